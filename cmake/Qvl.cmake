@@ -1,0 +1,81 @@
+# Shared helpers for every folder's CMakeLists.txt.
+
+macro(qvl_find_dependencies)
+  find_package(PkgConfig REQUIRED)
+  find_package(Threads REQUIRED)
+  find_package(Boost 1.74 REQUIRED COMPONENTS iostreams regex thread system filesystem date_time)
+  find_package(ZLIB REQUIRED)
+  find_package(CURL REQUIRED)
+  find_package(ICU REQUIRED COMPONENTS uc i18n data)
+  find_package(GTest REQUIRED)
+  find_package(benchmark QUIET)
+  find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+endmacro()
+
+# Adds every direct subfolder that has a CMakeLists.txt, in name order, so a new folder needs
+# no edit of its parent.
+function(qvl_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# qvl_library(name [QT] SOURCES ... LIBS ...): a static library whose headers are included as
+# "folder/sub/Header.h" from the repository root. Without SOURCES every *.cpp beside the
+# CMakeLists.txt is taken.
+function(qvl_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS} Threads::Threads)
+endfunction()
+
+# qvl_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s]): a GoogleTest executable run by
+# ctest as one test. Links the common test main (UTF-8 global locale, temp folders).
+function(qvl_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} testing_main GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(A_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+endfunction()
+
+# qvl_bench(name SOURCES ... LIBS ...): a Google Benchmark executable (built, not run by ctest).
+function(qvl_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QVL_BENCH OR NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
+
+# qvl_program(name OUTPUT_SUBDIR dir SOURCES ... LIBS ...): a program written into bin/ in the
+# layout the programs expect of each other.
+function(qvl_program name)
+  cmake_parse_arguments(A "" "OUTPUT_SUBDIR" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QVL_BIN_DIR}/${A_OUTPUT_SUBDIR})
+endfunction()
