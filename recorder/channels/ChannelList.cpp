@@ -1,0 +1,4 @@
+#include "recorder/channels/ChannelList.h"
+
+CChannelList::CChannelList() = default;
+CChannelList::~CChannelList() = default;

@@ -1,0 +1,345 @@
+#pragma once
+
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types/WinTypes.h"
+#include "recorder/channels/DownloadStats.h"
+
+class ChannelSettings;
+
+// An ordered, lock-guarded list of channels: the channel list of every YP, the download list,
+// and the private copies the refresh and the filter pass work on.
+//
+// Every accessor takes the list's recursive mutex for its own duration; a caller that needs several
+// calls to agree holds GetMutex() around them. Items are addressed by 0-based index, or by channel
+// ID (text 1, exact comparison, first match). An index out of range never fails: it gives the
+// neutral value each accessor documents (false, 0, -1, INT_MAX or white). Reads copy values out;
+// no item pointer ever leaves the list.
+class CChannelList {
+ public:
+  static constexpr int kTextCount = 20;
+  using Texts = std::array<std::wstring, kTextCount>;
+
+  // Positions of the texts: the fields of an index.txt line in their order; text 19 stays empty.
+  enum TextIndex : int {
+    kTextName = 0,
+    kTextId = 1,
+    kTextTip = 2,
+    kTextContactUrl = 3,
+    kTextGenre = 4,
+    kTextDetail = 5,
+    kTextListeners = 6,
+    kTextRelays = 7,
+    kTextBitrate = 8,
+    kTextType = 9,
+    kTextArtist = 10,
+    kTextTitle = 11,
+    kTextAlbum = 12,
+    kTextTrackContactUrl = 13,
+    kTextEncodedName = 14,
+    kTextUptime = 15,
+    kTextStatus = 16,
+    kTextComment = 17,
+    kTextDirect = 18,
+    kTextUnused = 19,
+  };
+
+  static constexpr int kNoFilter = INT_MAX;
+  static constexpr qvl::COLORREF kWhite = 0xFFFFFF;
+
+  // One channel. Copies are deep: no two items share storage.
+  class CItem {
+   public:
+    // A channel built from empty texts ("UNNAMED", no YP).
+    CItem();
+    // texts are already entity-decoded; an empty name becomes "UNNAMED". Null YP texts are empty.
+    CItem(const wchar_t* ypName, const wchar_t* ypUrl, bool ypNoAll, qvl::COLORREF ypTextColor,
+          qvl::COLORREF ypBgColor, const Texts& texts);
+    CItem(const CItem&) = default;
+    CItem& operator=(const CItem&) = default;
+
+    // Index fields 0-18, text 19 always empty.
+    Texts texts;
+    // The YP the channel came from; ypUrl is the key of the per-YP merge.
+    std::wstring ypName;
+    std::wstring ypUrl;
+    bool ypNoAll = false;
+    qvl::COLORREF ypTextColor = 0;
+    qvl::COLORREF ypBgColor = kWhite;
+    // "[genre - detail] 「comment」 artist / title / album", parts left out when empty.
+    std::wstring summary;
+    // Name of the filter that decided the channel in the last filter pass.
+    std::wstring filterName;
+    std::int32_t listeners = 0;
+    std::int32_t relays = 0;
+    std::int32_t bitrate = 0;
+    // Minutes from the uptime text ("25:01" -> 1501), -1 when it holds no "h:m".
+    std::int32_t uptimeMinutes = -1;
+    // 32 ASCII letters or digits, not all zeros.
+    bool idValid = false;
+    // Type is WMV, WMA or FLV in any letter case.
+    bool typeKnown = false;
+    // Download state (download list entries).
+    bool stopRequested = false;
+    bool downloadStarted = false;
+    bool downloadActive = false;
+    // The deciding download filter's execute and observe flags, consumed by the automatic downloads.
+    bool downloadExecute = false;
+    bool downloadObserve = false;
+    std::int32_t retryCount = 0;
+    // Results of the last filter pass.
+    bool favoriteMatched = false;
+    bool ignored = false;
+    bool favoriteNoAll = false;
+    bool ignoreHidden = false;
+    bool notifyOn = false;
+    bool alarmOn = false;
+    std::wstring alarmPath;
+    bool favoritePlayer = false;
+    bool filterTextEnabled = false;
+    qvl::COLORREF filterText = 0;
+    bool filterBgEnabled = false;
+    qvl::COLORREF filterBg = kWhite;
+    // When false the filter orderings treat the channel as having no filter.
+    bool filterSort = true;
+    std::int32_t filterIndex = kNoFilter;
+    std::int32_t downloadFilterIndex = kNoFilter;
+    std::vector<std::int32_t> exclusiveFilters;
+    std::vector<std::int32_t> matchedFilters;
+    // Download state (download list entries).
+    std::wstring filePath;
+    std::wstring statusText;
+    // Recorded stream time of the last progress report, 100-ns units.
+    std::uint64_t sampleTime = 0;
+    DownloadStats stats;
+    // Seconds after local midnight; -1 for none.
+    std::int32_t startTime = -1;
+    std::int32_t endTime = -1;
+    // Merges of its YP in a row without the channel; ended while above refresh.drop drop.
+    std::int32_t missingCount = 0;
+    bool isNew = true;
+    // Absent from the index being merged; also the removal mark of RemoveMissing.
+    bool missing = false;
+    // Play state reported by the local PeerCast node; kept across merges.
+    bool playing = false;
+    bool hasListeners = false;
+    bool hasRelays = false;
+  };
+
+  CChannelList();
+  ~CChannelList();
+  CChannelList(const CChannelList&) = delete;
+  CChannelList& operator=(const CChannelList&) = delete;
+
+  // The list's recursive mutex, for callers that hold it around several calls.
+  std::recursive_mutex& GetMutex() const { return mutex_; }
+
+  // ---- List operations ----
+  int GetCount() const;
+  bool IsValidIndex(int i) const;
+  void Clear();
+  void Reverse();
+  // Replaces this list's items by deep copies of the other's and copies both counters.
+  void CopyFrom(const CChannelList& other);
+  // Copies channel i of other in; when an item with its ID exists, only isNew, downloadExecute,
+  // downloadObserve and ignored are refreshed. Index in this list, -1 for a bad index or empty ID.
+  int AddFrom(const CChannelList& other, int i);
+  void AddAllFrom(const CChannelList& other);
+  // Appends a copy of the item; its index.
+  int AddItem(const CItem& item);
+  // Copies item i out; false out of range or for a null output.
+  bool GetItem(int i, CItem* out) const;
+  void SetMissing(int i, bool value);
+  void SetMissingAll(bool value);
+  bool GetMissing(int i) const;
+  void RemoveMissing();
+  void SetNewForYellowPage(const wchar_t* url, bool value);
+  bool SetYellowPageNoAll(const wchar_t* name, const wchar_t* url, bool value);
+  bool SetPlayStateById(const wchar_t* id, bool listeners, bool relays);
+  bool ClearPlayState(int i);
+  void ClearPlayStateAll();
+  int IncrementDownloadCount();
+  int GetDownloadCount() const;
+
+  // ---- Texts ----
+  // Text k < 20 of item i; false for a bad k, index or null output (output untouched).
+  bool GetText(int i, int k, std::wstring* out) const;
+  bool GetTexts(int i, Texts* out) const;
+  // Replaces the twenty texts, nothing derived from them.
+  bool SetTexts(int i, const Texts& texts);
+  bool GetName(int i, std::wstring* out) const;
+  bool GetId(int i, std::wstring* out) const;
+  bool GetTip(int i, std::wstring* out) const;
+  bool GetContactUrl(int i, std::wstring* out) const;
+  bool GetGenre(int i, std::wstring* out) const;
+  bool GetDetail(int i, std::wstring* out) const;
+  bool GetTypeText(int i, std::wstring* out) const;
+  bool GetArtist(int i, std::wstring* out) const;
+  bool GetTitle(int i, std::wstring* out) const;
+  bool GetAlbum(int i, std::wstring* out) const;
+  bool GetUptimeText(int i, std::wstring* out) const;
+  bool GetComment(int i, std::wstring* out) const;
+
+  // ---- YP fields ----
+  bool GetYellowPageName(int i, std::wstring* out) const;
+  bool GetYellowPageUrl(int i, std::wstring* out) const;
+  bool GetYellowPageNoAll(int i) const;
+  qvl::COLORREF GetYellowPageTextColor(int i) const;  // 0 out of range
+  bool SetYellowPageTextColor(int i, qvl::COLORREF value);
+  qvl::COLORREF GetYellowPageBgColor(int i) const;  // white out of range
+  bool SetYellowPageBgColor(int i, qvl::COLORREF value);
+
+  // ---- Summary, numbers, validity ----
+  bool GetSummary(int i, std::wstring* out) const;
+  bool SetSummary(int i, const wchar_t* value);
+  bool GetFilterName(int i, std::wstring* out) const;
+  bool SetFilterName(int i, const wchar_t* value);
+  int GetListeners(int i) const;  // -1 out of range, and the three below
+  int GetRelays(int i) const;
+  int GetBitrate(int i) const;
+  int GetUptimeMinutes(int i) const;
+  bool SetListeners(int i, int value);
+  bool SetRelays(int i, int value);
+  bool SetBitrate(int i, int value);
+  bool SetUptimeMinutes(int i, int value);
+  bool GetIdValid(int i) const;
+  bool GetTypeKnown(int i) const;
+
+  // ---- Filter results ----
+  bool GetDownloadExecute(int i) const;
+  bool SetDownloadExecute(int i, bool value);
+  bool GetDownloadObserve(int i) const;
+  bool SetDownloadObserve(int i, bool value);
+  bool GetFavorite(int i) const;
+  bool SetFavorite(int i, bool value);
+  bool GetIgnored(int i) const;
+  bool SetIgnored(int i, bool value);
+  bool GetFavoriteNoAll(int i) const;
+  bool SetFavoriteNoAll(int i, bool value);
+  bool GetIgnoreHidden(int i) const;
+  bool SetIgnoreHidden(int i, bool value);
+  bool GetNotify(int i) const;
+  bool SetNotify(int i, bool value);
+  bool GetAlarmEnabled(int i) const;
+  bool SetAlarmEnabled(int i, bool value);
+  bool GetAlarmPath(int i, std::wstring* out) const;
+  bool SetAlarmPath(int i, const wchar_t* value);
+  bool GetFavoritePlayer(int i) const;
+  bool SetFavoritePlayer(int i, bool value);
+  bool GetFilterTextColorEnabled(int i) const;
+  bool SetFilterTextColorEnabled(int i, bool value);
+  bool GetFilterBgColorEnabled(int i) const;
+  bool SetFilterBgColorEnabled(int i, bool value);
+  qvl::COLORREF GetFilterTextColor(int i) const;  // 0 out of range
+  bool SetFilterTextColor(int i, qvl::COLORREF value);
+  qvl::COLORREF GetFilterBgColor(int i) const;  // white out of range
+  bool SetFilterBgColor(int i, qvl::COLORREF value);
+  bool GetFilterSort(int i) const;  // false out of range
+  bool SetFilterSort(int i, bool value);
+  int GetFilterIndex(int i) const;  // INT_MAX out of range
+  bool SetFilterIndex(int i, int value);
+  int GetDownloadFilterIndex(int i) const;  // INT_MAX out of range
+  bool SetDownloadFilterIndex(int i, int value);
+  bool HasExclusiveFilter(int i, int k) const;
+  bool AddExclusiveFilter(int i, int k);
+  bool ClearExclusiveFilters(int i);
+  bool HasMatchedFilter(int i, int k) const;
+  bool AddMatchedFilter(int i, int k);
+  bool ClearMatchedFilters(int i);
+
+  // ---- Ageing and play state ----
+  int GetMissingCount(int i) const;  // INT_MAX out of range
+  bool SetMissingCount(int i, int value);
+  bool GetNew(int i) const;
+  bool SetNew(int i, bool value);
+  bool GetPlaying(int i) const;
+  bool SetPlaying(int i);
+  bool GetHasListeners(int i) const;
+  bool GetHasRelays(int i) const;
+
+  // ---- Download list ----
+  // Index of the first item whose ID equals id exactly; -1 for none or a null id.
+  int IndexOfId(const wchar_t* id) const;
+  // The slot rule: false when entry i may take a slot now, true when it must wait.
+  bool MustWait(int i, int maxSlots) const;
+  bool MustWaitById(const wchar_t* id, int maxSlots) const;
+  bool MoveUp(int i);
+  bool MoveDown(int i);
+  bool SetPlayingById(const wchar_t* id);
+  int DecrementDownloadCount();
+  int GetActiveCount() const;
+  int IncrementActiveCount();
+  int DecrementActiveCount();
+
+  bool GetDownloadStarted(int i) const;
+  bool SetDownloadStarted(int i, bool value);
+  bool ClearDownloadStartedById(const wchar_t* id);
+  bool GetDownloadActive(int i) const;
+  bool SetDownloadActive(int i, bool value);
+  bool SetDownloadActiveById(const wchar_t* id, bool value);
+  bool IsStopRequested(int i) const;
+  bool SetStopRequested(int i, bool value);
+  bool IsStopRequestedById(const wchar_t* id) const;
+  bool SetStopRequestedById(const wchar_t* id, bool value);
+  // Sets retryCount to 0 and returns it.
+  int ResetRetryCount(int i);
+  int GetRetryCount(int i) const;  // 0 out of range, like every download getter
+  int IncrementRetryCount(int i);  // the new value
+  int GetRetryCountById(const wchar_t* id) const;
+  int IncrementRetryCountById(const wchar_t* id);
+  bool GetFilePath(int i, std::wstring* out) const;
+  bool SetFilePathById(const wchar_t* id, const wchar_t* value);
+  bool GetStatusText(int i, std::wstring* out) const;
+  bool SetStatusTextById(const wchar_t* id, const wchar_t* value);
+  std::uint64_t GetSampleTime(int i) const;
+  // 0 is not stored (the call gives false).
+  bool SetSampleTimeById(const wchar_t* id, std::uint64_t value);
+  bool GetStats(int i, DownloadStats* out) const;
+  // A null record is not stored.
+  bool SetStatsById(const wchar_t* id, const DownloadStats* stats);
+  int GetStartTime(int i) const;
+  bool SetStartTimeById(const wchar_t* id, int value);
+  int GetEndTime(int i) const;
+  bool SetEndTimeById(const wchar_t* id, int value);
+
+  // ---- YP index merge ----
+  // Merges one YP's index.txt body: replaces the channels it lists (same name and ID, any YP),
+  // appends new ones and ages the YP's channels it no longer lists; keepCount is refresh.drop
+  // delete. The ended threshold is read from settings (the process-wide view when null) now.
+  // True when at least one channel line was merged; false and no change for a null text.
+  bool UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypUrl, bool ypNoAll,
+                           qvl::COLORREF ypTextColor, qvl::COLORREF ypBgColor, const wchar_t* body,
+                           int keepCount, const ChannelSettings* settings = nullptr);
+  // Reads one line of body from *pos into *texts (passed empty) and moves *pos past it and its
+  // line end. The number of "<>" separators seen (at most 20); 0 at the end or for a null argument.
+  int ParseIndexLine(Texts* texts, std::wstring_view body, std::size_t* pos) const;
+  // Decodes &amp; &lt; &gt; &quot; &#039; in place, repeatedly; false for a null text.
+  bool DecodeEntities(std::wstring* text) const;
+
+  // ---- Sorting (stable, in place; defined with the sort comparators) ----
+  void SortByField(int kind, bool descending);
+  void SortByYellowPageName(bool descending);
+  void SortByYellowPageUrl(bool descending);
+  void SortByFilter(bool descending);
+  void SortByGenreDetail(bool descending);
+  void SortByTrack(bool descending);
+
+ private:
+  using ItemPtr = std::shared_ptr<CItem>;
+
+  CItem* At(int i) const;
+  CItem* FindById(const wchar_t* id) const;
+
+  mutable std::recursive_mutex mutex_;
+  std::vector<ItemPtr> items_;
+  std::int32_t downloadCount_ = 0;
+  std::int32_t activeCount_ = 0;
+};
