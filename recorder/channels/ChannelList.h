@@ -337,6 +337,19 @@ class CChannelList {
 
   CItem* At(int i) const;
   CItem* FindById(const wchar_t* id) const;
+  // Helpers of the accessors: run f on item i (or the item with id) under the lock, or give
+  // the fallback.
+  template <class R, class F>
+  R ReadAt(int i, R fallback, F f) const;
+  template <class F>
+  bool WriteAt(int i, F f);
+  template <class R, class F>
+  R ReadById(const wchar_t* id, R fallback, F f) const;
+  template <class F>
+  bool WriteById(const wchar_t* id, F f);
+  bool CopyText(int i, std::wstring* out, std::wstring CItem::*field) const;
+  bool StoreText(int i, const wchar_t* value, std::wstring CItem::*field);
+  bool CopyIndexText(int i, int k, std::wstring* out) const;
 
   mutable std::recursive_mutex mutex_;
   std::vector<ItemPtr> items_;

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <boost/regex.hpp>
+#include <climits>
+#include <random>
+
+#include "recorder/channels/ChannelList.h"
+
+namespace {
+
+using Item = CChannelList::CItem;
+using Texts = CChannelList::Texts;
+
+Item Make(std::initializer_list<std::pair<int, const wchar_t*>> fields) {
+  Texts t;
+  for (auto& [k, v] : fields) t[static_cast<std::size_t>(k)] = v;
+  return Item(L"YP", L"http://yp.example/", false, 0, 0xFFFFFF, t);
+}
+
+TEST(ChannelItem, EmptyNameBecomesUnnamedButDerivedFieldsUseTextsAsPassed) {
+  Item item = Make({{CChannelList::kTextGenre, L"ゲーム"}});
+  EXPECT_EQ(item.texts[0], L"UNNAMED");
+  EXPECT_EQ(item.summary, L"[ゲーム]");
+  EXPECT_EQ(Item().texts[0], L"UNNAMED");
+}
+
+TEST(ChannelItem, SummaryJoinsTheSetPartsOnly) {
+  struct Case {
+    const wchar_t *g, *d, *c, *a, *t, *b, *expected;
+  } cases[] = {
+      {L"G", L"D", L"C", L"A", L"T", L"B", L"[G - D] 「C」 A / T / B"},
+      {L"", L"", L"", L"A", L"", L"B", L"A / B"},
+      {L"", L"", L"C", L"", L"", L"", L"「C」"},
+      {L"", L"", L"", L"", L"", L"", L""},
+      {L"G", L"", L"", L"", L"T", L"", L"[G] T"},
+      {L"", L"D", L"C", L"", L"", L"", L"[D] 「C」"},
+      {L"", L"", L"C", L"A", L"", L"", L"「C」 A"},
+      {L"", L"", L"", L"", L"T", L"B", L"T / B"},
+      {L"", L"", L"", L"A", L"T", L"", L"A / T"},
+  };
+  for (const Case& c : cases) {
+    Item item = Make({{4, c.g}, {5, c.d}, {17, c.c}, {10, c.a}, {11, c.t}, {12, c.b}});
+    EXPECT_EQ(item.summary, c.expected);
+  }
+}
+
+TEST(ChannelItem, NumbersReadLikeWideAtoi) {
+  struct Case {
+    const wchar_t* text;
+    int value;
+  } cases[] = {
+      {L"428", 428}, {L"-1", -1}, {L"-9", -9}, {L"  12abc", 12}, {L"+7", 7},
+      {L"", 0},      {L"abc", 0}, {L"99999999999", INT_MAX},   {L"-99999999999", INT_MIN},
+  };
+  for (const Case& c : cases) {
+    Item item = Make({{6, c.text}, {7, c.text}, {8, c.text}});
+    EXPECT_EQ(item.listeners, c.value) << c.text;
+    EXPECT_EQ(item.relays, c.value);
+    EXPECT_EQ(item.bitrate, c.value);
+  }
+}
+
+TEST(ChannelItem, UptimeTakesTheFirstTwoNumbers) {
+  struct Case {
+    const wchar_t* text;
+    int minutes;
+  } cases[] = {
+      {L"12:34", 754}, {L"5:07", 307}, {L"25:01", 1501}, {L"1:02:03", 62}, {L"0:34", 34},
+      {L"12", -1},     {L"", -1},      {L"x1h 2m", 62},   {L"3:", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Make({{15, c.text}}).uptimeMinutes, c.minutes) << c.text;
+}
+
+// The hand-written scan answers like the pattern it stands for, on short random texts.
+TEST(ChannelItem, UptimeAgreesWithItsRegularExpression) {
+  const boost::wregex pattern(L"([0-9]+)[^0-9]+([0-9]+)");
+  const std::wstring alphabet = L"0123456789::h ";
+  std::mt19937 random(7);
+  for (int n = 0; n < 3000; ++n) {
+    std::wstring text;
+    for (std::size_t len = random() % 9; len > 0; --len) text += alphabet[random() % alphabet.size()];
+    boost::wsmatch m;
+    int expected = -1;
+    if (boost::regex_search(text, m, pattern)) expected = 60 * std::stoi(m.str(1)) + std::stoi(m.str(2));
+    EXPECT_EQ(Make({{15, text.c_str()}}).uptimeMinutes, expected) << text;
+  }
+}
+
+TEST(ChannelItem, IdValidity) {
+  struct Case {
+    const wchar_t* id;
+    bool valid;
+  } cases[] = {
+      {L"97968780D09CC97BB98D4A2BF221EDE7", true},
+      {L"97968780d09cc97bb98d4a2bf221EDE7", true},
+      {L"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", true},
+      {L"00000000000000000000000000000000", false},
+      {L"9796878D09CC97BB98D4A2BF221EDE7", false},
+      {L"97968780D09CC97BB98D4A2BF221EDE7A", false},
+      {L"97968780D09CC97BB98D4A2BF221EDE-", false},
+      {L"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Make({{1, c.id}}).idValid, c.valid) << c.id;
+}
+
+TEST(ChannelItem, TypeKnownIgnoresLetterCase) {
+  struct Case {
+    const wchar_t* type;
+    bool known;
+  } cases[] = {{L"FLV", true}, {L"flv", true}, {L"WmV", true}, {L"WMA", true},
+               {L"MP3", false}, {L"FLV ", false}, {L"", false}, {L"OGG", false}};
+  for (const Case& c : cases) EXPECT_EQ(Make({{9, c.type}}).typeKnown, c.known) << c.type;
+}
+
+TEST(ChannelItem, ConstructedDefaults) {
+  Item item = Make({{0, L"ch"}});
+  EXPECT_EQ(item.ypName, L"YP");
+  EXPECT_EQ(item.filterIndex, INT_MAX);
+  EXPECT_EQ(item.downloadFilterIndex, INT_MAX);
+  EXPECT_EQ(item.filterBg, 0xFFFFFFu);
+  EXPECT_TRUE(item.filterSort);
+  EXPECT_TRUE(item.isNew);
+  EXPECT_EQ(item.startTime, -1);
+  EXPECT_EQ(item.endTime, -1);
+  EXPECT_EQ(item.stats, DownloadStats{});
+  EXPECT_TRUE(item.texts[19].empty());
+}
+
+TEST(ChannelItem, CopiesAreDeep) {
+  Item a = Make({{0, L"ch"}});
+  a.matchedFilters = {1, 2};
+  Item b = a;
+  b.texts[0] += L"x";
+  b.matchedFilters.push_back(3);
+  EXPECT_EQ(a.texts[0], L"ch");
+  EXPECT_EQ(a.matchedFilters.size(), 2u);
+}
+
+}  // namespace
