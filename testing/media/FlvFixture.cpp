@@ -1,0 +1,140 @@
+#include "testing/media/FlvFixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+extern char** environ;
+
+namespace qvl::testing {
+
+namespace {
+
+std::filesystem::path CacheFolder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvl-flv-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    return made != nullptr ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+  }();
+  return folder;
+}
+
+// Removes the cache when the test process ends.
+struct CacheCleaner {
+  ~CacheCleaner() {
+    std::error_code error;
+    if (used) std::filesystem::remove_all(CacheFolder(), error);
+  }
+  bool used = false;
+} cleaner;
+
+}  // namespace
+
+std::string RunProgram(const std::vector<std::string>& argv, int* status) {
+  int pipes[2];
+  if (::pipe(pipes) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipes[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipes[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipes[1]);
+  std::string output;
+  if (spawned == 0) {
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(pipes[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipes[0]);
+  int code = -1;
+  if (spawned == 0) {
+    int raw = 0;
+    if (::waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) code = WEXITSTATUS(raw);
+  }
+  if (status != nullptr) *status = code;
+  return output;
+}
+
+std::filesystem::path MakeFlv(const FlvSpec& spec) {
+  static std::mutex lock;
+  static std::map<std::string, std::filesystem::path> made;
+  const std::string key = std::to_string(spec.seconds) + "-" + std::to_string(spec.gop) + "-" + spec.size + "-" +
+                          (spec.audio ? "a" : "") + (spec.video ? "v" : "");
+  std::lock_guard guard(lock);
+  if (auto found = made.find(key); found != made.end()) return found->second;
+  cleaner.used = true;
+  const auto path = CacheFolder() / ("fixture-" + key + ".flv");
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+  const std::string seconds = std::to_string(spec.seconds);
+  if (spec.video) {
+    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=25"});
+  }
+  if (spec.audio) argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
+  if (spec.video) {
+    argv.insert(argv.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-g", std::to_string(spec.gop),
+                             "-keyint_min", std::to_string(spec.gop), "-sc_threshold", "0", "-pix_fmt", "yuv420p"});
+  }
+  if (spec.audio) argv.insert(argv.end(), {"-c:a", "aac", "-b:a", "64k"});
+  argv.insert(argv.end(), {"-t", seconds, "-f", "flv", path.string()});
+  int status = -1;
+  RunProgram(argv, &status);
+  std::filesystem::path result = status == 0 ? path : std::filesystem::path();
+  made[key] = result;
+  return result;
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<FlvTag> ParseFlvTags(const std::vector<std::uint8_t>& file) {
+  std::vector<FlvTag> tags;
+  std::size_t at = 13;
+  while (at + 11 <= file.size()) {
+    FlvTag tag;
+    tag.offset = at;
+    tag.type = file[at] & 0x1F;
+    const std::size_t size = (std::size_t{file[at + 1]} << 16) | (std::size_t{file[at + 2]} << 8) | file[at + 3];
+    tag.timestamp = (std::uint32_t{file[at + 7]} << 24) | (std::uint32_t{file[at + 4]} << 16) |
+                    (std::uint32_t{file[at + 5]} << 8) | file[at + 6];
+    if (at + 11 + size + 4 > file.size()) break;
+    tag.data.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 11),
+                    file.begin() + static_cast<std::ptrdiff_t>(at + 11 + size));
+    tags.push_back(std::move(tag));
+    at += 11 + size + 4;
+  }
+  return tags;
+}
+
+void AppendFlvTag(std::vector<std::uint8_t>& out, std::uint8_t type, std::uint32_t timestamp,
+                  const std::vector<std::uint8_t>& data) {
+  const auto size = static_cast<std::uint32_t>(data.size());
+  const std::uint8_t header[11] = {type,
+                                   static_cast<std::uint8_t>(size >> 16),
+                                   static_cast<std::uint8_t>(size >> 8),
+                                   static_cast<std::uint8_t>(size),
+                                   static_cast<std::uint8_t>(timestamp >> 16),
+                                   static_cast<std::uint8_t>(timestamp >> 8),
+                                   static_cast<std::uint8_t>(timestamp),
+                                   static_cast<std::uint8_t>(timestamp >> 24),
+                                   0, 0, 0};
+  out.insert(out.end(), header, header + 11);
+  out.insert(out.end(), data.begin(), data.end());
+  const std::uint32_t previous = size + 11;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(previous >> shift));
+}
+
+}  // namespace qvl::testing

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// FLV files made by the real ffmpeg at test time (H.264 from lavfi testsrc, AAC from sine),
+// cached per test process in a temporary folder.
+namespace qvl::testing {
+
+struct FlvSpec {
+  int seconds = 4;
+  int gop = 25;  // frames per keyframe at 25 frames per second
+  std::string size = "160x120";
+  bool audio = true;
+  bool video = true;
+};
+
+// Path of an FLV made for spec; made once per process. Empty when ffmpeg failed.
+std::filesystem::path MakeFlv(const FlvSpec& spec = {});
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+// One tag of an FLV file as it lies in the file.
+struct FlvTag {
+  std::uint64_t offset = 0;  // of the tag header
+  std::uint8_t type = 0;
+  std::uint32_t timestamp = 0;
+  std::vector<std::uint8_t> data;
+  bool IsVideoKeyframe() const { return type == 9 && !data.empty() && (data[0] >> 4) == 1; }
+};
+
+// The tags after the header; stops at the first tag that does not fit.
+std::vector<FlvTag> ParseFlvTags(const std::vector<std::uint8_t>& file);
+
+// Writes one tag (header, data, previous-tag-size) the way FLV files hold it.
+void AppendFlvTag(std::vector<std::uint8_t>& out, std::uint8_t type, std::uint32_t timestamp,
+                  const std::vector<std::uint8_t>& data);
+
+// Runs a program with an argument vector and gives its standard output; exit code in status.
+std::string RunProgram(const std::vector<std::string>& argv, int* status = nullptr);
+
+}  // namespace qvl::testing
