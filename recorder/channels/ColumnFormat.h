@@ -1,0 +1,34 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "recorder/channels/LineFormat.h"
+#include "recorder/channels/SortKeys.h"
+
+// One column of the channel list: header, hint template, width, sort keys and its lines.
+class ColumnFormat {
+ public:
+  ColumnFormat() = default;
+  ColumnFormat(const ColumnFormat& other);
+  ColumnFormat& operator=(const ColumnFormat& other);
+
+  std::recursive_mutex& Mutex() const { return mutex_; }
+
+  int GetLineCount() const;
+  int GetEnabledLineCount() const;
+  // A copy of the line; false when the index is out of range.
+  bool GetLine(int index, LineFormat& out) const;
+
+  int enable = 0;
+  std::wstring title;
+  std::wstring hint;  // list-line template of the hint text
+  int width = 0;
+  int stretch = 0;
+  SortKeys sortKeys;
+  std::vector<LineFormat> line;
+
+ private:
+  mutable std::recursive_mutex mutex_;
+};

@@ -1,0 +1,61 @@
+#include "recorder/channels/ColumnFormatList.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsEnabled(const ColumnFormat& column) {
+  std::lock_guard lock(column.Mutex());
+  return column.enable != 0;
+}
+
+}  // namespace
+
+ColumnFormatList::ColumnFormatList(const ColumnFormatList& other) { *this = other; }
+
+ColumnFormatList& ColumnFormatList::operator=(const ColumnFormatList& other) {
+  if (&other == this) return *this;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  columns = other.columns;
+  return *this;
+}
+
+int ColumnFormatList::GetCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(columns.size());
+}
+
+int ColumnFormatList::PositionOfEnabled(int n) const {
+  std::lock_guard lock(mutex_);
+  if (n < 0) return -1;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (IsEnabled(columns[i]) && n-- == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool ColumnFormatList::GetColumn(int columnId, ColumnFormat& out) const {
+  std::lock_guard lock(mutex_);
+  const int position = PositionOfEnabled(columnId);
+  if (position < 0) return false;
+  out = columns[static_cast<size_t>(position)];
+  return true;
+}
+
+int ColumnFormatList::GetNextEnabled(int position, ColumnFormat& out) const {
+  std::lock_guard lock(mutex_);
+  for (size_t i = position < 0 ? 0 : static_cast<size_t>(position) + 1; i < columns.size(); ++i) {
+    if (IsEnabled(columns[i])) {
+      out = columns[i];
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int ColumnFormatList::GetMaxLineCount() const {
+  std::lock_guard lock(mutex_);
+  int most = 1;
+  for (const auto& column : columns) most = std::max(most, column.GetEnabledLineCount());
+  return most;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "recorder/channels/ColumnFormat.h"
+
+// The columns of a list. A column id is the index among the enabled columns; a position is the
+// index among all columns.
+class ColumnFormatList {
+ public:
+  ColumnFormatList() = default;
+  ColumnFormatList(const ColumnFormatList& other);
+  ColumnFormatList& operator=(const ColumnFormatList& other);
+
+  std::recursive_mutex& Mutex() const { return mutex_; }
+
+  int GetCount() const;
+  // A copy of the enabled column with this id; false for a negative id or one past the last.
+  bool GetColumn(int columnId, ColumnFormat& out) const;
+  // The position of the n-th enabled column; -1 when there are fewer.
+  int PositionOfEnabled(int n) const;
+  // The first enabled column after the position (from the start for a negative position):
+  // copied out, and its position returned; -1 when there is none.
+  int GetNextEnabled(int position, ColumnFormat& out) const;
+  // The most enabled lines of any column, enabled or not; at least 1.
+  int GetMaxLineCount() const;
+
+  std::vector<ColumnFormat> columns;
+
+ private:
+  mutable std::recursive_mutex mutex_;
+};

@@ -1,0 +1,73 @@
+#include "recorder/channels/ColumnFormatList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ColumnFormat Column(const wchar_t* title, int enable, int enabledLines, int disabledLines = 0) {
+  ColumnFormat column;
+  column.title = title;
+  column.enable = enable;
+  for (int i = 0; i < enabledLines + disabledLines; ++i) {
+    LineFormat line;
+    line.enable = i < enabledLines;
+    line.left.format = L"$0";
+    column.line.push_back(line);
+  }
+  return column;
+}
+
+TEST(ColumnFormatTest, Defaults) {
+  const ColumnFormat column;
+  EXPECT_EQ(column.enable, 0);
+  EXPECT_EQ(column.width, 0);
+  EXPECT_EQ(column.sortKeys.target, (std::array<int, 3>{-1, -1, -1}));
+  EXPECT_EQ(column.sortKeys.greater, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(column.sortKeys.toggle, (std::array<int, 3>{1, 1, 1}));
+  EXPECT_EQ(column.GetLineCount(), 0);
+  const LinePart part;
+  EXPECT_EQ(part.format, L"");
+  EXPECT_EQ(part.text, 0u);
+}
+
+TEST(ColumnFormatTest, LinesAndCopies) {
+  ColumnFormat column = Column(L"a", 1, 2, 1);
+  EXPECT_EQ(column.GetLineCount(), 3);
+  EXPECT_EQ(column.GetEnabledLineCount(), 2);
+  LineFormat line;
+  ASSERT_TRUE(column.GetLine(2, line));
+  EXPECT_EQ(line.enable, 0);
+  EXPECT_EQ(line.left.format, L"$0");
+  EXPECT_FALSE(column.GetLine(3, line));
+  EXPECT_FALSE(column.GetLine(-1, line));
+  ColumnFormat copy = column;
+  copy.line[0].left.format = L"changed";
+  copy.sortKeys.target[0] = 5;
+  EXPECT_EQ(column.line[0].left.format, L"$0");
+  EXPECT_EQ(column.sortKeys.target[0], -1);
+}
+
+TEST(ColumnFormatTest, ListAddressesEnabledColumns) {
+  ColumnFormatList list;
+  EXPECT_EQ(list.GetMaxLineCount(), 1);
+  ColumnFormat out;
+  EXPECT_FALSE(list.GetColumn(0, out));
+  list.columns = {Column(L"a", 0, 3), Column(L"b", 1, 1), Column(L"c", 0, 0), Column(L"d", 1, 2)};
+  EXPECT_EQ(list.GetCount(), 4);
+  EXPECT_EQ(list.PositionOfEnabled(0), 1);
+  EXPECT_EQ(list.PositionOfEnabled(1), 3);
+  EXPECT_EQ(list.PositionOfEnabled(2), -1);
+  ASSERT_TRUE(list.GetColumn(1, out));
+  EXPECT_EQ(out.title, L"d");
+  EXPECT_FALSE(list.GetColumn(-1, out));
+  EXPECT_FALSE(list.GetColumn(2, out));
+  EXPECT_EQ(list.GetNextEnabled(-1, out), 1);
+  EXPECT_EQ(list.GetNextEnabled(1, out), 3);
+  EXPECT_EQ(out.title, L"d");
+  EXPECT_EQ(list.GetNextEnabled(3, out), -1);
+  EXPECT_EQ(list.GetMaxLineCount(), 3);  // disabled columns count too
+  list.columns = {Column(L"a", 1, 0, 2)};
+  EXPECT_EQ(list.GetMaxLineCount(), 1);
+}
+
+}  // namespace
