@@ -132,20 +132,20 @@ bool Contains(const std::vector<std::int32_t>& v, int k) {
 CChannelList::CItem::CItem() : CItem(nullptr, nullptr, false, 0, kWhite, Texts{}) {}
 
 CChannelList::CItem::CItem(const wchar_t* name, const wchar_t* url, bool noAll,
-                           qvl::COLORREF textColor, qvl::COLORREF bgColor, const Texts& t)
-    : texts(t),
+                           qvl::COLORREF textColor, qvl::COLORREF bgColor, Texts t)
+    : texts(std::move(t)),
       ypName(name ? name : L""),
       ypUrl(url ? url : L""),
       ypNoAll(noAll),
       ypTextColor(textColor),
       ypBgColor(bgColor),
-      summary(BuildSummary(t)),
-      listeners(ParseInt(t[kTextListeners])),
-      relays(ParseInt(t[kTextRelays])),
-      bitrate(ParseInt(t[kTextBitrate])),
-      uptimeMinutes(ParseUptimeMinutes(t[kTextUptime])),
-      idValid(IsValidId(t[kTextId])),
-      typeKnown(IsKnownType(t[kTextType])) {
+      summary(BuildSummary(texts)),
+      listeners(ParseInt(texts[kTextListeners])),
+      relays(ParseInt(texts[kTextRelays])),
+      bitrate(ParseInt(texts[kTextBitrate])),
+      uptimeMinutes(ParseUptimeMinutes(texts[kTextUptime])),
+      idValid(IsValidId(texts[kTextId])),
+      typeKnown(IsKnownType(texts[kTextType])) {
   if (texts[kTextName].empty()) texts[kTextName] = L"UNNAMED";
 }
 

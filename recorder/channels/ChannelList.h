@@ -62,9 +62,11 @@ class CChannelList {
     CItem();
     // texts are already entity-decoded; an empty name becomes "UNNAMED". Null YP texts are empty.
     CItem(const wchar_t* ypName, const wchar_t* ypUrl, bool ypNoAll, qvl::COLORREF ypTextColor,
-          qvl::COLORREF ypBgColor, const Texts& texts);
+          qvl::COLORREF ypBgColor, Texts texts);
     CItem(const CItem&) = default;
     CItem& operator=(const CItem&) = default;
+    CItem(CItem&&) noexcept = default;
+    CItem& operator=(CItem&&) noexcept = default;
 
     // Index fields 0-18, text 19 always empty.
     Texts texts;

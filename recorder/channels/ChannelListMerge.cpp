@@ -18,18 +18,10 @@ constexpr wchar_t kZeroId[] = L"00000000000000000000000000000000";
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
 // Channels are matched by name and ID together.
-struct NameId {
-  std::wstring name;
-  std::wstring id;
-  bool operator==(const NameId&) const = default;
-};
-
-struct NameIdHash {
-  std::size_t operator()(const NameId& k) const {
-    std::hash<std::wstring> h;
-    return h(k.name) * 31 + h(k.id);
-  }
-};
+std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
+  std::hash<std::wstring> h;
+  return h(name) * 31 + h(id);
+}
 
 // Replaces every occurrence of entity by c. Searching on from the replaced character gives the
 // same text as searching again from the start: only "&amp;" yields a character ("&") that can
@@ -115,13 +107,25 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
 
   bool merged = false;
   try {
-    // Index of the first item of each name and ID; the same answer as a search from the start,
-    // without comparing every line against every channel.
-    std::unordered_map<NameId, std::size_t, NameIdHash> first;
-    first.reserve(items_.size());
+    // Items by hash of name and ID: the same first match as a search from the start, without
+    // comparing every line against every channel.
+    std::unordered_multimap<std::size_t, std::size_t> byKey;
+    byKey.reserve(items_.size() + 1024);
     for (std::size_t j = 0; j < items_.size(); ++j) {
-      first.try_emplace(NameId{items_[j]->texts[kTextName], items_[j]->texts[kTextId]}, j);
+      byKey.emplace(HashNameId(items_[j]->texts[kTextName], items_[j]->texts[kTextId]), j);
     }
+    auto findFirst = [&](std::size_t hash, const CItem& item) -> CItem* {
+      std::size_t best = items_.size();
+      auto [from, to] = byKey.equal_range(hash);
+      for (auto it = from; it != to; ++it) {
+        const CItem& other = *items_[it->second];
+        if (it->second < best && other.texts[kTextName] == item.texts[kTextName] &&
+            other.texts[kTextId] == item.texts[kTextId]) {
+          best = it->second;
+        }
+      }
+      return best < items_.size() ? items_[best].get() : nullptr;
+    };
 
     const std::wstring_view text(body);
     std::size_t pos = 0;
@@ -132,20 +136,18 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         DecodeEntities(&texts[static_cast<std::size_t>(k)]);
       }
       merged = true;
-      auto item = std::make_shared<CItem>(ypName, ypUrl, ypNoAll, ypTextColor, ypBgColor, texts);
-      NameId key{item->texts[kTextName], item->texts[kTextId]};
-      auto found = first.find(key);
-      if (found != first.end()) {
-        CItem& old = *items_[found->second];
-        item->isNew = old.missingCount > endedThreshold;
-        item->playing = old.playing;
-        item->hasListeners = old.hasListeners;
-        item->hasRelays = old.hasRelays;
-        old = *item;
-        old.missing = false;
+      CItem item(ypName, ypUrl, ypNoAll, ypTextColor, ypBgColor, std::move(texts));
+      const std::size_t hash = HashNameId(item.texts[kTextName], item.texts[kTextId]);
+      if (CItem* old = findFirst(hash, item)) {
+        item.isNew = old->missingCount > endedThreshold;
+        item.playing = old->playing;
+        item.hasListeners = old->hasListeners;
+        item.hasRelays = old->hasRelays;
+        *old = std::move(item);
+        old->missing = false;
       } else {
-        items_.push_back(item);
-        first.emplace(std::move(key), items_.size() - 1);
+        items_.push_back(std::make_shared<CItem>(std::move(item)));
+        byKey.emplace(hash, items_.size() - 1);
       }
     }
   } catch (const std::bad_alloc&) {
