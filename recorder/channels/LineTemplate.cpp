@@ -82,46 +82,39 @@ bool RenderLineTemplate(std::wstring_view templ, std::wstring& output, bool prev
   if (!preview && (!values || values->texts.size() < 20)) return false;
   if (groupMode && !codeCount) return false;
   try {
-    const std::wstring lineBreak = lineBreakMode ? L"\r\n" : preview ? L"" : L"\n";
+    const std::wstring lineBreak = lineBreakMode ? L"\r\n" : L"\n";
     std::vector<Piece> pieces;
     std::wstring current;
     int count = 0;
-    bool dollar = false;
-    for (const wchar_t c : templ) {
-      if (!dollar) {
-        if (c == L'$')
-          dollar = true;
-        else
-          current.push_back(c);
-        continue;
-      }
-      dollar = false;
-      switch (c) {
-        case L'$':
-        case L'{':
-        case L'}':
-          current.push_back(c);
-          break;
-        case L'r':
-          current += lineBreakMode || !preview ? lineBreak : L"[r]";
-          break;
-        case L'n':
-          pieces.push_back({std::move(current), lineBreakMode || !preview ? lineBreak : L"[n]"});
-          current.clear();
-          break;
-        case L's':
-          pieces.push_back({std::move(current), preview ? L"[s]" : L" "});
-          current.clear();
-          break;
-        default: {
-          const wchar_t* placeholder = Placeholder(c);
-          if (!placeholder) break;  // not a code: nothing
-          const std::wstring value = preview ? placeholder : ValueOf(c, *values);
-          if (!value.empty()) ++count;
-          current += value;
-        }
-      }
-    }
+    WalkDollarTemplate(
+        templ, [&](wchar_t c) { current.push_back(c); },
+        [&](wchar_t c) {
+          switch (c) {
+            case L'$':
+            case L'{':
+            case L'}':
+              current.push_back(c);
+              break;
+            case L'r':
+              current += lineBreakMode || !preview ? lineBreak : L"[r]";
+              break;
+            case L'n':
+              pieces.push_back({std::move(current), lineBreakMode || !preview ? lineBreak : L"[n]"});
+              current.clear();
+              break;
+            case L's':
+              pieces.push_back({std::move(current), preview ? L"[s]" : L" "});
+              current.clear();
+              break;
+            default: {
+              const wchar_t* placeholder = Placeholder(c);
+              if (!placeholder) break;  // not a code: nothing
+              const std::wstring value = preview ? placeholder : ValueOf(c, *values);
+              if (!value.empty()) ++count;
+              current += value;
+            }
+          }
+        });
     if (!current.empty()) pieces.push_back({std::move(current), L""});
 
     std::wstring result;

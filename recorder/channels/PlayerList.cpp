@@ -30,18 +30,6 @@ int CPlayerList::ChoosePlayer(std::wstring_view typeText, bool idValid) const {
   return -1;
 }
 
-qvl::BOOL CPlayerList::GetEnabled(int index) const { return Get(index, &CItem::bCheck, 0); }
-bool CPlayerList::SetEnabled(int index, qvl::BOOL value) {
-  return Set(index, &CItem::bCheck, value);
-}
-qvl::BOOL CPlayerList::GetBrowser(int index) const { return Get(index, &CItem::bBrowser, 0); }
-bool CPlayerList::SetBrowser(int index, qvl::BOOL value) {
-  return Set(index, &CItem::bBrowser, value);
-}
-qvl::BOOL CPlayerList::GetConnect(int index) const { return Get(index, &CItem::bConnect, 0); }
-bool CPlayerList::SetConnect(int index, qvl::BOOL value) {
-  return Set(index, &CItem::bConnect, value);
-}
 qvl::BOOL CPlayerList::GetVerify(int index) const { return Get(index, &CItem::bVerify, 0); }
 bool CPlayerList::SetVerify(int index, qvl::BOOL value) {
   return Set(index, &CItem::bVerify, value);
@@ -51,16 +39,4 @@ bool CPlayerList::GetType(int index, std::wstring& out) const {
 }
 bool CPlayerList::SetType(int index, std::wstring_view value) {
   return Set(index, &CItem::wsType, value);
-}
-bool CPlayerList::GetPath(int index, std::wstring& out) const {
-  return GetText(index, &CItem::wsPath, out);
-}
-bool CPlayerList::SetPath(int index, std::wstring_view value) {
-  return Set(index, &CItem::wsPath, value);
-}
-bool CPlayerList::GetArguments(int index, std::wstring& out) const {
-  return GetText(index, &CItem::wsArg, out);
-}
-bool CPlayerList::SetArguments(int index, std::wstring_view value) {
-  return Set(index, &CItem::wsArg, value);
 }

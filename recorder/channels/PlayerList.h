@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/types/WinTypes.h"
-#include "recorder/channels/ItemList.h"
+#include "recorder/channels/LaunchList.h"
 
 // One player; the field names are the keys of the older INI settings.
 struct CPlayerListItem {
@@ -19,7 +19,7 @@ struct CPlayerListItem {
 };
 
 // The players the recorder starts for a channel; the first that fits is chosen.
-class CPlayerList : public ItemList<CPlayerListItem> {
+class CPlayerList : public LaunchList<CPlayerListItem> {
  public:
   using CItem = CPlayerListItem;
 
@@ -34,18 +34,8 @@ class CPlayerList : public ItemList<CPlayerListItem> {
   // a valid ID; -1 when none qualifies.
   int ChoosePlayer(std::wstring_view typeText, bool idValid) const;
 
-  qvl::BOOL GetEnabled(int index) const;
-  bool SetEnabled(int index, qvl::BOOL value);
-  qvl::BOOL GetBrowser(int index) const;
-  bool SetBrowser(int index, qvl::BOOL value);
-  qvl::BOOL GetConnect(int index) const;
-  bool SetConnect(int index, qvl::BOOL value);
   qvl::BOOL GetVerify(int index) const;
   bool SetVerify(int index, qvl::BOOL value);
   bool GetType(int index, std::wstring& out) const;
   bool SetType(int index, std::wstring_view value);
-  bool GetPath(int index, std::wstring& out) const;
-  bool SetPath(int index, std::wstring_view value);
-  bool GetArguments(int index, std::wstring& out) const;
-  bool SetArguments(int index, std::wstring_view value);
 };

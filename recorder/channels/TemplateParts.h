@@ -19,3 +19,20 @@ std::wstring JoinNonEmpty(std::initializer_list<std::wstring_view> parts,
 
 // A number with at least the given count of digits, zero-padded ("%0*d").
 std::wstring PadNumber(int value, int digits);
+
+// Walks a $-template: every character outside a code goes to onText, the character after a "$"
+// to onCode; a "$" at the very end yields nothing.
+template <class OnText, class OnCode>
+void WalkDollarTemplate(std::wstring_view templ, OnText onText, OnCode onCode) {
+  bool dollar = false;
+  for (const wchar_t c : templ) {
+    if (dollar) {
+      dollar = false;
+      onCode(c);
+    } else if (c == L'$') {
+      dollar = true;
+    } else {
+      onText(c);
+    }
+  }
+}

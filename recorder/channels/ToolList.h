@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/types/WinTypes.h"
-#include "recorder/channels/ItemList.h"
+#include "recorder/channels/LaunchList.h"
 
 // One tool; the field names are the keys of the older INI settings.
 struct CToolListItem {
@@ -17,23 +17,13 @@ struct CToolListItem {
 };
 
 // The named programs the channel and download tabs offer in their menus.
-class CToolList : public ItemList<CToolListItem> {
+class CToolList : public LaunchList<CToolListItem> {
  public:
   using CItem = CToolListItem;
 
   void Add(qvl::BOOL check, qvl::BOOL browser, qvl::BOOL connect, std::wstring_view name,
            std::wstring_view path, std::wstring_view arguments);
 
-  qvl::BOOL GetEnabled(int index) const;
-  bool SetEnabled(int index, qvl::BOOL value);
-  qvl::BOOL GetBrowser(int index) const;
-  bool SetBrowser(int index, qvl::BOOL value);
-  qvl::BOOL GetConnect(int index) const;
-  bool SetConnect(int index, qvl::BOOL value);
   bool GetName(int index, std::wstring& out) const;
   bool SetName(int index, std::wstring_view value);
-  bool GetPath(int index, std::wstring& out) const;
-  bool SetPath(int index, std::wstring_view value);
-  bool GetArguments(int index, std::wstring& out) const;
-  bool SetArguments(int index, std::wstring_view value);
 };
