@@ -1,0 +1,146 @@
+#include "platform/text/CodePage.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/text/Utf8.h"
+
+namespace qvl::text {
+namespace {
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+const char* IcuName(int codePage) {
+  switch (codePage) {
+    case kCodePageShiftJis:
+      return "windows-31j";
+    case kCodePageEucJp:
+      return "EUC-JP";
+    default:
+      return nullptr;
+  }
+}
+
+// ucnv instances are not thread safe: each thread keeps its own.
+UConverter* ConverterFor(int codePage) {
+  thread_local std::map<int, ConverterPtr> converters;
+  auto it = converters.find(codePage);
+  if (it != converters.end()) return it->second.get();
+  const char* name = IcuName(codePage);
+  if (name == nullptr) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  ConverterPtr converter(ucnv_open(name, &status));
+  if (U_FAILURE(status)) return nullptr;
+  return converters.emplace(codePage, std::move(converter)).first->second.get();
+}
+
+// Writes U+FFFD for each invalid byte sequence (ICU's own substitute may be U+001A).
+void ToUnicodeReplace(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                      UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;
+  static const UChar kReplacement[] = {0xFFFD};
+  *err = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, kReplacement, 1, 0, err);
+}
+
+// Runs one ICU conversion step until the whole source is consumed, growing the target.
+template <typename Target, typename Source, typename Step>
+bool ConvertAll(std::basic_string<Target>& buffer, const Source* source, const Source* sourceEnd,
+                Step step) {
+  std::size_t written = 0;
+  UErrorCode status;
+  for (;;) {
+    Target* target = buffer.data() + written;
+    status = U_ZERO_ERROR;
+    step(&target, buffer.data() + buffer.size(), &source, sourceEnd, &status);
+    written = static_cast<std::size_t>(target - buffer.data());
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(written);
+  return U_SUCCESS(status);
+}
+
+}  // namespace
+
+bool DecodeCodePage(int codePage, std::string_view bytes, std::wstring& out, bool stopOnError) {
+  if (codePage == kCodePageUtf8) {
+    std::wstring decoded;
+    const bool valid = FromUtf8Checked(bytes, decoded);
+    if (!valid && stopOnError) return false;
+    out = std::move(decoded);
+    return true;
+  }
+  UConverter* converter = ConverterFor(codePage);
+  if (converter == nullptr) return false;
+  ucnv_reset(converter);
+  UErrorCode status = U_ZERO_ERROR;
+  if (stopOnError) {
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  } else {
+    ucnv_setToUCallBack(converter, ToUnicodeReplace, nullptr, nullptr, nullptr, &status);
+  }
+  if (U_FAILURE(status)) return false;
+
+  std::u16string units(bytes.size() + 16, u'\0');
+  static_assert(sizeof(char16_t) == sizeof(UChar));
+  const bool converted = ConvertAll(
+      units, bytes.data(), bytes.data() + bytes.size(),
+      [converter](char16_t** target, char16_t* targetEnd, const char** source,
+                  const char* sourceEnd, UErrorCode* err) {
+        auto* t = reinterpret_cast<UChar*>(*target);
+        ucnv_toUnicode(converter, &t, reinterpret_cast<UChar*>(targetEnd), source, sourceEnd,
+                       nullptr, true, err);
+        *target = reinterpret_cast<char16_t*>(t);
+      });
+  if (!converted) return false;
+  out = FromUtf16(units);
+  return true;
+}
+
+bool EncodeCodePage(int codePage, std::wstring_view text, std::string& out, bool stopOnError) {
+  // A lone surrogate or a value beyond Unicode cannot be written in any code page.
+  if (stopOnError && !IsUnicodeScalarText(text)) return false;
+  if (codePage == kCodePageUtf8) {
+    out = ToUtf8(text);
+    return true;
+  }
+  UConverter* converter = ConverterFor(codePage);
+  if (converter == nullptr) return false;
+  ucnv_reset(converter);
+  UErrorCode status = U_ZERO_ERROR;
+  if (stopOnError) {
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &status);
+  } else {
+    ucnv_setSubstChars(converter, "?", 1, &status);
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
+                          &status);
+  }
+  if (U_FAILURE(status)) return false;
+
+  const std::u16string units = ToUtf16(text);
+  std::string bytes(units.size() * 2 + 16, '\0');
+  const bool converted = ConvertAll(
+      bytes, units.data(), units.data() + units.size(),
+      [converter](char** target, char* targetEnd, const char16_t** source,
+                  const char16_t* sourceEnd, UErrorCode* err) {
+        auto* s = reinterpret_cast<const UChar*>(*source);
+        ucnv_fromUnicode(converter, target, targetEnd, &s, reinterpret_cast<const UChar*>(sourceEnd),
+                         nullptr, true, err);
+        *source = reinterpret_cast<const char16_t*>(s);
+      });
+  if (!converted) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+}  // namespace qvl::text

@@ -1,0 +1,164 @@
+#include "platform/text/Utf8.h"
+
+#include <cstdint>
+
+namespace qvl::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Decodes one sequence at bytes[i] and returns the bytes consumed (at least 1). An invalid
+// sequence consumes its maximal invalid subpart and gives U+FFFD with valid = false, as the
+// Unicode "substitution of maximal subparts" practice says.
+std::size_t DecodeOne(std::string_view bytes, std::size_t i, char32_t& cp, bool& valid) {
+  const auto b0 = static_cast<unsigned char>(bytes[i]);
+  valid = true;
+  std::size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;  // overlong
+    if (b0 == 0xED) hi = 0x9F;  // surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;  // overlong
+    if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
+  } else {
+    valid = false;
+    cp = kReplacement;
+    return 1;
+  }
+  std::size_t n = 1;
+  for (std::size_t k = 0; k < need; ++k, ++n) {
+    if (i + n >= bytes.size()) {
+      valid = false;
+      break;
+    }
+    const auto b = static_cast<unsigned char>(bytes[i + n]);
+    if (k == 0 ? (b < lo || b > hi) : !IsContinuation(b)) {
+      valid = false;
+      break;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (!valid) cp = kReplacement;
+  return n;
+}
+
+bool Decode(std::string_view bytes, bool stopAtZero, std::wstring& out) {
+  out.clear();
+  out.reserve(bytes.size());
+  bool allValid = true;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    if (b0 < 0x80) {
+      if (b0 == 0 && stopAtZero) break;
+      out.push_back(static_cast<wchar_t>(b0));
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    bool valid;
+    i += DecodeOne(bytes, i, cp, valid);
+    allValid = allValid && valid;
+    out.push_back(static_cast<wchar_t>(cp));
+  }
+  return allValid;
+}
+
+bool IsScalar(wchar_t c) {
+  const auto cp = static_cast<std::uint32_t>(c);
+  return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+char32_t Sanitized(wchar_t c) { return IsScalar(c) ? static_cast<char32_t>(c) : kReplacement; }
+
+}  // namespace
+
+std::wstring FromUtf8(std::string_view bytes) {
+  std::wstring out;
+  Decode(bytes, true, out);
+  return out;
+}
+
+std::wstring FromUtf8Full(std::string_view bytes) {
+  std::wstring out;
+  Decode(bytes, false, out);
+  return out;
+}
+
+bool FromUtf8Checked(std::string_view bytes, std::wstring& out) { return Decode(bytes, false, out); }
+
+bool IsUnicodeScalarText(std::wstring_view text) {
+  for (wchar_t c : text) {
+    if (!IsScalar(c)) return false;
+  }
+  return true;
+}
+
+std::string ToUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    const char32_t cp = Sanitized(c);
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::u16string ToUtf16(std::wstring_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    const char32_t cp = Sanitized(c);
+    if (cp < 0x10000) {
+      out.push_back(static_cast<char16_t>(cp));
+    } else {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    }
+  }
+  return out;
+}
+
+std::wstring FromUtf16(std::u16string_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      out.push_back(static_cast<wchar_t>(kReplacement));
+    } else {
+      out.push_back(static_cast<wchar_t>(u));
+    }
+  }
+  return out;
+}
+
+}  // namespace qvl::text
