@@ -44,9 +44,11 @@ public:
   bool Wait(int ms);
   bool Stopping() const;
 
+  // Answers req with reply; for handlers that script only some of their answers.
+  void Serve(const ScriptedReply& reply, const httplib::Request& req, httplib::Response& res);
+
 private:
   void Dispatch(const httplib::Request& req, httplib::Response& res);
-  void Serve(const ScriptedReply& reply, const httplib::Request& req, httplib::Response& res);
 
   httplib::Server server_;
   std::thread thread_;
