@@ -1,0 +1,424 @@
+#include "board/engine/BaseBBS.h"
+
+#include <algorithm>
+#include <ctime>
+#include <unordered_set>
+
+#include <boost/regex.hpp>
+
+#include "board/engine/CharRefTable.h"
+#include "board/engine/HttpClient.h"
+#include "player/utl/Mlang.h"
+#include "player/utl/TextUtility.h"
+
+namespace bbs {
+namespace {
+
+const CharRefTable& Refs() {
+  static const CharRefTable table;
+  return table;
+}
+
+std::wstring DecimalText(std::size_t n) { return std::to_wstring(n); }
+
+// A decimal number of at most 9 digits, or -1.
+int ParseNumber(const std::wstring& text) {
+  if (text.empty() || text.size() > 9) return -1;
+  int v = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return -1;
+    v = v * 10 + (c - L'0');
+  }
+  return v;
+}
+
+}  // namespace
+
+std::wstring MakeHttpScheme(const std::wstring& subMatch) { return L"http" + subMatch; }
+
+std::wstring NormalizeScheme(const std::wstring& scheme) {
+  try {
+    static const boost::wregex re(L"(?:http|ttp|tp)(s)?$", boost::regex_constants::perl);
+    boost::wsmatch m;
+    if (boost::regex_search(scheme, m, re, boost::match_single_line)) return MakeHttpScheme(m[1].str());
+  } catch (...) {
+  }
+  return L"http";
+}
+
+BaseBBS::BaseBBS(ShitarabaKind, utl::SyncLog* log) : utl::Logger(log, utl::kLogBBS) {}
+
+BaseBBS::BaseBBS(const std::wstring& address, const std::wstring& userAgent, const network::ProxySettings& proxy,
+                 int timeout, utl::SyncLog* log)
+    : utl::Logger(log, utl::kLogBBS) {
+  try {
+    if (!IsUsableAddress(address)) return;
+    static const boost::wregex thread(L"(.*)://(([^/]+).*)/test/read\\.cgi/([^/]+)/([^/]+)");
+    static const boost::wregex board(L"(.*)://(([^/]+).*)/([^/]+)");
+    const bool isThread = address.find(L"test/read.cgi") != std::wstring::npos;
+    boost::wsmatch m;
+    if (!boost::regex_search(address, m, isThread ? thread : board)) return;
+    info_.site.scheme = NormalizeScheme(m[1].str());
+    info_.site.server = m[2].str();
+    info_.site.host = m[3].str();
+    info_.site.board = m[4].str();
+    info_.key = isThread ? m[5].str() : std::wstring();
+    info_.site.codePage = 932;
+    FinishRecognition(userAgent, proxy, timeout);
+  } catch (...) {
+  }
+}
+
+BaseBBS::~BaseBBS() = default;
+
+bool BaseBBS::IsUsableAddress(const std::wstring& address) {
+  if (address.empty()) return false;
+  return std::none_of(address.begin(), address.end(), [](wchar_t c) {
+    return c <= 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x3000 || c == 0xFEFF;
+  });
+}
+
+void BaseBBS::FinishRecognition(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout) {
+  valid_ = true;
+  info_.site.boardUrl = BoardUrl();
+  info_.threadUrl = info_.key.empty() ? std::wstring() : ThreadUrl();
+  int status = 0;
+  const int r = LoadSetting(userAgent, proxy, timeout, status);
+  if (r == kDone || r == kNotModified) {
+    if (auto it = settings_.find(L"BBS_TITLE"); it != settings_.end()) info_.site.boardTitle = it->second;
+    if (auto it = settings_.find(L"BBS_NONAME_NAME"); it != settings_.end()) info_.site.defaultName = it->second;
+  }
+}
+
+std::wstring BaseBBS::Decode(const std::string& bytes) const {
+  return Mlang::GetInstance().ToWide(bytes, info_.site.codePage);
+}
+
+std::wstring BaseBBS::BoardUrl() const {
+  return info_.site.scheme + L"://" + info_.site.server + L"/" + info_.site.board + L"/";
+}
+std::wstring BaseBBS::ThreadUrl() const {
+  return info_.site.scheme + L"://" + info_.site.server + L"/test/read.cgi/" + info_.site.board + L"/" + info_.key + L"/";
+}
+std::wstring BaseBBS::SettingUrl() const { return BoardUrl() + L"SETTING.TXT"; }
+std::wstring BaseBBS::SubjectUrl() const { return BoardUrl() + L"subject.txt"; }
+std::wstring BaseBBS::DatUrl() const { return BoardUrl() + L"dat/" + info_.key + L".dat"; }
+std::wstring BaseBBS::PostUrl() const { return info_.site.scheme + L"://" + info_.site.server + L"/test/bbs.cgi"; }
+
+int BaseBBS::Download(std::string& body, std::wstring& lastModified, const std::wstring& address,
+                      const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status) {
+  std::wstring headers = L"Accept-Encoding: gzip";
+  if (!lastModified.empty()) headers += L"\r\nIf-Modified-Since: " + lastModified;
+  network::HttpClient client(10000);
+  if (!client.Get(address, userAgent, proxy, headers, timeout)) return kRequestFailed;
+  std::uint32_t code = 0;
+  if (client.QueryStatusCode(code)) {
+    status = static_cast<int>(code);
+    if (code == 304) return kNotModified;
+    if (code != 200) return kBadStatus;
+  }
+  std::string received;
+  if (client.ReadAll(received) != 1) return kReadFailed;
+  std::wstring encoding;
+  if (client.QueryHeader(network::HttpClient::kQueryContentEncoding, encoding) &&
+      encoding.find(L"gzip") != std::wstring::npos) {
+    std::string plain;
+    if (!utl::GzipDecompress(plain, received)) {
+      Print(L"gzip展開に失敗しました: %s", address);
+      return kReadFailed;
+    }
+    received.swap(plain);
+  }
+  std::wstring modified;
+  if (client.QueryHeader(network::HttpClient::kQueryLastModified, modified)) lastModified = modified;
+  body.swap(received);
+  return kDone;
+}
+
+int BaseBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                         int& status) {
+  if (heldBytes_ != 0) {
+    std::wstring headers = L"Range: bytes=" + DecimalText(heldBytes_ - 1) + L"-";
+    if (!datModified_.empty()) headers += L"\r\nIf-Modified-Since: " + datModified_;
+    network::HttpClient client(10000);
+    if (!client.Get(DatUrl(), userAgent, proxy, headers, timeout)) return kRequestFailed;
+    std::uint32_t code = 0;
+    bool full = false;
+    if (client.QueryStatusCode(code)) {
+      status = static_cast<int>(code);
+      if (code == 304) return kNotModified;
+      full = code != 206;
+    }
+    if (!full) {
+      std::string body;
+      if (client.ReadAll(body) != 1) return kReadFailed;
+      if (!body.empty() && body[0] == '\n') {
+        if (body.size() == 1) return kNotModified;
+        std::wstring modified;
+        if (client.QueryHeader(network::HttpClient::kQueryLastModified, modified)) datModified_ = modified;
+        datBytes_ = body.substr(1);
+        heldBytes_ += datBytes_.size();
+        return kDone;
+      }
+    }
+    // The held part changed (an edit or a deletion) or the server ignored the range.
+    client.Close();
+  }
+  std::string body;
+  std::wstring modified = datModified_;
+  const int r = Download(body, modified, DatUrl(), userAgent, proxy, timeout, status);
+  if (r != kDone) return r;
+  datModified_ = modified;
+  datBytes_.swap(body);
+  resetFlag_ = true;
+  resStore_.clear();
+  heldBytes_ = datBytes_.size();
+  return kDone;
+}
+
+void BaseBBS::SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    auto end = text.find(L'\n', pos);
+    const bool last = end == std::wstring::npos;
+    if (last) end = text.size();
+    std::wstring line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    if (!last || !line.empty()) each(line);
+    pos = end + 1;
+  }
+}
+
+std::vector<std::wstring> BaseBBS::SplitFields(const std::wstring& line) {
+  std::vector<std::wstring> pieces;
+  std::size_t pos = 0;
+  for (;;) {
+    const auto sep = line.find(L"<>", pos);
+    if (sep == std::wstring::npos) {
+      if (pos < line.size()) pieces.push_back(line.substr(pos));
+      return pieces;
+    }
+    pieces.push_back(line.substr(pos, sep - pos));
+    pos = sep + 2;
+  }
+}
+
+int BaseBBS::LoadSetting(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                         int& status) {
+  if (!valid_) return kInvalidBoard;
+  std::string bytes;
+  std::wstring modified = settingModified_;
+  const int r = Download(bytes, modified, SettingUrl(), userAgent, proxy, timeout, status);
+  if (r != kDone) return r;
+  const std::wstring text = Decode(bytes);
+  if (text.empty() && !bytes.empty()) return kReadFailed;
+  settingModified_ = modified;
+  settings_.clear();
+  SplitLines(text, [&](const std::wstring& line) {
+    std::wstring key;
+    std::wstring value;
+    if (ParseSettingLine(key, value, line)) settings_.emplace(key, value);
+  });
+  return kDone;
+}
+
+int BaseBBS::LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                         int& status) {
+  if (!valid_) return kInvalidBoard;
+  std::string bytes;
+  std::wstring modified = subjectModified_;
+  const int r = Download(bytes, modified, SubjectUrl(), userAgent, proxy, timeout, status);
+  if (r != kDone) return r;
+  const std::wstring text = Decode(bytes);
+  if (text.empty() && !bytes.empty()) return kReadFailed;
+  subjectModified_ = modified;
+  threads_.clear();
+  std::unordered_set<std::wstring> keys;
+  bool found = false;
+  int n = 1;
+  try {
+    SplitLines(text, [&](const std::wstring& line) {
+      ThreadInfo t;
+      if (!ParseSubjectLine(t, line) || !keys.insert(t.key).second) return;
+      t.title = DecodeCharRefs(Refs(), t.title);
+      if (t.key == info_.key) {
+        info_.threadTitle = t.title;
+        info_.resCount = t.count;
+        found = true;
+      }
+      t.number = std::to_wstring(n++);
+      threads_.push_back(std::move(t));
+    });
+  } catch (...) {
+  }
+  if (!found) {
+    info_.key.clear();
+    info_.threadTitle.clear();
+    info_.threadUrl.clear();
+    info_.resCount = 0;
+  }
+  return kDone;
+}
+
+bool BaseBBS::SetThread(const std::wstring& key) {
+  if (!valid_ || threads_.empty()) return false;
+  const auto it = std::find_if(threads_.begin(), threads_.end(), [&](const ThreadInfo& t) { return t.key == key; });
+  if (it == threads_.end()) return false;
+  info_.key = key;
+  info_.threadTitle = it->title;
+  info_.resCount = it->count;
+  info_.threadUrl = ThreadUrl();
+  resetFlag_ = true;
+  resStore_.clear();
+  datBytes_.clear();
+  heldBytes_ = 0;
+  datModified_.clear();
+  return true;
+}
+
+int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status) {
+  if (!valid_) return kInvalidBoard;
+  if (info_.key.empty()) return kNoThread;
+  // Kept so that a text that cannot be decoded loses no post: the next load asks again.
+  const std::size_t oldHeld = heldBytes_;
+  const std::wstring oldModified = datModified_;
+  const bool oldReset = resetFlag_;
+  std::map<int, ResInfo> oldStore = resStore_;
+
+  const int r = DownloadDat(userAgent, proxy, timeout, status);
+  if (r != kDone) return r;
+  const std::wstring text = Decode(datBytes_);
+  if (text.empty() && !datBytes_.empty()) {
+    heldBytes_ = oldHeld;
+    datModified_ = oldModified;
+    resetFlag_ = oldReset;
+    resStore_.swap(oldStore);
+    Print(L"スレッドの文字コード変換に失敗しました: %s", info_.threadUrl);
+    return kReadFailed;
+  }
+  int i = static_cast<int>(resStore_.size()) + 1;
+  const int bound =
+      std::min(std::max({info_.resLimit, info_.resCount, static_cast<int>(resStore_.size())}) + kResNumberMargin,
+               kMaxResNumber);
+  SplitLines(text, [&](const std::wstring& line) {
+    ResInfo res;
+    if (!ParseResLine(res, line)) return;
+    if (!res.number.empty()) {
+      const int n = ParseNumber(res.number);
+      if (n <= 0 || n > bound) {
+        Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
+        return;
+      }
+      res.number = std::to_wstring(n);
+      resStore_[n] = std::move(res);
+      for (int m = i; m < n; ++m) {
+        ResInfo gap;
+        gap.absent = true;
+        gap.number = std::to_wstring(m);
+        resStore_[m] = std::move(gap);
+      }
+      if (i < n) i = n;
+    } else {
+      res.number = std::to_wstring(i);
+      resStore_[i] = std::move(res);
+    }
+    ++i;
+  });
+  info_.resCount = static_cast<int>(resStore_.size());
+  return kDone;
+}
+
+bool BaseBBS::GetResFrom(std::vector<ResInfo>& list, int& from) {
+  if (!valid_) return false;
+  if (resetFlag_) {
+    for (const auto& [n, res] : resStore_) list.push_back(res);
+    resetFlag_ = false;
+    from = 0;
+    return true;
+  }
+  const auto it = resStore_.find(from);
+  if (it != resStore_.end()) {
+    for (auto j = it; j != resStore_.end(); ++j) list.push_back(j->second);
+  }
+  return true;
+}
+
+std::wstring BaseBBS::RemoveAnchorTags(const std::wstring& message) const {
+  static const boost::wregex anchor(L"<(?:\\s*?/)?\\s*?a(?![A-Za-z])[^>]*?>",
+                                    boost::regex_constants::perl | boost::regex_constants::icase);
+  return boost::regex_replace(message, anchor, L"", boost::regex_constants::format_literal);
+}
+
+bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
+  try {
+    const auto p = SplitFields(line);
+    if (p.size() > 0) res.name = p[0];
+    if (p.size() > 1) res.mail = p[1];
+    if (p.size() > 2 && !SplitDateId(res, p[2])) res.date = p[2];
+    if (p.size() > 3) res.message = RemoveAnchorTags(p[3]);
+    if (p.size() > 4) res.title = p[4];
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool BaseBBS::SplitDateId(ResInfo& res, const std::wstring& field) {
+  static const boost::wregex dateTime(L"([0-9]+/[0-9]+/[0-9]+.*?)\\s*([0-9]+:[0-9]+:[0-9]+\\S*)");
+  static const boost::wregex id(L"ID:(\\S*)");
+  boost::wsmatch m;
+  if (!boost::regex_search(field, m, dateTime)) return false;
+  res.date = m[1].str() + L" " + m[2].str();
+  boost::wsmatch mi;
+  res.id = boost::regex_search(field, mi, id) ? mi[1].str() : std::wstring();
+  return true;
+}
+
+bool BaseBBS::ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) {
+  static const boost::wregex digits(L"[0-9]+");
+  static const boost::wregex titleCount(L"(.*?)\\s*\\(([0-9]+)\\)\\s*\\z");
+  try {
+    const auto p = SplitFields(line);
+    if (p.size() < 2) return false;
+    boost::wsmatch m;
+    if (!boost::regex_search(p[0], m, digits)) return false;
+    const std::wstring key = m[0].str();
+    boost::wsmatch t;
+    if (!boost::regex_search(p[1], t, titleCount)) return false;
+    const int count = ParseNumber(t[2].str());
+    if (count < 0) return false;
+    thread.key = key;
+    thread.title = t[1].str();
+    thread.count = count;
+    thread.momentum = Momentum(count, key);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool BaseBBS::ParseSettingLine(std::wstring& key, std::wstring& value, const std::wstring& line) {
+  const auto eq = line.find(L'=');
+  if (eq == std::wstring::npos || eq == 0 || eq + 1 >= line.size()) return false;
+  key = line.substr(0, eq);
+  value = line.substr(eq + 1);
+  return true;
+}
+
+double BaseBBS::Momentum(int count, const std::wstring& key) {
+  return Momentum(count, key, static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+double BaseBBS::Momentum(int count, const std::wstring& key, std::int64_t now) {
+  std::uint64_t k = 0;
+  for (wchar_t c : key) {
+    if (c < L'0' || c > L'9') break;
+    k = std::min<std::uint64_t>(k * 10 + static_cast<std::uint64_t>(c - L'0'), 0xFFFFFFFFull);
+  }
+  const std::int64_t d = now - static_cast<std::int64_t>(k);
+  const double days = static_cast<double>(d) / 86400.0;
+  if (d > 0 && days > 0) return count / days;
+  return 0.0;
+}
+
+}  // namespace bbs

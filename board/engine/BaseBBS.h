@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "board/engine/BoardInfo.h"
+#include "board/engine/ProxySettings.h"
+#include "board/engine/ResInfo.h"
+#include "board/engine/ThreadInfo.h"
+#include "player/utl/Logger.h"
+
+namespace bbs {
+
+// Result codes of the fetching operations.
+enum BoardResult : int {
+  kDone = 0,
+  kNotModified = 1,
+  kInvalidBoard = -1,
+  kNoThread = -2,
+  kRequestFailed = -3,
+  kBadStatus = -4,
+  kReadFailed = -5,
+};
+
+// "http" or "https" from a scheme as copied from a post ("ttp", "tps", ...).
+std::wstring NormalizeScheme(const std::wstring& scheme);
+// "http" followed by the sub-match text.
+std::wstring MakeHttpScheme(const std::wstring& subMatch);
+
+// A 2ch-style board (and optionally one of its threads): settings from SETTING.TXT, the
+// thread list from subject.txt, posts from the .dat file fetched by byte range.
+class BaseBBS : public utl::Logger {
+public:
+  // Recognises the address and fetches the board's settings at once. Never throws; an
+  // address that cannot be used (also one with control characters or blanks) is not valid.
+  BaseBBS(const std::wstring& address, const std::wstring& userAgent, const network::ProxySettings& proxy,
+          int timeout, utl::SyncLog* log = nullptr);
+  ~BaseBBS() override;
+
+  // One conditional GET of a whole file (gzip accepted). body and lastModified change only
+  // on success.
+  virtual int Download(std::string& body, std::wstring& lastModified, const std::wstring& address,
+                       const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                       int& status);
+  virtual int DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                          int& status);
+  virtual bool ParseResLine(ResInfo& res, const std::wstring& line);
+  virtual bool ParseSubjectLine(ThreadInfo& thread, const std::wstring& line);
+  virtual bool ParseSettingLine(std::wstring& key, std::wstring& value, const std::wstring& line);
+  virtual std::wstring BoardUrl() const;
+  virtual std::wstring ThreadUrl() const;
+  virtual std::wstring SettingUrl() const;
+  virtual std::wstring SubjectUrl() const;
+  virtual std::wstring DatUrl() const;
+  virtual std::wstring PostUrl() const;
+
+  int LoadSetting(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  int LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  bool SetThread(const std::wstring& key);
+  int LoadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  // The whole store after a reset (from = 0), else the res from number `from` on.
+  bool GetResFrom(std::vector<ResInfo>& list, int& from);
+
+  bool IsValid() const { return valid_; }
+  const BoardInfo& Info() const { return info_; }
+  const std::vector<ThreadInfo>& Threads() const { return threads_; }
+  const std::unordered_map<std::wstring, std::wstring>& Settings() const { return settings_; }
+  std::size_t HeldBytes() const { return heldBytes_; }
+
+  static bool SplitDateId(ResInfo& res, const std::wstring& field);
+  static double Momentum(int count, const std::wstring& key);
+  static double Momentum(int count, const std::wstring& key, std::int64_t nowUnixSeconds);
+  // Pieces between "<>" separators; the piece after the last one only when not empty.
+  static std::vector<std::wstring> SplitFields(const std::wstring& line);
+  // Lines between line feeds (a trailing CR dropped); a last line without a line feed only
+  // when not empty.
+  static void SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each);
+  std::wstring RemoveAnchorTags(const std::wstring& message) const;
+
+  // Rawmode numbers beyond max(res limit, count) plus this are ignored, and never above
+  // kMaxResNumber.
+  static constexpr int kResNumberMargin = 1000;
+  static constexpr int kMaxResNumber = 100000;
+
+protected:
+  struct ShitarabaKind {};
+  BaseBBS(ShitarabaKind, utl::SyncLog* log);
+
+  static bool IsUsableAddress(const std::wstring& address);
+  // Marks the object valid, builds its addresses and loads the settings.
+  void FinishRecognition(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout);
+  std::wstring Decode(const std::string& bytes) const;
+
+  bool valid_ = false;
+  BoardInfo info_;
+  std::unordered_map<std::wstring, std::wstring> settings_;
+  std::vector<ThreadInfo> threads_;
+  bool resetFlag_ = true;
+  std::map<int, ResInfo> resStore_;
+  std::wstring settingModified_;
+  std::wstring subjectModified_;
+  std::wstring datModified_;
+  std::string datBytes_;
+  std::size_t heldBytes_ = 0;
+};
+
+}  // namespace bbs

@@ -1,0 +1,111 @@
+#include "board/engine/ShitarabaBBS.h"
+
+#include <boost/regex.hpp>
+
+namespace bbs {
+
+ShitarabaBBS::ShitarabaBBS(const std::wstring& address, const std::wstring& userAgent,
+                           const network::ProxySettings& proxy, int timeout, utl::SyncLog* log)
+    : BaseBBS(ShitarabaKind{}, log) {
+  try {
+    if (!IsUsableAddress(address)) return;
+    static const boost::wregex thread(L"(.*)://([^/]+)/bbs/read\\.cgi/([^/]+)/([^/]+)/([^/]+)");
+    static const boost::wregex board(L"(.*)://([^/]+)/([^/]+)/([^/]+)");
+    const bool isThread = address.find(L"bbs/read.cgi") != std::wstring::npos;
+    boost::wsmatch m;
+    if (!boost::regex_search(address, m, isThread ? thread : board)) return;
+    info_.site.scheme = NormalizeScheme(m[1].str());
+    info_.site.host = info_.site.server = m[2].str();
+    info_.site.board = m[3].str();
+    info_.site.number = m[4].str();
+    info_.key = isThread ? m[5].str() : std::wstring();
+    info_.site.codePage = 51932;
+    FinishRecognition(userAgent, proxy, timeout);
+    if (auto it = settings_.find(L"BBS_THREAD_STOP"); it != settings_.end()) {
+      const std::wstring& v = it->second;
+      if (!v.empty() && v.size() <= 6 && v.find_first_not_of(L"0123456789") == std::wstring::npos) {
+        const int limit = std::stoi(v);
+        if (limit > 0) info_.resLimit = limit;
+      }
+    }
+  } catch (...) {
+  }
+}
+
+ShitarabaBBS::~ShitarabaBBS() = default;
+
+std::wstring ShitarabaBBS::BoardUrl() const {
+  return info_.site.scheme + L"://" + info_.site.server + L"/" + info_.site.board + L"/" + info_.site.number + L"/";
+}
+std::wstring ShitarabaBBS::ThreadUrl() const {
+  return info_.site.scheme + L"://" + info_.site.server + L"/bbs/read.cgi/" + info_.site.board + L"/" +
+         info_.site.number + L"/" + info_.key + L"/";
+}
+std::wstring ShitarabaBBS::SettingUrl() const {
+  return info_.site.scheme + L"://" + info_.site.server + L"/bbs/api/setting.cgi/" + info_.site.board + L"/" +
+         info_.site.number + L"/";
+}
+std::wstring ShitarabaBBS::SubjectUrl() const { return BoardUrl() + L"subject.txt"; }
+std::wstring ShitarabaBBS::DatUrl() const {
+  return info_.site.scheme + L"://" + info_.site.server + L"/bbs/rawmode.cgi/" + info_.site.board + L"/" +
+         info_.site.number + L"/" + info_.key + L"/";
+}
+std::wstring ShitarabaBBS::PostUrl() const { return info_.site.scheme + L"://" + info_.site.server + L"/bbs/write.cgi"; }
+
+int ShitarabaBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                              int& status) {
+  std::string body;
+  std::wstring modified = datModified_;
+  if (heldBytes_ != 0) {
+    const std::wstring address = DatUrl() + std::to_wstring(resStore_.size() + 1) + L"-";
+    const int r = Download(body, modified, address, userAgent, proxy, timeout, status);
+    if (r != kDone) return r;
+    datModified_ = modified;
+    datBytes_.swap(body);
+    heldBytes_ += datBytes_.size();
+    return kDone;
+  }
+  const int r = Download(body, modified, DatUrl(), userAgent, proxy, timeout, status);
+  if (r != kDone) return r;
+  datModified_ = modified;
+  datBytes_.swap(body);
+  resetFlag_ = true;
+  resStore_.clear();
+  heldBytes_ = datBytes_.size();
+  return kDone;
+}
+
+bool ShitarabaBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
+  try {
+    const auto p = SplitFields(line);
+    if (p.size() > 0) res.number = p[0];
+    if (p.size() > 1) res.name = p[1];
+    if (p.size() > 2) res.mail = p[2];
+    if (p.size() > 3) res.date = p[3];
+    if (p.size() > 4) res.message = RemoveAnchorTags(p[4]);
+    if (p.size() > 5) res.title = p[5];
+    if (p.size() > 6) res.id = p[6];
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ShitarabaBBS::ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) {
+  static const boost::wregex re(L"([0-9]+)\\.cgi,(.*)\\(([0-9]+)\\)");
+  try {
+    boost::wsmatch m;
+    if (!boost::regex_match(line, m, re)) return false;
+    const std::wstring count = m[3].str();
+    if (count.size() > 9) return false;
+    thread.key = m[1].str();
+    thread.title = m[2].str();
+    thread.count = std::stoi(count);
+    thread.momentum = Momentum(thread.count, thread.key);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace bbs

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "board/engine/BaseBBS.h"
+
+namespace bbs {
+
+// A Shitaraba board: settings through setting.cgi, posts through rawmode.cgi fetched from
+// the next res number, EUC-JP texts.
+class ShitarabaBBS : public BaseBBS {
+public:
+  ShitarabaBBS(const std::wstring& address, const std::wstring& userAgent, const network::ProxySettings& proxy,
+               int timeout, utl::SyncLog* log = nullptr);
+  ~ShitarabaBBS() override;
+
+  int DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                  int& status) override;
+  bool ParseResLine(ResInfo& res, const std::wstring& line) override;
+  bool ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) override;
+  std::wstring BoardUrl() const override;
+  std::wstring ThreadUrl() const override;
+  std::wstring SettingUrl() const override;
+  std::wstring SubjectUrl() const override;
+  std::wstring DatUrl() const override;
+  std::wstring PostUrl() const override;
+};
+
+}  // namespace bbs

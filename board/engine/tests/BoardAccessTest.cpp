@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "board/engine/BaseBBS.h"
+#include "board/engine/ShitarabaBBS.h"
+#include "player/utl/Mlang.h"
+#include "player/utl/SyncLog.h"
+#include "testing/board/BoardServer.h"
+
+namespace {
+
+using qvl::testing::BoardServer;
+
+std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
+std::string Euc(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 51932); }
+
+std::string DatLine(int n, const std::wstring& title = L"") {
+  return Sjis(L"名無しさん<>sage<>2024/09/10(火) 07:22:" + std::to_wstring(10 + n % 40) + L".16 ID:id" +
+              std::to_wstring(n % 3) + L"<> 本文" + std::to_wstring(n) + L" ～①㈱髙ｽﾚ <>" + title) +
+         "\n";
+}
+
+constexpr const char* kUa = "Monazilla/1.00 (QVLBrowser/1.00)";
+const std::wstring kWideUa = L"Monazilla/1.00 (QVLBrowser/1.00)";
+
+struct TwoChBoard : ::testing::Test {
+  BoardServer server;
+  std::string dat;
+  void SetUp() override {
+    server.SetFile("/news/SETTING.TXT", Sjis(L"BBS_TITLE=ニュース板\r\nBBS_NONAME_NAME=名無しさん\nBBS_TITLE=二度目\n"));
+    server.SetFile("/news/subject.txt", Sjis(L"1700000000.dat<>テスト &amp; スレ (5)\n1700000001.dat<>別スレ (1)\n"));
+    for (int i = 1; i <= 5; ++i) dat += DatLine(i, i == 1 ? L"テスト &amp; スレ" : L"");
+    server.SetFile("/news/dat/1700000000.dat", dat);
+  }
+  std::unique_ptr<bbs::BaseBBS> Open(const std::string& path) {
+    return std::make_unique<bbs::BaseBBS>(server.WideUrl(path), kWideUa, network::ProxySettings{}, 5000);
+  }
+  int Load(bbs::BaseBBS& b) {
+    int status = 0;
+    return b.LoadDat(kWideUa, {}, 5000, status);
+  }
+};
+
+TEST_F(TwoChBoard, RecognisesThreadAddressAndLoadsSettings) {
+  auto b = Open("/test/read.cgi/news/1700000000/50-100");
+  ASSERT_TRUE(b->IsValid());
+  const auto& info = b->Info();
+  EXPECT_EQ(info.site.board, L"news");
+  EXPECT_EQ(info.key, L"1700000000");
+  EXPECT_EQ(info.threadUrl, server.WideUrl("/test/read.cgi/news/1700000000/"));
+  EXPECT_EQ(info.site.boardUrl, server.WideUrl("/news/"));
+  EXPECT_EQ(info.site.boardTitle, L"ニュース板");  // CR dropped, the first of two values kept
+  EXPECT_EQ(info.site.defaultName, L"名無しさん");
+  EXPECT_EQ(info.site.codePage, 932);
+  const auto req = server.Log().Last();
+  EXPECT_EQ(req.Path(), "/news/SETTING.TXT");
+  EXPECT_EQ(req.Header("User-Agent").value_or(""), kUa);
+  EXPECT_EQ(req.Header("Accept-Encoding").value_or(""), "gzip");
+}
+
+TEST_F(TwoChBoard, RefusesUnusableAddresses) {
+  EXPECT_FALSE(Open("/test/read.cgi/news/")->IsValid());
+  EXPECT_FALSE(bbs::BaseBBS(server.WideUrl("/news/ x"), kWideUa, {}, 5000).IsValid());
+  EXPECT_FALSE(bbs::BaseBBS(server.WideUrl("/news/\r\nX:1"), kWideUa, {}, 5000).IsValid());
+  EXPECT_FALSE(bbs::BaseBBS(L"no address", kWideUa, {}, 5000).IsValid());
+  EXPECT_EQ(server.Log().Count(), 0u);
+}
+
+TEST_F(TwoChBoard, ThreadListAndDifferentialReload) {
+  auto b = Open("/news/");
+  int status = 0;
+  ASSERT_EQ(b->LoadSubject(kWideUa, {}, 5000, status), 0);
+  ASSERT_EQ(b->Threads().size(), 2u);
+  EXPECT_EQ(b->Threads()[0].title, L"テスト & スレ");
+  EXPECT_EQ(b->Threads()[0].number, L"1");
+  EXPECT_EQ(b->Threads()[1].count, 1);
+  EXPECT_FALSE(b->SetThread(L"999"));
+  ASSERT_TRUE(b->SetThread(L"1700000000"));
+  EXPECT_EQ(b->Info().resCount, 5);
+
+  ASSERT_EQ(Load(*b), 0);
+  std::vector<bbs::ResInfo> list;
+  int from = 1;
+  ASSERT_TRUE(b->GetResFrom(list, from));
+  EXPECT_EQ(from, 0);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0].number, L"1");
+  EXPECT_EQ(list[0].message, L" 本文1 ～①㈱髙ｽﾚ ");
+  EXPECT_EQ(list[2].id, L"id0");
+  EXPECT_EQ(b->HeldBytes(), dat.size());
+
+  // Nothing new: the server answers 304 to the If-Modified-Since.
+  EXPECT_EQ(Load(*b), 1);
+
+  std::string more;
+  for (int i = 6; i <= 8; ++i) more += DatLine(i);
+  server.AppendFile("/news/dat/1700000000.dat", more);
+  server.Log().Clear();
+  ASSERT_EQ(Load(*b), 0);
+  const auto req = server.Log().Last();
+  EXPECT_EQ(req.Header("Range").value_or(""), "bytes=" + std::to_string(dat.size() - 1) + "-");
+  EXPECT_FALSE(req.Header("Accept-Encoding").has_value());
+  EXPECT_TRUE(req.Header("If-Modified-Since").has_value());
+  list.clear();
+  from = 6;
+  ASSERT_TRUE(b->GetResFrom(list, from));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].number, L"6");
+  EXPECT_EQ(list[2].number, L"8");
+  EXPECT_EQ(b->Info().resCount, 8);
+}
+
+TEST_F(TwoChBoard, EditedDatFallsBackToFullFetch) {
+  auto b = Open("/test/read.cgi/news/1700000000/");
+  int status = 0;
+  ASSERT_EQ(b->LoadSubject(kWideUa, {}, 5000, status), 0);
+  ASSERT_EQ(Load(*b), 0);
+  std::vector<bbs::ResInfo> list;
+  int from = 0;
+  b->GetResFrom(list, from);
+
+  // Post 2 deleted: the byte before the held end is no longer a line feed.
+  std::string edited = DatLine(1, L"テスト &amp; スレ") + Sjis(L"あぼーん<>あぼーん<>あぼーん<>あぼーん<>\n");
+  for (int i = 3; i <= 7; ++i) edited += DatLine(i);
+  server.SetFile("/news/dat/1700000000.dat", edited);
+  server.Log().Clear();
+  ASSERT_EQ(Load(*b), 0);
+  const auto log = server.Log().All();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(log[0].Header("Range").has_value());
+  EXPECT_FALSE(log[1].Header("Range").has_value());
+  list.clear();
+  from = 6;
+  ASSERT_TRUE(b->GetResFrom(list, from));
+  EXPECT_EQ(from, 0);  // replaced as a whole
+  ASSERT_EQ(list.size(), 7u);
+  EXPECT_EQ(list[1].date, L"あぼーん");
+  EXPECT_EQ(b->HeldBytes(), edited.size());
+}
+
+TEST_F(TwoChBoard, RangeAnswersThatForceFullFetch) {
+  struct Case {
+    BoardServer::RangeMode mode;
+    std::size_t requests;
+  };
+  for (const Case c : {Case{BoardServer::RangeMode::Refuse416, 2u}, Case{BoardServer::RangeMode::Full200, 2u}}) {
+    auto b = Open("/test/read.cgi/news/1700000000/");
+    int status = 0;
+    b->LoadSubject(kWideUa, {}, 5000, status);
+    ASSERT_EQ(Load(*b), 0);
+    server.AppendFile("/news/dat/1700000000.dat", DatLine(9));
+    auto options = server.GetOptions();
+    options.range = c.mode;
+    server.SetOptions(options);
+    server.Log().Clear();
+    EXPECT_EQ(Load(*b), 0);
+    EXPECT_EQ(server.Log().Count(), c.requests);
+    EXPECT_EQ(b->Info().resCount, 6);
+    server.SetOptions({});
+    server.SetFile("/news/dat/1700000000.dat", dat);
+  }
+}
+
+TEST_F(TwoChBoard, FailuresKeepTheStore) {
+  auto b = Open("/test/read.cgi/news/1700000000/");
+  int status = 0;
+  b->LoadSubject(kWideUa, {}, 5000, status);
+  ASSERT_EQ(Load(*b), 0);
+  const auto held = b->HeldBytes();
+  server.AppendFile("/news/dat/1700000000.dat", DatLine(6));
+
+  BoardServer::Options o;
+  o.failStatus = 503;
+  server.SetOptions(o);
+  EXPECT_EQ(Load(*b), -4);
+  o = {};
+  o.cutGzip = true;
+  o.range = BoardServer::RangeMode::Refuse416;  // forces the gzip-compressed full fetch
+  server.SetOptions(o);
+  EXPECT_EQ(Load(*b), -5);
+  EXPECT_EQ(b->HeldBytes(), held);
+  EXPECT_EQ(b->Info().resCount, 5);
+  o.cutGzip = false;
+  server.SetOptions(o);
+  EXPECT_EQ(Load(*b), 0);
+  EXPECT_EQ(b->Info().resCount, 6);
+
+  // A gone server is a request failure, and the settings stay.
+  EXPECT_EQ(b->LoadSetting(kWideUa, {}, 5000, status), 1);
+  EXPECT_EQ(b->Info().site.boardTitle, L"ニュース板");
+}
+
+TEST_F(TwoChBoard, ThreadListWithoutTheThreadClearsIt) {
+  auto b = Open("/test/read.cgi/news/1700000000/");
+  server.SetFile("/news/subject.txt", Sjis(L"1700000001.dat<>別スレ (1)\n"));
+  int status = 0;
+  ASSERT_EQ(b->LoadSubject(kWideUa, {}, 5000, status), 0);
+  EXPECT_TRUE(b->Info().key.empty());
+  EXPECT_TRUE(b->Info().threadUrl.empty());
+  EXPECT_EQ(Load(*b), -2);
+}
+
+struct ShitarabaBoard : ::testing::Test {
+  BoardServer server;
+  utl::SyncLog log;
+  void SetUp() override {
+    server.SetFile("/bbs/api/setting.cgi/game/12345/", Euc(L"BBS_TITLE=テスト板\nBBS_THREAD_STOP=500\n"));
+    const std::string first = Euc(L"1395690547.cgi,配信スレ(3)");
+    server.SetFile("/game/12345/subject.txt", first + "\n" + Euc(L"1395690548.cgi,雑談(1)") + "\n" + first + "\n");
+    for (int n = 1; n <= 3; ++n) Raw(n);
+  }
+  void Raw(int n) {
+    server.SetRawLine("game", "12345", "1395690547", n,
+                      Euc(L"" + std::to_wstring(n) + L"<>名無し<>sage<>2024/01/02(火) 03:04:05<>本文" +
+                          std::to_wstring(n) + L" ～－∥①㈱髙<>" + (n == 1 ? L"配信スレ" : L"") + L"<>abc"));
+  }
+  std::unique_ptr<bbs::ShitarabaBBS> Open() {
+    auto b = std::make_unique<bbs::ShitarabaBBS>(server.WideUrl("/bbs/read.cgi/game/12345/1395690547/"), kWideUa,
+                                                 network::ProxySettings{}, 5000, &log);
+    int status = 0;
+    EXPECT_EQ(b->LoadSubject(kWideUa, {}, 5000, status), 0);
+    return b;
+  }
+  int Load(bbs::BaseBBS& b) {
+    int status = 0;
+    return b.LoadDat(kWideUa, {}, 5000, status);
+  }
+};
+
+TEST_F(ShitarabaBoard, LoadsListAndThread) {
+  auto b = Open();
+  ASSERT_TRUE(b->IsValid());
+  EXPECT_EQ(b->Info().resLimit, 500);
+  EXPECT_EQ(b->Info().site.boardTitle, L"テスト板");
+  EXPECT_EQ(b->Info().site.codePage, 51932);
+  EXPECT_EQ(b->Info().site.boardUrl, server.WideUrl("/game/12345/"));
+  EXPECT_EQ(b->Threads().size(), 2u);  // the repeated first line is dropped
+  EXPECT_EQ(b->Info().threadTitle, L"配信スレ");
+  ASSERT_EQ(Load(*b), 0);
+  std::vector<bbs::ResInfo> list;
+  int from = 0;
+  b->GetResFrom(list, from);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[2].message, L"本文3 ～－∥①㈱髙");
+  EXPECT_EQ(list[2].id, L"abc");
+}
+
+TEST_F(ShitarabaBoard, ReloadsFromNextNumberWithGapsAndIgnoresHugeNumbers) {
+  auto b = Open();
+  ASSERT_EQ(Load(*b), 0);
+  std::vector<bbs::ResInfo> list;
+  int from = 0;
+  b->GetResFrom(list, from);
+  Raw(5);  // 4 was deleted
+  server.SetRawLine("game", "12345", "1395690547", 2147483647, Euc(L"2147483647<>x<><>d<>m<><>"));
+  server.Log().Clear();
+  ASSERT_EQ(Load(*b), 0);
+  EXPECT_EQ(server.Log().Last().Path(), "/bbs/rawmode.cgi/game/12345/1395690547/4-");
+  list.clear();
+  from = 4;
+  ASSERT_TRUE(b->GetResFrom(list, from));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_TRUE(list[0].absent);
+  EXPECT_EQ(list[0].number, L"4");
+  EXPECT_FALSE(list[1].absent);
+  EXPECT_EQ(list[1].number, L"5");
+  EXPECT_EQ(b->Info().resCount, 5);
+  std::vector<utl::Log> entries;
+  EXPECT_TRUE(log.TakeMatching(entries, [](const utl::Log& e) { return e.text.find(L"2147483647") != std::wstring::npos; }));
+}
+
+TEST_F(ShitarabaBoard, BoardAddressAndNoThreads) {
+  bbs::ShitarabaBBS b(server.WideUrl("/game/12345/"), kWideUa, {}, 5000);
+  ASSERT_TRUE(b.IsValid());
+  EXPECT_TRUE(b.Info().key.empty());
+  server.RemoveFile("/game/12345/subject.txt");  // Shitaraba answers 404 for a board without threads
+  int status = 0;
+  EXPECT_EQ(b.LoadSubject(kWideUa, {}, 5000, status), -4);
+  EXPECT_EQ(status, 404);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "board/engine/BaseBBS.h"
+#include "board/engine/CharRefTable.h"
+#include "board/engine/ShitarabaBBS.h"
+
+namespace {
+
+// Objects for the parsers only: an address that is refused fetches nothing.
+struct Parsers : ::testing::Test {
+  bbs::BaseBBS base{L"", L"", {}, 1000};
+  bbs::ShitarabaBBS shitaraba{L"", L"", {}, 1000};
+};
+
+TEST_F(Parsers, DatLines) {
+  bbs::ResInfo r;
+  EXPECT_TRUE(base.ParseResLine(r, L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:+CqbuZkk0 BE:1-2"));
+  EXPECT_EQ(r.name, L"名無し");
+  EXPECT_EQ(r.mail, L"sage");
+  EXPECT_EQ(r.date, L"2024/09/10(火) 07:22:22.16");
+  EXPECT_EQ(r.id, L"+CqbuZkk0");
+  EXPECT_TRUE(r.message.empty() && r.title.empty());
+
+  bbs::ResInfo d;
+  EXPECT_TRUE(base.ParseResLine(d, L"あぼーん<>あぼーん<>あぼーん<>あぼーん<>"));
+  EXPECT_EQ(d.date, L"あぼーん");
+  EXPECT_TRUE(d.id.empty());
+
+  bbs::ResInfo m;
+  base.ParseResLine(m, L"a<><>2024/1/1 1:2:3<> <a href=\"../test/read.cgi/x/1/1\" target=\"_blank\">&gt;&gt;1</a> ok<br><b>x</b><abbr>y</abbr> <>スレ");
+  EXPECT_EQ(m.message, L" &gt;&gt;1 ok<br><b>x</b><abbr>y</abbr> ");
+  EXPECT_EQ(m.title, L"スレ");
+  EXPECT_EQ(m.date, L"2024/1/1 1:2:3");
+
+  bbs::ResInfo e;
+  EXPECT_TRUE(base.ParseResLine(e, L""));
+}
+
+TEST_F(Parsers, RawmodeLine) {
+  bbs::ResInfo r;
+  EXPECT_TRUE(shitaraba.ParseResLine(r, L"12<>名前<>sage<>2024/01/02(火) 03:04:05<>本文 <A HREF=\"x\">&gt;&gt;3</A><>題<>abcD"));
+  EXPECT_EQ(r.number, L"12");
+  EXPECT_EQ(r.date, L"2024/01/02(火) 03:04:05");
+  EXPECT_EQ(r.message, L"本文 &gt;&gt;3");
+  EXPECT_EQ(r.title, L"題");
+  EXPECT_EQ(r.id, L"abcD");
+}
+
+TEST_F(Parsers, SubjectLines) {
+  struct Case {
+    const wchar_t* line;
+    bool ok;
+    const wchar_t* key;
+    const wchar_t* title;
+    int count;
+  };
+  const Case cases[] = {
+      {L"1700000000.dat<>実況スレ (123)", true, L"1700000000", L"実況スレ", 123},
+      {L"1700000000.dat<>Part(2) (5)", true, L"1700000000", L"Part(2)", 5},
+      {L"1700000000.dat<>題名だけ", false, L"", L"", 0},
+      {L"1700000000.dat", false, L"", L"", 0},
+      {L"abc.dat<>x (1)", false, L"", L"", 0},
+  };
+  for (const auto& c : cases) {
+    bbs::ThreadInfo t;
+    EXPECT_EQ(base.ParseSubjectLine(t, c.line), c.ok) << c.line;
+    if (!c.ok) continue;
+    EXPECT_EQ(t.key, c.key);
+    EXPECT_EQ(t.title, c.title);
+    EXPECT_EQ(t.count, c.count);
+  }
+  bbs::ThreadInfo t;
+  EXPECT_TRUE(shitaraba.ParseSubjectLine(t, L"1395690547.cgi,配信(テスト)(42)"));
+  EXPECT_EQ(t.key, L"1395690547");
+  EXPECT_EQ(t.title, L"配信(テスト)");
+  EXPECT_EQ(t.count, 42);
+  EXPECT_FALSE(shitaraba.ParseSubjectLine(t, L"1395690547.cgi,配信(42) "));
+}
+
+TEST_F(Parsers, SettingLines) {
+  std::wstring k, v;
+  EXPECT_TRUE(base.ParseSettingLine(k, v, L"BBS_TITLE=a=b"));
+  EXPECT_EQ(k, L"BBS_TITLE");
+  EXPECT_EQ(v, L"a=b");
+  EXPECT_FALSE(base.ParseSettingLine(k, v, L"=x"));
+  EXPECT_FALSE(base.ParseSettingLine(k, v, L"KEY="));
+  EXPECT_FALSE(base.ParseSettingLine(k, v, L"no pair"));
+}
+
+TEST(DataLines, Momentum) {
+  const std::int64_t now = 1700000000 + 2 * 86400;
+  EXPECT_DOUBLE_EQ(bbs::BaseBBS::Momentum(100, L"1700000000", now), 50.0);
+  EXPECT_DOUBLE_EQ(bbs::BaseBBS::Momentum(100, L"1800000000", now), 0.0);
+  EXPECT_NEAR(bbs::BaseBBS::Momentum(100, L"x", now), 100.0 / (now / 86400.0), 1e-9);
+}
+
+TEST(DataLines, SplitFields) {
+  using V = std::vector<std::wstring>;
+  EXPECT_EQ(bbs::BaseBBS::SplitFields(L"a<><>b<>"), (V{L"a", L"", L"b"}));
+  EXPECT_EQ(bbs::BaseBBS::SplitFields(L""), V{});
+  EXPECT_EQ(bbs::BaseBBS::SplitFields(L"<>x"), (V{L"", L"x"}));
+}
+
+TEST(DecodeCharRefs, Table) {
+  const bbs::CharRefTable table;
+  struct Case {
+    const wchar_t* in;
+    std::wstring out;
+  };
+  const Case cases[] = {
+      {L"&amp;gt;", L"&gt;"},
+      {L"&lt;br&gt;", L"<br>"},
+      {L"a<BR>b", L"a\r\nb"},
+      {L"a< br >b", L"a\r\nb"},
+      {L"&#65&#x42;&#X43", L"ABC"},
+      {L"&unknown; &AMP;", L"&unknown; &AMP;"},
+      {L"x<font color=red>y</font>", L"xy"},
+      {L"&nbsp;&quot;", L" \""},
+      {L"&#128512;", L"\U0001F600"},
+      {L"&#x1F600;", L"\U0001F600"},
+      {L"&#0;&#xD800;&#x110000;&#99999999999999999999;", L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {L"&#;&#x;<>", L"&#;&#x;<>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bbs::DecodeCharRefs(table, c.in), c.out) << c.in;
+}
+
+TEST(Scheme, Normalise) {
+  struct Case {
+    const wchar_t* in;
+    const wchar_t* out;
+  };
+  const Case cases[] = {{L"http", L"http"}, {L"ttp", L"http"}, {L"tp", L"http"},     {L"ttps", L"https"},
+                        {L"https", L"https"}, {L"HTTP", L"http"}, {L"ftp", L"http"}, {L"hxxttps", L"https"},
+                        {L"gopher", L"http"}};
+  for (const auto& c : cases) EXPECT_EQ(bbs::NormalizeScheme(c.in), c.out) << c.in;
+}
+
+}  // namespace

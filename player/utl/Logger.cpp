@@ -1,0 +1,7 @@
+#include "player/utl/Logger.h"
+
+namespace utl {
+
+Logger::~Logger() = default;
+
+}  // namespace utl

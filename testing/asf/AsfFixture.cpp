@@ -1,0 +1,183 @@
+#include "testing/asf/AsfFixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "platform/asf/AsfHeader.h"
+#include "platform/asf/ByteReader.h"
+#include "testing/media/FlvFixture.h"
+
+namespace qvl::testing {
+namespace {
+
+// Made on first use and removed when the test process ends.
+struct Cache {
+  std::filesystem::path folder;
+  ~Cache() {
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::remove_all(folder, error);
+  }
+} cache;
+
+std::filesystem::path CacheFolder() {
+  if (cache.folder.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvl-asf-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    cache.folder = made != nullptr ? std::filesystem::path(made) : std::filesystem::path();
+  }
+  return cache.folder;
+}
+
+std::uint32_t PacketSizeOf(const std::vector<std::uint8_t>& header) {
+  auto parsed = asf::AsfHeader::Parse(header);
+  return parsed ? parsed->PacketSize() : 0;
+}
+
+}  // namespace
+
+std::filesystem::path MakeAsf(const AsfSpec& spec) {
+  static std::mutex lock;
+  static std::map<std::string, std::filesystem::path> made;
+  const std::string key = std::to_string(spec.seconds) + (spec.video ? "v" : "") + (spec.audio ? "a" : "") +
+                          (spec.chapters ? "c" : "") + (spec.framed ? "f" : "");
+  std::lock_guard guard(lock);
+  if (auto found = made.find(key); found != made.end()) return found->second;
+  const auto meta = CacheFolder() / "meta.txt";
+  {
+    std::ofstream out(meta);
+    out << ";FFMETADATA1\ntitle=テスト番組\nartist=配信者\nalbum=Album A\ngenre=game\n";
+    if (spec.chapters)
+      out << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1500\ntitle=第一\n"
+             "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1500\nEND=3000\ntitle=Second\n";
+  }
+  const auto path = CacheFolder() / ("fixture-" + key + (spec.framed ? ".asf" : ".wmv"));
+  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+  if (spec.video) argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25"});
+  if (spec.audio) argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050"});
+  argv.insert(argv.end(), {"-i", meta.string()});
+  int metaInput = (spec.video ? 1 : 0) + (spec.audio ? 1 : 0);
+  argv.insert(argv.end(), {"-map_metadata", std::to_string(metaInput), "-map_chapters", std::to_string(metaInput)});
+  for (int i = 0; i < metaInput; ++i) argv.insert(argv.end(), {"-map", std::to_string(i)});
+  if (spec.video) argv.insert(argv.end(), {"-c:v", "wmv2", "-b:v", "200k", "-g", "25"});
+  if (spec.audio) argv.insert(argv.end(), {"-c:a", "wmav2", "-b:a", "64k"});
+  argv.insert(argv.end(), {"-t", std::to_string(spec.seconds)});
+  if (spec.framed) argv.insert(argv.end(), {"-f", "asf_stream"});
+  argv.push_back(path.string());
+  int status = -1;
+  RunProgram(argv, &status);
+  std::filesystem::path result = status == 0 ? path : std::filesystem::path();
+  made[key] = result;
+  return result;
+}
+
+AsfParts SplitFramed(const std::vector<std::uint8_t>& body) {
+  AsfParts parts;
+  asf::ByteReader r(body);
+  while (r.Remaining() >= 4) {
+    std::uint16_t type = r.U16();
+    std::uint16_t len = r.U16();
+    auto chunk = r.Bytes(len);
+    if (!r.Ok()) break;
+    std::size_t skip = (type == 0x4824 || type == 0x4424) ? 8 : 4;
+    if (chunk.size() < skip) break;
+    std::vector<std::uint8_t> payload(chunk.begin() + static_cast<std::ptrdiff_t>(skip), chunk.end());
+    if (type == 0x4824) parts.header = std::move(payload);
+    else if (type == 0x4424) parts.packets.push_back(std::move(payload));
+  }
+  parts.packetSize = PacketSizeOf(parts.header);
+  return parts;
+}
+
+AsfParts SplitFile(const std::vector<std::uint8_t>& file) {
+  AsfParts parts;
+  std::uint64_t size = asf::AsfHeader::HeaderObjectSize(file);
+  if (size == 0 || size + 50 > file.size()) return parts;
+  parts.header.assign(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size + 50));
+  parts.packetSize = PacketSizeOf(parts.header);
+  asf::ByteReader data(std::span<const std::uint8_t>(file).subspan(size + 16, 8));
+  std::uint64_t end = std::min<std::uint64_t>(size + data.U64(), file.size());
+  for (std::uint64_t at = size + 50; parts.packetSize && at + parts.packetSize <= end; at += parts.packetSize)
+    parts.packets.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at),
+                               file.begin() + static_cast<std::ptrdiff_t>(at + parts.packetSize));
+  return parts;
+}
+
+void AppendChunk(std::vector<std::uint8_t>& out, std::uint16_t type, std::uint32_t sequence,
+                 const std::vector<std::uint8_t>& payload) {
+  bool big = type == 0x4824 || type == 0x4424;
+  std::size_t len = payload.size() + (big ? 8 : 4);
+  auto u16 = [&](std::size_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  u16(type);
+  u16(len);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(sequence >> (8 * i)));
+  if (big) {
+    out.push_back(0);
+    out.push_back(type == 0x4824 ? 0x0C : 0);
+    u16(len);
+  }
+  out.insert(out.end(), payload.begin(), payload.end());
+}
+
+std::vector<std::uint8_t> Frame(const AsfParts& parts, bool withEnd) {
+  std::vector<std::uint8_t> out;
+  AppendChunk(out, 0x4824, 0, parts.header);
+  std::uint32_t seq = 0;
+  for (const auto& p : parts.packets) AppendChunk(out, 0x4424, seq++, p);
+  if (withEnd) AppendChunk(out, 0x4524, seq, {});
+  return out;
+}
+
+}  // namespace qvl::testing
+
+namespace qvl::testing {
+
+MediaProbe ProbeMedia(const std::filesystem::path& path) {
+  MediaProbe probe;
+  int status = -1;
+  std::string out = RunProgram({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
+                                "stream=nb_read_packets:format=duration", "-of", "default=nw=1", path.string()},
+                               &status);
+  probe.ok = status == 0;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    std::size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(at, end - at);
+    at = end + 1;
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    try {
+      if (key == "nb_read_packets") probe.packets.push_back(std::stoi(value));
+      if (key == "duration") probe.duration = std::stod(value);
+    } catch (...) {
+      probe.ok = false;
+    }
+  }
+  return probe;
+}
+
+int CopiedPacketCount(const std::filesystem::path& path) {
+  int status = -1;
+  std::string out = RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", path.string(), "-c", "copy", "-f",
+                                "framemd5", "-"},
+                               &status);
+  if (status != 0) return -1;
+  int count = 0;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    std::size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    if (end > at && out[at] != '#') ++count;
+    at = end + 1;
+  }
+  return count;
+}
+
+}  // namespace qvl::testing

@@ -1,0 +1,68 @@
+#include "testing/asf/MmshStandIn.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace qvl::testing {
+namespace {
+
+bool WantsStream(const httplib::Request& req) {
+  auto range = req.headers.equal_range("Pragma");
+  for (auto it = range.first; it != range.second; ++it) {
+    std::string v = it->second;
+    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (v.find("stream-switch-count=") != std::string::npos || v.find("xplaystrm=1") != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+MmshStandIn::MmshStandIn(TestHttpServer& server, const std::string& path, AsfParts parts, Options options)
+    : parts_(std::move(parts)), options_(options) {
+  server.SetHandler(path, [this, &server](const httplib::Request& req, httplib::Response& res) {
+    res.status = options_.status;
+    if (options_.status != 200) return;
+    res.set_header("Server", "Rex/9.0.0.2980");
+    res.set_header("Cache-Control", "no-cache");
+    res.set_header("Pragma", "no-cache");
+    res.set_header("Pragma", "client-id=3587303426");
+    res.set_header("Pragma", "features=\"broadcast, playlist\"");
+    if (!WantsStream(req)) {
+      ++describes_;
+      res.set_header("Connection", "Keep-Alive");
+      res.set_content(std::string(parts_.header.begin(), parts_.header.end()), "application/vnd.ms.wms-hdr.asfv1");
+      return;
+    }
+    ++streams_;
+    auto sent = std::make_shared<std::size_t>(0);
+    res.set_content_provider(
+        "application/x-mms-framed", [this, &server, sent](std::size_t, httplib::DataSink& sink) {
+          std::vector<std::uint8_t> out;
+          std::size_t& n = *sent;
+          if (n == 0) AppendChunk(out, 0x4824, 0, parts_.header);
+          if (options_.cutAfterPackets && n >= *options_.cutAfterPackets) {
+            // Half a chunk, then the connection goes.
+            std::vector<std::uint8_t> half;
+            if (n < parts_.packets.size()) AppendChunk(half, 0x4424, static_cast<std::uint32_t>(n), parts_.packets[n]);
+            sink.write(reinterpret_cast<const char*>(half.data()), half.size() / 2);
+            return false;
+          }
+          if (options_.stallAfterPackets && n == *options_.stallAfterPackets) {
+            if (!server.Wait(options_.stallMs)) return false;
+          }
+          if (n < parts_.packets.size()) {
+            AppendChunk(out, 0x4424, static_cast<std::uint32_t>(n), parts_.packets[n]);
+            ++n;
+            return sink.write(reinterpret_cast<const char*>(out.data()), out.size());
+          }
+          AppendChunk(out, 0x4524, static_cast<std::uint32_t>(n), {});
+          sink.write(reinterpret_cast<const char*>(out.data()), out.size());
+          sink.done();
+          return true;
+        });
+  });
+}
+
+}  // namespace qvl::testing

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "testing/http/RawHttpServer.h"
+
+namespace qvl::testing {
+
+// A stand-in board server on 127.0.0.1 answering like 2ch-style and Shitaraba servers:
+// static files (SETTING.TXT, setting.cgi, subject.txt) and dat files with Last-Modified,
+// If-Modified-Since -> 304, gzip when asked for, Range -> 206 on dat files, and rawmode.cgi
+// serving numbered lines (missing numbers are simply not sent). Bodies are stored as bytes,
+// already in the board's code page. Posting endpoints are added with SetHandler.
+class BoardServer {
+public:
+  enum class RangeMode {
+    Honour,   // 206 from the asked byte, 416 beyond the end
+    Full200,  // ignores Range and sends the whole file
+    Refuse416,
+  };
+  struct Options {
+    bool gzip = true;       // compress when the request accepts gzip
+    bool cutGzip = false;   // send a gzip stream cut in half (the HTTP body itself is whole)
+    int delayMs = 0;        // before every answer
+    int failStatus = 0;     // answer every request with this status and an empty body
+    RangeMode range = RangeMode::Honour;
+  };
+  using Handler = std::function<std::string(const LoggedRequest&)>;  // whole reply bytes
+
+  BoardServer();
+  ~BoardServer();
+  BoardServer(const BoardServer&) = delete;
+  BoardServer& operator=(const BoardServer&) = delete;
+
+  std::string Url(std::string_view path) const;  // "http://127.0.0.1:port" + path
+  std::wstring WideUrl(std::string_view path) const;
+  RequestLog& Log() { return server_->Log(); }
+
+  void SetOptions(const Options& options);
+  Options GetOptions() const;
+
+  // A file at path; every change gets a new Last-Modified.
+  void SetFile(const std::string& path, std::string bytes);
+  void AppendFile(const std::string& path, std::string_view bytes);
+  void RemoveFile(const std::string& path);
+  std::string LastModified(const std::string& path) const;
+
+  // rawmode.cgi of one thread: /bbs/rawmode.cgi/DIR/BBS/KEY/[FROM-[TO]].
+  void SetRawLine(const std::string& dir, const std::string& bbs, const std::string& key, int number,
+                  std::string line);
+  void RemoveRawLine(const std::string& dir, const std::string& bbs, const std::string& key, int number);
+
+  // A route of its own (bbs.cgi, write.cgi) on the exact path.
+  void SetHandler(const std::string& path, Handler handler);
+
+  static std::string Reply(int status, std::string_view reason, std::string_view body,
+                           const std::map<std::string, std::string>& headers = {});
+
+private:
+  struct File {
+    std::string bytes;
+    std::string lastModified;
+  };
+  struct Thread {
+    std::map<int, std::string> lines;
+    std::string lastModified;
+  };
+
+  void Answer(const LoggedRequest& request, RawHttpServer::Connection& connection);
+  std::string Serve(const LoggedRequest& request);
+  std::string ServeFile(const LoggedRequest& request, const File& file, bool allowRange, const Options& options);
+  std::string ServeRaw(const LoggedRequest& request, const std::string& threadPath, const Options& options);
+  std::string NextModified();
+
+  mutable std::mutex mutex_;
+  Options options_;
+  std::map<std::string, File> files_;
+  std::map<std::string, Thread> threads_;  // by "/bbs/rawmode.cgi/DIR/BBS/KEY/"
+  std::map<std::string, Handler> handlers_;
+  int stamp_ = 0;
+  std::unique_ptr<RawHttpServer> server_;
+};
+
+}  // namespace qvl::testing
