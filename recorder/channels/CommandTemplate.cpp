@@ -21,10 +21,11 @@ std::wstring ResolvedOrAsIs(std::wstring_view host) {
   return ResolveHostPort(host, resolved) ? resolved : std::wstring(host);
 }
 
+// The fold maps the curly quotes back to '"', so the quotes are replaced after it as well.
 std::wstring FoldedType(std::wstring_view type) {
   std::wstring folded = ReplaceDoubleQuotes(type);
   ToHalfWidthLower(folded);
-  return folded;
+  return ReplaceDoubleQuotes(folded);
 }
 
 std::wstring PlaylistCode(std::wstring_view host, std::span<const std::wstring> f) {

@@ -100,6 +100,8 @@ TEST_F(CommandTemplateTest, NodeAddressesRefuseBadChannelData) {
   fields_[9] = L"ＦＬＶ";
   EXPECT_EQ(Expand(L"$T|$Y"), L"flv|http://localhost:7144/stream/" + kId + L".flv");
   EXPECT_EQ(Expand(L"$y"), L"http://127.0.0.1:7144/stream/" + kId + L".flv");
+  fields_[9] = L"Ｆ\"”";
+  EXPECT_EQ(Expand(L"$T"), L"f\u201D\u201D");  // still quote-safe after folding
   fields_[9] = L"flv?x";
   EXPECT_EQ(Expand(L"$Y"), L"");
   fields_[1] = L"../admin?cmd=stop&id=x";
