@@ -164,6 +164,10 @@ int BaseBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySett
     // The held part changed (an edit or a deletion) or the server ignored the range.
     client.Close();
   }
+  return FullFetch(userAgent, proxy, timeout, status);
+}
+
+int BaseBBS::FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status) {
   std::string body;
   std::wstring modified = datModified_;
   const int r = Download(body, modified, DatUrl(), userAgent, proxy, timeout, status);

@@ -94,6 +94,8 @@ protected:
   // Marks the object valid, builds its addresses and loads the settings.
   void FinishRecognition(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout);
   std::wstring Decode(const std::string& bytes) const;
+  // The whole post file, replacing the store when it succeeds.
+  int FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
 
   bool valid_ = false;
   BoardInfo info_;

@@ -54,24 +54,16 @@ std::wstring ShitarabaBBS::PostUrl() const { return info_.site.scheme + L"://" +
 
 int ShitarabaBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
                               int& status) {
+  if (heldBytes_ == 0) return FullFetch(userAgent, proxy, timeout, status);
+  // The new lines carry their own numbers; the store stays.
   std::string body;
   std::wstring modified = datModified_;
-  if (heldBytes_ != 0) {
-    const std::wstring address = DatUrl() + std::to_wstring(resStore_.size() + 1) + L"-";
-    const int r = Download(body, modified, address, userAgent, proxy, timeout, status);
-    if (r != kDone) return r;
-    datModified_ = modified;
-    datBytes_.swap(body);
-    heldBytes_ += datBytes_.size();
-    return kDone;
-  }
-  const int r = Download(body, modified, DatUrl(), userAgent, proxy, timeout, status);
+  const std::wstring address = DatUrl() + std::to_wstring(resStore_.size() + 1) + L"-";
+  const int r = Download(body, modified, address, userAgent, proxy, timeout, status);
   if (r != kDone) return r;
   datModified_ = modified;
   datBytes_.swap(body);
-  resetFlag_ = true;
-  resStore_.clear();
-  heldBytes_ = datBytes_.size();
+  heldBytes_ += datBytes_.size();
   return kDone;
 }
 
