@@ -30,6 +30,14 @@ int CPlayerList::ChoosePlayer(std::wstring_view typeText, bool idValid) const {
   return -1;
 }
 
+std::optional<CPlayerList::CItem> CPlayerList::ChoosePlayerItem(std::wstring_view typeText,
+                                                               bool idValid) const {
+  std::lock_guard lock(mutex_);
+  const int index = ChoosePlayer(typeText, idValid);
+  if (index < 0) return std::nullopt;
+  return *items_[static_cast<size_t>(index)];
+}
+
 qvl::BOOL CPlayerList::GetVerify(int index) const { return Get(index, &CItem::bVerify, 0); }
 bool CPlayerList::SetVerify(int index, qvl::BOOL value) {
   return Set(index, &CItem::bVerify, value);

@@ -33,6 +33,9 @@ class CPlayerList : public LaunchList<CPlayerListItem> {
   // The first enabled player that matches the type and, when it verifies, has a channel with
   // a valid ID; -1 when none qualifies.
   int ChoosePlayer(std::wstring_view typeText, bool idValid) const;
+  // The same choice with a copy of the player taken under the same lock, so the fields that
+  // start it (bBrowser, wsPath, wsArg, bConnect) belong to the player that was chosen.
+  std::optional<CItem> ChoosePlayerItem(std::wstring_view typeText, bool idValid) const;
 
   qvl::BOOL GetVerify(int index) const;
   bool SetVerify(int index, qvl::BOOL value);

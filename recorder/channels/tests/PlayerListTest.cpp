@@ -32,6 +32,10 @@ TEST(PlayerListTest, ChoosesTheFirstQualifyingPlayer) {
   EXPECT_EQ(list.ChoosePlayer(L"FLV", false), 2);
   EXPECT_EQ(list.ChoosePlayer(L"FLV", true), 1);
   EXPECT_EQ(list.ChoosePlayer(L"WMV", true), -1);
+  const auto chosen = list.ChoosePlayerItem(L"flv", true);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->wsPath, L"B");
+  EXPECT_FALSE(list.ChoosePlayerItem(L"WMV", true));
 }
 
 TEST(PlayerListTest, RemoveDuplicateAndCopy) {
