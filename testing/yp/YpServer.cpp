@@ -4,7 +4,7 @@
 
 namespace qvl::testing {
 
-YpServer::YpServer() {
+YpServer::YpServer() : gzipped_(GzipData("")) {
   server_.SetHandler("/index.txt", [this](const httplib::Request& req, httplib::Response& res) {
     Answer(req, res);
   });
@@ -13,6 +13,7 @@ YpServer::YpServer() {
 void YpServer::SetBody(std::string body) {
   std::lock_guard lock(mutex_);
   body_ = std::move(body);
+  gzipped_ = GzipData(body_);
 }
 
 void YpServer::SetGzipWhenAsked(bool on) {
@@ -42,7 +43,7 @@ void YpServer::Answer(const httplib::Request& req, httplib::Response& res) {
   res.status = 200;
   if (gzip) {
     res.set_header("Content-Encoding", contentEncoding_);
-    res.set_content(GzipData(body_), "text/plain; charset=UTF-8");
+    res.set_content(gzipped_, "text/plain; charset=UTF-8");
   } else {
     res.set_content(body_, "text/plain; charset=UTF-8");
   }

@@ -31,6 +31,7 @@ private:
   TestHttpServer server_;
   std::mutex mutex_;
   std::string body_;
+  std::string gzipped_;  // made once: a real YP serves it from its cache
   bool gzipWhenAsked_ = true;
   std::string contentEncoding_ = "gzip";
   std::optional<ScriptedReply> override_;
