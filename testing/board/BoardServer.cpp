@@ -144,7 +144,7 @@ std::string BoardServer::Serve(const LoggedRequest& request) {
 std::string BoardServer::ServeFile(const LoggedRequest& request, const File& file, bool allowRange,
                                    const Options& options) {
   std::map<std::string, std::string> headers{{"Content-Type", "text/plain"}, {"Last-Modified", file.lastModified}};
-  if (request.Header("If-Modified-Since").value_or("") == file.lastModified) {
+  if (!options.ignoreIfModifiedSince && request.Header("If-Modified-Since").value_or("") == file.lastModified) {
     return Reply(304, "Not Modified", "", {{"Last-Modified", file.lastModified}});
   }
   const auto range = request.Header("Range");

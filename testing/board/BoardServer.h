@@ -28,6 +28,7 @@ public:
     int delayMs = 0;        // before every answer
     int failStatus = 0;     // answer every request with this status and an empty body
     RangeMode range = RangeMode::Honour;
+    bool ignoreIfModifiedSince = false;  // never answers 304
   };
   using Handler = std::function<std::string(const LoggedRequest&)>;  // whole reply bytes
 

@@ -184,9 +184,42 @@ TEST_F(TwoChBoard, FailuresKeepTheStore) {
   EXPECT_EQ(Load(*b), 0);
   EXPECT_EQ(b->Info().resCount, 6);
 
-  // A gone server is a request failure, and the settings stay.
+  // An unchanged settings file answers 304 and keeps what was read.
   EXPECT_EQ(b->LoadSetting(kWideUa, {}, 5000, status), 1);
+  EXPECT_EQ(status, 304);
   EXPECT_EQ(b->Info().site.boardTitle, L"ニュース板");
+}
+
+TEST_F(TwoChBoard, RangeReplyOfOnlyTheLineFeedIsNothingNew) {
+  auto b = Open("/test/read.cgi/news/1700000000/");
+  int status = 0;
+  b->LoadSubject(kWideUa, {}, 5000, status);
+  ASSERT_EQ(Load(*b), 0);
+  BoardServer::Options o;
+  o.ignoreIfModifiedSince = true;
+  server.SetOptions(o);
+  EXPECT_EQ(Load(*b), 1);
+  EXPECT_EQ(server.Log().Last().Header("Range").value_or(""), "bytes=" + std::to_string(dat.size() - 1) + "-");
+}
+
+TEST_F(TwoChBoard, PlainAndGzipBodiesAndSlowServer) {
+  for (const bool gzip : {true, false}) {
+    BoardServer::Options o;
+    o.gzip = gzip;
+    server.SetOptions(o);
+    auto b = Open("/test/read.cgi/news/1700000000/");
+    int status = 0;
+    ASSERT_EQ(b->LoadSubject(kWideUa, {}, 5000, status), 0);
+    ASSERT_EQ(Load(*b), 0);
+    EXPECT_EQ(b->Info().resCount, 5) << gzip;
+  }
+  auto b = Open("/test/read.cgi/news/1700000000/");
+  BoardServer::Options slow;
+  slow.delayMs = 2000;
+  server.SetOptions(slow);
+  int status = 0;
+  EXPECT_EQ(b->LoadSubject(kWideUa, {}, 200, status), -3);
+  EXPECT_TRUE(b->Threads().empty());
 }
 
 TEST_F(TwoChBoard, ThreadListWithoutTheThreadClearsIt) {
