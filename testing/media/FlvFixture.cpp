@@ -25,13 +25,14 @@ std::filesystem::path CacheFolder() {
   return folder;
 }
 
-// Removes the cache when the test process ends.
+// Removes the cache when the test process ends; keeps its own copy of the folder, which
+// outlives the function-local one.
 struct CacheCleaner {
   ~CacheCleaner() {
     std::error_code error;
-    if (used) std::filesystem::remove_all(CacheFolder(), error);
+    if (!folder.empty()) std::filesystem::remove_all(folder, error);
   }
-  bool used = false;
+  std::filesystem::path folder;
 } cleaner;
 
 }  // namespace
@@ -74,7 +75,7 @@ std::filesystem::path MakeFlv(const FlvSpec& spec) {
                           (spec.audio ? "a" : "") + (spec.video ? "v" : "");
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
-  cleaner.used = true;
+  cleaner.folder = CacheFolder();
   const auto path = CacheFolder() / ("fixture-" + key + ".flv");
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   const std::string seconds = std::to_string(spec.seconds);

@@ -325,3 +325,18 @@ TEST(AmfDump, LinesAndGuards) {
 
 }  // namespace
 }  // namespace qvl::recording
+
+#include "recorder/recording/TextConversion.h"
+
+namespace qvl::recording {
+namespace {
+
+TEST(TextConversion, EmptyOnFailure) {
+  EXPECT_EQ(ToUtf8(L"録画"), "\xE9\x8C\xB2\xE7\x94\xBB");
+  EXPECT_EQ(FromUtf8("\xE9\x8C\xB2\xE7\x94\xBB"), L"録画");
+  EXPECT_EQ(FromUtf8("ab\xFF"), L"");
+  EXPECT_EQ(ToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "");
+}
+
+}  // namespace
+}  // namespace qvl::recording

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "recorder/channels/ChannelList.h"
+#include "recorder/recording/RecordingHost.h"
+
+namespace qvl::recording {
+
+// A recorder window stand-in: keeps the download list, logs every status text, never sleeps.
+class FakeHost : public RecordingHost {
+public:
+  CChannelList& DownloadList() override { return list; }
+  std::recursive_mutex& ClosingLock() override { return closingLock; }
+  bool IsClosing() const override { return closing; }
+  void ReportDownloadProgress(const std::wstring& id, const std::wstring& text, std::uint64_t sampleTime,
+                              const DownloadStats* stats) override {
+    if (closing) return;
+    list.SetStatusTextById(id.c_str(), text.c_str());
+    list.SetSampleTimeById(id.c_str(), sampleTime);
+    list.SetStatsById(id.c_str(), stats);
+    std::lock_guard guard(lock);
+    statuses.push_back(text);
+  }
+  void RedrawDownloadRow(const std::wstring&) override {}
+  void PostDownloadListChanged() override {}
+  bool BuildRecordingFileName(const std::wstring& id, std::wstring& out) override {
+    out = fileName.empty() ? id : fileName;
+    return !failFileName;
+  }
+  void StopChannel(const std::wstring& id) override {
+    std::lock_guard guard(lock);
+    stopped.push_back(id);
+  }
+  void StartPeerCastIfNotRunning(const std::wstring&) override {}
+  std::wstring UserAgent() override { return L"Quorvel-test"; }
+  void Sleep(int ms) override {
+    std::lock_guard guard(lock);
+    slept += ms;
+  }
+  int LocalTimeOfDay() override { return 3600; }
+
+  std::vector<std::wstring> Statuses() {
+    std::lock_guard guard(lock);
+    return statuses;
+  }
+  bool Saw(const std::wstring& text) {
+    auto all = Statuses();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+
+  CChannelList list;
+  std::recursive_mutex closingLock;
+  bool closing = false;
+  std::mutex lock;
+  std::vector<std::wstring> statuses;
+  std::vector<std::wstring> stopped;
+  std::wstring fileName;
+  bool failFileName = false;
+  long long slept = 0;
+};
+
+}  // namespace qvl::recording

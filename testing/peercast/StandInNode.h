@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "testing/http/RawHttpServer.h"
+
+// A local stand-in for a PeerCast node that answers /pls/, /stream/ and /admin the way
+// peercast-yt (HTTP/1.0, no length) and PeerCastStation (chunked stream, M3U playlist) do.
+namespace qvl::testing {
+
+class StandInNode {
+public:
+  enum class Form { PeerCastYT, PeerCastStation };
+
+  struct Channel {
+    std::string name = "TestCh テスト";
+    std::string type = "FLV";
+    std::vector<std::uint8_t> stream;  // the whole stream body
+    // Bytes per write; the node sends as fast as the reader takes them.
+    std::size_t chunk = 16384;
+    // After this many bytes the stream stalls until the node stops or Release() is called;
+    // SIZE_MAX never stalls.
+    std::size_t stallAfter = SIZE_MAX;
+    // Appended to the stream address in the playlist as "?auth=".
+    std::string auth = "8c7935f962e9a14eea07f16127593c42";
+    // A playlist that names no stream address.
+    bool brokenPlaylist = false;
+  };
+
+  explicit StandInNode(Form form = Form::PeerCastYT);
+  ~StandInNode();
+
+  void AddChannel(const std::string& id, Channel channel);
+  void RemoveChannel(const std::string& id);
+  // Lets stalled streams go on to their end.
+  void Release();
+
+  std::string HostPort() const { return server_.HostPort(); }
+  int Port() const { return server_.Port(); }
+  std::string StreamUrl(const std::string& id) const;
+  RequestLog& Log() { return server_.Log(); }
+
+  // Admin commands received for id ("bump", "stop", "keep").
+  int CommandCount(const std::string& command, const std::string& id = {}) const;
+  int StreamRequests(const std::string& id) const;
+  bool IsRelayed(const std::string& id) const;
+  // Streams now waiting at their stall point.
+  int Stalled() const { return stalled_.load(); }
+
+  void Stop() { server_.Stop(); }
+
+private:
+  void Handle(const LoggedRequest& request, RawHttpServer::Connection& connection);
+  void ServePlaylist(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c);
+  void ServeStream(const std::string& id, RawHttpServer::Connection& c);
+  void ServeAdmin(const LoggedRequest& request, RawHttpServer::Connection& c);
+  std::string ViewXml() const;
+  std::string Head(int status, const std::string& reason, const std::string& headers) const;
+
+  Form form_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<const Channel>> channels_;
+  std::map<std::string, bool> relayed_;
+  std::map<std::string, int> commands_;  // "cmd id"
+  std::map<std::string, int> streamRequests_;
+  std::atomic<bool> released_{false};
+  std::atomic<int> stalled_{0};
+  RawHttpServer server_;
+};
+
+// An ffmpeg-made FLV as a live node relays it: header, onMetaData and the codec headers at
+// timestamp 0, then the media with its original timestamps moved by offsetMs.
+std::vector<std::uint8_t> MakeLiveStream(const std::vector<std::uint8_t>& file, std::uint32_t offsetMs);
+
+// A stream that a node joined in the middle of a tag: the FLV header, the head tags, then the
+// media from cutBytes into the first media tag.
+std::vector<std::uint8_t> MakeMidTagStream(const std::vector<std::uint8_t>& file, std::size_t cutBytes);
+
+}  // namespace qvl::testing

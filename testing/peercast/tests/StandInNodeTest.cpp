@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "platform/http/HttpRequest.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/peercast/StandInNode.h"
+
+namespace qvl::testing {
+namespace {
+
+const std::string kId = "C4563F11FB63DAC1474E3D95570D570A";
+
+struct Reply {
+  int status = 0;
+  std::string body;
+  bool ok = false;
+  std::string version;
+};
+
+Reply Get(const std::string& url) {
+  http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 2000, .followRedirects = false});
+  http::HttpRequest request(session, "GET", url);
+  Reply reply;
+  if (!request.Send()) return reply;
+  reply.status = request.StatusCode();
+  reply.version = request.HttpVersion();
+  reply.ok = request.ReadAll(reply.body, 64 << 20);
+  return reply;
+}
+
+StandInNode::Channel Stream(std::vector<std::uint8_t> bytes) {
+  StandInNode::Channel channel;
+  channel.stream = std::move(bytes);
+  return channel;
+}
+
+TEST(StandInNode, AnswersLikeEachNodeForm) {
+  const std::vector<std::uint8_t> body = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0, 42};
+  for (auto form : {StandInNode::Form::PeerCastYT, StandInNode::Form::PeerCastStation}) {
+    const bool yt = form == StandInNode::Form::PeerCastYT;
+    StandInNode node(form);
+    node.AddChannel(kId, Stream(body));
+
+    auto pls = Get("http://" + node.HostPort() + "/pls/" + kId + "?tip=127.0.0.1:7144");
+    EXPECT_EQ(pls.status, 200);
+    EXPECT_NE(pls.body.find("http://" + node.HostPort() + "/stream/" + kId + ".flv?auth="), std::string::npos);
+    EXPECT_EQ(pls.body.rfind("#EXTM3U", 0) == 0, !yt);
+
+    auto stream = Get(node.StreamUrl(kId));
+    EXPECT_TRUE(stream.ok);
+    EXPECT_EQ(stream.version, yt ? "HTTP/1.0" : "HTTP/1.1");
+    EXPECT_EQ(stream.body, std::string(body.begin(), body.end()));
+
+    EXPECT_EQ(Get(node.StreamUrl("0123456789ABCDEF0123456789ABCDEF")).status, 503);
+    EXPECT_EQ(Get("http://" + node.HostPort() + "/pls/0123456789ABCDEF0123456789ABCDEF").status, 404);
+
+    EXPECT_EQ(Get("http://" + node.HostPort() + "/admin?cmd=bump&id=" + kId).status, yt ? 302 : 200);
+    EXPECT_EQ(Get("http://" + node.HostPort() + "/admin?cmd=keep&id=" + kId).status, yt ? 302 : 400);
+    EXPECT_EQ(Get("http://" + node.HostPort() + "/admin?cmd=stop&id=" + kId).status, yt ? 302 : 200);
+    EXPECT_FALSE(node.IsRelayed(kId));
+    EXPECT_EQ(node.CommandCount("bump", kId), 1);
+    EXPECT_EQ(Get(node.StreamUrl(kId)).status, 503) << "a stopped channel is not playable";
+
+    auto xml = Get("http://" + node.HostPort() + "/admin?cmd=viewxml");
+    EXPECT_NE(xml.body.find("<channels_relayed total=\"0\">"), std::string::npos);
+    EXPECT_NE(xml.body.find("id=\"" + kId + "\""), std::string::npos);
+  }
+}
+
+TEST(StandInNode, LiveStreamsStartAtKeyframeWithLargeTimestampsOrMidTag) {
+  const auto path = MakeFlv();
+  ASSERT_FALSE(path.empty());
+  const auto file = ReadFileBytes(path);
+  const auto live = MakeLiveStream(file, 3600000);
+  const auto tags = ParseFlvTags(live);
+  ASSERT_GT(tags.size(), 4u);
+  std::size_t first = 0;
+  while (first < tags.size() && tags[first].timestamp == 0) ++first;
+  ASSERT_LT(first, tags.size());
+  EXPECT_GE(tags[first].timestamp, 3600000u);
+  EXPECT_EQ(tags[0].type, 18);
+
+  const auto cut = MakeMidTagStream(file, 5);
+  EXPECT_LT(ParseFlvTags(cut).size(), tags.size());
+}
+
+}  // namespace
+}  // namespace qvl::testing
