@@ -1,0 +1,280 @@
+#include "recorder/channels/ChannelSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recorder/channels/ChannelList.h"
+#include "recorder/channels/ChannelTabList.h"
+#include "recorder/channels/MainTabTable.h"
+#include "recorder/channels/MemoryChannelSettings.h"
+#include "recorder/channels/SearchHistory.h"
+#include "recorder/channels/SearchOptions.h"
+#include "recorder/channels/tests/ViewTestChannels.h"
+
+namespace {
+
+using viewtest::Channel;
+using Rows = std::vector<int>;
+
+Rows ResultsOf(const ChannelSearch& view) {
+  Rows rows;
+  for (int p = 0; p < view.GetResultCount(); ++p) rows.push_back(view.GetResult(p));
+  return rows;
+}
+
+struct Views {
+  CChannelList list;
+  MemoryChannelSettings settings;
+  ChannelSearch view;
+
+  explicit Views(const std::vector<Channel>& channels) {
+    viewtest::Fill(list, channels);
+    view.SetSettings(&settings);
+    view.Attach(&list);
+  }
+  Rows Search(const wchar_t* query, const SearchOptions& options, const wchar_t* ypUrl = nullptr) {
+    view.ClearResults();
+    EXPECT_TRUE(view.Search(ypUrl, query, &options)) << query;
+    return ResultsOf(view);
+  }
+};
+
+TEST(ChannelSearch, UnboundOrMissingArguments) {
+  ChannelSearch view;
+  SearchOptions options;
+  EXPECT_FALSE(view.IsAttached());
+  EXPECT_FALSE(view.Search(nullptr, L"a", &options));
+  EXPECT_FALSE(view.CollectNew());
+  EXPECT_FALSE(view.Attach(nullptr));
+  CChannelList list;
+  EXPECT_TRUE(view.Attach(&list));
+  EXPECT_FALSE(view.Search(nullptr, nullptr, &options));
+  EXPECT_FALSE(view.Search(nullptr, L"a", nullptr));
+  EXPECT_FALSE(view.CollectByYellowPageUrl(nullptr));
+  EXPECT_EQ(view.GetResult(-1), -1);
+  EXPECT_EQ(view.GetResult(0), -1);
+}
+
+TEST(ChannelSearch, QueriesAndOptions) {
+  Views v({{L"Radio Talk", L"talk"},
+           {L"ＦＬＶ放送", L"game"},
+           {L"RADIO"},
+           {L"a(b)"},
+           {L"TalkRadio", L"radio"}});
+  SearchOptions defaults;
+  SearchOptions caseSensitive;
+  caseSensitive.icase = false;
+  SearchOptions narrow;
+  narrow.width = false;
+  SearchOptions noFields;
+  for (int n = 0; n < 15; ++n) noFields.*SearchOptionFields()[n].member = false;
+  struct Case {
+    const wchar_t* query;
+    SearchOptions options;
+    Rows rows;
+  };
+  const std::vector<Case> cases = {
+      {L"radio", defaults, {0, 2, 4}},
+      {L"radio", caseSensitive, {4}},
+      {L"Radio Talk", defaults, {0}},
+      {L"talk|game", defaults, {0, 1, 4}},
+      {L"flv", defaults, {1}},
+      {L"flv", narrow, {}},
+      {L"（", defaults, {3}},
+      {L"R.DIO", caseSensitive, {2}},
+      {L"", defaults, {0, 1, 2, 3, 4}},
+      {L"", noFields, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(v.Search(c.query, c.options), c.rows) << c.query;
+}
+
+TEST(ChannelSearch, APatternThatDoesNotCompileLeavesTheResults) {
+  Views v({{L"a"}});
+  SearchOptions options;
+  v.view.CollectChannels();
+  EXPECT_FALSE(v.view.Search(nullptr, L"(", &options));
+  EXPECT_EQ(ResultsOf(v.view), Rows{0});
+}
+
+TEST(ChannelSearch, IgnoredEndedAndYellowPageRestriction) {
+  Channel ignored{L"x1"};
+  ignored.ignored = true;
+  Channel atLimit{L"x2"};
+  atLimit.missingCount = 1;
+  Channel beyond{L"x3"};
+  beyond.missingCount = 2;
+  Channel otherYp{L"x4"};
+  otherYp.ypUrl = L"http://YP.example/";
+  Views v({{L"x0"}, ignored, atLimit, beyond, otherYp});
+  v.settings.SetRefreshDropDrop(1);
+  SearchOptions options;
+  EXPECT_EQ(v.Search(L"x", options), (Rows{0, 2, 4}));
+  options.ignore = true;
+  options.end = true;
+  EXPECT_EQ(v.Search(L"x", options), (Rows{0, 1, 2, 3, 4}));
+  EXPECT_EQ(v.Search(L"x", options, L"http://yp.example/"), (Rows{0, 1, 2, 3}));
+  v.settings.SetRefreshDropDrop(0);
+  options.end = false;
+  EXPECT_EQ(v.Search(L"x", options), (Rows{0, 1, 4}));
+}
+
+TEST(ChannelSearch, AChannelFoundInTwoFieldsIsListedOnce) {
+  Views v(std::vector<Channel>{{L"talk", L"talk"}});
+  EXPECT_EQ(v.Search(L"talk", SearchOptions{}), Rows{0});
+}
+
+// ---- The fixed views ----
+
+TEST(ChannelViews, Collectors) {
+  Channel fresh{L"new"};
+  fresh.isNew = true;
+  Channel ended{L"ended"};
+  ended.missingCount = 1;
+  ended.isNew = true;
+  Channel endedIgnored{L"endedIgnored"};
+  endedIgnored.missingCount = 1;
+  endedIgnored.ignored = true;
+  Channel ignored{L"ignored"};
+  ignored.ignored = true;
+  Channel hidden{L"hidden"};
+  hidden.ignored = hidden.ignoreHidden = true;
+  Channel noAll{L"noAll"};
+  noAll.ypNoAll = true;
+  Channel favourite{L"favourite"};
+  favourite.favorite = true;
+  Channel favouriteNoAll{L"favouriteNoAll"};
+  favouriteNoAll.favorite = favouriteNoAll.favoriteNoAll = true;
+  Channel playing{L"playing"};
+  playing.playing = true;
+  Views v({fresh, ended, endedIgnored, ignored, hidden, noAll, favourite, favouriteNoAll, playing});
+  struct Case {
+    const char* what;
+    bool (ChannelSearch::*collect)();
+    Rows rows;
+  };
+  const std::vector<Case> cases = {
+      {"new", &ChannelSearch::CollectNew, {0}},
+      {"channels", &ChannelSearch::CollectChannels, {0, 6, 7, 8}},
+      {"favourites", &ChannelSearch::CollectFavorites, {6}},
+      {"playing", &ChannelSearch::CollectPlaying, {8}},
+      {"ended", &ChannelSearch::CollectEnded, {1}},
+      {"ignored", &ChannelSearch::CollectIgnored, {3}},
+  };
+  for (const Case& c : cases) {
+    v.view.ClearResults();
+    EXPECT_TRUE((v.view.*c.collect)());
+    EXPECT_EQ(ResultsOf(v.view), c.rows) << c.what;
+  }
+  // With the threshold 2 the channel missing once is live again.
+  v.settings.SetRefreshDropDrop(2);
+  v.view.ClearResults();
+  v.view.CollectNew();
+  EXPECT_EQ(ResultsOf(v.view), (Rows{0, 1}));
+}
+
+TEST(ChannelViews, FilterStripHonoursExclusiveFilters) {
+  CChannelList list;
+  viewtest::Fill(list, {{L"A"}, {L"B"}, {L"C"}});
+  // A: filters 0 (exclusive) and 1 (not) matched, 0 decides.
+  // B: filters 0 (not exclusive) and 1 (exclusive) matched, 0 decides.
+  // C: matched by 1 but not a favourite.
+  for (int i = 0; i < 3; ++i) {
+    list.SetFavorite(i, i < 2);
+    list.SetFilterIndex(i, i < 2 ? 0 : 1);
+  }
+  list.AddMatchedFilter(0, 1);
+  list.AddMatchedFilter(0, 0);
+  list.AddExclusiveFilter(0, 0);
+  list.AddMatchedFilter(1, 1);
+  list.AddExclusiveFilter(1, 1);
+  list.AddMatchedFilter(1, 0);
+  list.AddMatchedFilter(2, 1);
+  MemoryChannelSettings settings;
+  ChannelTabList strip;
+  strip.AddFilterTab(L"f0", 0);
+  strip.AddFilterTab(L"f1", 1);
+  strip.AttachAll(&list);
+  strip.RefreshFilterTabs();
+  EXPECT_EQ(strip.GetTabResultCount(0), 2);
+  EXPECT_EQ(strip.GetTabResult(0, 0), 0);
+  EXPECT_EQ(strip.GetTabResult(0, 1), 1);
+  EXPECT_EQ(strip.GetTabResultCount(1), 1);
+  EXPECT_EQ(strip.GetTabResult(1, 0), 0);
+  EXPECT_EQ(strip.GetTabResult(2, 0), -1);
+  EXPECT_EQ(strip.GetTabResult(1, 1), -1);
+  EXPECT_EQ(strip.GetTabFilterIndex(1), 1);
+  strip.ClearFilterResults();
+  EXPECT_EQ(strip.GetCount(), 2);
+  EXPECT_EQ(strip.GetTabResultCount(0), 0);
+}
+
+TEST(ChannelViews, YellowPageStripMatchesUrlsExactly) {
+  Channel upper{L"upper"};
+  upper.ypUrl = L"http://YP.example/";
+  Channel noAll{L"noAll"};
+  noAll.ypNoAll = true;
+  CChannelList list;
+  viewtest::Fill(list, {{L"plain"}, upper, noAll});
+  ChannelTabList strip;
+  strip.AddYellowPageTab(L"YP", L"http://yp.example/");
+  strip.AddYellowPageTab(L"other", L"http://other.example/");
+  strip.AttachAll(&list);
+  strip.RefreshYellowPageTabs();
+  EXPECT_EQ(strip.GetTabResultCount(0), 2);
+  EXPECT_EQ(strip.GetTabResult(0, 1), 2);  // kept out of the all view, not out of its tab
+  EXPECT_EQ(strip.GetTabResultCount(1), 0);
+  std::wstring text;
+  EXPECT_TRUE(strip.GetTabName(1, &text));
+  EXPECT_EQ(text, L"other");
+  EXPECT_TRUE(strip.GetTabUrl(0, &text));
+  EXPECT_EQ(text, L"http://yp.example/");
+  EXPECT_FALSE(strip.GetTabUrl(2, &text));
+  EXPECT_FALSE(strip.GetTabName(0, nullptr));
+  strip.ClearYellowPageTabs();
+  EXPECT_EQ(strip.GetCount(), 0);
+}
+
+TEST(MainTabTable, KindsByPosition) {
+  const MainTabTable table = MainTabTable::Defaults();
+  ASSERT_EQ(table.GetCount(), 9);
+  EXPECT_EQ(table.GetTabKind(0), MainTabTable::kNew);
+  EXPECT_EQ(table.GetTabKind(7), MainTabTable::kDownload);
+  EXPECT_EQ(table.GetTabKind(8), MainTabTable::kFilter);
+  EXPECT_EQ(table.GetTabKind(9), -1);
+  EXPECT_EQ(table.GetTabKind(-1), -1);
+  EXPECT_EQ(table.Entries()[2].name, L"お気に入り");
+  EXPECT_STREQ(MainTabTable::KindKey(6), "search");
+}
+
+// ---- History ----
+
+TEST(SearchHistory, RememberRules) {
+  SearchHistory history({L"b", L"Radio", L"c"});
+  history.Remember(L"");
+  EXPECT_EQ(history.Entries().size(), 3u);
+  history.Remember(L"RADIO");
+  EXPECT_EQ(history.Entries(), (std::vector<std::wstring>{L"RADIO", L"b", L"c"}));
+  history.Remember(L"ｂ");  // width is not case
+  EXPECT_EQ(history.Entries().size(), 4u);
+}
+
+TEST(SearchHistory, KeepsAtMostFifty) {
+  for (int stored : {50, 55}) {
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < stored; ++i) entries.push_back(std::to_wstring(i));
+    SearchHistory history(entries);
+    history.Remember(L"new");
+    ASSERT_EQ(history.Entries().size(), 50u) << stored;
+    EXPECT_EQ(history.Entries().front(), L"new");
+    EXPECT_EQ(history.Entries().back(), L"48");
+  }
+  SearchHistory full;
+  for (int i = 0; i < 50; ++i) full.Remember(std::to_wstring(i));
+  full.Remember(L"10");  // already there: no entry is lost
+  EXPECT_EQ(full.Entries().size(), 50u);
+  EXPECT_EQ(full.Entries().back(), L"0");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "recorder/channels/ChannelSort.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "recorder/channels/ChannelList.h"
+#include "recorder/channels/MenuSortList.h"
+#include "recorder/channels/SortList.h"
+#include "recorder/channels/tests/ViewTestChannels.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+void SetText(CChannelList& list, int i, int k, const std::wstring& value) {
+  CChannelList::Texts texts;
+  list.GetTexts(i, &texts);
+  texts[k] = value;
+  list.SetTexts(i, texts);
+}
+
+CChannelList& Listed(CChannelList& list, const Names& names) {
+  std::vector<viewtest::Channel> channels;
+  for (const auto& name : names) channels.push_back({name});
+  viewtest::Fill(list, channels);
+  return list;
+}
+
+TEST(ChannelSort, NamesIgnoreCaseAndEqualKeysKeepTheirOrderBothWays) {
+  CChannelList list;
+  Listed(list, {L"b", L"B2", L"a", L"A", L"b"});
+  SetText(list, 4, CChannelList::kTextGenre, L"second b");
+  SortChannels(list, CChannelList::kTextName, false);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"a", L"A", L"b", L"b", L"B2"}));
+  std::wstring genre;
+  list.GetGenre(3, &genre);
+  EXPECT_EQ(genre, L"second b");
+  SortChannels(list, CChannelList::kTextName, true);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"B2", L"b", L"b", L"a", L"A"}));
+  list.GetGenre(2, &genre);
+  EXPECT_EQ(genre, L"second b");
+}
+
+TEST(ChannelSort, NumbersAreNumeric) {
+  CChannelList list;
+  Listed(list, {L"ten", L"nine", L"minus", L"none"});
+  const Names relays = {L"10", L"9", L"-1", L"x"};
+  for (int i = 0; i < 4; ++i) SetText(list, i, CChannelList::kTextRelays, relays[i]);
+  SortChannels(list, CChannelList::kTextRelays, false);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"minus", L"none", L"nine", L"ten"}));
+}
+
+TEST(ChannelSort, UptimeWithoutMinutesComesFirst) {
+  CChannelList list;
+  Listed(list, {L"long", L"unknown", L"short"});
+  list.SetUptimeMinutes(0, 754);
+  list.SetUptimeMinutes(1, -1);
+  list.SetUptimeMinutes(2, 5);
+  SortChannels(list, CChannelList::kTextUptime, false);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"unknown", L"short", L"long"}));
+}
+
+TEST(ChannelSort, FilterOrder) {
+  CChannelList list;
+  Listed(list, {L"C", L"B", L"A", L"unsorted"});
+  list.SetFilterIndex(1, 1);
+  list.SetFilterIndex(2, 0);
+  list.SetFilterIndex(3, 0);
+  list.SetFilterSort(3, false);
+  SortChannels(list, kSortKindFilter, false);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"A", L"B", L"C", L"unsorted"}));
+  SortChannels(list, kSortKindFilter, true);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"C", L"unsorted", L"B", L"A"}));
+}
+
+TEST(ChannelSort, FilterOrderThenDownloadFilter) {
+  CChannelList list;
+  Listed(list, {L"f0 d5", L"f0 d1", L"f1"});
+  list.SetFilterIndex(0, 0);
+  list.SetDownloadFilterIndex(0, 5);
+  list.SetFilterIndex(1, 0);
+  list.SetDownloadFilterIndex(1, 1);
+  list.SetFilterIndex(2, 1);
+  SortChannels(list, kSortKindFilter, false);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"f0 d1", L"f0 d5", L"f1"}));
+}
+
+TEST(ChannelSort, TheLastKeyAppliedIsThePrimaryOrder) {
+  CChannelList list;
+  Listed(list, {L"b", L"a", L"c", L"d"});
+  const Names genres = {L"talk", L"game", L"talk", L"game"};
+  for (int i = 0; i < 4; ++i) SetText(list, i, CChannelList::kTextGenre, genres[i]);
+  ApplySortKeys(list, {CChannelList::kTextName, -1, CChannelList::kTextGenre}, {0, 0, 0});
+  EXPECT_EQ(viewtest::Names(list), (Names{L"a", L"d", L"b", L"c"}));
+}
+
+TEST(ChannelSort, CompositeAndYellowPageKeys) {
+  CChannelList list;
+  Listed(list, {L"x", L"y"});
+  SetText(list, 0, CChannelList::kTextGenre, L"ab");
+  SetText(list, 0, CChannelList::kTextDetail, L"c");
+  SetText(list, 1, CChannelList::kTextGenre, L"a");
+  SetText(list, 1, CChannelList::kTextDetail, L"bd");
+  SortChannels(list, kSortKindGenreDetail, false);  // "abc" < "abd"
+  EXPECT_EQ(viewtest::Names(list), (Names{L"x", L"y"}));
+  SortChannels(list, kSortKindGenreDetail, true);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"y", L"x"}));
+  SetText(list, 0, CChannelList::kTextArtist, L"Z");
+  SortChannels(list, kSortKindTrack, false);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"x", L"y"}));
+}
+
+TEST(ChannelSort, KindsOutsideTheTable) {
+  CChannelList list;
+  Listed(list, {L"b", L"a", L"c"});
+  list.SortByField(-1, true);  // name, ascending whatever was asked
+  EXPECT_EQ(viewtest::Names(list), (Names{L"a", L"b", L"c"}));
+  SortChannels(list, 24, true);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"a", L"b", L"c"}));
+  SortChannels(list, -5, true);
+  EXPECT_EQ(viewtest::Names(list), (Names{L"a", L"b", L"c"}));
+  CChannelList one;
+  Listed(one, {L"only"});
+  SortChannels(one, 0, true);
+  EXPECT_EQ(viewtest::Names(one), Names{L"only"});
+}
+
+TEST(SortList, FilterThenDownloadFilterThenInsertion) {
+  CSortList list;
+  const std::array<const wchar_t*, 5> texts = {L"f", L"n", L"s", L"", L""};
+  list.Add(INT_MAX, INT_MAX, 0, texts);  // no filter: last
+  list.Add(1, INT_MAX, 1, texts);
+  list.Add(0, 3, 2, texts);
+  list.Add(1, INT_MAX, 3, texts);
+  list.Add(0, INT_MAX, 4, texts);
+  list.Add(0, 3, 5, {L"a", nullptr, L"c", L"d", L"e"});
+  list.SortByDownloadFilterIndex();
+  list.SortByFilterIndex();
+  std::vector<int> tags;
+  for (int i = 0; i < list.GetCount(); ++i) tags.push_back(list.GetTag(i));
+  EXPECT_EQ(tags, (std::vector<int>{2, 5, 4, 1, 3, 0}));
+  std::wstring text = L"kept";
+  EXPECT_TRUE(list.GetText(1, 0, &text));
+  EXPECT_EQ(text, L"");  // one missing text stores all five empty
+  EXPECT_TRUE(list.GetText(0, 1, &text));
+  EXPECT_EQ(text, L"n");
+  EXPECT_FALSE(list.GetText(6, 0, &text));
+  EXPECT_FALSE(list.GetText(0, 5, &text));
+  EXPECT_EQ(list.GetFilterIndex(6), -1);
+  EXPECT_EQ(list.GetDownloadFilterIndex(-1), -1);
+}
+
+TEST(MenuSortList, CopiesInAndOut) {
+  MenuSortList list;
+  EXPECT_EQ(MenuSortItem{}.name, L"ソート");
+  MenuSortItem item;
+  item.check = 1;
+  item.name = L"名前順";
+  item.targets = {0, -1, 21};
+  list.Add(item);
+  MenuSortItem out;
+  EXPECT_TRUE(list.GetItem(0, &out));
+  EXPECT_EQ(out, item);
+  out.name = L"changed";
+  EXPECT_TRUE(list.GetItem(0, &out));
+  EXPECT_EQ(out.name, L"名前順");
+  EXPECT_FALSE(list.GetItem(1, &out));
+  EXPECT_FALSE(list.GetItem(0, nullptr));
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+}  // namespace
