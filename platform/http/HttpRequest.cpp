@@ -109,6 +109,7 @@ struct HttpRequest::Impl {
   std::atomic<bool> cancelled{false};
   Clock::time_point deadline;
   bool connected = false;
+  curl_off_t uploadedBytes = 0;
 
   Impl(const HttpSession& s, std::string m, std::string u)
       : session(s), method(std::move(m)), url(std::move(u)) {
@@ -235,6 +236,17 @@ struct HttpRequest::Impl {
     self->bodyBytes += n;
     self->Touch();
     return n;
+  }
+
+  // An upload in progress counts as activity, so a slow POST is not taken for a stall.
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto* self = static_cast<Impl*>(user);
+    if (self->cancelled) return 1;
+    if (uploaded != self->uploadedBytes) {
+      self->uploadedBytes = uploaded;
+      self->Touch();
+    }
+    return 0;
   }
 
   std::optional<std::string> FindHeader(std::string_view name) const {
@@ -375,6 +387,9 @@ struct HttpRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     if (!o.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, o.userAgent.c_str());
     if (method == "GET") {
       curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
