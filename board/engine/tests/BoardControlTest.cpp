@@ -23,6 +23,9 @@ TEST(ReplaceElement, DisabledBrokenAndNoMatch) {
   ci.icase = true;
   EXPECT_TRUE(ci.Apply(t));
   EXPECT_EQ(t, L"a[b]c");
+  std::wstring lines = L"a\na";
+  EXPECT_TRUE(utl::ReplaceElement(true, L"", L"^a", L"X").Apply(lines));
+  EXPECT_EQ(lines, L"X\na");
 }
 
 TEST(MessageRules, Defaults) {

@@ -82,18 +82,30 @@ TEST(HttpClient, RefusesHeaderInjection) {
 TEST(HttpClient, ProxyChoice) {
   qvl::testing::RawHttpServer proxy(std::string("HTTP/1.0 200 OK\r\n\r\nvia proxy"));
   qvl::testing::TestHttpServer direct;
+  qvl::testing::ScriptedReply reply;
+  reply.body = "direct";
+  direct.SetReply("/x", reply);
   network::ProxySettings p;
   p.readEnabled = true;
   p.readProxy = W(proxy.HostPort());
-  const std::wstring url = L"http://board.example.invalid/x";
+  const std::wstring url = W(direct.Url("/x"));
   network::HttpClient client;
-  ASSERT_TRUE(client.Get(url, L"ua", p, 5000));
   std::string body;
+  ASSERT_TRUE(client.Get(url, L"ua", p, 5000));
   client.ReadAll(body);
   EXPECT_EQ(body, "via proxy");
-  EXPECT_EQ(proxy.Log().Last().target, "http://board.example.invalid/x");
-  p.disabledHosts = L"example";
-  EXPECT_FALSE(client.Get(url, L"ua", p, 2000));  // direct: the name does not resolve
+  EXPECT_EQ(proxy.Log().Last().target, direct.Url("/x"));
+  p.disabledHosts = L"127\\.0";
+  body.clear();
+  ASSERT_TRUE(client.Get(url, L"ua", p, 5000));
+  client.ReadAll(body);
+  EXPECT_EQ(body, "direct");
+  p.disabledHosts.clear();
+  p.enabledHosts = L"(";  // a broken pattern means no proxy
+  body.clear();
+  ASSERT_TRUE(client.Get(url, L"ua", p, 5000));
+  client.ReadAll(body);
+  EXPECT_EQ(body, "direct");
   EXPECT_EQ(proxy.Log().Count(), 1u);
 }
 
