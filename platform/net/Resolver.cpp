@@ -16,8 +16,9 @@ struct AddrInfoFree {
   void operator()(addrinfo* p) const { freeaddrinfo(p); }
 };
 
-// Every IPv4 address of host, as dotted texts.
-std::vector<std::string> AllIPv4(const std::string& host) {
+}  // namespace
+
+std::vector<std::string> SystemResolver::AddressesOf(const std::string& host) {
   std::vector<std::string> result;
   if (host.empty()) return result;
   addrinfo hints{};
@@ -35,6 +36,8 @@ std::vector<std::string> AllIPv4(const std::string& host) {
   return result;
 }
 
+namespace {
+
 struct ResolverSlot {
   std::mutex mutex;
   std::atomic<IResolver*> current{nullptr};
@@ -49,13 +52,7 @@ ResolverSlot& Slot() {
 
 }  // namespace
 
-std::optional<std::string> SystemResolver::LookupIPv4(const std::string& host) {
-  auto all = AllIPv4(host);
-  if (all.empty()) return std::nullopt;
-  return all.front();
-}
-
-std::optional<std::string> SystemResolver::ReverseLookup(const std::string& ipv4) {
+std::optional<std::string> SystemResolver::PointerNameOf(const std::string& ipv4) {
   sockaddr_in sin{};
   sin.sin_family = AF_INET;
   if (inet_pton(AF_INET, ipv4.c_str(), &sin.sin_addr) != 1) return std::nullopt;
@@ -64,10 +61,26 @@ std::optional<std::string> SystemResolver::ReverseLookup(const std::string& ipv4
                   0, NI_NAMEREQD) != 0) {
     return std::nullopt;
   }
+  return std::string(name);
+}
+
+std::optional<std::string> SystemResolver::LookupIPv4(const std::string& host) {
+  auto all = AddressesOf(host);
+  if (all.empty()) return std::nullopt;
+  return all.front();
+}
+
+std::optional<std::string> SystemResolver::ReverseLookup(const std::string& ipv4) {
+  in_addr parsed{};
+  if (inet_pton(AF_INET, ipv4.c_str(), &parsed) != 1) return std::nullopt;
   char canonical[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &sin.sin_addr, canonical, sizeof canonical);
-  for (const auto& address : AllIPv4(name)) {
-    if (address == canonical) return std::string(name);
+  inet_ntop(AF_INET, &parsed, canonical, sizeof canonical);
+  auto name = PointerNameOf(canonical);
+  if (!name || name->empty()) return std::nullopt;
+  // Anyone can publish any pointer name for their own addresses: only a name whose owner
+  // points it back at the address counts.
+  for (const auto& address : AddressesOf(*name)) {
+    if (address == canonical) return name;
   }
   return std::nullopt;
 }

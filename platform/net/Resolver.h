@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Name resolution behind an interface, so tests can answer without DNS.
 namespace qvl::net {
@@ -22,6 +23,11 @@ class SystemResolver : public IResolver {
  public:
   std::optional<std::string> LookupIPv4(const std::string& host) override;
   std::optional<std::string> ReverseLookup(const std::string& ipv4) override;
+
+ protected:
+  // The raw look-ups the two answers are built from (a test replaces them).
+  virtual std::vector<std::string> AddressesOf(const std::string& host);  // dotted IPv4 texts
+  virtual std::optional<std::string> PointerNameOf(const std::string& ipv4);  // no confirmation
 };
 
 // The process-wide resolver (a SystemResolver unless a test set another).

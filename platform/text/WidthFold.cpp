@@ -112,8 +112,6 @@ inline int FoldOne(std::uint32_t c, wchar_t* out) {
     return 1;
   }
   switch (c) {
-    case 0xFF5F: out[0] = 0x2985; return 1;
-    case 0xFF60: out[0] = 0x2986; return 1;
     case 0x2018: out[0] = L'`'; return 1;
     case 0x2019: out[0] = L'\''; return 1;
     case 0x201C:

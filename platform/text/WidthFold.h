@@ -9,11 +9,12 @@
 //  - katakana -> half-width katakana, voiced and semi-voiced ones as two characters (ガ -> ｶﾞ,
 //    パ -> ﾊﾟ, ヴ -> ｳﾞ, ヷ -> ﾜﾞ, ヺ -> ｦﾞ); ヮ ヰ ヱ ヵ ヶ ヸ ヹ have no half-width form and stay;
 //  - 、。「」・ー ゛゜ (and the combining marks U+3099/U+309A) -> ､｡｢｣･ｰ ﾞﾟ;
-//  - ￠￡￢￣￤￦ -> ¢£¬¯¦₩, ｟｠ -> ⦅⦆, Hangul compatibility jamo -> half-width jamo;
+//  - ￠￡￢￣￤￦ -> ¢£¬¯¦₩, Hangul compatibility jamo (U+3131..U+3164) -> half-width jamo;
 //  - ￥ -> \ (not U+00A5): in CP932 the half-width yen is byte 5C, and the regex escaping of a
 //    full-width ￥ gives an escaped backslash, so a folded text must hold the same character;
 //  - the curly quotes ‘ ’ “ ” -> ` ' " " as Windows does.
-// Hiragana, kanji and everything else stay. Letter case stays.
+// Hiragana, kanji, arrows and box shapes, conjoining Hangul jamo and everything else stay.
+// Letter case stays.
 // Table-driven; the tests compare it with ICU's "Fullwidth-Halfwidth" over the whole BMP.
 namespace qvl::text {
 
