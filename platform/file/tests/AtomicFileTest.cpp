@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/file/AtomicFile.h"
+#include "testing/main/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace qvl::file;
@@ -15,17 +16,8 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qvl-atomic-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  qvl::testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 }  // namespace
