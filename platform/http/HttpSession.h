@@ -17,6 +17,8 @@ public:
     int inactivityTimeoutMs = 30000;
     bool followRedirects = true;
     int maxRedirects = 10;
+    // A PEM bundle of the CAs to trust for https; empty: the system's.
+    std::string caFile;
     // Response bytes held before the transfer is paused until the caller reads.
     std::size_t bufferLimit = 1 << 20;
   };

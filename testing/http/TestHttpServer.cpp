@@ -22,24 +22,32 @@ bool WritePieces(TestHttpServer& server, httplib::DataSink& sink, const std::str
 
 }  // namespace
 
-TestHttpServer::TestHttpServer() {
+TestHttpServer::TestHttpServer() : server_(std::make_unique<httplib::Server>()) { Start(); }
+
+TestHttpServer::TestHttpServer(const SelfSignedCert& cert)
+    : server_(std::make_unique<httplib::SSLServer>(cert.CertFile().c_str(), cert.KeyFile().c_str())),
+      tls_(true) {
+  Start();
+}
+
+void TestHttpServer::Start() {
   const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
     Dispatch(req, res);
   };
-  server_.Get(".*", dispatch);
-  server_.Post(".*", dispatch);
-  server_.Put(".*", dispatch);
-  server_.Delete(".*", dispatch);
-  server_.Options(".*", dispatch);
-  server_.Patch(".*", dispatch);
+  server_->Get(".*", dispatch);
+  server_->Post(".*", dispatch);
+  server_->Put(".*", dispatch);
+  server_->Delete(".*", dispatch);
+  server_->Options(".*", dispatch);
+  server_->Patch(".*", dispatch);
   // One request per connection: replies without a length end at the close, and a stop never
   // waits for an idle keep-alive connection.
-  server_.set_keep_alive_max_count(1);
-  server_.set_tcp_nodelay(true);
-  port_ = server_.bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  server_->set_keep_alive_max_count(1);
+  server_->set_tcp_nodelay(true);
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() only works on a running server.
-  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TestHttpServer::~TestHttpServer() { Stop(); }
@@ -51,7 +59,7 @@ void TestHttpServer::Stop() {
   }
   stopCv_.notify_all();
   if (thread_.joinable()) {
-    server_.stop();
+    server_->stop();
     thread_.join();
   }
 }
@@ -59,7 +67,7 @@ void TestHttpServer::Stop() {
 std::string TestHttpServer::HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
 
 std::string TestHttpServer::Url(std::string_view path) const {
-  return "http://" + HostPort() + std::string(path);
+  return (tls_ ? "https://" : "http://") + HostPort() + std::string(path);
 }
 
 void TestHttpServer::SetReply(const std::string& pattern, ScriptedReply reply) {

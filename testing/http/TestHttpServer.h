@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "testing/http/RequestLog.h"
 #include "testing/http/ScriptedReply.h"
+#include "testing/http/SelfSignedCert.h"
 
 namespace qvl::testing {
 
@@ -25,6 +27,8 @@ public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   TestHttpServer();  // starts
+  // An https server with this certificate.
+  explicit TestHttpServer(const SelfSignedCert& cert);
   ~TestHttpServer();  // stops
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;
@@ -33,7 +37,7 @@ public:
 
   int Port() const { return port_; }
   std::string HostPort() const;          // "127.0.0.1:port"
-  std::string Url(std::string_view path) const;  // "http://127.0.0.1:port" + path
+  std::string Url(std::string_view path) const;  // "http://127.0.0.1:port" + path (https)
 
   void SetReply(const std::string& pattern, ScriptedReply reply);
   void SetHandler(const std::string& pattern, Handler handler);
@@ -50,7 +54,10 @@ public:
 private:
   void Dispatch(const httplib::Request& req, httplib::Response& res);
 
-  httplib::Server server_;
+  void Start();
+
+  std::unique_ptr<httplib::Server> server_;
+  bool tls_ = false;
   std::thread thread_;
   int port_ = 0;
   RequestLog log_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/engine/BaseBBS.h"
+#include "board/engine/HttpClient.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "player/utl/Mlang.h"
 #include "player/utl/SyncLog.h"
@@ -309,6 +310,53 @@ TEST_F(ShitarabaBoard, BoardAddressAndNoThreads) {
   int status = 0;
   EXPECT_EQ(b.LoadSubject(kWideUa, {}, 5000, status), -4);
   EXPECT_EQ(status, 404);
+}
+
+}  // namespace
+
+namespace {
+
+// A board whose code page the converter does not know: every decode fails.
+class UndecodableBoard : public bbs::BaseBBS {
+public:
+  using bbs::BaseBBS::BaseBBS;
+  void BreakCodePage() { info_.site.codePage = 12345; }
+};
+
+TEST_F(TwoChBoard, UndecodableTextLosesNoPost) {
+  UndecodableBoard b(server.WideUrl("/test/read.cgi/news/1700000000/"), kWideUa, {}, 5000);
+  int status = 0;
+  ASSERT_EQ(b.LoadSubject(kWideUa, {}, 5000, status), 0);
+  ASSERT_EQ(Load(b), 0);
+  const auto held = b.HeldBytes();
+  server.AppendFile("/news/dat/1700000000.dat", DatLine(6));
+  b.BreakCodePage();
+  EXPECT_EQ(Load(b), -5);
+  EXPECT_EQ(b.HeldBytes(), held);
+  EXPECT_EQ(b.LoadSubject(kWideUa, {}, 5000, status), 1);  // unchanged list: 304 before any decoding
+  EXPECT_EQ(b.Threads().size(), 2u);
+}
+
+TEST(HttpClientPost, SendsBodyAndHeaders) {
+  BoardServer server;
+  std::string seen;
+  server.SetHandler("/test/bbs.cgi", [&](const qvl::testing::LoggedRequest& r) {
+    seen = r.body;
+    return BoardServer::Reply(200, "OK", "<title>書きこみました</title>");
+  });
+  network::HttpClient client;
+  const std::string body = "submit=%8F%91&FROM=&mail=sage";
+  ASSERT_TRUE(client.Post(server.WideUrl("/test/bbs.cgi"), kWideUa, {}, body.data(), body.size(),
+                          L"Content-Type: application/x-www-form-urlencoded\r\nReferer: " +
+                              server.WideUrl("/test/read.cgi/news/1/"),
+                          5000));
+  std::string reply;
+  EXPECT_EQ(client.ReadAll(reply), 1);
+  EXPECT_EQ(seen, body);
+  const auto req = server.Log().Last();
+  EXPECT_EQ(req.method, "POST");
+  EXPECT_EQ(req.Header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
+  EXPECT_EQ(req.Header("Referer").value_or(""), server.Url("/test/read.cgi/news/1/"));
 }
 
 }  // namespace

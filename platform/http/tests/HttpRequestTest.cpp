@@ -7,6 +7,7 @@
 
 #include "testing/http/GzipData.h"
 #include "testing/http/RawHttpServer.h"
+#include "testing/http/SelfSignedCert.h"
 #include "testing/http/TestHttpServer.h"
 
 namespace qvl::http {
@@ -325,6 +326,52 @@ TEST_F(HttpProxyTest, ProxyFromTheEnvironmentIsIgnored) {
   ASSERT_TRUE(read) << request.Error();
   EXPECT_EQ(body, "direct");
   EXPECT_EQ(proxy.Log().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace qvl::http
+
+namespace qvl::http {
+namespace {
+
+class HttpsTest : public ::testing::Test {
+protected:
+  HttpSession TrustingSession() {
+    auto session = Session();
+    session.MutableOptions().caFile = cert.CertFile().string();
+    return session;
+  }
+  testing::SelfSignedCert cert;
+  TestHttpServer secure{cert};
+  TestHttpServer plain;
+};
+
+TEST_F(HttpsTest, HttpsWorksAndNeverRedirectsToHttp) {
+  secure.SetReply("/index.txt", {.body = "secret"});
+  secure.SetReply("/up", {.redirectTo = secure.Url("/index.txt")});
+  secure.SetReply("/down", {.redirectTo = plain.Url("/index.txt")});
+  plain.SetReply("/index.txt", {.body = "in the clear"});
+  plain.SetReply("/up", {.redirectTo = secure.Url("/down")});
+
+  HttpRequest direct(TrustingSession(), "GET", secure.Url("/up"));
+  ASSERT_TRUE(direct.Send()) << direct.Error();
+  std::string body;
+  ASSERT_TRUE(direct.ReadAll(body, 100));
+  EXPECT_EQ(body, "secret");
+
+  for (const std::string& url : {secure.Url("/down"), plain.Url("/up")}) {
+    HttpRequest down(TrustingSession(), "GET", url);
+    EXPECT_FALSE(down.Send()) << url;
+    EXPECT_EQ(down.ErrorKind(), HttpError::Redirect) << url;
+  }
+  EXPECT_EQ(plain.Log().CountPath("/index.txt"), 0u);
+}
+
+TEST_F(HttpsTest, AnUntrustedCertificateFails) {
+  secure.SetReply("/index.txt", {.body = "secret"});
+  HttpRequest request(Session(), "GET", secure.Url("/index.txt"));
+  EXPECT_FALSE(request.Send());
+  EXPECT_NE(request.ErrorKind(), HttpError::None);
 }
 
 }  // namespace
