@@ -35,7 +35,7 @@ public:
   static std::wstring Format(const std::wstring& format, const Args&... args) {
     try {
       boost::wformat f(format);
-      (f % ... % args);
+      if constexpr (sizeof...(Args) > 0) (f % ... % args);
       return f.str();
     } catch (...) {
       return format;

@@ -69,6 +69,8 @@ TEST(SyncLog, TakeMatchingEmptiesEvenWhenNothingAccepted) {
 TEST(Logger, BadFormatGivesFormatText) {
   EXPECT_EQ(utl::Logger::Format(L"%d %d", 1), L"%d %d");
   EXPECT_EQ(utl::Logger::Format(L"%d", 5), L"5");
+  EXPECT_EQ(utl::Logger::Format(L"100%"), L"100%");
+  EXPECT_EQ(utl::Logger::Format(L"plain"), L"plain");
 }
 
 bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
