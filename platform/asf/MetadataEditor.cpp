@@ -40,7 +40,15 @@ HResult MetadataEditor::Open(const std::filesystem::path& path) {
 
 HResult MetadataEditor::Flush() {
   if (!header_) return kInvalidState;
-  auto head = header_->Snapshot().Serialize();
+  std::error_code sizeError;
+  std::uint64_t oldFileSize = std::filesystem::file_size(path_, sizeError);
+  if (sizeError || oldFileSize < oldHeaderSize_) return kFileOpen;
+  AsfHeader edited = header_->Snapshot();
+  // The header's size changes with the edit; its size of the whole file must follow.
+  edited.file.fileSize = 0;
+  std::uint64_t newHeaderSize = edited.Serialize().size();
+  edited.file.fileSize = newHeaderSize + (oldFileSize - oldHeaderSize_);
+  auto head = edited.Serialize();
   auto temp = path_;
   temp += ".edit-tmp";
   HResult hr = kOk;

@@ -241,8 +241,12 @@ void Reader::Run(std::string url) {
       return;
     }
     // Cut: say so, and ask for the stream once more.
+    if (!options_.reconnect) {
+      Raise(kStatusError, kNetRead);
+      return;
+    }
     Raise(kStatusReconnectStart);
-    if (!options_.reconnect || reconnected || Stopping()) {
+    if (reconnected || Stopping()) {
       if (Stopping()) break;
       Raise(kStatusError, kNetRead);
       return;

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,9 +29,6 @@ void WritePem(const std::filesystem::path& path, const std::function<int(FILE*)>
 }  // namespace
 
 SelfSignedCert::SelfSignedCert() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qvl-cert-XXXXXX").string();
-  Check(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
-  folder_ = pattern;
   certFile_ = folder_ / "cert.pem";
   keyFile_ = folder_ / "key.pem";
 
@@ -66,11 +62,6 @@ SelfSignedCert::SelfSignedCert() {
   WritePem(keyFile_, [&](FILE* f) {
     return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
   });
-}
-
-SelfSignedCert::~SelfSignedCert() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 }  // namespace qvl::testing

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "testing/main/TempDir.h"
+
 namespace qvl::testing {
 
 // A certificate for 127.0.0.1 and localhost with its key, written as PEM files into a fresh
@@ -10,7 +12,6 @@ namespace qvl::testing {
 class SelfSignedCert {
 public:
   SelfSignedCert();
-  ~SelfSignedCert();
   SelfSignedCert(const SelfSignedCert&) = delete;
   SelfSignedCert& operator=(const SelfSignedCert&) = delete;
 
@@ -18,7 +19,7 @@ public:
   const std::filesystem::path& KeyFile() const { return keyFile_; }
 
 private:
-  std::filesystem::path folder_;
+  TempDir folder_;
   std::filesystem::path certFile_;
   std::filesystem::path keyFile_;
 };

@@ -107,6 +107,7 @@ TEST_F(WriterTest, EditorAddsMarkersAndKeepsTheData) {
   auto h = AsfHeader::Parse(parts.header);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->markers, src.header.markers);
+  EXPECT_EQ(h->file.fileSize, std::filesystem::file_size(out_));
   EXPECT_EQ(qvl::testing::CopiedPacketCount(out_), static_cast<int>(src.samples.size()));
   std::string chapters = qvl::testing::RunProgram({"ffprobe", "-v", "error", "-show_chapters", out_.string()});
   EXPECT_NE(chapters.find("title=第一"), std::string::npos);
