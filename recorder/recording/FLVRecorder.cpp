@@ -139,7 +139,8 @@ bool CFLVRecorder::Record(const std::wstring& filePath, const std::wstring& stre
   meta_.Reset();
   metadataOffset_ = 0;
   keyframes_.clear();
-  stop_ = false;
+  // The stop request is not cleared here: one that came while the owner was starting the copy
+  // must still end it. A recorder records one file.
   writeFailed_ = false;
   streamUrl_ = streamUrl;
   timeoutMs_ = timeoutMs;

@@ -38,6 +38,7 @@ public:
               const std::wstring& logPath);
 
   // From any thread: the recording ends after the tag in progress (or the wait in progress).
+  // Also ends a Record that has not begun yet.
   void RequestStop();
   bool IsStopRequested() const { return stop_.load(); }
 

@@ -59,6 +59,11 @@ std::wstring CWindowsMediaCopy::FormatProgress(std::uint64_t second, std::uint64
   return time + kb + L" KB";
 }
 
+std::shared_ptr<Reader> CWindowsMediaCopy::CurrentReader() {
+  std::lock_guard lock(stopLock_);
+  return reader_;
+}
+
 void CWindowsMediaCopy::Report(const std::wstring& text) {
   if (env_.report) env_.report(text, 0, nullptr);
 }
@@ -255,11 +260,7 @@ HResult CWindowsMediaCopy::WaitForEvent() {
         bufferingTicks_ = 0;
         Stop();
       } else {
-        std::shared_ptr<Reader> reader;
-        {
-          std::lock_guard lock(stopLock_);
-          reader = reader_;
-        }
+        auto reader = CurrentReader();
         std::uint32_t percent = 0;
         std::uint64_t time = 0;
         if (reader && Succeeded(reader->GetBufferProgress(percent, time)))
@@ -360,11 +361,7 @@ HResult CWindowsMediaCopy::OnStatus(int status, HResult hr) {
     case kStatusStarted: {
       Report(L"ストリーム読込み開始");
       userClock_ = kSecond;
-      std::shared_ptr<Reader> reader;
-      {
-        std::lock_guard lock(stopLock_);
-        reader = reader_;
-      }
+      auto reader = CurrentReader();
       HResult d = reader ? reader->DeliverTime(userClock_) : kOutOfMemory;
       if (Failed(d)) StoreFailure(d);
       break;
@@ -399,11 +396,7 @@ HResult CWindowsMediaCopy::OnSample(std::uint32_t, std::uint64_t, std::uint64_t,
 
 HResult CWindowsMediaCopy::OnTime(std::uint64_t) {
   if (endOfFile_) return kOk;
-  std::shared_ptr<Reader> reader;
-  {
-    std::lock_guard lock(stopLock_);
-    reader = reader_;
-  }
+  auto reader = CurrentReader();
   userClock_ += kSecond;
   HResult hr = reader ? reader->DeliverTime(userClock_) : kOutOfMemory;
   if (Failed(hr)) StoreFailure(hr);

@@ -82,6 +82,7 @@ private:
   asf::HResult CopyHeaderScripts();
   asf::HResult RunCopy();
   asf::HResult AddMarkers(const std::wstring& path);
+  std::shared_ptr<asf::Reader> CurrentReader();
   void Report(const std::wstring& text);
   void Done();
   void StoreFailure(asf::HResult hr);

@@ -168,9 +168,11 @@ void StandInNode::ServeStream(const std::string& id, RawHttpServer::Connection& 
   std::shared_ptr<const Channel> channel;
   {
     std::lock_guard guard(mutex_);
-    ++streamRequests_[id];
+    const int served = streamRequests_[id]++;
     auto found = channels_.find(id);
-    if (found != channels_.end() && relayed_[id]) channel = found->second;
+    if (found != channels_.end() && relayed_[id] && static_cast<std::size_t>(served) < found->second->servings) {
+      channel = found->second;
+    }
   }
   if (!channel) {
     c.Write(Head(503, "Service Unavailable", "Connection: close\r\n"));

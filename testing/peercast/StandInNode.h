@@ -29,6 +29,8 @@ public:
     std::size_t stallAfter = SIZE_MAX;
     // Appended to the stream address in the playlist as "?auth=".
     std::string auth = "8c7935f962e9a14eea07f16127593c42";
+    // Stream requests answered; later ones get 503 as for a channel that went away.
+    std::size_t servings = SIZE_MAX;
     // A playlist that names no stream address.
     bool brokenPlaylist = false;
   };

@@ -74,7 +74,7 @@ protected:
     node.AddChannel(kId, channel);
     CFLVRecorder recorder(id, split, &host, settings);
     path = folder / name;
-    return recorder.Record(path.wstring(), text::FromUtf8(node.StreamUrl(kId)), 2000,
+    return recorder.Record(text::FromUtf8(path.string()), text::FromUtf8(node.StreamUrl(kId)), 2000,
                            {});
   }
 
@@ -311,7 +311,7 @@ TEST_F(FLVRecorderTest, StopDuringAStallEndsTheRecordingWithItsIndex) {
   path = folder / "stall.flv";
   bool result = false;
   std::thread worker([&] {
-    result = recorder.Record(path.wstring(), text::FromUtf8(node.StreamUrl(kId)),
+    result = recorder.Record(text::FromUtf8(path.string()), text::FromUtf8(node.StreamUrl(kId)),
                              30000, {});
   });
   while (node.Stalled() == 0 || !host.Saw(L"ヘッダー読み込み完了")) std::this_thread::yield();

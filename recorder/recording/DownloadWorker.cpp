@@ -1,0 +1,257 @@
+#include "recorder/recording/DownloadWorker.h"
+
+#include <filesystem>
+
+#include <boost/regex.hpp>
+
+#include "platform/text/Utf8.h"
+#include "recorder/channels/ChannelList.h"
+#include "recorder/channels/FileNameTemplate.h"
+#include "recorder/channels/HttpGetClient.h"
+#include "recorder/channels/NodeAddress.h"
+#include "recorder/recording/RecordingHost.h"
+#include "recorder/recording/WMVCopyList.h"
+
+namespace qvl::recording {
+
+namespace {
+
+bool EqualsNoCase(std::wstring a, const wchar_t* b) {
+  for (auto& c : a) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  return a == b;
+}
+
+const boost::wregex& StreamAddressPattern() {
+  static const boost::wregex pattern(L"[0-9a-z]+:\\/\\/[^\\/]+\\/stream\\/[0-9a-zA-Z]{32}(\\.[_0-9a-zA-Z]+)?");
+  return pattern;
+}
+
+}  // namespace
+
+CDownloadWorker::CDownloadWorker(RecordingHost& host, const RecordingSettings& settings, CWMVCopyList& copies)
+    : host_(host), settings_(settings), copies_(copies) {}
+
+CDownloadWorker::~CDownloadWorker() { JoinAll(); }
+
+bool CDownloadWorker::StartDownload(int index) {
+  CChannelList& list = host_.DownloadList();
+  std::wstring name, id, tip, type;
+  {
+    std::lock_guard guard(list.GetMutex());
+    if (!list.IsValidIndex(index) || list.GetDownloadStarted(index)) return false;
+    list.SetDownloadStarted(index, true);
+    list.SetDownloadActive(index, false);
+    list.ResetRetryCount(index);
+    list.IncrementDownloadCount();
+    list.GetText(index, CChannelList::kTextName, &name);
+    list.GetText(index, CChannelList::kTextId, &id);
+    list.GetText(index, CChannelList::kTextTip, &tip);
+    list.GetText(index, CChannelList::kTextType, &type);
+  }
+  if (!host_.IsClosing()) host_.PostDownloadListChanged();
+  std::lock_guard guard(threadsLock_);
+  threads_.emplace_back(&CDownloadWorker::DownloadWorker, this, name, id, tip, type);
+  return true;
+}
+
+void CDownloadWorker::JoinAll() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard guard(threadsLock_);
+    threads.swap(threads_);
+  }
+  for (auto& thread : threads) {
+    if (thread.joinable()) thread.join();
+  }
+}
+
+void CDownloadWorker::Status(const std::wstring& id, const std::wstring& text) {
+  host_.ReportDownloadProgress(id, text, 0, nullptr);
+}
+
+bool CDownloadWorker::StopSeen(const std::wstring& id) {
+  if (!host_.DownloadList().IsStopRequestedById(id.c_str())) return false;
+  Status(id, L"ダウンロード停止");
+  FinishDownload(id);
+  return true;
+}
+
+bool CDownloadWorker::FetchPlaylist(const std::wstring& url, std::wstring& body) {
+  const RecordingOptions options = settings_.Get();
+  CHttpGetClient client(host_.UserAgent(), options.networkBaseTimeout);
+  if (!client.Get(url)) return false;
+  // A playlist names one address; a large body is no playlist.
+  if (client.body.size() > kMaxPlaylistBytes || text::ToUtf8(client.body).size() > kMaxPlaylistBytes) return false;
+  body = client.body;
+  return true;
+}
+
+void CDownloadWorker::DownloadWorker(std::wstring name, std::wstring id, std::wstring tip, std::wstring type) {
+  CChannelList& list = host_.DownloadList();
+  list.SetStopRequestedById(id.c_str(), false);
+  Status(id, L"ダウンロード待機中");
+
+  while (true) {
+    host_.Sleep(100);
+    if (list.IsStopRequestedById(id.c_str())) {
+      Status(id, L"ダウンロード停止");
+      std::lock_guard closing(host_.ClosingLock());
+      list.ClearDownloadStartedById(id.c_str());
+      list.SetStopRequestedById(id.c_str(), false);
+      list.DecrementDownloadCount();
+      host_.RedrawDownloadRow(id);
+      if (!host_.IsClosing()) host_.PostDownloadListChanged();
+      return;
+    }
+    std::unique_lock closing(host_.ClosingLock());
+    const RecordingOptions options = settings_.Get();
+    const int max = options.downloadLimitDownloadMax;
+    if (!options.downloadLimitDownloadEnable ||
+        (list.GetActiveCount() < max && !list.MustWaitById(id.c_str(), max))) {
+      list.SetStartTimeById(id.c_str(), host_.LocalTimeOfDay());
+      list.SetEndTimeById(id.c_str(), -1);
+      list.SetDownloadActiveById(id.c_str(), true);
+      list.IncrementActiveCount();
+      Status(id, L"ダウンロード開始");
+      host_.Sleep(100);
+      if (!host_.IsClosing()) host_.PostDownloadListChanged();
+      break;
+    }
+  }
+
+  while (true) {
+    if (StopSeen(id)) return;
+    RecordingOptions options = settings_.Get();
+    host_.StartPeerCastIfNotRunning(options.peercastBasePath);
+    host_.Sleep(100);
+    Status(id, L"PeerCastへ接続中");
+
+    // IDs and TIPs come from a YP: they reach the node only through the checked builders.
+    std::wstring message;
+    std::wstring body;
+    const auto playlist = node::PlaylistUrl(options.networkBaseHost, id, tip);
+    bool fetched = playlist && FetchPlaylist(*playlist, body);
+    if (!fetched) Status(id, L"PeerCastへ接続中...");
+    if (StopSeen(id)) return;
+    if (!fetched) fetched = playlist && FetchPlaylist(*playlist, body);
+    boost::wsmatch match;
+    if (!fetched) {
+      message = L"PeerCastへ接続失敗";
+    } else if (!boost::regex_search(body, match, StreamAddressPattern())) {
+      message = L"プレイリストの解析に失敗";
+    } else {
+      Status(id, L"プレイリスト解析成功");
+      const std::wstring streamUrl = match[0].str();
+      while (true) {
+        std::wstring path;
+        if (!BuildRecordingPath(path, id, name, type)) return;
+        if (StopSeen(id)) return;
+        options = settings_.Get();
+        if (copies_.Add(id, tip, options.networkBaseHost, type) != 1) {
+          message = L"ダウンローダーの作成に失敗";
+          break;
+        }
+        list.SetFilePathById(id.c_str(), path.c_str());
+        Status(id, L"ダウンロード準備中");
+        if (copies_.Run(id, streamUrl, path) == -1) continue;
+        host_.RedrawDownloadRow(id);
+        message = L"ダウンロード終了";
+        break;
+      }
+    }
+    if (!RetryWait(id, message)) return;
+  }
+}
+
+bool CDownloadWorker::RetryWait(const std::wstring& id, const std::wstring& message) {
+  CChannelList& list = host_.DownloadList();
+  const RecordingOptions options = settings_.Get();
+  const int retries = list.GetRetryCountById(id.c_str());
+  if (retries >= options.downloadLimitRetryMax) {
+    Status(id, L"リトライ終了");
+    if (options.downloadLimitRetryStop) host_.StopChannel(id);
+    FinishDownload(id);
+    return false;
+  }
+  const int every = options.downloadLimitRetryForeach;
+  if (options.downloadLimitRetryEnableForeach && every > 0 && (retries + 1) % every == 0) host_.StopChannel(id);
+  for (int k = options.downloadLimitRetryInterval; k >= 1; --k) {
+    Status(id, message + L"(" + std::to_wstring(k) + L")");
+    if (list.IsStopRequestedById(id.c_str())) {
+      if (!host_.IsClosing()) {
+        Status(id, L"ダウンロード停止");
+        host_.RedrawDownloadRow(id);
+      }
+      FinishDownload(id);
+      return false;
+    }
+    host_.Sleep(1000);
+  }
+  list.IncrementRetryCountById(id.c_str());
+  if (!host_.IsClosing()) host_.RedrawDownloadRow(id);
+  return true;
+}
+
+void CDownloadWorker::FinishDownload(const std::wstring& id) {
+  CChannelList& list = host_.DownloadList();
+  std::lock_guard closing(host_.ClosingLock());
+  list.SetDownloadActiveById(id.c_str(), false);
+  list.DecrementActiveCount();
+  list.SetEndTimeById(id.c_str(), host_.LocalTimeOfDay());
+  list.ClearDownloadStartedById(id.c_str());
+  list.SetStopRequestedById(id.c_str(), false);
+  list.DecrementDownloadCount();
+  host_.RedrawDownloadRow(id);
+  if (!host_.IsClosing()) host_.PostDownloadListChanged();
+}
+
+bool CDownloadWorker::BuildRecordingPath(std::wstring& output, const std::wstring& id, const std::wstring& name,
+                                         const std::wstring& type) {
+  CChannelList& list = host_.DownloadList();
+  list.SetFilePathById(id.c_str(), L"");
+  const RecordingOptions options = settings_.Get();
+  std::wstring folder = options.downloadBasePath;
+  if (!folder.empty() && folder.back() != L'/') folder += L'/';
+  if (options.downloadBaseSubFolder) {
+    std::wstring sub;
+    SanitizeFileName(sub, name, options.downloadFormatFullwidth, options.downloadFormatUnderbar);
+    folder += (sub.empty() ? L"UNNAMED" : sub) + L"/";
+  }
+  if (static_cast<int>(folder.size()) >= kMaxFolderLength) {
+    Status(id, L"フォルダパスが長すぎます (" + std::to_wstring(folder.size()) + L"/" + std::to_wstring(kMaxFolderLength) + L")");
+    FinishDownload(id);
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(text::ToUtf8(folder)), error);
+  if (error || !std::filesystem::is_directory(std::filesystem::path(text::ToUtf8(folder)), error)) {
+    Status(id, L"フォルダ作成エラー");
+    FinishDownload(id);
+    return false;
+  }
+  std::wstring fileName;
+  if (host_.BuildRecordingFileName(id, fileName)) {
+    std::wstring clean;
+    SanitizeFileName(clean, fileName, options.downloadFormatFullwidth, options.downloadFormatUnderbar);
+    fileName = clean.empty() ? L"UNNAMED" : clean;
+  } else {
+    fileName = L"UNNAMED";
+  }
+  const std::wstring extension = EqualsNoCase(type, L"wma") ? L"wma" : EqualsNoCase(type, L"flv") ? L"flv" : L"wmv";
+  std::wstring unique;
+  if (!MakeUniqueFileName(folder + fileName, extension, unique)) {
+    if (unique.empty()) {
+      Status(id, L"連番のファイル名がすべて使われています (999)");
+    } else {
+      Status(id, L"ファイルパスが長すぎます (" + std::to_wstring(unique.size()) + L"/" + std::to_wstring(kMaxPathLength) + L")");
+    }
+    FinishDownload(id);
+    return false;
+  }
+  output = unique;
+  return true;
+}
+
+}  // namespace qvl::recording

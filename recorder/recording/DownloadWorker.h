@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recorder/recording/RecordingSettings.h"
+
+namespace qvl::recording {
+
+class CWMVCopyList;
+class RecordingHost;
+
+// The download workers: one thread per started download-list entry that waits for a slot,
+// asks the node for the playlist, names the files, records through the copy list, splits at
+// the limits and retries. The threads are kept and joined, never detached.
+class CDownloadWorker {
+public:
+  static constexpr int kMaxFolderLength = 250;
+  static constexpr int kMaxPathLength = 260;
+  // A playlist is one address; a larger body is not a playlist.
+  static constexpr std::size_t kMaxPlaylistBytes = 64 * 1024;
+
+  CDownloadWorker(RecordingHost& host, const RecordingSettings& settings, CWMVCopyList& copies);
+  ~CDownloadWorker();  // joins every worker
+  CDownloadWorker(const CDownloadWorker&) = delete;
+  CDownloadWorker& operator=(const CDownloadWorker&) = delete;
+
+  // The start path of an idle entry: started, not active, retries 0, download count + 1, then
+  // the worker thread. False for an entry that is not idle or out of range.
+  bool StartDownload(int index);
+  // Waits for every worker thread to end (the close path stops them first).
+  void JoinAll();
+
+  // The thread body; public for the callers that run it themselves.
+  void DownloadWorker(std::wstring name, std::wstring id, std::wstring tip, std::wstring type);
+  bool BuildRecordingPath(std::wstring& output, const std::wstring& id, const std::wstring& name,
+                          const std::wstring& type);
+  bool RetryWait(const std::wstring& id, const std::wstring& message);
+  void FinishDownload(const std::wstring& id);
+
+private:
+  void Status(const std::wstring& id, const std::wstring& text);
+  bool StopSeen(const std::wstring& id);
+  bool FetchPlaylist(const std::wstring& url, std::wstring& body);
+
+  RecordingHost& host_;
+  const RecordingSettings& settings_;
+  CWMVCopyList& copies_;
+  std::mutex threadsLock_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace qvl::recording

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/text/Utf8.h"
+#include "recorder/recording/DownloadWorker.h"
+#include "recorder/recording/WMVCopyList.h"
+#include "recorder/recording/tests/FakeHost.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/peercast/StandInNode.h"
+
+namespace qvl::recording {
+namespace {
+
+using qvl::testing::StandInNode;
+const std::string kId = "C4563F11FB63DAC1474E3D95570D570A";
+const std::wstring kWideId = L"C4563F11FB63DAC1474E3D95570D570A";
+
+std::vector<std::uint8_t> SmallStream(int tags = 10, std::size_t size = 16) {
+  std::vector<std::uint8_t> out = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
+  for (int i = 0; i < tags; ++i) {
+    std::vector<std::uint8_t> data(size, 0x55);
+    data[0] = i % 5 == 0 ? 0x17 : 0x27;
+    qvl::testing::AppendFlvTag(out, 9, 1000 + 40 * static_cast<std::uint32_t>(i), data);
+  }
+  return out;
+}
+
+class DownloadWorkerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("qvl-dl-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    options.networkBaseHost = text::FromUtf8(node.HostPort());
+    options.downloadBasePath = text::FromUtf8(folder.string()) + L"/";
+    options.downloadLimitRetryMax = 0;
+    options.downloadLimitRetryInterval = 2;
+    settings.Set(options);
+    AddEntry(kWideId, L"テスト局", L"FLV");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  void AddEntry(const std::wstring& id, const std::wstring& name, const std::wstring& type) {
+    CChannelList::Texts texts;
+    texts[CChannelList::kTextName] = name;
+    texts[CChannelList::kTextId] = id;
+    texts[CChannelList::kTextType] = type;
+    host.list.AddItem(CChannelList::CItem(nullptr, nullptr, false, 0, 0, texts));
+  }
+  void Apply() { settings.Set(options); }
+  void Channel(std::vector<std::uint8_t> stream, bool brokenPlaylist = false) {
+    StandInNode::Channel channel;
+    channel.stream = std::move(stream);
+    channel.brokenPlaylist = brokenPlaylist;
+    node.AddChannel(kId, channel);
+  }
+  // Runs the worker of entry 0 to its end.
+  void RunToEnd() {
+    ASSERT_TRUE(worker.StartDownload(0));
+    worker.JoinAll();
+    EXPECT_FALSE(host.list.GetDownloadStarted(0));
+    EXPECT_EQ(host.list.GetDownloadCount(), 0);
+    EXPECT_EQ(host.list.GetActiveCount(), 0);
+  }
+  std::vector<std::filesystem::path> Files() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+      if (e.is_regular_file()) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  std::filesystem::path folder;
+  StandInNode node;
+  FakeHost host;
+  RecordingOptions options;
+  MemoryRecordingSettings settings;
+  CWMVCopyList copies{&host, settings};
+  CDownloadWorker worker{host, settings, copies};
+};
+
+TEST_F(DownloadWorkerTest, NormalEndThenOneRetryThenRetriesUsedUp) {
+  options.downloadLimitRetryMax = 1;
+  Apply();
+  Channel(SmallStream());
+  RunToEnd();
+  const std::vector<std::wstring> cycle = {
+      L"PeerCastへ接続中", L"プレイリスト解析成功", L"ダウンロード準備中", L"ダウンロード開始", L"ストリーム接続中",
+      L"ストリーム読込み開始", L"ヘッダー読み込み完了", L"ダウンロード終了"};
+  std::vector<std::wstring> expected = {L"ダウンロード待機中", L"ダウンロード開始"};
+  expected.insert(expected.end(), cycle.begin(), cycle.end());
+  expected.insert(expected.end(), {L"ダウンロード終了(2)", L"ダウンロード終了(1)"});
+  expected.insert(expected.end(), cycle.begin(), cycle.end());
+  expected.push_back(L"リトライ終了");
+  EXPECT_EQ(host.Statuses(), expected);
+  EXPECT_EQ(host.stopped, std::vector<std::wstring>{kWideId}) << "the retry stop option";
+  EXPECT_EQ(host.list.GetRetryCount(0), 1);
+  EXPECT_EQ(host.list.GetStartTime(0), 3600);
+  EXPECT_EQ(host.list.GetEndTime(0), 3600);
+  const auto files = Files();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].parent_path().filename().string(), "テスト局") << "sub-folder by channel name";
+  EXPECT_EQ(files[0].filename().string(), kId + ".flv");
+  EXPECT_EQ(files[1].filename().string(), kId + "_001.flv");
+  EXPECT_EQ(node.Log().All()[0].target, "/pls/" + kId);
+  std::wstring path;
+  host.list.GetFilePath(0, &path);
+  EXPECT_EQ(path, text::FromUtf8(files[1].string()));
+}
+
+TEST_F(DownloadWorkerTest, SizeLimitGoesOnInNewFilesWithoutCountingRetries) {
+  options.downloadDivideEnableByteCount = true;
+  options.downloadDivideByteCount = 1;
+  Apply();
+  StandInNode::Channel channel;
+  channel.stream = SmallStream(20, 100000);
+  channel.servings = 2;
+  node.AddChannel(kId, channel);
+  RunToEnd();
+  const auto files = Files();
+  ASSERT_EQ(files.size(), 2u) << "two files cut at 1 MiB; the third request finds the channel gone";
+  EXPECT_EQ(node.Log().CountPath("/pls/" + kId), 1u) << "a split fetches no playlist";
+  EXPECT_EQ(node.StreamRequests(kId), 3);
+  EXPECT_EQ(host.list.GetRetryCount(0), 0);
+  for (const auto& f : files) EXPECT_GT(std::filesystem::file_size(f), 0u);
+}
+
+TEST_F(DownloadWorkerTest, PlaylistFailures) {
+  struct Case {
+    const char* what;
+    bool known;
+    bool broken;
+    std::wstring id;
+    std::wstring last;
+  };
+  const Case cases[] = {
+      {"unknown channel", false, false, kWideId, L"PeerCastへ接続失敗"},
+      {"no stream address", true, true, kWideId, L"プレイリストの解析に失敗"},
+      {"ID that is no ID", true, false, L"../admin?cmd=stop&id=", L"PeerCastへ接続失敗"},
+  };
+  options.downloadLimitRetryStop = false;
+  options.downloadLimitRetryMax = 1;
+  options.downloadLimitRetryInterval = 1;
+  Apply();
+  for (const auto& c : cases) {
+    node.RemoveChannel(kId);
+    if (c.known) Channel(SmallStream(), c.broken);
+    host.list.Clear();
+    AddEntry(c.id, L"x", L"FLV");
+    host.statuses.clear();
+    node.Log().Clear();
+    RunToEnd();
+    auto statuses = host.Statuses();
+    EXPECT_EQ(statuses.back(), L"リトライ終了") << c.what;
+    EXPECT_TRUE(host.Saw(c.last + L"(1)")) << c.what;
+    if (c.id != kWideId) {
+      EXPECT_EQ(node.Log().Count(), 0u) << "nothing reaches the node";
+    }
+    EXPECT_TRUE(Files().empty()) << c.what;
+  }
+}
+
+TEST_F(DownloadWorkerTest, OversizedPlaylistIsAFailedRequest) {
+  StandInNode::Channel channel;
+  channel.stream = SmallStream();
+  channel.auth = std::string(70000, 'a');
+  node.AddChannel(kId, channel);
+  RunToEnd();
+  EXPECT_TRUE(host.Saw(L"PeerCastへ接続中..."));
+  EXPECT_FALSE(host.Saw(L"プレイリスト解析成功"));
+}
+
+TEST_F(DownloadWorkerTest, StopWhileWaitingForASlotLeavesSlotAndTimes) {
+  options.downloadLimitDownloadMax = 0;
+  Apply();
+  ASSERT_TRUE(worker.StartDownload(0));
+  while (!host.Saw(L"ダウンロード待機中")) std::this_thread::yield();
+  host.list.SetStopRequested(0, true);
+  worker.JoinAll();
+  EXPECT_EQ(host.Statuses().back(), L"ダウンロード停止");
+  EXPECT_EQ(host.list.GetStartTime(0), -1);
+  EXPECT_EQ(host.list.GetEndTime(0), -1);
+  EXPECT_EQ(host.list.GetActiveCount(), 0);
+  EXPECT_EQ(host.list.GetDownloadCount(), 0);
+  EXPECT_FALSE(worker.StartDownload(5));
+}
+
+TEST_F(DownloadWorkerTest, EveryThirdRetryStopsTheChannel) {
+  options.downloadLimitRetryMax = 5;
+  options.downloadLimitRetryInterval = 0;
+  options.downloadLimitRetryEnableForeach = true;
+  options.downloadLimitRetryForeach = 3;
+  Apply();
+  Channel(SmallStream(), true);
+  RunToEnd();
+  EXPECT_EQ(host.stopped.size(), 2u) << "before the 3rd retry, and when the retries are used up";
+  EXPECT_EQ(host.list.GetRetryCount(0), 5);
+}
+
+TEST_F(DownloadWorkerTest, PathErrorsEndWithoutRetry) {
+  options.downloadLimitRetryMax = 3;
+  options.downloadBaseSubFolder = false;
+  options.downloadBasePath = text::FromUtf8(folder.string()) + L"/" + std::wstring(260, L'a') + L"/";
+  Apply();
+  Channel(SmallStream());
+  RunToEnd();
+  EXPECT_EQ(host.Statuses().back().rfind(L"フォルダパスが長すぎます (", 0), 0u);
+
+  options.downloadBasePath = text::FromUtf8(folder.string()) + L"/";
+  Apply();
+  host.fileName = L"rec";
+  std::ofstream(folder / "rec.flv").put('x');
+  for (int i = 1; i <= 999; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "rec_%03d.flv", i);
+    std::ofstream(folder / name).put('x');
+  }
+  host.statuses.clear();
+  RunToEnd();
+  EXPECT_EQ(host.Statuses().back(), L"連番のファイル名がすべて使われています (999)");
+}
+
+TEST_F(DownloadWorkerTest, CloseStopsRunningCopiesAndWaitsForThem) {
+  StandInNode::Channel channel;
+  channel.stream = SmallStream(50);
+  channel.stallAfter = 600;
+  node.AddChannel(kId, channel);
+  options.downloadLimitRetryMax = 10;
+  Apply();
+  ASSERT_TRUE(worker.StartDownload(0));
+  while (node.Stalled() == 0 || !host.Saw(L"ヘッダー読み込み完了")) std::this_thread::yield();
+  // The window's close path: closing flag, stop requests, stops, then the copy list closes.
+  host.closing = true;
+  host.list.SetStopRequested(0, true);
+  copies.Stop(kWideId);
+  copies.CloseAll();
+  worker.JoinAll();
+  EXPECT_EQ(copies.GetCount(), 0);
+  EXPECT_EQ(host.list.GetDownloadCount(), 0);
+  EXPECT_EQ(host.list.GetActiveCount(), 0);
+  ASSERT_EQ(Files().size(), 1u);
+}
+
+TEST(WMVCopyList, AddRunStopAndTypes) {
+  FakeHost host;
+  MemoryRecordingSettings settings;
+  CWMVCopyList list(&host, settings);
+  EXPECT_EQ(list.Add(L"A", L"", L"localhost:7144", L"FLV"), 1);
+  EXPECT_EQ(list.Add(L"A", L"", L"localhost:7144", L"FLV"), 0) << "one copier per ID";
+  EXPECT_EQ(list.Add(L"B", L"", L"localhost:7144", L"wmv"), 1);
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_FALSE(list.IsRunning(L"A"));
+  EXPECT_EQ(list.Stop(L"none"), asf::kOutOfMemory);
+  EXPECT_EQ(list.Run(L"none", L"http://x/", L"/tmp/x"), 0);
+  EXPECT_EQ(list.Run(L"B", L"", L""), 1) << "a copy that failed still ended";
+  EXPECT_EQ(list.GetCount(), 1);
+  list.CloseAll();
+  EXPECT_EQ(list.GetCount(), 0);
+
+  CWMVCopy copy(&host, settings);
+  EXPECT_EQ(copy.ReportStatus(L"x", 0, nullptr), 0) << "no channel ID";
+}
+
+}  // namespace
+}  // namespace qvl::recording
