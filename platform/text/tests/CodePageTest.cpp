@@ -71,12 +71,14 @@ TEST(CodePageTest, InvalidInputStopsOrIsReplaced) {
   for (const auto& c : cases) {
     std::wstring out = L"kept";
     EXPECT_FALSE(DecodeCodePage(c.codePage, c.bytes, out, true)) << c.codePage;
+    EXPECT_EQ(out, L"kept");
     ASSERT_TRUE(DecodeCodePage(c.codePage, c.bytes, out)) << c.codePage;
     EXPECT_EQ(out, c.replaced) << c.codePage;
   }
   for (int codePage : {kCodePageShiftJis, kCodePageEucJp}) {
-    std::string out;
+    std::string out = "kept";
     EXPECT_FALSE(EncodeCodePage(codePage, L"a\u00A5\u4E02b", out, true));
+    EXPECT_EQ(out, "kept");
     ASSERT_TRUE(EncodeCodePage(codePage, L"a\u00A5\U0001F600b", out));
     EXPECT_EQ(out, "a??b");
   }

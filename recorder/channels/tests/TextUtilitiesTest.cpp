@@ -36,7 +36,8 @@ TEST(TextUtilitiesTest, RegexMatchWithOptions) {
       {L"ver.2", L"ver．２", false, true, true},
       {L"verx2", L"ver．２", false, true, false},
       {L"ＰｅｅｒＣａｓｔ配信", L"peercast", true, true, true},
-      {L"ÄÖÜ", L"äöü", true, false, true},   // icase beyond ASCII (UTF-8 global locale)
+      {L"ÄÖÜ", L"äöü", true, false, true},
+      {L"ａｂｃ", L"ＡＢＣ", true, false, true},   // icase beyond ASCII (UTF-8 global locale)
       {L"予定地です", L"定地", false, false, true},  // a search, not a whole match
       {L"abc", L"^b", false, false, false},
       {L"abc", L"(", false, false, false},   // does not compile
