@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace qvl::file {
+
+// Where a program keeps its files: settings, logs, snapshots and downloads go to `folder`; skins
+// and other read-only resources are read from `resources`, the executable's own folder.
+struct ProgramFolder {
+  std::filesystem::path folder;
+  std::filesystem::path resources;
+
+  // The executable's folder when it is writable (a copy unpacked by the user, as on Windows);
+  // otherwise $XDG_CONFIG_HOME/<program>, by default ~/.config/<program>, created when missing.
+  static ProgramFolder Find(const std::string& program);
+  // The same choice for a given executable folder (tests and callers that know it).
+  static ProgramFolder ForExecutableFolder(const std::filesystem::path& executableFolder,
+                                           const std::string& program);
+  // The folder of the running executable (/proc/self/exe); empty when it cannot be read.
+  static std::filesystem::path ExecutableFolder();
+  // $XDG_CONFIG_HOME/<program>, or $HOME/.config/<program>; empty when neither is set.
+  static std::filesystem::path ConfigFolder(const std::string& program);
+};
+
+}  // namespace qvl::file

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/file/ProgramFolder.h"
+#include "testing/main/TempDir.h"
+
+namespace fs = std::filesystem;
+using qvl::file::ProgramFolder;
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(ProgramFolderTest, WritableExecutableFolderIsTheProgramFolder) {
+  qvl::testing::TempDir dir;
+  ProgramFolder folder = ProgramFolder::ForExecutableFolder(dir.path(), "Quorvel");
+  EXPECT_EQ(folder.folder, dir.path());
+  EXPECT_EQ(folder.resources, dir.path());
+}
+
+TEST(ProgramFolderTest, UnusableExecutableFolderFallsBackToTheConfigFolder) {
+  qvl::testing::TempDir dir;
+  fs::path missing = dir / "not-there";
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "xdg").string());
+    ProgramFolder folder = ProgramFolder::ForExecutableFolder(missing, "Quorvel");
+    EXPECT_EQ(folder.folder, dir / "xdg" / "Quorvel");
+    EXPECT_TRUE(fs::is_directory(folder.folder));
+    EXPECT_EQ(folder.resources, missing);
+  }
+  {
+    // A relative XDG_CONFIG_HOME is ignored, as the base directory specification asks.
+    ScopedEnv xdg("XDG_CONFIG_HOME", std::string("relative"));
+    ScopedEnv home("HOME", (dir / "home").string());
+    ProgramFolder folder = ProgramFolder::ForExecutableFolder(missing, "QVLPlayer");
+    EXPECT_EQ(folder.folder, dir / "home" / ".config" / "QVLPlayer");
+  }
+  if (::geteuid() != 0) {
+    fs::create_directory(dir / "ro");
+    ::chmod((dir / "ro").c_str(), 0555);
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "xdg").string());
+    EXPECT_EQ(ProgramFolder::ForExecutableFolder(dir / "ro", "Quorvel").folder, dir / "xdg" / "Quorvel");
+    ::chmod((dir / "ro").c_str(), 0755);
+  }
+}
+
+TEST(ProgramFolderTest, ExecutableFolderHoldsTheTestBinary) {
+  fs::path folder = ProgramFolder::ExecutableFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(fs::exists(folder / "platform_file_tests"));
+}
