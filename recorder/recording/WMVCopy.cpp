@@ -1,6 +1,8 @@
 #include "recorder/recording/WMVCopy.h"
 
+#include "recorder/channels/HttpGetClient.h"
 #include "recorder/recording/RecordingHost.h"
+#include "recorder/wmcopy/WindowsMediaCopy.h"
 
 namespace qvl::recording {
 
@@ -51,14 +53,42 @@ void CWMVCopy::EndCopy() {
   idle_.notify_all();
 }
 
-asf::HResult CWMVCopy::CopyWindowsMedia(const std::wstring&, const std::wstring&) {
-  // Filled in with the ASF layer's reader and writer.
-  return asf::kNotImpl;
+asf::HResult CWMVCopy::CopyWindowsMedia(const std::wstring& url, const std::wstring& path) {
+  CWindowsMediaCopy::Environment env;
+  env.framed = false;
+  env.report = [this](const std::wstring& text, std::uint64_t time, const DownloadStats* stats) {
+    ReportStatus(text, time, stats);
+  };
+  env.limits = [this] {
+    const RecordingOptions o = settings_.Get();
+    return CWindowsMediaCopy::Limits{o.downloadDivideEnableDuration ? o.downloadDivideDuration : 0,
+                                     o.downloadDivideEnableByteCount ? o.downloadDivideByteCount : 0};
+  };
+  const int timeout = settings_.Get().networkBaseTimeout;
+  const std::wstring userAgent = host_ ? host_->UserAgent() : std::wstring();
+  env.adminGet = [userAgent, timeout](const std::wstring& adminUrl) {
+    CHttpGetClient client(userAgent, timeout);
+    client.Get(adminUrl);
+  };
+  env.createReader = [timeout] { return CWindowsMediaCopy::MakeReader(timeout); };
+  auto copy = CWindowsMediaCopy::Create(std::move(env));
+  copy->channelId = channelId;
+  copy->peercastHost = peercastHost;
+  {
+    std::lock_guard guard(stopLock_);
+    windowsMedia_ = copy;
+  }
+  asf::HResult result = copy->Copy(url, path);
+  split_ = copy->SplitFlag();
+  std::lock_guard guard(stopLock_);
+  windowsMedia_.reset();
+  return result;
 }
 
 asf::HResult CWMVCopy::Stop() {
   std::lock_guard guard(stopLock_);
   if (type == kFlv) flv_.RequestStop();
+  else if (windowsMedia_) windowsMedia_->Stop();
   stopFlag_ = true;
   return asf::kOk;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace qvl::recording {
 
 class RecordingHost;
+class CWindowsMediaCopy;
 
 // Records one stream of the PeerCast node into one file: an FLV stream through its FLV
 // recorder, a Windows Media stream through the ASF layer.
@@ -60,6 +62,7 @@ private:
   std::mutex idleLock_;
   std::condition_variable idle_;
   CFLVRecorder flv_;
+  std::shared_ptr<CWindowsMediaCopy> windowsMedia_;  // while a Windows Media copy runs
 };
 
 }  // namespace qvl::recording

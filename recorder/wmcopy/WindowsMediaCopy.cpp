@@ -23,15 +23,6 @@ constexpr int kTickMs = 1000;
 constexpr int kMaxTicks = 30;
 constexpr int kMaxBumps = 10;
 
-std::shared_ptr<Reader> DefaultReader() {
-  http::HttpSession::Options o;
-  o.userAgent = "NSPlayer/12.00.19041.1 WMFSDK/12.00.19041.1";
-  o.connectTimeoutMs = ChannelSettings::Current()->NetworkBaseTimeout();
-  // Longer than the copier's own 31 s rule, which decides when a quiet stream is given up.
-  o.inactivityTimeoutMs = 60000;
-  return Reader::Create({HttpByteStream::MakeOpener(http::HttpSession(o)), 3000, true});
-}
-
 void DefaultAdminGet(const std::wstring& url) {
   CHttpGetClient client(GetUserAgentString(), ChannelSettings::Current()->NetworkBaseTimeout());
   client.Get(url);
@@ -39,12 +30,21 @@ void DefaultAdminGet(const std::wstring& url) {
 
 }  // namespace
 
+std::shared_ptr<Reader> CWindowsMediaCopy::MakeReader(int timeoutMs) {
+  http::HttpSession::Options o;
+  o.userAgent = "NSPlayer/12.00.19041.1 WMFSDK/12.00.19041.1";
+  o.connectTimeoutMs = timeoutMs;
+  // Longer than the copier's own 31 s rule, which decides when a quiet stream is given up.
+  o.inactivityTimeoutMs = 60000;
+  return Reader::Create({HttpByteStream::MakeOpener(http::HttpSession(o)), 3000, true});
+}
+
 std::shared_ptr<CWindowsMediaCopy> CWindowsMediaCopy::Create(Environment environment) {
   return std::shared_ptr<CWindowsMediaCopy>(new CWindowsMediaCopy(std::move(environment)));
 }
 
 CWindowsMediaCopy::CWindowsMediaCopy(Environment environment) : env_(std::move(environment)) {
-  if (!env_.createReader) env_.createReader = DefaultReader;
+  if (!env_.createReader) env_.createReader = [] { return MakeReader(ChannelSettings::Current()->NetworkBaseTimeout()); };
   if (!env_.adminGet) env_.adminGet = DefaultAdminGet;
   if (!env_.limits) env_.limits = [] { return Limits{}; };
   if (!env_.event) env_.event = std::make_shared<AutoResetEvent>();
@@ -84,7 +84,7 @@ void CWindowsMediaCopy::StoreFailure(HResult hr) {
 
 HResult CWindowsMediaCopy::Copy(const std::wstring& url, const std::wstring& path) {
   if (busy_.exchange(true)) return kUnexpected;
-  Report(L"ダウンロード開始");
+  if (env_.framed) Report(L"ダウンロード開始");
   writer_.reset();
   writerHeader_.reset();
   readerHeader_.reset();
@@ -119,7 +119,7 @@ HResult CWindowsMediaCopy::Copy(const std::wstring& url, const std::wstring& pat
   // The reader's thread ends (and stops calling back) before the last text and the release.
   if (reader) reader->Close();
   std::lock_guard lock(stopLock_);
-  Report(L"ダウンロード終了");
+  if (env_.framed) Report(L"ダウンロード終了");
   profile_.reset();
   readerHeader_.reset();
   writerHeader_.reset();

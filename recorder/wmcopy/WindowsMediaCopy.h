@@ -41,9 +41,13 @@ public:
     std::function<void(const std::wstring& url)> adminGet;
     std::function<std::shared_ptr<asf::Reader>()> createReader;
     std::shared_ptr<CopyEvent> event;  // null: a real auto-reset event
+    // false: the owner reports "ダウンロード開始" and "ダウンロード終了" itself.
+    bool framed = true;
   };
 
   static std::shared_ptr<CWindowsMediaCopy> Create(Environment environment);
+  // The reader over HTTP as the runtime's own: its user agent, connect time-out timeoutMs.
+  static std::shared_ptr<asf::Reader> MakeReader(int timeoutMs);
 
   std::wstring channelId;
   std::wstring peercastHost;  // host:port of the local node
