@@ -144,7 +144,8 @@ struct HttpRequest::Impl {
   }
 
   void Touch() {
-    deadline = Clock::now() + std::chrono::milliseconds(session.GetOptions().inactivityTimeoutMs);
+    const int ms = session.GetOptions().inactivityTimeoutMs;
+    deadline = ms > 0 ? Clock::now() + std::chrono::milliseconds(ms) : Clock::time_point::max();
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -336,7 +337,9 @@ struct HttpRequest::Impl {
     }
     if (waitMs > 0) {
       const auto remaining =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+          deadline == Clock::time_point::max()
+              ? waitMs
+              : std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
       curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<long long>(waitMs, remaining)),
                       nullptr);
       if (!cancelled) Step();
@@ -442,8 +445,11 @@ bool HttpRequest::Send() {
     return false;
   }
   const auto& o = d.session.GetOptions();
-  d.deadline = Clock::now() + std::chrono::milliseconds(o.connectTimeoutMs) +
-               std::chrono::milliseconds(o.inactivityTimeoutMs);
+  // Until the connection stands, libcurl's connect time-out governs; this is a backstop.
+  d.Touch();
+  if (d.deadline != Clock::time_point::max()) {
+    d.deadline += std::chrono::milliseconds(std::max(o.connectTimeoutMs, 0));
+  }
   if (curl_multi_add_handle(d.multi, d.easy) != CURLM_OK) {
     d.Fail(HttpError::BadRequest, "libcurl refused the transfer");
     return false;

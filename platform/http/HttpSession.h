@@ -13,7 +13,8 @@ public:
     // "host:port"; empty means direct. Hosts without a dot always go direct ("<local>" bypass).
     std::string proxy;
     int connectTimeoutMs = 30000;
-    // A transfer fails when no byte arrives for this long; there is never a total time-out.
+    // A transfer fails when no byte arrives for this long (0: never); there is never a total
+    // time-out.
     int inactivityTimeoutMs = 30000;
     bool followRedirects = true;
     int maxRedirects = 10;

@@ -235,6 +235,15 @@ TEST_F(HttpRequestTest, StalledServersGiveUpAtTheInactivityTimeout) {
   EXPECT_EQ(body.BodyBytesReceived(), 5000u);
 }
 
+TEST_F(HttpRequestTest, ZeroInactivityTimeoutMeansNoLimit) {
+  server.SetReply("/slow", {.body = Pattern(3000), .dripBytes = 1000, .dripIntervalMs = 20});
+  HttpRequest request(Session(0), "GET", server.Url("/slow"));
+  ASSERT_TRUE(request.Send()) << request.Error();
+  std::string body;
+  EXPECT_TRUE(request.ReadAll(body, 10000)) << request.Error();
+  EXPECT_EQ(body, Pattern(3000));
+}
+
 TEST_F(HttpRequestTest, CancelFromAnotherThreadEndsABlockedRead) {
   server.SetReply("/stream", {.body = Pattern(10000), .stallAfter = 100});
   HttpRequest request(Session(60000), "GET", server.Url("/stream"));
