@@ -242,7 +242,8 @@ bool CFLVRecorder::ReadTag() {
   std::uint8_t header[11];
   if (!ReadBytes(header, sizeof header)) return false;
   const std::size_t size = (std::size_t{header[1]} << 16) | (std::size_t{header[2]} << 8) | header[3];
-  std::vector<std::uint8_t> data(size);
+  std::vector<std::uint8_t>& data = tagData_;
+  data.resize(size);
   if (!ReadBytes(data.data(), size)) return false;
   std::uint8_t trailer[4];
   if (!ReadBytes(trailer, sizeof trailer)) return false;

@@ -99,6 +99,8 @@ private:
   RecordingHost* host_;
   const RecordingSettings& settings_;
   bool writeFailed_ = false;
+  // The tag being read, kept to spare an allocation per tag.
+  std::vector<std::uint8_t> tagData_;
 
   // Bitrate and progress state of one Record call.
   std::vector<std::int32_t> window_;

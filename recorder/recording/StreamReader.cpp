@@ -61,40 +61,35 @@ CStreamReader::ReadResult CStreamReader::ReadExact(std::uint8_t* destination, st
   if (!open_) return kError;
   if (count == 0) return kRead;
   const auto start = std::chrono::steady_clock::now();
-  while (buffer_.size() - consumed_ < count) {
+  while (end_ - begin_ < count) {
     if (stop_ != nullptr && stop_->load()) return kStopped;
     if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(readTimeoutMs_)) return kTimeout;
     if (!request_->WaitForData(kStopPollMs)) continue;
-    if (consumed_ > 0 && consumed_ == buffer_.size()) {
-      buffer_.clear();
-      consumed_ = 0;
+    // Keep the unread bytes at the front and room for one pull behind them.
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
     }
-    const std::size_t available = std::max<std::size_t>(request_->DataAvailable(), 1);
-    const std::size_t old = buffer_.size();
-    buffer_.resize(old + std::min(available, kPullSize));
-    const std::size_t got = request_->Read(reinterpret_cast<char*>(buffer_.data() + old), buffer_.size() - old);
-    buffer_.resize(old + got);
+    const std::size_t want = std::max(count, end_ + kPullSize);
+    if (buffer_.size() < want) buffer_.resize(want);
+    const std::size_t got = request_->Read(reinterpret_cast<char*>(buffer_.data() + end_), buffer_.size() - end_);
     if (got == 0) {
       if (request_->AtEnd()) return kEnd;
       return request_->ErrorKind() == http::HttpError::Timeout ? kTimeout : kError;
     }
+    end_ += got;
   }
-  std::memcpy(destination, buffer_.data() + consumed_, count);
-  consumed_ += count;
-  if (consumed_ == buffer_.size()) {
-    buffer_.clear();
-    consumed_ = 0;
-  } else if (consumed_ > kPullSize * 4) {
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(consumed_));
-    consumed_ = 0;
-  }
+  std::memcpy(destination, buffer_.data() + begin_, count);
+  begin_ += count;
+  if (begin_ == end_) begin_ = end_ = 0;
   return kRead;
 }
 
 void CStreamReader::Close() {
   request_.reset();
   buffer_.clear();
-  consumed_ = 0;
+  begin_ = end_ = 0;
   url_.Clear();
   open_ = false;
   status_ = 0;

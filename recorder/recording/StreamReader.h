@@ -49,8 +49,10 @@ private:
   CUrlParts url_;
   bool open_ = false;
   std::unique_ptr<http::HttpRequest> request_;
+  // Received bytes not yet consumed lie in buffer_[begin_, end_).
   std::vector<std::uint8_t> buffer_;
-  std::size_t consumed_ = 0;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
   int readTimeoutMs_ = kReadTimeoutMs;
   int status_ = 0;
   const std::atomic<bool>* stop_ = nullptr;
