@@ -26,6 +26,7 @@ const wchar_t* EscapedFullWidth(wchar_t c) {
     case L'\uFF08': return L"\\(";
     case L'\uFF09': return L"\\)";
     case L'\uFFE5': return L"\\\\";
+    case L'\uFF3C': return L"\\\\";
     case L'\uFF0A': return L"\\*";
     case L'\uFF0B': return L"\\+";
     case L'\uFF1F': return L"\\?";

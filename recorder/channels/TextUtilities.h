@@ -37,7 +37,7 @@ bool RegexSearch(const boost::wregex& pattern, const std::wstring& text);
 std::size_t ToHalfWidth(std::wstring& text);
 std::size_t ToHalfWidthInPlace(std::wstring& text);  // the same; the name the filter code uses
 
-// ［｛（）￥＊＋？｜＾＄ and ． become a backslash and their half-width form, so they stay
+// ［｛（）￥＊＋？｜＾＄ and also ． ＼ become a backslash and their half-width form, so they stay
 // literal through the folding. Returns true (false, text unchanged, on an exception).
 bool EscapeFullWidthRegexMetachars(std::wstring& text);
 

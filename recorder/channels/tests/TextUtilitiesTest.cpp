@@ -33,6 +33,7 @@ TEST(TextUtilitiesTest, RegexMatchWithOptions) {
       {L"xxy", L"ｘ＊ｙ", false, true, false},
       {L"C:\\tmp", L"￥ｔｍｐ", false, true, true},
       {L"C:￥tmp", L"￥tmp", false, true, true},
+      {L"C:\\tmp", L"Ｃ：＼ｔｍｐ", false, true, true},  // not a tab escape
       {L"ver.2", L"ver．２", false, true, true},
       {L"verx2", L"ver．２", false, true, false},
       {L"ＰｅｅｒＣａｓｔ配信", L"peercast", true, true, true},
@@ -80,9 +81,9 @@ TEST(TextUtilitiesTest, ToHalfWidthReportsWhatItWrote) {
 }
 
 TEST(TextUtilitiesTest, EscapesFullWidthMetacharacters) {
-  std::wstring text = L"［｛（）￥＊＋？｜＾＄．］ａ";
+  std::wstring text = L"［｛（）￥＊＋？｜＾＄．＼］ａ";
   ASSERT_TRUE(EscapeFullWidthRegexMetachars(text));
-  EXPECT_EQ(text, L"\\[\\{\\(\\)\\\\\\*\\+\\?\\|\\^\\$\\.］ａ");
+  EXPECT_EQ(text, L"\\[\\{\\(\\)\\\\\\*\\+\\?\\|\\^\\$\\.\\\\］ａ");
 }
 
 TEST(TextUtilitiesTest, EscapedNamesMatchOnlyThemselves) {
