@@ -42,7 +42,8 @@ std::filesystem::path MakeAsf(const AsfSpec& spec) {
   static std::mutex lock;
   static std::map<std::string, std::filesystem::path> made;
   const std::string key = std::to_string(spec.seconds) + (spec.video ? "v" : "") + (spec.audio ? "a" : "") +
-                          (spec.chapters ? "c" : "") + (spec.framed ? "f" : "");
+                          (spec.chapters ? "c" : "") + (spec.framed ? "f" : "") + spec.size + "-" +
+                          std::to_string(spec.videoKbps);
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
   const auto meta = CacheFolder() / "meta.txt";
@@ -55,13 +56,13 @@ std::filesystem::path MakeAsf(const AsfSpec& spec) {
   }
   const auto path = CacheFolder() / ("fixture-" + key + (spec.framed ? ".asf" : ".wmv"));
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-  if (spec.video) argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25"});
+  if (spec.video) argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=25"});
   if (spec.audio) argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050"});
   argv.insert(argv.end(), {"-i", meta.string()});
   int metaInput = (spec.video ? 1 : 0) + (spec.audio ? 1 : 0);
   argv.insert(argv.end(), {"-map_metadata", std::to_string(metaInput), "-map_chapters", std::to_string(metaInput)});
   for (int i = 0; i < metaInput; ++i) argv.insert(argv.end(), {"-map", std::to_string(i)});
-  if (spec.video) argv.insert(argv.end(), {"-c:v", "wmv2", "-b:v", "200k", "-g", "25"});
+  if (spec.video) argv.insert(argv.end(), {"-c:v", "wmv2", "-b:v", std::to_string(spec.videoKbps) + "k", "-g", "25"});
   if (spec.audio) argv.insert(argv.end(), {"-c:a", "wmav2", "-b:a", "64k"});
   argv.insert(argv.end(), {"-t", std::to_string(spec.seconds)});
   if (spec.framed) argv.insert(argv.end(), {"-f", "asf_stream"});

@@ -16,6 +16,8 @@ struct AsfSpec {
   bool audio = true;
   bool chapters = true;
   bool framed = true;  // "-f asf_stream": MMS-over-HTTP chunks, as a node sends them
+  std::string size = "160x120";
+  int videoKbps = 200;
 };
 
 // Made once per process; empty when ffmpeg failed.

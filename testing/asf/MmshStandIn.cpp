@@ -32,7 +32,10 @@ MmshStandIn::MmshStandIn(TestHttpServer& server, const std::string& path, AsfPar
     if (!WantsStream(req)) {
       ++describes_;
       res.set_header("Connection", "Keep-Alive");
-      res.set_content(std::string(parts_.header.begin(), parts_.header.end()), "application/vnd.ms.wms-hdr.asfv1");
+      // The header goes as one "$H" chunk here too, which real clients (ffmpeg's mmsh) expect.
+      std::vector<std::uint8_t> chunk;
+      AppendChunk(chunk, 0x4824, 0, parts_.header);
+      res.set_content(std::string(chunk.begin(), chunk.end()), "application/vnd.ms.wms-hdr.asfv1");
       return;
     }
     ++streams_;

@@ -14,7 +14,8 @@ namespace qvl::testing {
 // Serves one Windows Media stream on a TestHttpServer path the way a PeerCast node does: a
 // request whose Pragma asks for the stream (stream-switch-count or xPlayStrm=1) gets
 // "application/x-mms-framed" and the chunks, any other gets the header alone
-// ("application/vnd.ms.wms-hdr.asfv1", a describe). Switches cut or stall the stream.
+// ("application/vnd.ms.wms-hdr.asfv1", a describe, as one "$H" chunk). Switches cut or stall
+// the stream.
 class MmshStandIn {
 public:
   struct Options {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/asf/HttpByteStream.h"
+#include "platform/http/HttpRequest.h"
 #include "testing/asf/AsfFixture.h"
 #include "testing/asf/MmshStandIn.h"
 #include "testing/media/FlvFixture.h"
@@ -170,6 +171,27 @@ TEST_F(ReaderTest, AStallIsBufferingAndStopEndsIt) {
   ASSERT_TRUE(rec->WaitFor(kStatusStopped));
   reader->Close();
   EXPECT_EQ(rec->Statuses().back(), kStatusStopped);
+}
+
+}  // namespace
+}  // namespace qvl::asf
+
+namespace qvl::asf {
+namespace {
+
+TEST_F(ReaderTest, TheStandInAnswersADescribeWithTheHeaderOnly) {
+  qvl::testing::MmshStandIn node(server_, "/stream/E.wmv", parts_, {});
+  http::HttpSession session;
+  http::HttpRequest describe(session, "GET", server_.Url("/stream/E.wmv"));
+  ASSERT_TRUE(describe.Send());
+  EXPECT_EQ(describe.Header("Content-Type").value_or(""), "application/vnd.ms.wms-hdr.asfv1");
+  std::string body;
+  ASSERT_TRUE(describe.ReadAll(body, 1 << 20));
+  auto got = qvl::testing::SplitFramed(std::vector<std::uint8_t>(body.begin(), body.end()));
+  EXPECT_EQ(got.header, parts_.header);
+  EXPECT_TRUE(got.packets.empty());
+  EXPECT_EQ(node.DescribeRequests(), 1);
+  EXPECT_EQ(node.StreamRequests(), 0);
 }
 
 }  // namespace
