@@ -52,18 +52,32 @@ bool CDownloadWorker::StartDownload(int index) {
   }
   if (!host_.IsClosing()) host_.PostDownloadListChanged();
   std::lock_guard guard(threadsLock_);
-  threads_.emplace_back(&CDownloadWorker::DownloadWorker, this, name, id, tip, type);
+  // Ended workers are joined here so their threads do not pile up in a long session.
+  for (auto it = threads_.begin(); it != threads_.end();) {
+    if (it->done->load()) {
+      it->thread.join();
+      it = threads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  threads_.push_back({std::thread([this, done, name, id, tip, type] {
+                        DownloadWorker(name, id, tip, type);
+                        *done = true;
+                      }),
+                      done});
   return true;
 }
 
 void CDownloadWorker::JoinAll() {
-  std::vector<std::thread> threads;
+  std::vector<Thread> threads;
   {
     std::lock_guard guard(threadsLock_);
     threads.swap(threads_);
   }
-  for (auto& thread : threads) {
-    if (thread.joinable()) thread.join();
+  for (auto& entry : threads) {
+    if (entry.thread.joinable()) entry.thread.join();
   }
 }
 

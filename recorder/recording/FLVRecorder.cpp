@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/text/Utf8.h"
+#include "recorder/channels/NodeAddress.h"
 #include "recorder/recording/AmfDump.h"
 #include "recorder/recording/RecordingHost.h"
 
@@ -89,9 +90,12 @@ bool CFLVRecorder::BumpAllowed(const std::wstring& channelId) {
 
 void CFLVRecorder::RequestBump() {
   if (adminChannelId_.empty()) return;
-  std::wstring url = L"http://" + adminTarget_.host + L":" + adminTarget_.port + L"/admin?cmd=bump&id=" + adminChannelId_;
+  // The ID comes from a YP: it goes into the request only through the checked builder.
+  const auto url = node::AdminUrl(adminTarget_.host + (adminTarget_.port.empty() ? L"" : L":" + adminTarget_.port),
+                                  node::AdminCommand::Bump, adminChannelId_);
+  if (!url) return;
   CStreamReader bump;
-  bump.OpenStream(url, 10000);
+  bump.OpenStream(*url, 10000);
   bump.Close();
 }
 

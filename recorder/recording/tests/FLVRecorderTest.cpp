@@ -202,7 +202,7 @@ TEST_F(FLVRecorderTest, FailureTable) {
   int round = 0;
   for (const auto& c : cases) {
     StandInNode node;
-    std::wstring id = kWideId + std::to_wstring(round);
+    std::wstring id = kWideId.substr(0, 31) + std::to_wstring(round);
     EXPECT_EQ(Record(node, c.stream, "case" + std::to_string(round++) + ".flv", id), c.result) << c.what;
     EXPECT_EQ(node.CommandCount("bump"), c.bumps) << c.what;
     if (c.tagsWritten == SIZE_MAX) {
