@@ -103,7 +103,8 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   }
   const int endedThreshold = settings->RefreshDropDrop();
 
-  for (ItemPtr& p : items_) p->missing = p->ypUrl == ypUrl;
+  const std::wstring_view url(ypUrl);
+  for (ItemPtr& p : items_) p->missing = p->ypUrl == url;
 
   bool merged = false;
   try {
