@@ -223,11 +223,11 @@ TEST_F(HttpRequestTest, RedirectsAreFollowedWithinLimits) {
 TEST_F(HttpRequestTest, StalledServersGiveUpAtTheInactivityTimeout) {
   server.SetReply("/stall-head", {.body = "x", .stallBeforeMs = -1});
   server.SetReply("/stall-body", {.body = Pattern(10000), .stallAfter = 5000});
-  HttpRequest head(Session(150), "GET", server.Url("/stall-head"));
+  HttpRequest head(Session(300), "GET", server.Url("/stall-head"));
   EXPECT_FALSE(head.Send());
   EXPECT_EQ(head.ErrorKind(), HttpError::Timeout);
 
-  HttpRequest body(Session(150), "GET", server.Url("/stall-body"));
+  HttpRequest body(Session(300), "GET", server.Url("/stall-body"));
   ASSERT_TRUE(body.Send());
   std::string got;
   EXPECT_FALSE(body.ReadAll(got, 1 << 20));

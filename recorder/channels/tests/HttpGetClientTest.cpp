@@ -225,7 +225,7 @@ TEST_F(HttpGetClientTest, StalledServersFailAtTheTimeout) {
   server.SetReply("/head", {.body = "x", .stallBeforeMs = -1});
   server.SetReply("/body", {.body = std::string(5000, 'x'), .stallAfter = 1000});
   for (const char* path : {"/head", "/body"}) {
-    CHttpGetClient client(kAgent, 150);
+    CHttpGetClient client(kAgent, 300);
     EXPECT_FALSE(client.Get(Url(path))) << path;
     EXPECT_EQ(client.body, L"");
   }
