@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <atomic>
 #include <thread>
 
 #include "platform/text/Utf8.h"
@@ -324,6 +325,28 @@ TEST_F(FLVRecorderTest, StopDuringAStallEndsTheRecordingWithItsIndex) {
   ASSERT_GE(tags.size(), 1u);
   EXPECT_EQ(tags.back().offset + 11 + tags.back().data.size() + 4, file.size()) << "ends on a whole tag";
   EXPECT_EQ(tags[0].data.size(), OnMetaDataBody().size() + CFLVMetaData::kPadSize);
+}
+
+TEST_F(FLVRecorderTest, StopWhileTheNodeHasNotAnsweredYet) {
+  std::atomic<bool> asked{false};
+  qvl::testing::RawHttpServer silent([&](const qvl::testing::LoggedRequest&, qvl::testing::RawHttpServer::Connection& c) {
+    asked = true;
+    while (c.Wait(50)) {
+    }
+  });
+  CFLVRecorder recorder(kWideId, split, &host, settings);
+  path = folder / "silent.flv";
+  bool result = true;
+  std::thread worker([&] {
+    result = recorder.Record(text::FromUtf8(path.string()), text::FromUtf8(silent.Url("/stream/" + kId + ".flv")),
+                             600000, {});
+  });
+  while (!asked) std::this_thread::yield();
+  recorder.RequestStop();
+  worker.join();
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  silent.Stop();
 }
 
 TEST_F(FLVRecorderTest, FullDiskReportsAWriteError) {
