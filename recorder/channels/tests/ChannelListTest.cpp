@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <thread>
 
@@ -243,6 +244,34 @@ TEST(ChannelList, FilterResultsRoundTrip) {
   EXPECT_EQ(path, L"/tmp/a.wav");
   EXPECT_TRUE(list.ClearExclusiveFilters(0));
   EXPECT_FALSE(list.HasExclusiveFilter(0, 2));
+}
+
+TEST(ChannelList, ReadersUnderTheLockSeeWholeMerges) {
+  CChannelList list;
+  std::wstring body;
+  for (int n = 0; n < 200; ++n) {
+    body += L"ch" + std::to_wstring(n) + L"<>ID" + std::to_wstring(n) +
+            L"<><><><><>1<>0<>0<>FLV<><><><><><>1:00<><><>0\n";
+  }
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 100; ++i) {
+      list.UpdateFromIndexText(L"A", L"u", false, 0, 0, (i % 2 ? body.c_str() : L""), 2);
+    }
+    done = true;
+  });
+  int inconsistent = 0;
+  while (!done) {
+    std::lock_guard g(list.GetMutex());
+    const int count = list.GetCount();
+    for (int i = 0; i < count; ++i) {
+      std::wstring name;
+      if (!list.GetName(i, &name)) ++inconsistent;
+    }
+  }
+  writer.join();
+  EXPECT_EQ(inconsistent, 0);
+  EXPECT_EQ(list.GetCount(), 200);
 }
 
 TEST(ChannelList, CallersMayHoldTheLockAroundSeveralCalls) {
