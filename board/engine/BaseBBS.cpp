@@ -8,6 +8,7 @@
 
 #include "board/engine/CharRefTable.h"
 #include "board/engine/HttpClient.h"
+#include "board/engine/RemoteText.h"
 #include "player/utl/Mlang.h"
 #include "player/utl/TextUtility.h"
 
@@ -307,6 +308,7 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   SplitLines(text, [&](const std::wstring& line) {
     ResInfo res;
     if (!ParseResLine(res, line)) return;
+    SanitizeRes(res);
     if (!res.number.empty()) {
       const int n = ParseNumber(res.number);
       if (n <= 0 || n > bound) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "board/engine/ResInfo.h"
+
+namespace bbs {
+
+// Board lines come from anyone and end up as HTML in an embedded browser. These keep the
+// markup boards really send and make everything else inert text; a line without anything
+// to mend comes out unchanged.
+
+// Keeps <br> <b> <i> <u> <s> <hr> and <font> with a checked color and size; every other tag
+// goes (its text stays; script, style, iframe, object and template lose their content too);
+// stray < > " and a bare & are escaped, valid character references stay.
+std::wstring SanitizeMessage(const std::wstring& text);
+// As SanitizeMessage, keeping only <b> and </b>.
+std::wstring SanitizeName(const std::wstring& text);
+// Every tag goes; stray characters escaped as above.
+std::wstring SanitizePlain(const std::wstring& text);
+// All text fields of a parsed line.
+void SanitizeRes(ResInfo& res);
+
+}  // namespace bbs
