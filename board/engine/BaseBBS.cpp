@@ -9,6 +9,7 @@
 #include "board/engine/CharRefTable.h"
 #include "board/engine/HttpClient.h"
 #include "board/engine/RemoteText.h"
+#include "platform/text/WidthFold.h"
 #include "player/utl/Mlang.h"
 #include "player/utl/TextUtility.h"
 
@@ -425,6 +426,120 @@ double BaseBBS::Momentum(int count, const std::wstring& key, std::int64_t now) {
   const double days = static_cast<double>(d) / 86400.0;
   if (d > 0 && days > 0) return count / days;
   return 0.0;
+}
+
+}  // namespace bbs
+
+namespace bbs {
+namespace {
+
+// Characters the code page cannot hold go as numeric references, as browsers send them,
+// rather than as the converter's substitute.
+std::wstring WithCharRefs(const std::wstring& text, int codePage) {
+  const auto& mlang = Mlang::GetInstance();
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c == 0) break;
+    if (c < 0x80) {
+      out += c;
+      continue;
+    }
+    const std::string bytes = mlang.FromWide(&c, 1, codePage);
+    if (!bytes.empty() && mlang.ToWide(bytes, codePage) == std::wstring(1, c)) {
+      out += c;
+    } else {
+      out += L"&#" + std::to_wstring(static_cast<unsigned long>(c)) + L";";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string EncodeFormText(const std::wstring& text, int codePage) {
+  std::string bytes = Mlang::GetInstance().FromWide(WithCharRefs(text, codePage), codePage);
+  if (const auto nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+  return utl::UrlEncode(bytes);
+}
+
+std::string BaseBBS::UnixTimeText() { return std::to_string(static_cast<long long>(std::time(nullptr))); }
+
+std::string BaseBBS::PostBody(const std::wstring& name, const std::wstring& mail, const std::wstring& message) const {
+  return "submit=" + Encode(L"書き込む") + "&FROM=" + Encode(name) + "&mail=" + Encode(mail) + "&MESSAGE=" +
+         Encode(message) + "&bbs=" + Encode(info_.site.board) + "&key=" + Encode(info_.key) + "&time=" + UnixTimeText();
+}
+
+std::wstring BaseBBS::PostCookie(const std::wstring& name, const std::wstring& mail) const {
+  return L"NAME=" + utl::ToWide(Encode(name)) + L"; MAIL=" + utl::ToWide(Encode(mail));
+}
+
+bool BaseBBS::CheckPostResponse(const std::wstring& text, std::wstring& refusal) {
+  try {
+    constexpr auto flags = boost::regex_constants::perl | boost::regex_constants::icase;
+    static const boost::wregex comment(L"<!--\\s*2ch_X:(.*?)-->", flags);
+    static const boost::wregex title(L"<title>(.*?)</title>", flags);
+    static const boost::wregex error(L"error", flags);
+    static const boost::wregex cookie(L"cookie", flags);
+    static const boost::wregex angel(L"You just summoned a Ruthless Angel.", flags);
+    const std::wstring h = qvl::text::FoldToHalfWidth(text);
+    boost::wsmatch m;
+    auto found = [&refusal](const std::wstring& in, const boost::wregex& re) {
+      boost::wsmatch w;
+      if (!boost::regex_search(in, w, re)) return false;
+      refusal = w[0].str();
+      return true;
+    };
+    if (boost::regex_search(h, m, comment)) {
+      const std::wstring v = m[1].str();
+      if (found(v, error) || found(v, cookie)) return false;
+    }
+    if (boost::regex_search(h, m, title)) {
+      const std::wstring t = m[1].str();
+      if (found(t, error) || found(t, angel)) return false;
+    }
+    return true;
+  } catch (...) {
+    // No verdict: the caller reports a read failure rather than a success.
+    refusal.clear();
+    return false;
+  }
+}
+
+int BaseBBS::Post(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                  const std::wstring& name, const std::wstring& mail, const std::wstring& message, int& status,
+                  std::wstring& refusal) {
+  if (!valid_) return kInvalidBoard;
+  if (info_.key.empty()) return kNoThread;
+  const std::string body = PostBody(name, mail, message);
+  const std::wstring headers = L"Content-Type: application/x-www-form-urlencoded\r\nReferer: " + ThreadUrl() +
+                               L"\r\nAccept-Encoding: gzip\r\nCookie: " + PostCookie(name, mail);
+  network::HttpClient client(10000);
+  if (!client.Post(PostUrl(), userAgent, proxy, body.data(), body.size(), headers, timeout)) return kRequestFailed;
+  std::uint32_t code = 0;
+  const bool hasCode = client.QueryStatusCode(code);
+  if (hasCode) status = static_cast<int>(code);
+  // An error page must never count as an accepted post: the user would lose the message.
+  if (hasCode && code >= 400) return kBadStatus;
+  std::string received;
+  if (client.ReadAll(received) != 1) return kReadFailed;
+  std::wstring encoding;
+  if (client.QueryHeader(network::HttpClient::kQueryContentEncoding, encoding) &&
+      encoding.find(L"gzip") != std::wstring::npos) {
+    std::string plain;
+    if (!utl::GzipDecompress(plain, received)) return kReadFailed;
+    received.swap(plain);
+  }
+  const std::wstring text = Decode(received);
+  if (text.empty() && !received.empty()) return kReadFailed;
+  if (logPostReplies_) {
+    PrintDetail(L"str", L"%s", text);
+    PrintDetail(L"half", L"%s", qvl::text::FoldToHalfWidth(text));
+  }
+  refusal.clear();
+  if (!CheckPostResponse(text, refusal)) return refusal.empty() ? kReadFailed : kPostRefused;
+  if (hasCode && (code < 200 || code >= 300)) return kBadStatus;
+  return kDone;
 }
 
 }  // namespace bbs

@@ -26,6 +26,12 @@ enum BoardResult : int {
   kReadFailed = -5,
 };
 
+// Result of a post the board refused.
+inline constexpr int kPostRefused = -6;
+
+// The text in the code page, percent-encoded byte by byte (a space is %20).
+std::string EncodeFormText(const std::wstring& text, int codePage);
+
 // "http" or "https" from a scheme as copied from a post ("ttp", "tps", ...).
 std::wstring NormalizeScheme(const std::wstring& scheme);
 // "http" followed by the sub-match text.
@@ -57,6 +63,18 @@ public:
   virtual std::wstring SubjectUrl() const;
   virtual std::wstring DatUrl() const;
   virtual std::wstring PostUrl() const;
+
+  // Posts a reply to the current thread: 0 accepted, -1 no valid board, -2 no thread, -3 not
+  // sent, -4 an error status (400 and above), -5 the reply could not be read, -6 refused
+  // (refusal holds the marker text). status gets the HTTP status whenever one came.
+  int Post(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, const std::wstring& name,
+           const std::wstring& mail, const std::wstring& message, int& status, std::wstring& refusal);
+  virtual std::string PostBody(const std::wstring& name, const std::wstring& mail, const std::wstring& message) const;
+  std::wstring PostCookie(const std::wstring& name, const std::wstring& mail) const;
+  // True when the reply shows no refusal; otherwise refusal gets the matched text.
+  static bool CheckPostResponse(const std::wstring& text, std::wstring& refusal);
+  // The board browser writes each post reply and its half-width form to the log.
+  void SetLogPostReplies(bool on) { logPostReplies_ = on; }
 
   int LoadSetting(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
   int LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
@@ -94,6 +112,8 @@ protected:
   // Marks the object valid, builds its addresses and loads the settings.
   void FinishRecognition(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout);
   std::wstring Decode(const std::string& bytes) const;
+  std::string Encode(const std::wstring& text) const { return EncodeFormText(text, info_.site.codePage); }
+  static std::string UnixTimeText();
   // The whole post file, replacing the store when it succeeds.
   int FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
 
@@ -108,6 +128,7 @@ protected:
   std::wstring datModified_;
   std::string datBytes_;
   std::size_t heldBytes_ = 0;
+  bool logPostReplies_ = false;
 };
 
 }  // namespace bbs

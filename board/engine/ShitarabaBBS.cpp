@@ -101,3 +101,13 @@ bool ShitarabaBBS::ParseSubjectLine(ThreadInfo& thread, const std::wstring& line
 }
 
 }  // namespace bbs
+
+namespace bbs {
+
+std::string ShitarabaBBS::PostBody(const std::wstring& name, const std::wstring& mail, const std::wstring& message) const {
+  return "submit=" + Encode(L"書き込む") + "&NAME=" + Encode(name) + "&MAIL=" + Encode(mail) + "&MESSAGE=" +
+         Encode(message) + "&DIR=" + Encode(info_.site.board) + "&BBS=" + Encode(info_.site.number) + "&KEY=" +
+         Encode(info_.key) + "&TIME=" + UnixTimeText();
+}
+
+}  // namespace bbs

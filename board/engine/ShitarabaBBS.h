@@ -16,6 +16,7 @@ public:
                   int& status) override;
   bool ParseResLine(ResInfo& res, const std::wstring& line) override;
   bool ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) override;
+  std::string PostBody(const std::wstring& name, const std::wstring& mail, const std::wstring& message) const override;
   std::wstring BoardUrl() const override;
   std::wstring ThreadUrl() const override;
   std::wstring SettingUrl() const override;

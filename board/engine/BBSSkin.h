@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <boost/regex.hpp>
+
+#include "board/engine/CharRefTable.h"
+#include "board/engine/ResInfo.h"
+#include "board/engine/SkinConfig.h"
+
+namespace bbs {
+
+// The values of a skin's "<&Key/>" placeholders: skin-level keys (fonts, colours) and the
+// keys of one res. Keys compare without regard to case. Immutable once made.
+class BBSSkin {
+public:
+  BBSSkin(const sl::SkinConfig& config, const std::wstring& defaultName);
+  virtual ~BBSSkin();
+  BBSSkin(const BBSSkin&) = delete;
+  BBSSkin& operator=(const BBSSkin&) = delete;
+
+  bool GetValue(std::wstring& key) const;
+  bool GetResValue(std::wstring& key, const ResInfo& res) const;
+
+  // Replaces each placeholder whose key the lookup knows; others stay as written.
+  static std::wstring Expand(const std::wstring& text, const std::function<bool(std::wstring&)>& lookup);
+  std::wstring ExpandHeader(const std::wstring& text) const;
+  std::wstring ExpandRes(const std::wstring& text, const ResInfo& res) const;
+
+  static std::wstring ColorText(sl::COLORREF color);
+  // Removes default-name pieces between b tags; true when any piece was dropped.
+  bool RemoveDefaultName(std::wstring& name) const;
+  const std::wstring& DefaultName() const { return defaultName_; }
+
+private:
+  sl::COLORREF ByMail(const sl::MailColors& colors, const ResInfo& res) const;
+  std::wstring Colored(const std::wstring& text, const sl::MailColors& colors, const ResInfo& res) const;
+  std::wstring NameAnchor(const std::wstring& name, const ResInfo& res) const;
+  std::wstring NameHtml(const ResInfo& res) const;
+  std::wstring ShownName(const ResInfo& res) const;
+
+  sl::SkinConfig config_;
+  std::wstring defaultName_;
+  boost::wregex tagPattern_;
+  boost::wregex boldTagPattern_;
+  boost::wregex defaultNamePattern_;
+  bool hasDefaultNamePattern_ = false;
+  CharRefTable entityTable_;
+};
+
+}  // namespace bbs
