@@ -1,0 +1,97 @@
+#include "recorder/window/MainApp.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <ctime>
+#include <thread>
+
+#include "recorder/channels/FileNameTemplate.h"
+#include "recorder/channels/HttpGetClient.h"
+#include "recorder/channels/UserAgent.h"
+#include "recorder/window/WindowMessages.h"
+
+CMainApp::CMainApp() = default;
+
+CMainApp::~CMainApp() { JoinWorkers(); }
+
+bool CMainApp::SetStatusText(int pane, const wchar_t* text) {
+  if (!text || pane < 0 || pane > 2) return false;
+  std::lock_guard guard(statusLock_);
+  statusTexts_[pane] = text;
+  return true;
+}
+
+std::wstring CMainApp::GetStatusText(int pane) const {
+  if (pane < 0 || pane > 2) return {};
+  std::lock_guard guard(statusLock_);
+  return statusTexts_[pane];
+}
+
+void CMainApp::ReportDownloadProgress(const std::wstring& id, const std::wstring& text, std::uint64_t sampleTime,
+                                      const DownloadStats* stats) {
+  if (!Posting()) return;
+  downloadList.SetStatusTextById(id.c_str(), text.c_str());
+  if (sampleTime != 0) downloadList.SetSampleTimeById(id.c_str(), sampleTime);
+  if (stats) downloadList.SetStatsById(id.c_str(), stats);
+  mainWindow.PostApp(kMsgDownloadRow, downloadList.IndexOfId(id.c_str()));
+}
+
+void CMainApp::ReportDownloadStatusF(const std::wstring& id, const wchar_t* format, ...) {
+  wchar_t buffer[2048];
+  va_list args;
+  va_start(args, format);
+  const int written = std::vswprintf(buffer, 2048, format, args);
+  va_end(args);
+  // A text that does not fit is cut at the buffer rather than dropped.
+  if (written < 0) buffer[2047] = L'\0';
+  ReportDownloadProgress(id, buffer, 0, nullptr);
+}
+
+void CMainApp::PostCountsChanged() {
+  if (Posting()) mainWindow.PostApp(kMsgCountsChanged);
+}
+
+void CMainApp::RedrawDownloadRow(const std::wstring& id) {
+  // Only the GUI thread paints: the row is redrawn from a posted message.
+  if (Posting()) mainWindow.PostApp(kMsgDownloadRow, downloadList.IndexOfId(id.c_str()));
+}
+
+bool CMainApp::BuildRecordingFileName(const std::wstring& id, std::wstring& out) {
+  std::lock_guard guard(downloadList.GetMutex());
+  const int i = downloadList.IndexOfId(id.c_str());
+  if (i < 0) return false;
+  FileNameValues values;
+  std::wstring text;
+  auto take = [&](bool (CChannelList::*get)(int, std::wstring*) const, std::optional<std::wstring>& into) {
+    text.clear();
+    (downloadList.*get)(i, &text);
+    into = text;
+  };
+  take(&CChannelList::GetName, values.name);
+  take(&CChannelList::GetGenre, values.genre);
+  take(&CChannelList::GetDetail, values.detail);
+  take(&CChannelList::GetComment, values.comment);
+  take(&CChannelList::GetArtist, values.artist);
+  take(&CChannelList::GetTitle, values.title);
+  take(&CChannelList::GetAlbum, values.album);
+  return ExpandFileNameTemplate(settings.downloadFormatFilename, out, values);
+}
+
+std::wstring CMainApp::GetUserAgentString() const {
+  return SelectUserAgent(settings.networkBaseSelectUserAgent, settings.networkBaseUserAgent);
+}
+
+void CMainApp::Sleep(int milliseconds) {
+  if (sleepFunction) {
+    sleepFunction(milliseconds);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+}
+
+int CMainApp::LocalTimeOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}

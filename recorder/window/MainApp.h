@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/WindowHandle.h"
+#include "recorder/channels/ChannelList.h"
+#include "recorder/recording/RecordingHost.h"
+#include "recorder/window/RelayedChannel.h"
+#include "recorder/window/WindowSettings.h"
+
+class CNotificationCenter;
+
+// The recorder's application object: the shared lists, the run state, the status texts, the
+// services the recording workers call and the control of the local PeerCast node. Workers
+// reach the main window only through mainWindow (empty before and after it exists).
+class CMainApp : public qvl::recording::RecordingHost {
+public:
+  enum AdminKind { kAdminConnect = 0, kAdminBump = 1, kAdminKeep = 2, kAdminStop = 3 };
+
+  CMainApp();
+  ~CMainApp() override;
+
+  WindowSettings settings;
+  std::filesystem::path programFolder;
+  CChannelList channelList;
+  CChannelList downloadList;
+
+  // Run state: one writer at a time, read by every thread.
+  std::atomic<int> closing{0};
+  std::atomic<int> dialogOpen{0};
+  std::atomic<int> monitorRunning{0};
+  std::atomic<int> shutdownRequested{0};
+  std::atomic<int> exitRequested{0};
+  std::atomic<int> refreshThreadRunning{0};
+  std::atomic<int> refreshStopRequest{0};
+
+  qvl::ui::WindowHandle mainWindow;
+  CNotificationCenter* notifications = nullptr;
+
+  // Saves the settings files; set by whoever loaded them. True when all were written.
+  std::function<bool()> saveSettings;
+  // After the relay state of a list changed: channel states and views (the post-processing).
+  std::function<void()> onChannelStatesChanged;
+
+  // Status texts of the three panes, guarded by the status lock.
+  bool SetStatusText(int pane, const wchar_t* text);
+  std::wstring GetStatusText(int pane) const;
+
+  // Download reporting.
+  void ReportDownloadStatusF(const std::wstring& id, const wchar_t* format, ...);
+  void PostCountsChanged();
+
+  // RecordingHost.
+  CChannelList& DownloadList() override { return downloadList; }
+  std::recursive_mutex& ClosingLock() override { return downloadSlotLock_; }
+  bool IsClosing() const override { return closing != 0; }
+  void ReportDownloadProgress(const std::wstring& id, const std::wstring& text, std::uint64_t sampleTime,
+                              const DownloadStats* stats) override;
+  void RedrawDownloadRow(const std::wstring& id) override;
+  void PostDownloadListChanged() override { PostCountsChanged(); }
+  bool BuildRecordingFileName(const std::wstring& id, std::wstring& out) override;
+  void StopChannel(const std::wstring& id) override;
+  void StartPeerCastIfNotRunning(const std::wstring& path) override;
+  std::wstring UserAgent() override { return GetUserAgentString(); }
+  void Sleep(int milliseconds) override;
+  int LocalTimeOfDay() override;
+
+  std::wstring GetUserAgentString() const;
+
+  // PeerCast control.
+  bool StartPeerCast(const std::wstring& path);
+  void StartAdminThread(int kind, std::vector<std::wstring> urls);
+  void RunAdminRequests(int kind, const std::vector<std::wstring>& urls);
+  bool FetchRelayedChannels(std::vector<RelayedChannel>& out);
+  // statusWindow: show progress in status pane 0 of that window (or none).
+  void RefreshRelayStatus(CChannelList& list, const qvl::ui::WindowHandle* statusWindow);
+  void StopAllRelays();
+  void StopIdleRelays();
+  void StopRelaysWithoutListeners();
+  void StopRelaysWithoutRelays();
+  // Closes the node when it is the process we started, or one of ours running that
+  // executable: SIGTERM, 500 ms, "<path> -kill", 1000 ms, SIGKILL.
+  void CloseProgramByPath(const std::wstring& path);
+  // Waits for the running admin batches (tests, shutdown).
+  void JoinWorkers();
+
+  // Tests make the waits instant.
+  std::function<void(int)> sleepFunction;
+
+private:
+  bool Posting() const { return !closing && mainWindow.IsAlive(); }
+  std::wstring AdminUrl(const std::wstring& command, const std::wstring& id) const;
+  void StopRelaysWhere(const std::function<bool(const RelayedChannel&)>& rule);
+
+  mutable std::recursive_mutex statusLock_;
+  std::array<std::wstring, 3> statusTexts_;
+  std::recursive_mutex downloadSlotLock_;
+  std::recursive_mutex nodeStartLock_;
+  std::array<std::atomic<bool>, 4> adminBusy_{};
+  pid_t startedNode_ = -1;
+  std::mutex workersLock_;
+  std::vector<std::thread> workers_;
+};

@@ -1,0 +1,138 @@
+// The application object's control of the local PeerCast node.
+#include <chrono>
+
+#include "platform/process/ProcessHandle.h"
+#include "platform/process/ProcessList.h"
+#include "platform/process/Spawn.h"
+#include "platform/text/Utf8.h"
+#include "recorder/channels/HttpGetClient.h"
+#include "recorder/window/MainApp.h"
+#include "recorder/window/ProgramLaunch.h"
+#include "recorder/window/WindowMessages.h"
+
+namespace {
+
+std::filesystem::path ToPath(const std::wstring& path) { return qvl::text::ToUtf8(path); }
+
+}  // namespace
+
+std::wstring CMainApp::AdminUrl(const std::wstring& command, const std::wstring& id) const {
+  std::wstring url = L"http://" + settings.networkBaseHost + L"/admin?cmd=" + command;
+  if (!id.empty()) url += L"&id=" + id;
+  return url;
+}
+
+void CMainApp::StopChannel(const std::wstring& id) {
+  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  client.Get(AdminUrl(L"stop", id));
+}
+
+bool CMainApp::StartPeerCast(const std::wstring& path) {
+  std::lock_guard guard(nodeStartLock_);
+  if (path.empty() || qvl::process::IsProgramRunning(ToPath(path))) return false;
+  const auto program = ToPath(path);
+  if (program.parent_path().empty()) return false;
+  const auto started = qvl::process::SpawnDetached({program.string(), {}, program.parent_path()});
+  if (started) startedNode_ = started.pid;
+  return static_cast<bool>(started);
+}
+
+void CMainApp::StartPeerCastIfNotRunning(const std::wstring& path) { StartPeerCast(path); }
+
+void CMainApp::StartAdminThread(int kind, std::vector<std::wstring> urls) {
+  if (urls.empty()) return;
+  std::lock_guard guard(workersLock_);
+  workers_.emplace_back([this, kind, copy = std::move(urls)] { RunAdminRequests(kind, copy); });
+}
+
+void CMainApp::RunAdminRequests(int kind, const std::vector<std::wstring>& urls) {
+  if (kind < 0 || kind > 3) return;
+  // A batch of a kind still running drops the new one: a second bump press sends nothing.
+  bool expected = false;
+  if (!adminBusy_[kind].compare_exchange_strong(expected, true)) return;
+  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  for (const auto& url : urls) client.Get(url);
+  adminBusy_[kind] = false;
+}
+
+void CMainApp::JoinWorkers() {
+  std::vector<std::thread> running;
+  {
+    std::lock_guard guard(workersLock_);
+    running.swap(workers_);
+  }
+  for (auto& worker : running) {
+    if (worker.joinable()) worker.join();
+  }
+}
+
+bool CMainApp::FetchRelayedChannels(std::vector<RelayedChannel>& out) {
+  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  if (!client.Get(AdminUrl(L"viewxml", L""))) return false;
+  return ParseRelayedChannels(client.body, out);
+}
+
+void CMainApp::RefreshRelayStatus(CChannelList& list, const qvl::ui::WindowHandle* statusWindow) {
+  auto show = [&](const wchar_t* text) {
+    if (!statusWindow) return;
+    SetStatusText(0, text);
+    if (!closing) statusWindow->PostApp(kMsgStatusText, 0);
+  };
+  show(L"接続情報取得中");
+  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  if (!client.Get(AdminUrl(L"viewxml", L""))) {
+    show(L"接続情報取得失敗");
+    return;
+  }
+  std::vector<RelayedChannel> relayed;
+  const bool parsed = ParseRelayedChannels(client.body, relayed);
+  if (parsed) {
+    if (settings.peercastInfoDelete) list.ClearPlayStateAll();
+    for (const auto& channel : relayed)
+      list.SetPlayStateById(channel.id.c_str(), channel.listeners > 0, channel.relays > 0);
+  }
+  if (onChannelStatesChanged) onChannelStatesChanged();
+  PostCountsChanged();
+  // A reply that is not a relay list is a failure, not a completed fetch.
+  show(parsed ? L"接続情報取得完了" : L"接続情報取得失敗");
+}
+
+void CMainApp::StopRelaysWhere(const std::function<bool(const RelayedChannel&)>& rule) {
+  std::vector<RelayedChannel> relayed;
+  if (!FetchRelayedChannels(relayed)) return;
+  std::vector<std::wstring> urls;
+  for (const auto& channel : relayed) {
+    if (rule(channel)) urls.push_back(AdminUrl(L"stop", channel.id));
+  }
+  StartAdminThread(kAdminStop, std::move(urls));
+}
+
+void CMainApp::StopAllRelays() {
+  StopRelaysWhere([](const RelayedChannel&) { return true; });
+}
+void CMainApp::StopIdleRelays() {
+  StopRelaysWhere([](const RelayedChannel& c) { return c.listeners <= 0 && c.relays <= 0; });
+}
+void CMainApp::StopRelaysWithoutListeners() {
+  StopRelaysWhere([](const RelayedChannel& c) { return c.listeners <= 0; });
+}
+void CMainApp::StopRelaysWithoutRelays() {
+  StopRelaysWhere([](const RelayedChannel& c) { return c.relays <= 0; });
+}
+
+void CMainApp::CloseProgramByPath(const std::wstring& path) {
+  if (path.empty()) return;
+  const auto program = ToPath(path);
+  // Only the node we started, or one of ours running exactly that executable: never a process
+  // that merely shares its name, and never by a pid that may have been reused (pidfd).
+  std::optional<qvl::process::ProcessHandle> node;
+  if (startedNode_ > 0) node = qvl::process::ProcessHandle::Open(startedNode_, program);
+  if (!node) {
+    const auto found = qvl::process::FindOwnProcess(program);
+    if (!found) return;
+    node = qvl::process::ProcessHandle::Open(found->pid, program);
+  }
+  if (!node) return;
+  using namespace std::chrono_literals;
+  node->CloseGracefully(500ms, [&] { StartProgramInFolder(path, {L"-kill"}); }, 1000ms);
+}

@@ -1,0 +1,75 @@
+#include "recorder/window/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+SingleInstance::SingleInstance(const std::string& name, std::filesystem::path folder) {
+  if (folder.empty()) folder = RuntimeFolder();
+  socketPath_ = folder / (name + ".instance");
+}
+
+SingleInstance::~SingleInstance() = default;
+
+std::filesystem::path SingleInstance::RuntimeFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
+  // Without a runtime folder the socket name carries the user id so users never meet.
+  const auto folder = std::filesystem::temp_directory_path() / ("qvl-" + std::to_string(::getuid()));
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+  return folder;
+}
+
+bool SingleInstance::HandOver() {
+  QLocalSocket socket;
+  socket.connectToServer(QString::fromStdString(socketPath_.string()));
+  if (!socket.waitForConnected(1000)) return false;
+  socket.write(kShowRequest);
+  socket.waitForBytesWritten(1000);
+  // The first instance closes the connection once it has read the request.
+  socket.waitForDisconnected(1000);
+  return true;
+}
+
+bool SingleInstance::Listen() {
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server_->listen(QString::fromStdString(socketPath_.string()))) {
+    server_.reset();
+    return false;
+  }
+  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
+    while (QLocalSocket* client = server_->nextPendingConnection()) {
+      QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+      QObject::connect(client, &QLocalSocket::readyRead, client, [this, client] {
+        // Only the one request is understood; anything else, or anything longer, is dropped.
+        if (client->bytesAvailable() > 64) {
+          client->abort();
+          return;
+        }
+        if (!client->canReadLine()) return;
+        const QByteArray line = client->readLine();
+        client->disconnectFromServer();
+        if (line == kShowRequest && onShowRequest) onShowRequest();
+      });
+    }
+  });
+  return true;
+}
+
+bool SingleInstance::Acquire() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (HandOver()) return false;
+    // Nobody answers: whatever socket file is there was left by an instance that died.
+    QLocalServer::removeServer(QString::fromStdString(socketPath_.string()));
+    if (Listen()) return true;
+    // Another start may have won the race between our two steps: try handing over again.
+  }
+  return false;
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/process/tests/helper/PrintArgsHelper.h"
+#include "recorder/window/ProgramLaunch.h"
+#include "recorder/window/WindowSettings.h"
+
+namespace {
+
+using qvl::process::test_support::PrintArgsHelperPath;
+using qvl::process::test_support::PrintedArgs;
+
+class Launch : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("qvl launch " + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    helper_ = folder_ / "print args";
+    std::filesystem::copy_file(PrintArgsHelperPath(), helper_, std::filesystem::copy_options::overwrite_existing);
+    out_ = folder_ / "out";
+    std::filesystem::remove(out_);
+    ::setenv("QVL_PRINT_ARGS_OUT", out_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("QVL_PRINT_ARGS_OUT");
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Waits (bounded) for the detached helper's report of `count` arguments.
+  PrintedArgs Printed(std::size_t count) {
+    PrintedArgs printed;
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream in(out_, std::ios::binary);
+      const std::string all{std::istreambuf_iterator<char>(in), {}};
+      if (static_cast<std::size_t>(std::count(all.begin(), all.end(), '\0')) == count + 1) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t nul; (nul = all.find('\0', start)) != std::string::npos; start = nul + 1)
+          fields.push_back(all.substr(start, nul - start));
+        printed.ran = true;
+        printed.workingFolder = fields.front();
+        printed.arguments.assign(fields.begin() + 1, fields.end());
+        std::filesystem::remove(out_);
+        return printed;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return printed;
+  }
+
+  std::wstring Helper() const { return helper_.wstring(); }
+
+  std::filesystem::path folder_, helper_, out_;
+};
+
+}  // namespace
+
+TEST_F(Launch, StartProgramInFolderPassesArgumentsUnchanged) {
+  ASSERT_TRUE(StartProgramInFolder(Helper(), {L"-kill", L"a b", L"\"q\"", L"日本"}));
+  const auto printed = Printed(4);
+  ASSERT_TRUE(printed.ran);
+  EXPECT_EQ(printed.workingFolder, std::filesystem::canonical(folder_).string());
+  EXPECT_EQ(printed.arguments, (std::vector<std::string>{"-kill", "a b", "\"q\"", "日本"}));
+  EXPECT_FALSE(StartProgramInFolder(L"", {}));
+  EXPECT_FALSE(StartProgramInFolder(L"printargs", {}));  // no folder: nothing is started
+  EXPECT_FALSE(StartProgramInFolder((folder_ / "").wstring(), {}));
+}
+
+TEST_F(Launch, LaunchProgramReportsThePid) {
+  pid_t pid = -1;
+  ASSERT_TRUE(LaunchProgram(Helper(), {L"x"}, &pid));
+  EXPECT_GT(pid, 0);
+  EXPECT_EQ(Printed(1).arguments, (std::vector<std::string>{"x"}));
+  EXPECT_FALSE(LaunchProgram((folder_ / "missing").wstring(), {}, &pid));
+}
+
+TEST_F(Launch, UrlsGoToTheBoardBrowserOrTheWebBrowserAsOneArgument) {
+  WindowSettings settings;
+  settings.browserOtherPath = Helper();
+  settings.browserOtherUrl = L"/read\\.cgi/";
+  settings.browserBaseDefault = false;
+  settings.browserBasePath = Helper();
+  const std::wstring thread = L"http://jbbs.example/bbs/read.cgi/game/1/2/";
+  ASSERT_TRUE(OpenUrlWithBrowser(settings, thread, true, folder_));
+  auto printed = Printed(1);
+  EXPECT_EQ(printed.arguments, (std::vector<std::string>{"http://jbbs.example/bbs/read.cgi/game/1/2/"}));
+  EXPECT_EQ(printed.workingFolder, std::filesystem::canonical(folder_).string());
+
+  const std::wstring page = L"https://example.org/a b?x=1&y=\"2\"";
+  EXPECT_FALSE(IsHttpUrl(page));  // a blank is no part of an address
+  const std::wstring plain = L"https://example.org/a?x=1&y=2;rm";
+  ASSERT_TRUE(OpenUrlWithBrowser(settings, plain, true, folder_));
+  EXPECT_EQ(Printed(1).arguments, (std::vector<std::string>{"https://example.org/a?x=1&y=2;rm"}));
+
+  settings.browserOtherUrl = L"(";  // does not compile: treated as no match
+  ASSERT_TRUE(OpenUrlWithBrowser(settings, thread, true, folder_));
+  EXPECT_EQ(Printed(1).arguments.size(), 1u);
+}
+
+TEST(LaunchRules, OnlyAbsoluteHttpUrlsAreHandedOn) {
+  WindowSettings settings;
+  for (const wchar_t* bad : {L"", L"file:///etc/passwd", L"javascript:alert(1)", L"-e http://x/", L"www.example.org",
+                             L"http://", L"http:// x", L"ftp://example.org/"}) {
+    EXPECT_FALSE(OpenUrlWithBrowser(settings, bad, true, {})) << std::wstring(bad).size();
+    EXPECT_FALSE(RunProgram(true, L"", bad));
+  }
+  EXPECT_TRUE(IsHttpUrl(L"HTTP://Example.org"));
+  EXPECT_TRUE(IsHttpUrl(L"http://127.0.0.1:7144/pls/ABC?tip=1.2.3.4:7144"));
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "recorder/window/NotificationCenter.h"
+
+namespace {
+
+std::tm At(int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 5;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+struct Shown {
+  std::wstring title, text;
+  int flags, timeout;
+};
+
+}  // namespace
+
+TEST(NotificationCenter, BlocksStampOnceAndSeparate) {
+  CNotificationCenter center;
+  center.localTime = [] { return At(9, 5, 7); };
+  center.Add(L"新着", L"チャンネルA", NIIF_INFO, 5000, L"");
+  center.Add(L"お気に入り", L"一行目\r\n二行目\n三行目", NIIF_INFO, 5000, L"");
+  EXPECT_EQ(center.GetLogText(),
+            L"[2026/12/05 09:05:07]\r\n\r\n新着\r\n  チャンネルA\r\n\r\nお気に入り\r\n  一行目\r\n  二行目\r\n  三行目");
+  center.AddLogSeparator();
+  EXPECT_EQ(center.GetCount(), 0u);  // still queued ones are dropped, kept in the log
+  center.localTime = [] { return At(10, 0, 0); };
+  center.Add(L"", L"x", 0, 0, L"");
+  EXPECT_EQ(center.GetLogText(),
+            L"[2026/12/05 09:05:07]\r\n\r\n新着\r\n  チャンネルA\r\n\r\nお気に入り\r\n  一行目\r\n  二行目\r\n  三行目"
+            L"\r\n========================================\r\n[2026/12/05 10:00:00]\r\n\r\n\r\n  x");
+}
+
+TEST(NotificationCenter, HistoryIsTrimmedTo30720) {
+  CNotificationCenter center;
+  center.localTime = [] { return At(0, 0, 0); };
+  for (int i = 0; i < 40; ++i) {
+    center.Add(L"t", std::wstring(1000, L'a' + (i % 26)), 0, 0, L"");
+    center.AddLogSeparator();
+  }
+  const std::wstring log = center.GetLogText();
+  EXPECT_LE(log.size(), CNotificationCenter::kLogLimit);
+  EXPECT_GT(log.size(), CNotificationCenter::kLogLimit - 1100);
+  EXPECT_NE(log.find(std::wstring(1000, L'a' + (39 % 26))), std::wstring::npos);  // newest kept
+
+  CNotificationCenter big;
+  big.Add(L"t", std::wstring(40000, L'z'), 0, 0, L"");
+  big.AddLogSeparator();  // a block longer than the limit goes in the same call
+  EXPECT_EQ(big.GetLogText(), L"");
+}
+
+TEST(NotificationCenter, BalloonsAreTitledAndCut) {
+  CNotificationCenter center;
+  std::vector<Shown> shown;
+  EXPECT_FALSE(center.ShowBalloon(L"a", L"b", 0, 0));  // no icon, no sink: nothing shown
+  center.balloonSink = [&](const std::wstring& t, const std::wstring& m, int f, int to) {
+    shown.push_back({t, m, f, to});
+  };
+  EXPECT_FALSE(center.PopNotification());
+  center.Add(L"", L"本文", NIIF_INFO | NIIF_NOSOUND, 3000, L"/no/such.wav");
+  center.Add(std::wstring(100, L'T'), std::wstring(300, L'x'), NIIF_WARNING, 1000, L"");
+  EXPECT_EQ(center.GetCount(), 2u);
+  EXPECT_TRUE(center.PopNotification());
+  EXPECT_TRUE(center.PopNotification());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, L"Quorvel");
+  EXPECT_EQ(shown[0].text, L"本文");
+  EXPECT_EQ(shown[0].flags, NIIF_INFO | NIIF_NOSOUND);
+  EXPECT_EQ(shown[1].title.size(), 63u);
+  EXPECT_EQ(shown[1].text.size(), 255u);
+  EXPECT_EQ(CNotificationCenter::BalloonTitle(L"新着"), L"新着 - Quorvel");
+}
