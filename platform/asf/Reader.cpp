@@ -96,11 +96,8 @@ HResult Reader::GetBufferProgress(std::uint32_t& percent, std::uint64_t& bufferi
 
 HResult Reader::StopBuffering() { return kOk; }
 
-HResult Reader::StopNetStreaming() {
-  std::lock_guard lock(mutex_);
-  if (stream_) stream_->Cancel();
-  return kOk;
-}
+// Ends the network stream for good: a stop, never taken for a cut to reconnect.
+HResult Reader::StopNetStreaming() { return Stop(); }
 
 void Reader::Raise(int status, HResult hr) {
   std::shared_ptr<ReaderCallback> cb;

@@ -69,7 +69,10 @@ void CWindowsMediaCopy::Report(const std::wstring& text) {
 }
 
 void CWindowsMediaCopy::Done() {
-  done_ = true;
+  // The first callback to end a wait decides its result; the reader may go on calling back
+  // (a reconnect, an error after it) before the waiting thread wakes.
+  bool first = false;
+  if (done_.compare_exchange_strong(first, true)) endResult_ = result_.load();
   env_.event->Set();
 }
 
@@ -221,6 +224,7 @@ HResult CWindowsMediaCopy::RunCopy() {
   if (Failed(hr)) return hr;
   result_ = kOk;
   endOfFile_ = false;
+  done_ = false;
   env_.event->Reset();
   hr = reader_->Start(0, 0, 1.0f);
   if (Succeeded(hr)) hr = WaitForEvent();
@@ -253,8 +257,7 @@ HResult CWindowsMediaCopy::WaitForEvent() {
     return result_;
   }
   for (;;) {
-    if (env_.event->Wait(kTickMs)) break;
-    if (done_ || stop_) break;
+    if (env_.event->Wait(kTickMs) || done_ || stop_) break;
     if (buffering_) {
       if (bufferingTicks_ >= kMaxTicks) {
         bufferingTicks_ = 0;
@@ -274,8 +277,9 @@ HResult CWindowsMediaCopy::WaitForEvent() {
       ++stallTicks_;
     }
   }
+  HResult hr = done_ ? endResult_.load() : result_.load();
   done_ = false;
-  return result_;
+  return hr;
 }
 
 void CWindowsMediaCopy::Stop() {

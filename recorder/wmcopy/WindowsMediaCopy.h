@@ -101,6 +101,7 @@ private:
   std::vector<std::uint16_t> streamNumbers_;
 
   std::atomic<asf::HResult> result_{asf::kOk};
+  std::atomic<asf::HResult> endResult_{asf::kOk};  // result_ when the wait was ended
   std::atomic<std::uint64_t> userClock_{0};
   std::atomic<bool> endOfFile_{false};
   std::atomic<bool> stop_{false};

@@ -59,7 +59,11 @@ TEST_F(WMVCopyWiringTest, StopReachesARunningWindowsMediaCopy) {
   copy.type = CWMVCopy::kWma;
   asf::HResult result = asf::kFail;
   std::thread t([&] { result = copy.Copy(text::FromUtf8(server_.Url("/stream/S.wmv")), text::FromUtf8(out_.string())); });
-  while (!host_.Saw(L"ストリーム読込み開始")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto progressed = [&] {
+    auto all = host_.Statuses();
+    return std::any_of(all.begin(), all.end(), [](auto& t) { return t.rfind(L"(000:", 0) == 0; });
+  };
+  while (!progressed()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   copy.Stop();
   t.join();
   EXPECT_EQ(result, asf::kOk);
