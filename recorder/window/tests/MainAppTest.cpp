@@ -1,0 +1,231 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "platform/process/ProcessList.h"
+#include "platform/process/Spawn.h"
+#include "platform/text/Utf8.h"
+#include "platform/process/tests/helper/CloseHelper.h"
+#include "platform/ui/AppMessageEvent.h"
+#include "platform/ui/WindowTarget.h"
+#include "platform/ui/tests/QtTestApp.h"
+#include "recorder/window/MainApp.h"
+#include "recorder/window/WindowMessages.h"
+
+namespace {
+
+class Inbox : public QObject {
+public:
+  std::vector<std::pair<unsigned, std::intptr_t>> seen;
+  bool event(QEvent* e) override {
+    if (e->type() != qvl::ui::AppMessageEvent::EventType()) return QObject::event(e);
+    auto* m = static_cast<qvl::ui::AppMessageEvent*>(e);
+    seen.emplace_back(m->message - qvl::ui::kWmApp, m->wParam);
+    return true;
+  }
+};
+
+CChannelList::Texts Channel(const std::wstring& name, const std::wstring& id) {
+  CChannelList::Texts texts;
+  texts[CChannelList::kTextName] = name;
+  texts[CChannelList::kTextId] = id;
+  return texts;
+}
+
+// A node that answers viewxml with a set body and counts the stops it is asked for.
+class AdminNode {
+public:
+  AdminNode() {
+    server_.Get("/admin", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard guard(lock_);
+      const std::string cmd = request.get_param_value("cmd");
+      if (cmd == "viewxml") {
+        response.set_content(body_, "text/xml");
+        return;
+      }
+      commands_.push_back(cmd + " " + request.get_param_value("id"));
+      response.status = 302;
+      response.set_header("Location", "/html/en/channels.html");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~AdminNode() {
+    server_.stop();
+    thread_.join();
+  }
+  void SetBody(std::string body) {
+    std::lock_guard guard(lock_);
+    body_ = std::move(body);
+  }
+  std::vector<std::string> Commands() {
+    std::lock_guard guard(lock_);
+    return commands_;
+  }
+  std::wstring Host() const { return L"127.0.0.1:" + std::to_wstring(port_); }
+
+private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex lock_;
+  std::string body_;
+  std::vector<std::string> commands_;
+};
+
+// peercast-yt's reply, one element a line, as recorded from a running node.
+std::string YtViewXml(const std::string& channels) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<peercast>\n<servent uptime=\"9\"/>\n"
+         "<bandwidth out=\"0\" in=\"0\"/>\n<connections total=\"0\" relays=\"0\" direct=\"0\"/>\n"
+         "<channels_relayed total=\"1\">\n" + channels + "</channels_relayed>\n<channels_found total=\"0\">\n"
+         "</channels_found>\n<host_cache/>\n</peercast>\n";
+}
+
+std::string YtChannel(const std::string& id, int listeners, int relays) {
+  return "<channel name=\"TestCh テスト\" id=\"" + id +
+         "\" bitrate=\"464\" type=\"FLV\" genre=\"game\" desc=\"desc &lt;free&gt;\" url=\"\" uptime=\"6\" "
+         "comment=\"\" skips=\"0\" age=\"6\" bcflags=\"0\">\n<relay listeners=\"" + std::to_string(listeners) +
+         "\" relays=\"" + std::to_string(relays) + "\" hosts=\"0\" status=\"BROADCAST\"/>\n"
+         "<track title=\"\" artist=\"\" album=\"\" genre=\"\" contact=\"\"/>\n</channel>\n";
+}
+
+}  // namespace
+
+TEST(Reporting, ProgressStoresAndPostsUntilClosing) {
+  QtTestApp();
+  CMainApp app;
+  Inbox inbox;
+  qvl::ui::WindowTarget target(&inbox);
+  app.downloadList.AddItem(CChannelList::CItem(L"YP", L"http://yp/", false, 0, 0, Channel(L"A", L"AAAA")));
+  app.ReportDownloadProgress(L"AAAA", L"no window", 0, nullptr);  // no main window yet: nothing
+  app.mainWindow = target.Handle();
+  app.ReportDownloadProgress(L"AAAA", L"録画中", 5, nullptr);
+  app.ReportDownloadProgress(L"AAAA", L"録画中 2", 0, nullptr);
+  app.ReportDownloadStatusF(L"ZZZZ", L"%ls %d", L"再試行", 3);
+  app.PostCountsChanged();
+  app.closing = 1;
+  app.ReportDownloadProgress(L"AAAA", L"closing", 9, nullptr);
+  app.PostCountsChanged();
+  QCoreApplication::processEvents();
+  std::wstring status;
+  CChannelList::CItem item;
+  ASSERT_TRUE(app.downloadList.GetItem(0, &item));
+  EXPECT_EQ(item.statusText, L"録画中 2");
+  EXPECT_EQ(inbox.seen, (std::vector<std::pair<unsigned, std::intptr_t>>{
+                            {kMsgDownloadRow, 0}, {kMsgDownloadRow, 0}, {kMsgDownloadRow, -1}, {kMsgCountsChanged, 0}}));
+}
+
+TEST(Reporting, StatusTextsAndUserAgents) {
+  CMainApp app;
+  EXPECT_TRUE(app.SetStatusText(2, L"\t停止"));
+  EXPECT_FALSE(app.SetStatusText(3, L"x"));
+  EXPECT_FALSE(app.SetStatusText(0, nullptr));
+  EXPECT_EQ(app.GetStatusText(2), L"\t停止");
+  EXPECT_EQ(app.GetStatusText(3), L"");
+  const std::pair<int, const wchar_t*> agents[] = {
+      {0, L"Quorvel/1.00"}, {1, L"Mozilla/4.0 (compatible; MSIE; Windows NT)"},
+      {2, L"Mozilla/5.0 (Windows; U; Windows NT)"}, {3, L"Quorvel/1.00"}, {-1, L""}};
+  for (const auto& [select, agent] : agents) {
+    app.settings.networkBaseSelectUserAgent = select;
+    EXPECT_EQ(app.GetUserAgentString(), agent) << select;
+  }
+}
+
+TEST(RelayList, ParsesRecordedReplies) {
+  std::vector<RelayedChannel> out;
+  ASSERT_TRUE(ParseRelayedChannels(qvl::text::FromUtf8(YtViewXml("")), out));
+  EXPECT_TRUE(out.empty());
+  const std::string two = YtChannel("C4563F11FB63DAC1474E3D95570D570A", 0, 3) +
+                          "<channel name=\"no id\"><relay listeners=\"1\" relays=\"1\"/></channel>\n" +
+                          YtChannel("D0000000000000000000000000000001", 2, 0);
+  ASSERT_TRUE(ParseRelayedChannels(qvl::text::FromUtf8(YtViewXml(two)), out));
+  EXPECT_EQ(out, (std::vector<RelayedChannel>{{L"C4563F11FB63DAC1474E3D95570D570A", 0, 3},
+                                              {L"D0000000000000000000000000000001", 2, 0}}));
+  // PeerCastStation: a session attribute, buffer children, relays listed in both sections.
+  const std::string station =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><peercast session=\"0123456789ABCDEF0123456789ABCDEF\">"
+      "<servent uptime=\"12\"/><channels_relayed total=\"1\"><channel id=\"E0000000000000000000000000000002\" "
+      "name=\"x\" skip=\"0\"><hits hosts=\"0\"/><relay listeners=\"x\" relays=\"1\" hosts=\"0\" status=\"RECEIVE\">"
+      "<buffer bytes=\"0\" duration=\"0\"/></relay><track title=\"\"/></channel></channels_relayed>"
+      "<channels_found total=\"1\"/></peercast>";
+  ASSERT_TRUE(ParseRelayedChannels(qvl::text::FromUtf8(station), out));
+  EXPECT_EQ(out, (std::vector<RelayedChannel>{{L"E0000000000000000000000000000002", 0, 1}}));
+  EXPECT_FALSE(ParseRelayedChannels(L"<html>404</html>", out));
+  EXPECT_FALSE(ParseRelayedChannels(L"not xml <", out));
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(PeerCastControl, RelayStatusMarksChannelsAndReportsFailure) {
+  QtTestApp();
+  AdminNode node;
+  CMainApp app;
+  app.settings.networkBaseHost = node.Host();
+  app.settings.networkBaseTimeout = 3000;
+  Inbox inbox;
+  qvl::ui::WindowTarget target(&inbox);
+  app.mainWindow = target.Handle();
+  const auto handle = target.Handle();
+  CChannelList list;
+  list.AddItem(CChannelList::CItem(L"YP", L"", false, 0, 0, Channel(L"A", L"C4563F11FB63DAC1474E3D95570D570A")));
+  int rebuilt = 0;
+  app.onChannelStatesChanged = [&] { ++rebuilt; };
+
+  node.SetBody(YtViewXml(YtChannel("C4563F11FB63DAC1474E3D95570D570A", 0, 3)));
+  app.RefreshRelayStatus(list, &handle);
+  EXPECT_EQ(app.GetStatusText(0), L"接続情報取得完了");
+  EXPECT_EQ(rebuilt, 1);
+
+  node.SetBody("<html>not a relay list</html>");
+  app.RefreshRelayStatus(list, &handle);
+  EXPECT_EQ(app.GetStatusText(0), L"接続情報取得失敗");
+  EXPECT_EQ(rebuilt, 2);  // the views are rebuilt all the same
+
+  app.settings.networkBaseHost = L"127.0.0.1:1";
+  app.RefreshRelayStatus(list, &handle);
+  EXPECT_EQ(app.GetStatusText(0), L"接続情報取得失敗");
+  EXPECT_EQ(rebuilt, 2);
+  QCoreApplication::processEvents();
+}
+
+TEST(PeerCastControl, StopRulesSendOneBatch) {
+  AdminNode node;
+  CMainApp app;
+  app.settings.networkBaseHost = node.Host();
+  app.settings.networkBaseTimeout = 3000;
+  node.SetBody(YtViewXml(YtChannel("A0", 0, 0) + YtChannel("B1", 1, 0) + YtChannel("C2", 0, 2)));
+  app.StopRelaysWithoutListeners();
+  app.JoinWorkers();
+  EXPECT_EQ(node.Commands(), (std::vector<std::string>{"stop A0", "stop C2"}));
+  app.StopIdleRelays();
+  app.JoinWorkers();
+  EXPECT_EQ(node.Commands().size(), 3u);
+  app.StopRelaysWithoutRelays();
+  app.JoinWorkers();
+  EXPECT_EQ(node.Commands().size(), 5u);
+  app.StopAllRelays();
+  app.JoinWorkers();
+  EXPECT_EQ(node.Commands().size(), 8u);
+  app.RunAdminRequests(7, {L"http://" + node.Host() + L"/admin?cmd=bump&id=A0"});  // no such kind
+  EXPECT_EQ(node.Commands().size(), 8u);
+}
+
+TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
+  using namespace qvl::process::test_support;
+  CMainApp app;
+  const std::wstring path = qvl::text::FromUtf8(CloseHelperPath());
+  app.CloseProgramByPath(path);  // nothing runs: nothing happens
+  SetCloseHelperMode("kill-arg");
+  ASSERT_TRUE(app.StartPeerCast(path));
+  EXPECT_FALSE(app.StartPeerCast(path));  // it runs already
+  const auto running = qvl::process::FindOwnProcess(CloseHelperPath());
+  ASSERT_TRUE(running);
+  ASSERT_TRUE(WaitCloseHelperReady(running->pid));
+  app.CloseProgramByPath(path);
+  EXPECT_FALSE(qvl::process::FindOwnProcess(CloseHelperPath()));
+}
