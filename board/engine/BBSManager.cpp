@@ -1,0 +1,397 @@
+#include "board/engine/BBSManager.h"
+
+#include <algorithm>
+
+#include <boost/regex.hpp>
+
+#include "board/engine/LinkTarget.h"
+#include "board/engine/ResHtmlFormatter.h"
+#include "board/engine/ShitarabaBBS.h"
+#include "board/engine/Url.h"
+
+namespace bbs {
+namespace {
+
+// A message rule compiled once per merge; a broken pattern changes nothing.
+struct CompiledRule {
+  boost::wregex re;
+  std::wstring format;
+};
+
+std::vector<CompiledRule> Compile(const std::vector<utl::ReplaceElement>& rules) {
+  std::vector<CompiledRule> out;
+  for (const auto& r : rules) {
+    if (!r.enable) continue;
+    try {
+      out.push_back({boost::wregex(r.regex, r.icase ? boost::regex_constants::perl | boost::regex_constants::icase
+                                                    : boost::regex_constants::perl),
+                     r.format});
+    } catch (...) {
+    }
+  }
+  return out;
+}
+
+void Apply(const std::vector<CompiledRule>& rules, std::wstring& text) {
+  for (const auto& r : rules) {
+    try {
+      text = boost::regex_replace(text, r.re, r.format, boost::match_single_line | boost::format_perl);
+    } catch (...) {
+    }
+  }
+}
+
+void ClearMarksFromEnd(std::vector<ResInfo>& all, bool* cleared = nullptr) {
+  for (auto it = all.rbegin(); it != all.rend() && it->isNew; ++it) {
+    it->isNew = false;
+    if (cleared) *cleared = true;
+  }
+}
+
+}  // namespace
+
+BBSManager::~BBSManager() = default;
+
+bool BBSManager::IsShitarabaHost(const std::wstring& host, const std::wstring& pattern) {
+  try {
+    const boost::wregex re(pattern, boost::regex_constants::perl);
+    return boost::regex_match(host, re);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool BBSManager::OpenBoard(const std::wstring& url, const std::wstring& hostPattern, const std::wstring& userAgent,
+                           const network::ProxySettings& proxy, int timeout, utl::SyncLog* log) {
+  std::lock_guard object(objectLock_);
+  const network::Url parsed(url);
+  std::shared_ptr<BaseBBS> board;
+  if (IsShitarabaHost(parsed.host, hostPattern)) {
+    board = std::make_shared<ShitarabaBBS>(url, userAgent, proxy, timeout, log);
+  } else {
+    board = std::make_shared<BaseBBS>(url, userAgent, proxy, timeout, log);
+  }
+  board_ = board;
+  std::lock_guard data(dataLock_);
+  info_.reset();
+  threads_.reset();
+  resList_.reset();
+  position_.reset();
+  if (!board_->IsValid()) return false;
+  info_ = board_->Info();
+  return true;
+}
+
+void BBSManager::Reset() {
+  {
+    std::lock_guard object(objectLock_);
+    board_.reset();
+  }
+  std::lock_guard data(dataLock_);
+  info_.reset();
+  threads_.reset();
+  resList_.reset();
+  position_.reset();
+}
+
+void BBSManager::RefreshInfo() {
+  if (board_) info_ = board_->Info();
+}
+
+bool BBSManager::SetThread(const std::wstring& key) {
+  std::lock_guard object(objectLock_);
+  if (!board_ || !board_->IsValid() || !board_->SetThread(key)) return false;
+  std::lock_guard data(dataLock_);
+  resList_.reset();
+  position_.reset();
+  RefreshInfo();
+  return true;
+}
+
+int BBSManager::LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                               int& status) {
+  std::lock_guard object(objectLock_);
+  if (!board_ || !board_->IsValid()) return kInvalidBoard;
+  const int r = board_->LoadSubject(userAgent, proxy, timeout, status);
+  if (r != kDone) return r;
+  std::lock_guard data(dataLock_);
+  RefreshInfo();
+  threads_ = board_->Threads();
+  return r;
+}
+
+int BBSManager::LoadThread(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                           int& status) {
+  std::lock_guard object(objectLock_);
+  if (!board_ || !board_->IsValid()) return kInvalidBoard;
+  const int r = board_->LoadDat(userAgent, proxy, timeout, status);
+  if (r != kDone) return r;
+  std::lock_guard data(dataLock_);
+  RefreshInfo();
+  bool atEnd = !position_ || !resList_ || *position_ == static_cast<int>(resList_->all.size());
+  if (!resList_) resList_.emplace();
+  std::vector<ResInfo> fresh;
+  int from = static_cast<int>(resList_->all.size()) + 1;
+  board_->GetResFrom(fresh, from);
+  if (from == 0) {
+    resList_.emplace();
+    atEnd = true;
+  } else {
+    ClearMarksFromEnd(resList_->all);
+  }
+  resList_->pending = std::move(fresh);
+  if (atEnd) position_ = static_cast<int>(resList_->pending.size() + resList_->all.size());
+  return r;
+}
+
+bool BBSManager::ClearNewMarks() {
+  std::lock_guard data(dataLock_);
+  if (!resList_) return false;
+  bool cleared = false;
+  ClearMarksFromEnd(resList_->all, &cleared);
+  return cleared;
+}
+
+void BBSManager::ReloadAll() {
+  std::lock_guard object(objectLock_);
+  std::lock_guard data(dataLock_);
+  if (!board_ || !board_->IsValid() || !resList_) return;
+  resList_.emplace();
+  int from = 1;
+  std::vector<ResInfo> all;
+  board_->GetResFrom(all, from);
+  for (auto& r : all) r.isNew = false;
+  resList_->pending = std::move(all);
+}
+
+bool BBSManager::CollectReferrers(int n, int w, ResInfo& res, const std::map<int, std::vector<Range>>& anchors) {
+  bool any = false;
+  for (const auto& [key, ranges] : anchors) {
+    for (const auto& r : ranges) {
+      if (r.first <= n && n <= r.last &&
+          static_cast<long long>(r.last) - static_cast<long long>(r.first) <= static_cast<long long>(w)) {
+        res.referrers.push_back(key);
+        any = true;
+        break;
+      }
+    }
+  }
+  return any;
+}
+
+void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::ReplaceElement>& rules) {
+  std::lock_guard data(dataLock_);
+  if (!resList_ || resList_->pending.empty()) return;
+  auto& list = *resList_;
+  const auto compiled = Compile(rules);
+  std::map<int, std::vector<Range>> local;
+  if (!latest && list.all.empty())
+    for (auto& r : list.pending) r.isNew = false;
+  int i = static_cast<int>(list.all.size()) + 1;
+  list.all.reserve(list.all.size() + list.pending.size());
+  for (auto& res : list.pending) {
+    if (!res.absent) {
+      Apply(compiled, res.message);
+      std::vector<std::wstring> urls;
+      std::vector<Range> anchors;
+      FormatResHtml(res.name, res.message, urls, anchors);
+      if (!urls.empty()) res.urls = std::move(urls);
+      if (!anchors.empty()) local[i] = std::move(anchors);
+      if (!res.id.empty() && res.id.compare(0, 3, L"???") != 0) {
+        auto& numbers = list.idIndex[res.id];
+        numbers.push_back(i);
+        res.idOrdinal = static_cast<int>(numbers.size());
+        const auto serial = list.idSerials.emplace(res.id, static_cast<int>(list.idSerials.size()) + 1).first;
+        res.idSerial = serial->second;
+      }
+      CollectReferrers(i, range, res, list.anchors);
+    }
+    list.all.push_back(std::move(res));
+    ++i;
+  }
+  int n = 1;
+  for (auto& res : list.all) {
+    if (!res.id.empty()) {
+      if (const auto it = list.idIndex.find(res.id); it != list.idIndex.end())
+        res.idTotal = static_cast<int>(it->second.size());
+    }
+    if (!local.empty()) CollectReferrers(n, range, res, local);
+    ++n;
+  }
+  for (auto& [key, ranges] : local) list.anchors[key] = std::move(ranges);
+  list.pending.clear();
+}
+
+int BBSManager::Post(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                     const std::wstring& name, const std::wstring& mail, const std::wstring& message, int& status,
+                     std::wstring& refusal) {
+  std::lock_guard object(objectLock_);
+  if (!board_ || !board_->IsValid()) return kInvalidBoard;
+  return board_->Post(userAgent, proxy, timeout, name, mail, message, status, refusal);
+}
+
+bool BBSManager::TakeAllRes(std::vector<ResInfo>& out, bool& rebuilt) {
+  std::lock_guard data(dataLock_);
+  if (!resList_) return false;
+  out.clear();
+  for (const auto& r : resList_->all)
+    if (!r.absent) out.push_back(r);
+  rebuilt = resList_->rebuilt;
+  resList_->rebuilt = false;
+  return true;
+}
+
+bool BBSManager::GetResWindow(std::vector<ResInfo>& out, int move, int count) {
+  if (count < 0) {
+    bool rebuilt = false;
+    return TakeAllRes(out, rebuilt);
+  }
+  std::lock_guard data(dataLock_);
+  if (!resList_ || resList_->all.empty() || !position_ || *position_ < 1) return false;
+  const auto& all = resList_->all;
+  const long long size = static_cast<long long>(all.size());
+  const long long p = *position_;
+  long long n;
+  if (move == kMoveToEnd) {
+    n = size;
+  } else {
+    const long long c = std::min<long long>(count, size);
+    n = std::max(std::min(p + move, size), c);
+  }
+  if (n < 1 || (move != 0 && n == p)) return false;
+  position_ = static_cast<int>(n);
+  if (move > 0)
+    while (n < size && all[static_cast<std::size_t>(n - 1)].absent) ++n;
+  out.clear();
+  bool bottom = false;
+  for (long long k = n; k >= 1 && static_cast<long long>(out.size()) < count; --k) {
+    const auto& r = all[static_cast<std::size_t>(k - 1)];
+    if (r.absent) continue;
+    if (!bottom) {
+      position_ = static_cast<int>(k);
+      bottom = true;
+    }
+    out.push_back(r);
+  }
+  std::reverse(out.begin(), out.end());
+  return true;
+}
+
+const ResInfo* BBSManager::At(int number) const {
+  if (!resList_ || number < 1 || number > static_cast<int>(resList_->all.size())) return nullptr;
+  return &resList_->all[static_cast<std::size_t>(number - 1)];
+}
+
+bool BBSManager::GetResByLink(std::vector<ResInfo>& out, const std::wstring& text, bool isClass) const {
+  if (!isClass) return SelectById(out, text);
+  LinkTarget target;
+  if (!ParseLinkClass(text, target)) return false;
+  if (target.isAnchor) return SelectRange(out, target.range);
+  if (target.isId) return SelectById(out, target.id);
+  if (target.isRef) return SelectReferrers(out, target.refNumber);
+  return false;
+}
+
+bool BBSManager::SelectRange(std::vector<ResInfo>& out, Range range) const {
+  std::lock_guard data(dataLock_);
+  if (!resList_) return false;
+  if (range.last < range.first) std::swap(range.first, range.last);
+  const int size = static_cast<int>(resList_->all.size());
+  const int first = std::max(range.first, 1);
+  const int last = std::min(range.last, size);
+  const std::size_t before = out.size();
+  if (size >= first)
+    for (int k = first; k <= last; ++k)
+      if (const auto* r = At(k); r && !r->absent) out.push_back(*r);
+  return out.size() > before;
+}
+
+bool BBSManager::SelectById(std::vector<ResInfo>& out, const std::wstring& id) const {
+  std::lock_guard data(dataLock_);
+  if (!resList_) return false;
+  const auto it = resList_->idIndex.find(id);
+  if (it == resList_->idIndex.end()) return false;
+  const std::size_t before = out.size();
+  for (int k : it->second)
+    if (const auto* r = At(k)) out.push_back(*r);
+  return out.size() > before;
+}
+
+bool BBSManager::SelectReferrers(std::vector<ResInfo>& out, int number) const {
+  std::lock_guard data(dataLock_);
+  const auto* target = At(number);
+  if (!target) return false;
+  const std::size_t before = out.size();
+  const auto referrers = target->referrers;
+  for (int k : referrers)
+    if (const auto* r = At(k)) out.push_back(*r);
+  return out.size() > before;
+}
+
+bool BBSManager::SelectNumbers(std::vector<ResInfo>& out, const std::vector<int>& numbers) const {
+  std::lock_guard data(dataLock_);
+  const std::size_t before = out.size();
+  for (int k : numbers)  // numbers outside the loaded thread are skipped
+    if (const auto* r = At(k)) out.push_back(*r);
+  return out.size() > before;
+}
+
+bool BBSManager::IsValidUrl() const {
+  std::lock_guard object(objectLock_);
+  return board_ && board_->IsValid();
+}
+
+bool BBSManager::GetCurrentUrl(std::wstring& out) const {
+  std::lock_guard data(dataLock_);
+  if (!info_) return false;
+  out = info_->key.empty() ? info_->site.boardUrl : info_->threadUrl;
+  return true;
+}
+
+#define QVL_INFO_GETTER(name, field)                \
+  bool BBSManager::name(std::wstring& out) const {  \
+    std::lock_guard data(dataLock_);                \
+    if (!info_) return false;                       \
+    out = info_->field;                             \
+    return true;                                    \
+  }
+QVL_INFO_GETTER(GetThreadUrl, threadUrl)
+QVL_INFO_GETTER(GetBoardTitle, site.boardTitle)
+QVL_INFO_GETTER(GetThreadTitle, threadTitle)
+QVL_INFO_GETTER(GetThreadKey, key)
+QVL_INFO_GETTER(GetBoardUrl, site.boardUrl)
+QVL_INFO_GETTER(GetDefaultName, site.defaultName)
+#undef QVL_INFO_GETTER
+
+bool BBSManager::HasThread() const {
+  std::lock_guard data(dataLock_);
+  return info_ && !info_->key.empty();
+}
+
+bool BBSManager::IsThreadFull() const {
+  std::lock_guard data(dataLock_);
+  return info_ && info_->resCount >= info_->resLimit;
+}
+
+bool BBSManager::GetInfo(BoardInfo& out) const {
+  std::lock_guard data(dataLock_);
+  if (!info_) return false;
+  out = *info_;
+  return true;
+}
+
+bool BBSManager::GetPosition(int& out) const {
+  std::lock_guard data(dataLock_);
+  if (!position_) return false;
+  out = *position_;
+  return true;
+}
+
+bool BBSManager::GetThreads(std::vector<ThreadInfo>& out) const {
+  std::lock_guard data(dataLock_);
+  if (!threads_) return false;
+  out = *threads_;
+  return true;
+}
+
+}  // namespace bbs

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/engine/BaseBBS.h"
+#include "board/engine/BoardInfo.h"
+#include "board/engine/ProxySettings.h"
+#include "board/engine/Range.h"
+#include "board/engine/ReplaceElement.h"
+#include "board/engine/ResList.h"
+#include "board/engine/ThreadInfo.h"
+
+namespace bbs {
+
+// Owns the board object of the current target and a cache of what the views read. Network
+// requests run under the object lock and cache changes under the data lock (always taken in
+// that order), so a window thread reading the cache never waits for a download.
+class BBSManager {
+public:
+  static constexpr int kMoveToEnd = 0x7fffffff;
+
+  BBSManager() = default;
+  virtual ~BBSManager();
+  BBSManager(const BBSManager&) = delete;
+  BBSManager& operator=(const BBSManager&) = delete;
+
+  bool OpenBoard(const std::wstring& url, const std::wstring& hostPattern, const std::wstring& userAgent,
+                 const network::ProxySettings& proxy, int timeout, utl::SyncLog* log = nullptr);
+  static bool IsShitarabaHost(const std::wstring& host, const std::wstring& pattern);
+  void Reset();
+  bool SetThread(const std::wstring& key);
+  int LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  int LoadThread(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  bool ClearNewMarks();
+  void ReloadAll();
+  void MergeRes(bool latest, int range, const std::vector<utl::ReplaceElement>& rules);
+  // Posts through the board object under the object lock; -1 without a valid one.
+  int Post(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, const std::wstring& name,
+           const std::wstring& mail, const std::wstring& message, int& status, std::wstring& refusal);
+
+  bool TakeAllRes(std::vector<ResInfo>& out, bool& rebuilt);
+  bool GetResWindow(std::vector<ResInfo>& out, int move, int count);
+  bool GetResByLink(std::vector<ResInfo>& out, const std::wstring& text, bool isClass) const;
+  bool SelectRange(std::vector<ResInfo>& out, Range range) const;
+  bool SelectById(std::vector<ResInfo>& out, const std::wstring& id) const;
+  bool SelectReferrers(std::vector<ResInfo>& out, int number) const;
+  bool SelectNumbers(std::vector<ResInfo>& out, const std::vector<int>& numbers) const;
+
+  bool IsValidUrl() const;
+  bool GetCurrentUrl(std::wstring& out) const;
+  bool GetThreadUrl(std::wstring& out) const;
+  bool GetBoardTitle(std::wstring& out) const;
+  bool GetThreadTitle(std::wstring& out) const;
+  bool GetThreadKey(std::wstring& out) const;
+  bool GetBoardUrl(std::wstring& out) const;
+  bool GetDefaultName(std::wstring& out) const;
+  bool HasThread() const;
+  bool IsThreadFull() const;
+  bool GetInfo(BoardInfo& out) const;
+  bool GetPosition(int& out) const;
+  bool GetThreads(std::vector<ThreadInfo>& out) const;
+
+  // One referring res number per map entry whose ranges cover n and are at most w wide.
+  static bool CollectReferrers(int n, int w, ResInfo& res, const std::map<int, std::vector<Range>>& anchors);
+
+  std::unique_lock<std::recursive_mutex> LockData() const { return std::unique_lock(dataLock_); }
+
+private:
+  void RefreshInfo();  // both locks held
+  const ResInfo* At(int number) const;  // data lock held; null outside the list
+
+  mutable std::recursive_mutex objectLock_;
+  mutable std::recursive_mutex dataLock_;
+  std::shared_ptr<BaseBBS> board_;
+  std::optional<BoardInfo> info_;
+  std::optional<std::vector<ThreadInfo>> threads_;
+  std::optional<ResList> resList_;
+  std::optional<int> position_;
+};
+
+}  // namespace bbs

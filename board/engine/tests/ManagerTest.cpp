@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "board/engine/BBSManager.h"
+#include "player/utl/Mlang.h"
+#include "testing/board/BoardServer.h"
+
+namespace {
+
+using qvl::testing::BoardServer;
+
+std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
+
+std::string Line(int n, const std::wstring& id = L"", const std::wstring& message = L"") {
+  return Sjis(L"名無し<><>2024/09/10(火) 07:22:22.16" + (id.empty() ? L"" : L" ID:" + id) + L"<> " +
+              (message.empty() ? L"本文" + std::to_wstring(n) : message) + L" <>" + (n == 1 ? L"スレ" : L"")) +
+         "\n";
+}
+
+struct Manager : ::testing::Test {
+  BoardServer server;
+  bbs::BBSManager manager;
+  std::string dat;
+
+  void Serve(int count, int total = 0) {
+    server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=板\nBBS_NONAME_NAME=名無し\n"));
+    server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (" + std::to_wstring(total ? total : count) + L")\n"));
+    for (int i = 1; i <= count; ++i) dat += Line(i);
+    server.SetFile("/b/dat/1700000000.dat", dat);
+  }
+  void Append(const std::string& lines) {
+    dat += lines;
+    server.SetFile("/b/dat/1700000000.dat", dat);
+  }
+  void Open() {
+    ASSERT_TRUE(manager.OpenBoard(server.WideUrl("/test/read.cgi/b/1700000000/"), L"jbbs\\.example", L"ua", {}, 5000));
+    int status = 0;
+    ASSERT_EQ(manager.LoadThreadList(L"ua", {}, 5000, status), 0);
+  }
+  int Load(bool latest = false, int range = 5) {
+    int status = 0;
+    const int r = manager.LoadThread(L"ua", {}, 5000, status);
+    manager.MergeRes(latest, range, {});
+    return r;
+  }
+  std::vector<bbs::ResInfo> All() {
+    std::vector<bbs::ResInfo> out;
+    bool rebuilt = false;
+    manager.TakeAllRes(out, rebuilt);
+    return out;
+  }
+  static std::vector<std::wstring> Numbers(const std::vector<bbs::ResInfo>& list) {
+    std::vector<std::wstring> out;
+    for (const auto& r : list) out.push_back(r.number);
+    return out;
+  }
+  static std::vector<std::wstring> Span(int a, int b) {
+    std::vector<std::wstring> out;
+    for (int i = a; i <= b; ++i) out.push_back(std::to_wstring(i));
+    return out;
+  }
+};
+
+TEST_F(Manager, NewMarksOnFirstAndFollowingLoads) {
+  for (bool latest : {false, true}) {
+    dat.clear();
+    Serve(100);
+    Open();
+    ASSERT_EQ(Load(latest), 0);
+    auto all = All();
+    ASSERT_EQ(all.size(), 100u);
+    for (const auto& r : all) EXPECT_EQ(r.isNew, latest);
+  }
+  Append(Line(101) + Line(102) + Line(103));
+  ASSERT_EQ(Load(true), 0);
+  const auto all = All();
+  ASSERT_EQ(all.size(), 103u);
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].isNew, i >= 100) << i;
+  EXPECT_EQ(Load(true), 1);
+  EXPECT_TRUE(manager.ClearNewMarks());
+  EXPECT_FALSE(manager.ClearNewMarks());
+}
+
+TEST_F(Manager, ResWindowMovesAndFollowsTheEnd) {
+  Serve(120);
+  Open();
+  Load();
+  std::vector<bbs::ResInfo> w;
+  ASSERT_TRUE(manager.GetResWindow(w, 0, 10));
+  EXPECT_EQ(Numbers(w), Span(111, 120));
+  ASSERT_TRUE(manager.GetResWindow(w, -10, 10));
+  EXPECT_EQ(Numbers(w), Span(101, 110));
+  ASSERT_TRUE(manager.GetResWindow(w, -200, 10));
+  EXPECT_EQ(Numbers(w), Span(1, 10));
+  EXPECT_FALSE(manager.GetResWindow(w, -5, 10));  // would not move
+  ASSERT_TRUE(manager.GetResWindow(w, bbs::BBSManager::kMoveToEnd, 10));
+  EXPECT_EQ(Numbers(w), Span(111, 120));
+
+  Append(Line(121) + Line(122) + Line(123) + Line(124) + Line(125));
+  Load();
+  ASSERT_TRUE(manager.GetResWindow(w, 0, 10));
+  EXPECT_EQ(Numbers(w).back(), L"125");
+  ASSERT_TRUE(manager.GetResWindow(w, -65, 10));
+  int p = 0;
+  ASSERT_TRUE(manager.GetPosition(p));
+  EXPECT_EQ(p, 60);
+  Append(Line(126));
+  Load();
+  ASSERT_TRUE(manager.GetPosition(p));
+  EXPECT_EQ(p, 60);
+}
+
+TEST_F(Manager, IdsReferrersAndSelections) {
+  Serve(0, 12);
+  Append(Line(1, L"AAAA0000") + Line(2, L"BBBB1111") + Line(3, L"AAAA0000") + Line(4, L"???") + Line(5) + Line(6) +
+         Line(7, L"AAAA0000") + Line(8) + Line(9, L"", L"&gt;&gt;1-100") + Line(10, L"", L"&gt;&gt;3-4 &gt;&gt;12"));
+  Open();
+  Load();
+  auto all = All();
+  ASSERT_EQ(all.size(), 10u);
+  for (int i : {0, 2, 6}) {
+    EXPECT_EQ(all[i].idTotal, 3);
+    EXPECT_EQ(all[i].idSerial, 1);
+  }
+  EXPECT_EQ(all[0].idOrdinal, 1);
+  EXPECT_EQ(all[2].idOrdinal, 2);
+  EXPECT_EQ(all[6].idOrdinal, 3);
+  EXPECT_EQ(all[1].idSerial, 2);
+  EXPECT_EQ(all[3].idOrdinal + all[3].idTotal + all[3].idSerial, 0);
+  EXPECT_EQ(all[2].referrers, std::vector<int>{10});
+  EXPECT_EQ(all[3].referrers, std::vector<int>{10});
+  EXPECT_TRUE(all[0].referrers.empty());  // 1-100 is wider than the range limit
+  EXPECT_NE(all[9].message.find(L"<a class=\"anchor:3-4\" href=\"\">&gt;&gt;3-4</a>"), std::wstring::npos);
+
+  Append(Line(11) + Line(12));
+  Load();
+  all = All();
+  ASSERT_EQ(all.size(), 12u);
+  EXPECT_EQ(all[11].referrers, std::vector<int>{10});
+  EXPECT_EQ(all[2].referrers, std::vector<int>{10});  // recorded once
+
+  std::vector<bbs::ResInfo> out;
+  EXPECT_TRUE(manager.SelectNumbers(out, {3, 3, 1, 999, -1}));
+  EXPECT_EQ(Numbers(out), (std::vector<std::wstring>{L"3", L"3", L"1"}));
+  out.clear();
+  EXPECT_TRUE(manager.SelectRange(out, {8, 2}));
+  EXPECT_EQ(Numbers(out), Span(2, 8));
+  out.clear();
+  EXPECT_TRUE(manager.GetResByLink(out, L"id:AAAA0000", true));
+  EXPECT_EQ(Numbers(out), (std::vector<std::wstring>{L"1", L"3", L"7"}));
+  out.clear();
+  EXPECT_TRUE(manager.GetResByLink(out, L"ref:3", true));
+  EXPECT_EQ(Numbers(out), std::vector<std::wstring>{L"10"});
+  out.clear();
+  EXPECT_TRUE(manager.GetResByLink(out, L"anchor:11-400", true));
+  EXPECT_EQ(Numbers(out), Span(11, 12));
+  out.clear();
+  EXPECT_FALSE(manager.GetResByLink(out, L"http://x/", true));
+  EXPECT_FALSE(manager.SelectReferrers(out, 13));
+  EXPECT_FALSE(manager.SelectRange(out, {13, 20}));
+  EXPECT_TRUE(manager.GetResByLink(out, L"BBBB1111", false));
+}
+
+TEST_F(Manager, MessageRulesApplyBeforeTheLinks) {
+  Serve(0, 1);
+  Append(Line(1, L"", L"ttp://x/ NG語"));
+  Open();
+  int status = 0;
+  manager.LoadThread(L"ua", {}, 5000, status);
+  manager.MergeRes(false, 5, {utl::ReplaceElement(true, L"", L"NG語", L"**"), utl::ReplaceElement(true, L"", L"(", L"x")});
+  const auto all = All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].message, L" <a href=\"http://x/\">ttp://x/</a> ** ");
+  EXPECT_EQ(all[0].urls, std::vector<std::wstring>{L"http://x/"});
+}
+
+TEST_F(Manager, MissingNumbersBecomePlaceholders) {
+  server.SetFile("/bbs/api/setting.cgi/game/1/", Mlang::GetInstance().FromWide(L"BBS_TITLE=板\n", 51932));
+  server.SetFile("/game/1/subject.txt", Mlang::GetInstance().FromWide(L"1700000000.cgi,スレ(6)\n", 51932));
+  for (int n : {1, 2, 3, 4, 6})
+    server.SetRawLine("game", "1", "1700000000", n,
+                      Mlang::GetInstance().FromWide(std::to_wstring(n) + L"<>n<><>d<>m<><>ID1", 51932));
+  const std::string host = "127.0.0.1";
+  ASSERT_TRUE(manager.OpenBoard(server.WideUrl("/bbs/read.cgi/game/1/1700000000/"), L"127\\.0\\.0\\.1", L"ua", {}, 5000));
+  int status = 0;
+  ASSERT_EQ(manager.LoadThreadList(L"ua", {}, 5000, status), 0);
+  Load();
+  const auto all = All();
+  EXPECT_EQ(Numbers(all), (std::vector<std::wstring>{L"1", L"2", L"3", L"4", L"6"}));
+  EXPECT_EQ(all[4].idTotal, 5);
+  std::vector<bbs::ResInfo> w;
+  ASSERT_TRUE(manager.GetResWindow(w, 0, 2));
+  EXPECT_EQ(Numbers(w), (std::vector<std::wstring>{L"4", L"6"}));
+  std::vector<bbs::ResInfo> r;
+  EXPECT_TRUE(manager.SelectRange(r, {4, 6}));
+  EXPECT_EQ(r.size(), 2u);
+}
+
+TEST(ManagerHost, ShitarabaPatternMustMatchTheWholeHost) {
+  EXPECT_TRUE(bbs::BBSManager::IsShitarabaHost(L"jbbs.shitaraba.net", L"jbbs\\.shitaraba\\.net"));
+  EXPECT_FALSE(bbs::BBSManager::IsShitarabaHost(L"jbbs.shitaraba.net.example", L"jbbs\\.shitaraba\\.net"));
+  EXPECT_FALSE(bbs::BBSManager::IsShitarabaHost(L"x", L"("));
+}
+
+}  // namespace
