@@ -43,7 +43,7 @@ std::filesystem::path MakeAsf(const AsfSpec& spec) {
   static std::map<std::string, std::filesystem::path> made;
   const std::string key = std::to_string(spec.seconds) + (spec.video ? "v" : "") + (spec.audio ? "a" : "") +
                           (spec.chapters ? "c" : "") + (spec.framed ? "f" : "") + spec.size + "-" +
-                          std::to_string(spec.videoKbps);
+                          std::to_string(spec.videoKbps) + (spec.noise ? "n" : "");
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
   const auto meta = CacheFolder() / "meta.txt";
@@ -56,7 +56,7 @@ std::filesystem::path MakeAsf(const AsfSpec& spec) {
   }
   const auto path = CacheFolder() / ("fixture-" + key + (spec.framed ? ".asf" : ".wmv"));
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-  if (spec.video) argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=25"});
+  if (spec.video) argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=25" + (spec.noise ? ",noise=alls=60:allf=t" : "")});
   if (spec.audio) argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050"});
   argv.insert(argv.end(), {"-i", meta.string()});
   int metaInput = (spec.video ? 1 : 0) + (spec.audio ? 1 : 0);

@@ -18,6 +18,7 @@ struct AsfSpec {
   bool framed = true;  // "-f asf_stream": MMS-over-HTTP chunks, as a node sends them
   std::string size = "160x120";
   int videoKbps = 200;
+  bool noise = false;  // frames that do not compress, for streams of some size
 };
 
 // Made once per process; empty when ffmpeg failed.

@@ -172,6 +172,22 @@ TEST_F(WindowsMediaCopyTest, CopiesTheWholeStreamWithItsHeader) {
   EXPECT_TRUE(log_.admin.empty());  // the first buffering is quiet
 }
 
+TEST_F(WindowsMediaCopyTest, TheSizeLimitSplitsAtANewSecond) {
+  auto big = qvl::testing::MakeAsf({.framed = false, .size = "320x240", .videoKbps = 4000, .noise = true});
+  ASSERT_FALSE(big.empty());
+  ASSERT_GT(std::filesystem::file_size(big), 3u << 19);  // well over the 1 MiB limit
+  qvl::testing::MmshStandIn node(server_, "/stream/L.wmv", qvl::testing::SplitFile(qvl::testing::ReadFileBytes(big)), {});
+  auto copy = Make(nullptr, true, {.byteCountMiB = 1});
+  EXPECT_EQ(copy->Copy(Url("/stream/L.wmv"), Out()), kOk);
+  EXPECT_EQ(copy->SplitFlag(), 1);
+  auto result = qvl::testing::ProbeMedia(out_);
+  ASSERT_TRUE(result.ok);
+  EXPECT_GT(std::filesystem::file_size(out_), 1u << 20);
+  EXPECT_LT(std::filesystem::file_size(out_), 3u << 19);
+  EXPECT_LT(result.duration, qvl::testing::ProbeMedia(big).duration - 0.5);
+  EXPECT_GT(qvl::testing::CopiedPacketCount(out_), 0);
+}
+
 TEST_F(WindowsMediaCopyTest, ACutStreamLeavesAFinishedFile) {
   for (bool reconnect : {true, false}) {
     qvl::testing::MmshStandIn node(server_, "/stream/C.wmv", parts_, {.cutAfterPackets = 20});
