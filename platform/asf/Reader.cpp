@@ -209,7 +209,7 @@ void Reader::Run(std::string url) {
     SampleAssembler assembler(preroll);
     MmshChunkReader::Chunk chunk;
     ParsedPacket packet;
-    MmshChunkReader::Result result;
+    MmshChunkReader::Result result = MmshChunkReader::Result::Failed;
     bool ended = false;
     while (!Stopping()) {
       result = chunks.Next(chunk);
