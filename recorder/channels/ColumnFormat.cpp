@@ -1,6 +1,7 @@
 #include "recorder/channels/ColumnFormat.h"
 
 #include <algorithm>
+#include <new>
 
 ColumnFormat::ColumnFormat(const ColumnFormat& other) { *this = other; }
 
@@ -35,4 +36,19 @@ bool ColumnFormat::GetLine(int index, LineFormat& out) const {
   if (index < 0 || index >= static_cast<int>(line.size())) return false;
   out = line[static_cast<size_t>(index)];
   return true;
+}
+
+int ColumnFormat::AddLine(const LineFormat& newLine) {
+  std::lock_guard lock(mutex_);
+  try {
+    line.push_back(newLine);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+void ColumnFormat::ClearLines() {
+  std::lock_guard lock(mutex_);
+  line.clear();
 }

@@ -20,6 +20,9 @@ class ColumnFormat {
   int GetEnabledLineCount() const;
   // A copy of the line; false when the index is out of range.
   bool GetLine(int index, LineFormat& out) const;
+  // Appends a copy of the line under the column's lock; 1, or 0 when the append failed.
+  int AddLine(const LineFormat& line);
+  void ClearLines();
 
   int enable = 0;
   std::wstring title;

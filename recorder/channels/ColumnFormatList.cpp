@@ -25,6 +25,26 @@ int ColumnFormatList::GetCount() const {
   return static_cast<int>(columns.size());
 }
 
+void ColumnFormatList::Add(const ColumnFormat& column) {
+  std::lock_guard lock(mutex_);
+  columns.push_back(column);
+}
+
+bool ColumnFormatList::GetAt(int position, ColumnFormat& out) const {
+  std::lock_guard lock(mutex_);
+  if (position < 0 || position >= static_cast<int>(columns.size())) return false;
+  out = columns[static_cast<size_t>(position)];
+  return true;
+}
+
+ColumnFormatList& ColumnFormatList::Assign(const ColumnFormatList& source) {
+  if (&source == this) return *this;
+  std::vector<ColumnFormat> copy = source.columns;
+  std::lock_guard lock(mutex_);
+  columns = std::move(copy);
+  return *this;
+}
+
 int ColumnFormatList::PositionOfEnabled(int n) const {
   std::lock_guard lock(mutex_);
   if (n < 0) return -1;

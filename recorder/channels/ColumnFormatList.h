@@ -16,6 +16,12 @@ class ColumnFormatList {
   std::recursive_mutex& Mutex() const { return mutex_; }
 
   int GetCount() const;
+  // Appends a copy of the column under the list's lock.
+  void Add(const ColumnFormat& column);
+  // A copy of the column at a position (among all columns); false outside the list.
+  bool GetAt(int position, ColumnFormat& out) const;
+  // Replaces the columns by deep copies of the source's, under this list's lock only.
+  ColumnFormatList& Assign(const ColumnFormatList& source);
   // A copy of the enabled column with this id; false for a negative id or one past the last.
   bool GetColumn(int columnId, ColumnFormat& out) const;
   // The position of the n-th enabled column; -1 when there are fewer.

@@ -1,7 +1,6 @@
 #include "recorder/settings/ColumnElements.h"
 
 #include <array>
-#include <mutex>
 
 namespace qvl::settings {
 namespace {
@@ -33,8 +32,7 @@ void ReadLineNode(const SettingsTree& node, ColumnFormat& column) {
   GetAttrFlag(&node, L"enable", line.enable, false);
   LinePart* parts[] = {&line.left, &line.center, &line.right};
   for (std::size_t i = 0; i < kPartNames.size(); ++i) ReadPart(GetChildNode(&node, kPartNames[i]), *parts[i]);
-  std::lock_guard lock(column.Mutex());
-  column.line.push_back(line);
+  column.AddLine(line);
 }
 
 void ReadColumnNode(const SettingsTree& node, ColumnFormatList& columns) {
@@ -48,8 +46,7 @@ void ReadColumnNode(const SettingsTree& node, ColumnFormatList& columns) {
   column.sortKeys.greater = ReadIntTriple(&node, L"greater", {0, 0, 0});
   column.sortKeys.toggle = ReadIntTriple(&node, L"toggle", {1, 1, 1});
   ForEachChild(&node, L"line", [&](const SettingsTree& line) { ReadLineNode(line, column); });
-  std::lock_guard lock(columns.Mutex());
-  columns.columns.push_back(column);
+  columns.Add(column);
 }
 
 void WriteLineNodes(SettingsTree* node, const ColumnFormat& column) {
@@ -83,11 +80,7 @@ void WriteColumnNodes(SettingsTree* node, const ColumnFormatList& columns) {
   const int count = columns.GetCount();
   for (int i = 0; i < count; ++i) {
     ColumnFormat column;
-    {
-      std::lock_guard lock(columns.Mutex());
-      if (i >= static_cast<int>(columns.columns.size())) continue;
-      column = columns.columns[static_cast<std::size_t>(i)];
-    }
+    if (!columns.GetAt(i, column)) continue;
     SettingsTree* element = AddChildNode(node, L"column");
     PutAttribute(element, L"enable", column.enable != 0);
     PutAttribute(element, L"title", column.title);

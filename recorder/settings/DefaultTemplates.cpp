@@ -1,7 +1,5 @@
 #include "recorder/settings/DefaultTemplates.h"
 
-#include <mutex>
-
 #include "platform/types/WinTypes.h"
 
 namespace qvl::settings {
@@ -62,9 +60,10 @@ ColumnFormat MakeColumn(const wchar_t* title, const wchar_t* hint, int width, bo
   return column;
 }
 
-void Replace(ColumnFormatList& list, std::vector<ColumnFormat> columns) {
-  std::lock_guard lock(list.Mutex());
-  list.columns = std::move(columns);
+void Replace(ColumnFormatList& list, const std::vector<ColumnFormat>& columns) {
+  ColumnFormatList preset;
+  for (const ColumnFormat& column : columns) preset.Add(column);
+  list.Assign(preset);
 }
 
 LineFormat Left(const wchar_t* text, bool link = false) { return MakeLine({text, false, false, link}, {}, {}); }

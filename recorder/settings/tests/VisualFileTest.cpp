@@ -243,3 +243,22 @@ TEST(ListDataTest, EditsUnderTheLock) {
   EXPECT_EQ(copy.GetCount(), 0);
   EXPECT_FALSE(copy.GetItem(0, &item));
 }
+
+TEST(ColumnFormatAppendsTest, CopiesAreDeepAndPositionsChecked) {
+  ColumnFormatList source;
+  MakeTemplateTwoLines(source);
+  ColumnFormatList target;
+  MakeTemplateOneLine(target);
+  target.Assign(source);
+  ASSERT_EQ(target.GetCount(), 3);
+  source.columns[0].title = L"changed";
+  source.columns[0].ClearLines();
+  ColumnFormat column;
+  ASSERT_TRUE(target.GetAt(0, column));
+  EXPECT_EQ(column.title, L"チャンネル詳細");
+  EXPECT_EQ(column.GetLineCount(), 2);
+  EXPECT_FALSE(target.GetAt(-1, column));
+  EXPECT_FALSE(target.GetAt(3, column));
+  EXPECT_EQ(column.AddLine(LineFormat()), 1);
+  EXPECT_EQ(column.GetLineCount(), 3);
+}
