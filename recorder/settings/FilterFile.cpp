@@ -1,5 +1,7 @@
 // Filter.xml: every filter of the filter list, stored through the filter field table.
 
+#include <vector>
+
 #include "recorder/filters/FilterField.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/settings/SettingsBinder.h"
@@ -7,9 +9,26 @@
 namespace qvl::settings {
 namespace {
 
-void ReadField(const SettingsTree& item, const FilterField& field, CReserveList::CItem& values) {
-  const SettingsTree* node = field.path.empty() ? &item : GetChildNode(&item, WidenAscii(field.path));
-  const std::wstring key = WidenAscii(field.key);
+// The table's paths and keys as wide texts, made once.
+struct WideField {
+  const FilterField* field;
+  std::wstring path;
+  std::wstring key;
+};
+
+const std::vector<WideField>& WideFields() {
+  static const std::vector<WideField> fields = [] {
+    std::vector<WideField> out;
+    for (const FilterField& f : FilterFields()) out.push_back({&f, WidenAscii(f.path), WidenAscii(f.key)});
+    return out;
+  }();
+  return fields;
+}
+
+void ReadField(const SettingsTree& item, const WideField& wide, CReserveList::CItem& values) {
+  const FilterField& field = *wide.field;
+  const SettingsTree* node = wide.path.empty() ? &item : GetChildNode(&item, wide.path);
+  const std::wstring& key = wide.key;
   switch (field.kind) {
     case FilterFieldKind::Flag:
     case FilterFieldKind::FlagBit: {
@@ -38,9 +57,10 @@ void ReadField(const SettingsTree& item, const FilterField& field, CReserveList:
   }
 }
 
-void WriteField(SettingsTree* item, const FilterField& field, const CReserveList::CItem& values) {
-  SettingsTree* node = field.path.empty() ? item : PutChildNode(item, WidenAscii(field.path));
-  const std::wstring key = WidenAscii(field.key);
+void WriteField(SettingsTree* item, const WideField& wide, const CReserveList::CItem& values) {
+  const FilterField& field = *wide.field;
+  SettingsTree* node = wide.path.empty() ? item : PutChildNode(item, wide.path);
+  const std::wstring& key = wide.key;
   const FilterStoredValue value = field.Get(values);
   if (field.kind == FilterFieldKind::ElementText) {
     PutChildNode(node, key)->data() = std::get<std::wstring>(value);
@@ -58,7 +78,7 @@ void RecorderSettings::ReadFilterXml() {
   GetAttribute(root, L"version", filterVersion, kCurrentVersion);
   ForEachChild(root, L"item", [&](const SettingsTree& item) {
     CReserveList::CItem values;
-    for (const FilterField& field : FilterFields()) ReadField(item, field, values);
+    for (const WideField& field : WideFields()) ReadField(item, field, values);
     filters.AddItem(values);
   });
 }
@@ -72,7 +92,7 @@ bool RecorderSettings::SaveFilterXml() {
     CReserveList::CItem values;
     if (!filters.GetItem(i, &values)) continue;
     SettingsTree* item = AddChildNode(root, L"item");
-    for (const FilterField& field : FilterFields()) WriteField(item, field, values);
+    for (const WideField& field : WideFields()) WriteField(item, field, values);
   }
   return WriteXmlFile(tree, PathOf(kFilterFile));
 }
