@@ -9,27 +9,12 @@
 #include "platform/asf/AsfHeader.h"
 #include "platform/asf/ByteReader.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/main/TempDir.h"
 
 namespace qvl::testing {
 namespace {
 
-// Made on first use and removed when the test process ends.
-struct Cache {
-  std::filesystem::path folder;
-  ~Cache() {
-    std::error_code error;
-    if (!folder.empty()) std::filesystem::remove_all(folder, error);
-  }
-} cache;
-
-std::filesystem::path CacheFolder() {
-  if (cache.folder.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvl-asf-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    cache.folder = made != nullptr ? std::filesystem::path(made) : std::filesystem::path();
-  }
-  return cache.folder;
-}
+std::filesystem::path CacheFolder() { return ProcessCacheFolder("qvl-asf"); }
 
 std::uint32_t PacketSizeOf(const std::vector<std::uint8_t>& header) {
   auto parsed = asf::AsfHeader::Parse(header);

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <stdexcept>
 
 namespace qvl::testing {
 
@@ -25,6 +28,36 @@ TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
   std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+struct CacheFolders {
+  std::mutex lock;
+  std::map<std::string, std::filesystem::path> made;
+  ~CacheFolders() {
+    for (auto& [prefix, folder] : made) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }
+  }
+};
+
+CacheFolders& Caches() {
+  static CacheFolders caches;
+  return caches;
+}
+
+}  // namespace
+
+std::filesystem::path ProcessCacheFolder(const std::string& prefix) {
+  CacheFolders& caches = Caches();
+  std::lock_guard<std::mutex> guard(caches.lock);
+  auto found = caches.made.find(prefix);
+  if (found != caches.made.end()) return found->second;
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a cache folder " + pattern);
+  return caches.made[prefix] = pattern;
 }
 
 }  // namespace qvl::testing

@@ -20,4 +20,8 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A folder shared by every test of this process, for fixtures made once (media files); made on
+// first use, removed when the process ends. Throws when it cannot be made.
+std::filesystem::path ProcessCacheFolder(const std::string& prefix);
+
 }  // namespace qvl::testing

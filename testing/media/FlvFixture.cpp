@@ -1,4 +1,5 @@
 #include "testing/media/FlvFixture.h"
+#include "testing/main/TempDir.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,24 +17,7 @@ namespace qvl::testing {
 
 namespace {
 
-std::filesystem::path CacheFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvl-flv-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    return made != nullptr ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
-  }();
-  return folder;
-}
-
-// Removes the cache when the test process ends; keeps its own copy of the folder, which
-// outlives the function-local one.
-struct CacheCleaner {
-  ~CacheCleaner() {
-    std::error_code error;
-    if (!folder.empty()) std::filesystem::remove_all(folder, error);
-  }
-  std::filesystem::path folder;
-} cleaner;
+std::filesystem::path CacheFolder() { return ProcessCacheFolder("qvl-flv"); }
 
 }  // namespace
 
@@ -75,7 +59,6 @@ std::filesystem::path MakeFlv(const FlvSpec& spec) {
                           (spec.audio ? "a" : "") + (spec.video ? "v" : "");
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
-  cleaner.folder = CacheFolder();
   const auto path = CacheFolder() / ("fixture-" + key + ".flv");
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   const std::string seconds = std::to_string(spec.seconds);
