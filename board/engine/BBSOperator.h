@@ -1,0 +1,150 @@
+#pragma once
+
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <boost/thread/thread.hpp>
+
+#include "board/engine/BBSManager.h"
+#include "board/engine/BoardControl.h"
+#include "board/engine/CallbackIds.h"
+#include "board/engine/HoldFlag.h"
+#include "board/engine/Link.h"
+#include "board/engine/Range.h"
+#include "board/engine/ResInfo.h"
+#include "board/engine/SyncOptional.h"
+#include "board/engine/SyncThread.h"
+#include "board/engine/SyncValue.h"
+#include "board/engine/ThreadInfo.h"
+#include "player/utl/Logger.h"
+#include "player/utl/SystemTime.h"
+
+namespace bbs {
+
+// The board engine's front door: starters run each operation on a worker thread of its kind
+// and return at once (false when that kind is busy); workers leave their results in the
+// holders below and fire the callbacks, which the owner turns into posted window commands.
+class BBSOperator : public utl::Logger {
+public:
+  struct ReloadControl {
+    bool autoReload = false;
+    bool stopWhenFull = false;
+    bool movable = false;
+    bool skipFirstHold = false;
+  };
+  using EventCallback = std::function<void(int)>;
+  using FlagCallback = std::function<void(bool)>;
+  using PlainCallback = std::function<void()>;
+
+  explicit BBSOperator(utl::SyncLog* log = nullptr);
+  ~BBSOperator() override;  // stops every worker first
+  BBSOperator(const BBSOperator&) = delete;
+  BBSOperator& operator=(const BBSOperator&) = delete;
+
+  utl::SyncValue<BoardControl> settings;
+  utl::SyncValue<std::wstring> contactUrl;
+  utl::SyncValue<std::wstring> currentUrl;
+  utl::SyncValue<bool> newContact{false};
+  utl::HoldFlag hold{true};
+
+  utl::SyncOptional<std::vector<ResInfo>> newRes;
+  utl::SyncOptional<std::vector<ResInfo>> resWindow;
+  utl::SyncOptional<bool> fullReload;
+  utl::SyncOptional<std::vector<ResInfo>> extractResult;
+  utl::SyncOptional<std::vector<ThreadInfo>> threadList;
+  utl::SyncOptional<std::wstring> title;
+  utl::SyncOptional<std::wstring> status;
+  utl::SyncOptional<std::wstring> postText;
+  utl::SyncOptional<utl::SystemTime> lastLoad;
+  utl::SyncOptional<int> countdown;
+  utl::SyncOptional<std::vector<std::wstring>> windowLinks;
+
+  utl::SyncValue<EventCallback> onEvent;
+  utl::SyncValue<FlagCallback> onPostResult;
+  utl::SyncValue<FlagCallback> onThreadList;
+  utl::SyncValue<FlagCallback> onResUpdate;
+  utl::SyncValue<PlainCallback> onExtract;
+
+  // Read or change these while holding HistoryLock().
+  std::vector<Link> visitedBoards;
+  std::vector<Link> visitedThreads;
+  std::unique_lock<std::recursive_mutex> HistoryLock() { return std::unique_lock(historyLock_); }
+
+  // Starters.
+  void Open(const std::wstring& url, const BoardControl& control, bool movable, bool onlyNewContact = false);
+  bool Reload();
+  bool StartAutoReload();
+  bool UpdateView();
+  bool ResetView();
+  bool ScrollView(int move);
+  bool ExtractByLink(const std::wstring& text);
+  bool ExtractRange(Range range, int limit, bool keepNewest);
+  bool ExtractId(const std::wstring& id, int limit, bool keepNewest);
+  bool ExtractRefs(int number, int limit, bool keepNewest);
+  bool ExtractNumbers(const std::vector<int>& numbers);
+  bool LoadThreadList();
+  bool OpenThread(const std::wstring& key);
+  bool Post(const std::wstring& name, const std::wstring& mail, const std::wstring& message);
+  // Toggles auto-reload: ends a running load loop, else starts one.
+  void ToggleAutoReload();
+
+  // Interrupts and joins every worker; afterwards no starter starts anything.
+  void StopAll();
+  void Clear();
+  bool SetContactUrl(const std::wstring& url);
+  bool GetResUpdate(std::vector<ResInfo>& list, bool& full);
+  bool GetDefaultName(std::wstring& out) const;
+  void GetThreadHistorySize(int& out) const;
+  void GetBoardHistorySize(int& out) const;
+  bool GetResLimit(int& out) const;
+  void SetHold(bool value) { hold.Set(value); }
+  void AddHistory(bool thread);
+  void TrimHistory(bool thread);
+  bool FindMoveTarget(ThreadInfo& out) const;
+
+  BBSManager& Manager() { return manager_; }
+  const BBSManager& Manager() const { return manager_; }
+
+  // The one-second countdown step; tests put in a wait of their own. It must stay an
+  // interruption point.
+  void SetSleep(std::function<void(int)> sleep) { sleep_.Set(std::move(sleep)); }
+
+  // Title texts.
+  std::wstring AddressTitle() const;
+  std::wstring BoardTitleText() const;
+  std::wstring ThreadTitleText() const;
+  bool IsBoardUsable() const;
+
+private:
+  bool Start(utl::SyncThread& slot, std::function<void()> body);
+  bool Stopping() const;
+  void FireEvent(int code) const;
+  void FireFlag(const utl::SyncValue<FlagCallback>& callback, bool value) const;
+  void Sleep(int ms) const;
+
+  void OpenWorker(std::wstring url, BoardControl control, bool movable, bool onlyNewContact);
+  void ReloadWorker(ReloadControl rc);
+  void LoadWorker(ReloadControl rc);
+  void ViewWorker(int move, bool reset, bool scroll);
+  void ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest);
+  bool ThreadListWorker();
+  void OpenThreadWorker(std::wstring key, ReloadControl rc);
+  void PostWorker(std::wstring name, std::wstring mail, std::wstring message);
+
+  utl::SyncThread reloadSlot_, loaderSlot_, viewSlot_, threadListSlot_, openThreadSlot_, postSlot_;
+  std::recursive_mutex openLock_, reloadLock_, loadLock_, viewLock_, threadListLock_, openThreadLock_, postLock_,
+      historyLock_;
+  BBSManager manager_;
+
+  // Set once by StopAll, under the start lock, so no worker is started after the joins.
+  mutable std::mutex startLock_;
+  bool stopping_ = false;
+  std::mutex openThreadsLock_;
+  std::list<boost::thread> openThreads_;
+  utl::SyncValue<std::function<void(int)>> sleep_;
+};
+
+}  // namespace bbs

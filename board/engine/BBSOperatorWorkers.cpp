@@ -1,0 +1,265 @@
+#include "board/engine/BBSOperator.h"
+
+#include <boost/format.hpp>
+
+namespace bbs {
+namespace {
+
+const wchar_t* const kSelectThread = L"スレッドを選択してください";
+
+std::wstring WithNumber(const wchar_t* text, int value) { return text + (boost::wformat(L" (%d)") % value).str(); }
+
+}  // namespace
+
+void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movable, bool onlyNewContact) {
+  std::lock_guard lock(openLock_);
+  if (Stopping()) return;
+  if (onlyNewContact) {
+    if (!newContact.Get()) return;
+    newContact.Set(false);
+  }
+  utl::ApplyRules(control.urlRules, url);
+  settings.Set(control);
+  const BoardControl& s = control;
+  if (!url.empty() && url == currentUrl.Get() && manager_.IsValidUrl()) {
+    LoadThreadList();
+    return;
+  }
+  currentUrl.Set(url);
+  Clear();
+  title.Set(L"通信中");
+  FireEvent(kEventTitle);
+
+  if (manager_.OpenBoard(url, s.shitaraba, s.userAgent, s.proxy, s.timeout, GetLog()) && ThreadListWorker()) {
+    const ReloadControl rc{s.reload, true, movable, false};
+    AddHistory(false);
+    ThreadInfo target;
+    if (manager_.HasThread()) {
+      AddHistory(true);
+      if (movable && s.thread && manager_.IsThreadFull() && FindMoveTarget(target)) {
+        OpenThreadWorker(target.key, rc);
+        return;
+      }
+      ReloadWorker(rc);
+      FireFlag(onThreadList, false);
+      return;
+    }
+    if (movable && s.board && FindMoveTarget(target)) {
+      OpenThreadWorker(target.key, rc);
+      return;
+    }
+    title.Set(BoardTitleText());
+  } else {
+    title.Set(AddressTitle());
+  }
+  if (!IsBoardUsable()) manager_.Reset();
+  FireFlag(onResUpdate, false);
+  FireFlag(onThreadList, false);
+  FireEvent(kEventTitle);
+}
+
+void BBSOperator::ReloadWorker(ReloadControl rc) {
+  std::lock_guard lock(reloadLock_);
+  if (Stopping()) return;
+  if (manager_.HasThread()) {
+    loaderSlot_.Interrupt();
+    loaderSlot_.Join();
+    Start(loaderSlot_, [this, rc] { LoadWorker(rc); });
+  } else {
+    status.Set(kSelectThread);
+    FireEvent(kEventStatusDelayed);
+  }
+}
+
+void BBSOperator::LoadWorker(ReloadControl rc) {
+  std::lock_guard lock(loadLock_);
+  if (Stopping()) return;
+  BoardControl s = settings.Get();
+  try {
+    if (rc.autoReload) {
+      countdown.Set(0);
+      FireEvent(kEventCountdown);
+    }
+    title.Set(ThreadTitleText());
+    FireEvent(kEventTitle);
+    bool first = true;
+    bool sawNotFull = false;
+    for (;;) {
+      if (!(first && rc.skipFirstHold) && settings.Get().block && hold.Get()) {
+        if (countdown.HasValue()) {
+          countdown.Set(0);
+          FireEvent(kEventCountdown);
+        }
+        hold.WaitWhileSet();
+      }
+      if (first) {
+        status.Set(L"通信中");
+        FireEvent(kEventStatus);
+      }
+      first = false;
+      s = settings.Get();
+      int value = 0;
+      const int r = manager_.LoadThread(s.userAgent, s.proxy, s.timeout, value);
+      bool leave = false;
+      switch (r) {
+        case kDone:
+          UpdateView();
+          title.Set(ThreadTitleText());
+          status.Reset();
+          break;
+        case kNotModified:
+          if (manager_.ClearNewMarks()) UpdateView();
+          status.Reset();
+          break;
+        case kRequestFailed: status.Set(L"接続失敗"); break;
+        case kBadStatus: status.Set(WithNumber(L"通信失敗", value)); break;
+        case kReadFailed: status.Set(WithNumber(L"読み込み失敗", value)); break;
+        case kInvalidBoard:
+        case kNoThread:
+          status.Set(kSelectThread);
+          leave = true;
+          break;
+        default: status.Reset();
+      }
+      lastLoad.Set(utl::SystemTime::Now());
+      FireEvent(kEventStatusDelayed);
+      if (leave) break;
+
+      if (manager_.IsThreadFull()) {
+        if ((rc.movable || sawNotFull) && s.move) {
+          ThreadInfo target;
+          if (ThreadListWorker() && FindMoveTarget(target)) {
+            countdown.Reset();
+            FireEvent(kEventCountdown);
+            FireEvent(kEventStatusDelayed);
+            OpenThread(target.key);
+            return;
+          }
+        } else if (rc.stopWhenFull) {
+          break;
+        }
+      } else {
+        sawNotFull = true;
+      }
+      if (!rc.autoReload) break;
+      const int interval = s.ReloadInterval();
+      for (int i = 0; i < interval; ++i) {
+        countdown.Set(interval - i);
+        FireEvent(kEventCountdown);
+        Sleep(1000);
+      }
+    }
+  } catch (const boost::thread_interrupted&) {
+    // Ends the loop; the end step below still runs.
+  }
+  countdown.Reset();
+  FireEvent(kEventCountdown);
+  FireEvent(kEventStatusDelayed);
+}
+
+void BBSOperator::ViewWorker(int move, bool reset, bool scroll) {
+  std::lock_guard lock(viewLock_);
+  if (Stopping()) return;
+  const BoardControl s = settings.Get();
+  if (reset) manager_.ReloadAll();
+  manager_.MergeRes(s.latest, s.range, s.messageRules);
+  if (move == 0) {
+    std::vector<ResInfo> all;
+    bool rebuilt = false;
+    if (manager_.TakeAllRes(all, rebuilt)) {
+      newRes.Set(std::move(all));
+      auto holder = fullReload.Lock();
+      if (rebuilt || !fullReload.HasValue()) fullReload.Set(true);
+    }
+  }
+  std::vector<ResInfo> window;
+  if (manager_.GetResWindow(window, move, s.res)) {
+    std::vector<std::wstring> links;
+    for (const auto& r : window) links.insert(links.end(), r.urls.begin(), r.urls.end());
+    resWindow.Set(std::move(window));
+    windowLinks.Set(std::move(links));
+  }
+  title.Set(manager_.HasThread() ? ThreadTitleText() : BoardTitleText());
+  FireEvent(kEventTitle);
+  FireFlag(onResUpdate, scroll);
+}
+
+void BBSOperator::ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest) {
+  std::lock_guard lock(viewLock_);
+  if (Stopping()) return;
+  std::vector<ResInfo> list;
+  if (select(list)) {
+    if (limit >= 1 && static_cast<std::size_t>(limit) < list.size()) {
+      if (keepNewest) {
+        list.erase(list.begin(), list.end() - limit);
+      } else {
+        list.resize(static_cast<std::size_t>(limit));
+      }
+    }
+    extractResult.Set(std::move(list));
+  } else {
+    extractResult.Reset();
+  }
+  try {
+    if (const auto f = onExtract.Get()) f();
+  } catch (...) {
+  }
+}
+
+bool BBSOperator::ThreadListWorker() {
+  std::lock_guard lock(threadListLock_);
+  if (Stopping()) return false;
+  const BoardControl s = settings.Get();
+  FireFlag(onThreadList, true);
+  int value = 0;
+  if (manager_.LoadThreadList(s.userAgent, s.proxy, s.timeout, value) < 0) {
+    FireFlag(onThreadList, false);
+    return false;
+  }
+  std::vector<ThreadInfo> threads;
+  manager_.GetThreads(threads);
+  threadList.Set(std::move(threads));
+  FireFlag(onThreadList, false);
+  return true;
+}
+
+void BBSOperator::OpenThreadWorker(std::wstring key, ReloadControl rc) {
+  std::lock_guard lock(openThreadLock_);
+  if (Stopping()) return;
+  if (!manager_.SetThread(key)) return;
+  AddHistory(true);
+  std::wstring url;
+  if (manager_.GetCurrentUrl(url)) currentUrl.Set(url);
+  ReloadWorker(rc);
+  FireFlag(onThreadList, false);
+}
+
+void BBSOperator::PostWorker(std::wstring name, std::wstring mail, std::wstring message) {
+  std::lock_guard lock(postLock_);
+  if (Stopping()) return;
+  const BoardControl s = settings.Get();
+  postText.Set(L"書き込み中");
+  FireEvent(kEventPost);
+  int value = 0;
+  std::wstring reply;
+  const int r = manager_.Post(s.userAgent, s.proxy, s.timeout, name, mail, message, value, reply);
+  std::wstring text;
+  switch (r) {
+    case kDone:
+    case kNotModified: text = L"書き込み成功"; break;
+    case kPostRefused: text = L"書き込み失敗" + (boost::wformat(L" (%d %s)") % value % reply).str(); break;
+    case kReadFailed: text = WithNumber(L"読み込み失敗", value); break;
+    case kBadStatus: text = WithNumber(L"通信失敗", value); break;
+    case kRequestFailed: text = L"接続失敗"; break;
+    case kNoThread:
+    case kInvalidBoard: text = kSelectThread; break;
+    default: text = L"書き込み失敗";
+  }
+  postText.Set(text);
+  const bool ok = r == kDone || r == kNotModified;
+  FireFlag(onPostResult, ok);
+  FireEvent(kEventPostDelayed);
+  if (ok && s.write) ReloadWorker({countdown.HasValue(), true, true, true});
+}
+
+}  // namespace bbs

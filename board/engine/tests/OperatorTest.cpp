@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "board/engine/BBSOperator.h"
+#include "board/engine/BBSSkin.h"
+#include "player/utl/Mlang.h"
+#include "player/utl/ThreadSkin.h"
+#include "testing/board/BoardServer.h"
+#include "testing/board/PostDesk.h"
+
+namespace {
+
+using qvl::testing::BoardServer;
+using qvl::testing::PostDesk;
+using namespace std::chrono_literals;
+
+std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
+
+std::string Line(int n, const std::wstring& message = L"") {
+  return Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA000" + std::to_wstring(n % 2) + L"<> " +
+              (message.empty() ? L"本文" + std::to_wstring(n) : message) + L" <>" + (n == 1 ? L"スレ" : L"")) +
+         "\n";
+}
+
+// Everything the callbacks reported, in order, with a wait for a condition.
+struct Recorder {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<int> events;
+  std::vector<int> countdowns;
+  int resUpdates = 0;
+  int extracts = 0;
+  std::vector<bool> postResults;
+
+  template <class F>
+  bool WaitFor(F done) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 20s, [&] { return done(); });
+  }
+  void Install(bbs::BBSOperator& op) {
+    op.onEvent.Set([this, &op](int code) {
+      std::lock_guard lock(mutex);
+      events.push_back(code);
+      int c = 0;
+      if (code == bbs::kEventCountdown) countdowns.push_back(op.countdown.Get(c) ? c : -1);
+      changed.notify_all();
+    });
+    op.onResUpdate.Set([this](bool) {
+      std::lock_guard lock(mutex);
+      ++resUpdates;
+      changed.notify_all();
+    });
+    op.onExtract.Set([this] {
+      std::lock_guard lock(mutex);
+      ++extracts;
+      changed.notify_all();
+    });
+    op.onPostResult.Set([this](bool ok) {
+      std::lock_guard lock(mutex);
+      postResults.push_back(ok);
+      changed.notify_all();
+    });
+  }
+};
+
+struct Operator : ::testing::Test {
+  BoardServer server;
+  bbs::BBSOperator op;
+  Recorder rec;
+  bbs::BoardControl control;
+  std::string dat;
+
+  void SetUp() override {
+    server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
+    server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (3)\n"));
+    for (int i = 1; i <= 5; ++i) dat += Line(i);
+    server.SetFile("/b/dat/1700000000.dat", dat);
+    server.SetFile("/b/dat/1700000100.dat", Line(1) + Line(2) + Line(3));
+    control.userAgent = L"ua";
+    control.timeout = 3000;
+    control.shitaraba = L"jbbs\\.example";
+    control.block = false;
+    control.reload = false;
+    rec.Install(op);
+  }
+  void TearDown() override { op.StopAll(); }
+  std::wstring ThreadUrl(const std::string& key = "1700000000") {
+    return server.WideUrl("/test/read.cgi/b/" + key + "/");
+  }
+  std::size_t DatRequests(const std::string& key = "1700000000") { return server.Log().CountPath("/b/dat/" + key + ".dat"); }
+  void OpenAndWait(const std::wstring& url, bool movable = false) {
+    const int before = rec.resUpdates;
+    op.Open(url, control, movable);
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+  }
+};
+
+TEST_F(Operator, OpenedThreadIsPublishedWithTitlesAndHistory) {
+  OpenAndWait(ThreadUrl());
+  std::vector<bbs::ResInfo> list;
+  bool full = false;
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  EXPECT_EQ(list.size(), 5u);
+  EXPECT_TRUE(full);
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  EXPECT_FALSE(full);
+  EXPECT_EQ(op.title.Get().value_or(L""), L"[ スレ ] (5)");
+  EXPECT_EQ(list[1].idTotal, 2);
+  std::vector<bbs::ResInfo> window;
+  ASSERT_TRUE(op.resWindow.Get(window));
+  EXPECT_EQ(window.size(), 5u);
+
+  const int before = rec.resUpdates;
+  while (!op.ResetView()) std::this_thread::yield();  // the first view update may still be ending
+  ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  EXPECT_TRUE(full);
+
+  auto lock = op.HistoryLock();
+  ASSERT_EQ(op.visitedThreads.size(), 1u);
+  EXPECT_EQ(op.visitedThreads[0], (bbs::Link{L"【テスト板】 スレ", ThreadUrl()}));
+  ASSERT_EQ(op.visitedBoards.size(), 1u);
+  EXPECT_EQ(op.visitedBoards[0].title, L"テスト板");
+}
+
+TEST_F(Operator, BusySlotRefusesAndExtractionsCut) {
+  OpenAndWait(ThreadUrl());
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  op.onExtract.Set([&] { std::lock_guard pass(gate); });
+  while (!op.ExtractRange({1, 5}, 2, true)) std::this_thread::yield();
+  EXPECT_FALSE(op.UpdateView());  // the extraction holds the view slot
+  closed.unlock();
+  rec.Install(op);
+  std::vector<bbs::ResInfo> out;
+  ASSERT_TRUE(rec.WaitFor([&] { return op.UpdateView(); }));
+  ASSERT_TRUE(op.extractResult.Get(out));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].number, L"4");
+
+  int extracts = rec.extracts;
+  while (!op.ExtractRange({1, 5}, 2, false)) std::this_thread::yield();
+  ASSERT_TRUE(rec.WaitFor([&] { return rec.extracts > extracts; }));
+  ASSERT_TRUE(op.extractResult.Get(out));
+  EXPECT_EQ(out[0].number, L"1");
+  extracts = rec.extracts;
+  while (!op.ExtractId(L"nothing", 0, true)) std::this_thread::yield();
+  ASSERT_TRUE(rec.WaitFor([&] { return rec.extracts > extracts; }));
+  EXPECT_FALSE(op.extractResult.HasValue());
+}
+
+TEST_F(Operator, AutoReloadCountsDownThenReloads) {
+  std::mutex m;
+  std::vector<int> atSleep;
+  op.SetSleep([&](int ms) {
+    int c = 0;
+    op.countdown.Get(c);
+    std::size_t n;
+    {
+      std::lock_guard lock(m);
+      atSleep.push_back(c);
+      n = atSleep.size();
+    }
+    {
+      std::lock_guard lock(rec.mutex);
+      rec.changed.notify_all();
+    }
+    if (n >= 5) utl::SyncThread::Sleep(60000);  // parks until interrupted
+    (void)ms;
+  });
+  control.reload = true;
+  control.interval = 2;
+  op.Open(ThreadUrl(), control, false);
+  ASSERT_TRUE(rec.WaitFor([&] {
+    std::lock_guard lock(m);
+    return atSleep.size() >= 5;
+  }));
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(atSleep, (std::vector<int>{2, 1, 2, 1, 2}));
+  }
+  EXPECT_EQ(DatRequests(), 3u);
+  op.StopAll();
+  EXPECT_FALSE(op.countdown.HasValue());
+  std::lock_guard lock(rec.mutex);
+  EXPECT_EQ(rec.countdowns.front(), 0);
+  EXPECT_EQ(rec.countdowns.back(), -1);
+}
+
+TEST_F(Operator, StopAllDuringAutoReloadReturnsPromptlyAndNothingStartsAfter) {
+  control.reload = true;
+  control.interval = 7;
+  op.Open(ThreadUrl(), control, false);
+  ASSERT_TRUE(rec.WaitFor([&] { return !rec.countdowns.empty() && rec.countdowns.back() == 7; }));
+  const auto start = std::chrono::steady_clock::now();
+  op.StopAll();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s + std::chrono::milliseconds(control.timeout));
+  EXPECT_FALSE(op.UpdateView());
+  EXPECT_FALSE(op.Reload());
+  EXPECT_FALSE(op.Post(L"n", L"", L"m"));
+  const auto requests = server.Log().Count();
+  op.Open(ThreadUrl("1700000100"), control, false);
+  op.StopAll();
+  EXPECT_EQ(server.Log().Count(), requests);
+}
+
+TEST_F(Operator, FullThreadMovesToTheNewestThreadThatIsNotFull) {
+  server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (1000)\n1600000000.dat<>古い (10)\n"
+                                        L"1700000200.dat<>満杯 (1000)\n1700000100.dat<>次スレ (50)\n"
+                                        L"1700000150.dat<>遅い (20)\n"));
+  control.thread = true;
+  OpenAndWait(ThreadUrl(), true);
+  EXPECT_EQ(op.currentUrl.Get(), ThreadUrl("1700000100"));
+  EXPECT_EQ(DatRequests("1700000100"), 1u);
+  EXPECT_EQ(DatRequests(), 0u);
+  auto lock = op.HistoryLock();
+  EXPECT_EQ(op.visitedThreads.front().url, ThreadUrl("1700000100"));
+}
+
+TEST_F(Operator, FindMoveTargetTakesTheFirstFastest) {
+  OpenAndWait(ThreadUrl());
+  auto thread = [](const wchar_t* key, int count, double momentum) {
+    bbs::ThreadInfo t;
+    t.key = key;
+    t.count = count;
+    t.momentum = momentum;
+    return t;
+  };
+  op.threadList.Set({thread(L"1700000001", 10, 10), thread(L"1700000002", 10, 30), thread(L"1700000003", 10, 30),
+                     thread(L"1700000004", 1000, 99), thread(L"1600000000", 1, 99), thread(L"1700000005", 1, 0)});
+  bbs::ThreadInfo target;
+  ASSERT_TRUE(op.FindMoveTarget(target));
+  EXPECT_EQ(target.key, L"1700000002");
+}
+
+TEST_F(Operator, HoldKeepsLoadsBackAndASuccessfulPostLoadsAtOnce) {
+  PostDesk desk(server, "/test/bbs.cgi", 932, server.Url("/test/read.cgi/b/1700000000/"));
+  control.block = true;
+  op.Open(ThreadUrl(), control, false);
+  ASSERT_TRUE(rec.WaitFor([&] { return op.title.Get().value_or(L"") == L"[ スレ ] (5)"; }));
+  EXPECT_EQ(DatRequests(), 0u);
+  const int before = rec.resUpdates;
+  ASSERT_TRUE(op.Post(L"n", L"", L"m"));
+  ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+  EXPECT_EQ(DatRequests(), 1u);
+  EXPECT_EQ(rec.postResults, std::vector<bool>{true});
+  EXPECT_EQ(op.postText.Get().value_or(L""), L"書き込み成功");
+}
+
+TEST_F(Operator, FailedPostsReportStatusAndReply) {
+  PostDesk desk(server, "/test/bbs.cgi", 932, server.Url("/test/read.cgi/b/1700000000/"));
+  OpenAndWait(ThreadUrl());
+  const std::vector<std::pair<PostDesk::Outcome, std::wstring>> cases = {
+      {PostDesk::Outcome::Error, L"書き込み失敗 (200 ERROR)"},
+      {PostDesk::Outcome::ServerError, L"通信失敗 (500)"},
+  };
+  for (const auto& [outcome, text] : cases) {
+    desk.SetOutcome(outcome);
+    const std::size_t before = rec.postResults.size();
+    while (!op.Post(L"n", L"", L"m")) std::this_thread::yield();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.postResults.size() > before; }));
+    EXPECT_FALSE(rec.postResults.back());
+    EXPECT_EQ(op.postText.Get().value_or(L""), text);
+  }
+  EXPECT_EQ(DatRequests(), 1u);
+}
+
+TEST_F(Operator, ClearAndContactUrl) {
+  OpenAndWait(ThreadUrl());
+  {
+    std::lock_guard lock(rec.mutex);
+    rec.events.clear();
+  }
+  op.Clear();
+  {
+    std::lock_guard lock(rec.mutex);
+    EXPECT_EQ(rec.events, std::vector<int>{bbs::kEventAll});
+  }
+  EXPECT_FALSE(op.newRes.HasValue());
+  {
+    auto lock = op.HistoryLock();
+    EXPECT_EQ(op.visitedThreads.size(), 1u);
+  }
+  EXPECT_TRUE(op.SetContactUrl(ThreadUrl()));
+  EXPECT_FALSE(op.SetContactUrl(ThreadUrl()));
+  EXPECT_TRUE(op.newContact.Get());
+}
+
+TEST_F(Operator, ThreadHistoryKeepsNewestFirstWithoutDuplicates) {
+  server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>A (5)\n1700000100.dat<>B (3)\n1700000200.dat<>C (1)\n"));
+  server.SetFile("/b/dat/1700000200.dat", Line(1));
+  OpenAndWait(server.WideUrl("/b/"));
+  auto open = [&](const wchar_t* key) {
+    const int before = rec.resUpdates;
+    while (!op.OpenThread(key)) std::this_thread::yield();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+  };
+  auto titles = [&] {
+    auto lock = op.HistoryLock();
+    std::vector<std::wstring> out;
+    for (const auto& l : op.visitedThreads) out.push_back(l.title);
+    return out;
+  };
+  open(L"1700000000");
+  open(L"1700000100");
+  open(L"1700000000");
+  EXPECT_EQ(titles(), (std::vector<std::wstring>{L"【テスト板】 A", L"【テスト板】 B"}));
+  auto s = op.settings.Get();
+  s.threadHistory = 2;
+  op.settings.Set(s);
+  open(L"1700000200");
+  EXPECT_EQ(titles(), (std::vector<std::wstring>{L"【テスト板】 C", L"【テスト板】 A"}));
+  s.threadHistory = -3;
+  op.settings.Set(s);
+  op.TrimHistory(true);
+  EXPECT_TRUE(titles().empty());
+}
+
+TEST_F(Operator, HostileThreadRendersInertThroughTheDefaultSkin) {
+  dat = Line(1, L"普通 &gt;&gt;1 http://example.com/") +
+        Sjis(L"<a href=\"javascript:alert(1)\">名</a><>\"<>2024/09/10(火) 07:22:23.16 ID:a\"b<script>c<><script>alert(1)</script>"
+             L"<img src=x onerror=alert(1)><iframe src=\"http://e/\"></iframe>javascript://x <b>open<>\n");
+  server.SetFile("/b/dat/1700000000.dat", dat);
+  server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (2)\n"));
+  OpenAndWait(ThreadUrl());
+  std::vector<bbs::ResInfo> list;
+  bool full = false;
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].message,
+            L"普通 <a class=\"anchor:1\" href=\"\">&gt;&gt;1</a> <a href=\"http://example.com/\">http://example.com/</a>");
+  utl::ThreadSkin texts;
+  utl::LoadThreadSkin(texts, std::filesystem::path(QVL_SOURCE_ROOT) / "board", L"default", L"default");
+  const bbs::BBSSkin skin(sl::SkinConfig::ThreadDefaults(), L"名無し");
+  std::wstring page = skin.ExpandHeader(texts.header);
+  for (const auto& r : list) page += skin.ExpandRes(texts.res, r) + skin.ExpandRes(texts.popupRes, r);
+  for (const wchar_t* bad : {L"<script", L"<img", L"<iframe", L"javascript:alert", L"href=\"javascript", L"a\"b"})
+    EXPECT_EQ(page.find(bad), std::wstring::npos) << bad;
+}
+
+}  // namespace
