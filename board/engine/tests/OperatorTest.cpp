@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -339,6 +340,42 @@ TEST_F(Operator, HostileThreadRendersInertThroughTheDefaultSkin) {
   for (const auto& r : list) page += skin.ExpandRes(texts.res, r) + skin.ExpandRes(texts.popupRes, r);
   for (const wchar_t* bad : {L"<script", L"<img", L"<iframe", L"javascript:alert", L"href=\"javascript", L"a\"b"})
     EXPECT_EQ(page.find(bad), std::wstring::npos) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Operator, OpeningTheCurrentAddressAgainOnlyRefreshesTheThreadList) {
+  OpenAndWait(ThreadUrl());
+  const auto requests = server.Log().Count();
+  std::atomic<int> ended{0};
+  op.onThreadList.Set([&](bool started) {
+    if (!started) ++ended;
+    std::lock_guard lock(rec.mutex);
+    rec.changed.notify_all();
+  });
+  op.Open(ThreadUrl(), control, false);
+  ASSERT_TRUE(rec.WaitFor([&] { return ended > 0; }));
+  op.StopAll();
+  const auto all = server.Log().All();
+  ASSERT_EQ(all.size(), requests + 1);
+  EXPECT_EQ(all.back().Path(), "/b/subject.txt");
+}
+
+TEST_F(Operator, ReloadWithNothingNewClearsTheNewMarks) {
+  control.latest = true;
+  OpenAndWait(ThreadUrl());
+  std::vector<bbs::ResInfo> list;
+  bool full = false;
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  EXPECT_TRUE(list.back().isNew);
+  const int before = rec.resUpdates;
+  while (!op.Reload()) std::this_thread::yield();
+  ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  EXPECT_FALSE(list.back().isNew);
+  EXPECT_FALSE(full);
 }
 
 }  // namespace
