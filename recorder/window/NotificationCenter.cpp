@@ -61,6 +61,7 @@ bool CNotificationCenter::AddIcon(QObject* window, const QIcon& icon, const std:
       if (onActivated) onActivated(-1);
     });
   }
+  if (contextMenu_) tray_->setContextMenu(contextMenu_);
   tray_->setIcon(icon);
   tray_->setToolTip(qvl::ui::ToQString(Cut(tip, kTipLimit)));
   tray_->show();
@@ -75,6 +76,12 @@ bool CNotificationCenter::DeleteIcon() {
   iconAdded_ = false;
   if (tray_) tray_->hide();
   return true;
+}
+
+void CNotificationCenter::SetContextMenu(QMenu* menu) {
+  std::lock_guard guard(lock_);
+  contextMenu_ = menu;
+  if (tray_) tray_->setContextMenu(menu);
 }
 
 bool CNotificationCenter::HasIcon() const {

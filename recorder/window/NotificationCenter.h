@@ -8,6 +8,7 @@
 #include <string>
 
 class QIcon;
+class QMenu;
 class QObject;
 class QSystemTrayIcon;
 
@@ -48,6 +49,8 @@ public:
   bool AddIcon(QObject* window, const QIcon& icon, const std::wstring& tip);
   bool DeleteIcon();
   bool HasIcon() const;
+  // The tray icon's context menu (owned by the caller).
+  void SetContextMenu(QMenu* menu);
   bool ShowBalloon(const std::wstring& title, const std::wstring& text, int infoFlags, int timeout);
   bool ClearBalloon();
   void Add(const std::wstring& title, const std::wstring& text, int infoFlags, int timeout,
@@ -77,6 +80,7 @@ private:
 
   mutable std::recursive_mutex lock_;
   QSystemTrayIcon* tray_ = nullptr;  // lives on the GUI thread
+  QMenu* contextMenu_ = nullptr;
   bool iconAdded_ = false;
   std::deque<CItem> queue_;
   std::wstring block_;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/types/WinTypes.h"
 
 // The settings the application object and the main window read, named after their element
 // path and attribute. A stand-in until the window reads the settings store itself: the loader
@@ -41,4 +44,8 @@ struct WindowSettings {
   bool observeBaseEnable = false;
   // tab.config last
   int tabConfigLast = 0;
+  // tab.main order: the main tabs' kinds in display order (empty: kind order)
+  std::vector<int> tabMainOrder;
+  // The main window's placement (show command always restore when applied)
+  qvl::WINDOWPLACEMENT placement;
 };

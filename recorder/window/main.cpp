@@ -1,1 +1,73 @@
-int main() { return 0; }
+// Quorvel: one instance per user; the main window; the end action once it has closed.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+
+#include "platform/file/ProgramFolder.h"
+#include "platform/system/PowerAction.h"
+#include "platform/ui/WindowHandle.h"
+#include "recorder/window/MainApp.h"
+#include "recorder/window/MainDlg.h"
+#include "recorder/window/SingleInstance.h"
+#include "recorder/window/WindowMessages.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  QApplication application(argc, argv);
+  application.setApplicationName(QStringLiteral("Quorvel"));
+  application.setQuitOnLastWindowClosed(false);
+
+  SingleInstance instance("Quorvel");
+  qvl::ui::WindowHandle window;
+  instance.onShowRequest = [&window] { window.PostApp(kMsgShowInstance); };
+  if (!instance.Acquire()) return 0;
+
+  CMainApp app;
+  app.programFolder = qvl::file::ProgramFolder::Find("Quorvel").folder;
+  CMainDlg dialog(app);
+  window = dialog.Handle();
+  app.mainWindow = window;
+  app.notifications = &dialog.notifications;
+  dialog.onEnded = [&application] { application.quit(); };
+
+  // Logout and SIGTERM close the window as the exit command does, so nothing is lost.
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.OnEndSession(); });
+  std::unique_ptr<QSocketNotifier> terminate;
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+    terminate = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(terminate.get(), &QSocketNotifier::activated, &dialog, [&dialog] {
+      char byte;
+      [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+      dialog.OnEndSession();
+    });
+    std::signal(SIGTERM, OnTerminate);
+    std::signal(SIGHUP, OnTerminate);
+  }
+
+  app.StartPeerCastIfNotRunning(app.settings.peercastBasePath);
+  if (!(app.settings.tasktrayStart && dialog.startHidden)) dialog.show();
+  // Inside the event loop, so a close during the first-start message still ends the program.
+  QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnInitDialog(); });
+  application.exec();
+
+  app.mainWindow = {};
+  if (app.shutdownRequested) qvl::system::PowerAction::Run(app.settings.shutdownOperationType);
+  return 0;
+}

@@ -1,0 +1,368 @@
+#include "recorder/window/MainDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QThread>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "platform/ui/AppMessageEvent.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MenuTable.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PlainText.h"
+#include "recorder/channels/MainTabTable.h"
+#include "recorder/window/MainApp.h"
+#include "recorder/window/WindowMessages.h"
+
+using qvl::ui::ToQString;
+
+namespace {
+
+constexpr int kChannelPage = 0, kFilterPage = 1, kDownloadPage = 2;
+
+int PageOfKind(int kind) {
+  if (kind == MainTabTable::kDownload) return kDownloadPage;
+  if (kind == MainTabTable::kFilter) return kFilterPage;
+  return kChannelPage;
+}
+
+QWidget* Placeholder(const QString& name) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  return page;
+}
+
+}  // namespace
+
+CMainDlg::CloseRule CMainDlg::TrayCloseRule(bool exitRequested, bool trayMinimize, bool trayClose) {
+  if (exitRequested || !trayMinimize) return CloseRule::Close;
+  return trayClose ? CloseRule::Hide : CloseRule::Minimize;
+}
+
+CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
+  setWindowTitle(QStringLiteral("Quorvel"));
+  setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
+  resize(720, 480);
+
+  auto* toolBar = addToolBar(QStringLiteral("tool"));
+  toolBar->setObjectName(QStringLiteral("toolBar"));
+  toolBar->setMovable(false);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  tabs_ = new QTabBar(central);
+  tabs_->setObjectName(QStringLiteral("mainTabs"));
+  tabs_->setMovable(true);
+  pages_ = new QStackedWidget(central);
+  pageWidgets_ = {Placeholder(QStringLiteral("channelPage")), Placeholder(QStringLiteral("filterPage")),
+                  Placeholder(QStringLiteral("downloadPage"))};
+  for (QWidget* page : pageWidgets_) pages_->addWidget(page);
+  layout->addWidget(tabs_);
+  layout->addWidget(pages_, 1);
+  setCentralWidget(central);
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
+
+  for (int pane = 0; pane < 3; ++pane) {
+    panes_[pane] = new QLabel(this);
+    panes_[pane]->setTextFormat(Qt::PlainText);
+  }
+  statusBar()->addWidget(panes_[0], 1);
+  statusBar()->addPermanentWidget(panes_[1]);
+  statusBar()->addPermanentWidget(panes_[2]);
+
+  notifications.onActivated = [handle = Handle()](int reason) {
+    handle.PostApp(kMsgTray, reason);
+  };
+  trayMenu_ = new QMenu(this);
+  qvl::ui::AppendMenuItems(*trayMenu_, {{kCmdExit, L"終了(&Q)"}}, &commands);
+  notifications.SetContextMenu(trayMenu_);
+  commands.On(kCmdExit, [this] {
+    app_.exitRequested = 1;
+    close();
+  });
+}
+
+CMainDlg::~CMainDlg() {
+  target_.Clear();
+  notifications.DeleteIcon();
+}
+
+void CMainDlg::OnInitDialog() {
+  const auto& s = app_.settings;
+  panes_[1]->setMinimumWidth(std::max(0, s.statusTime));
+  panes_[2]->setMinimumWidth(std::max(0, s.statusInterval));
+  SetPaneText(0, L"");
+  SetPaneText(1, L"");
+  SetPaneText(2, L"\t停止");
+  RebuildMainTabs();
+  setWindowTitle(s.observeBaseEnable ? QStringLiteral("監視待機中 - Quorvel") : QStringLiteral("Quorvel"));
+  notifications.AddIcon(this, windowIcon(), L"Quorvel");
+  const auto& rect = s.placement.rcNormalPosition;
+  if (rect.Width() > 0 && rect.Height() > 0) setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  Handle().PostApp(kMsgCountsChanged);
+  LayoutControls();
+  OnTabChanged(tabs_->currentIndex());
+  if (s.rootBoot == 1 && s.peercastBasePath.empty()) {
+    qvl::ui::MessageBox(this,
+                        L"PeerCast実行ファイルパスを設定してください\nPeerCastを起動してポートを開けた状態でないと\n"
+                        L"チャンネルリストを正常に取得できません\n(このダイアログは初回起動時のみ表示されます)",
+                        L"Quorvel", qvl::ui::MB_ICONINFORMATION);
+    app_.settings.tabConfigLast = 0;
+    if (runOptions) runOptions();
+  }
+}
+
+void CMainDlg::RebuildMainTabs() {
+  const MainTabTable table = MainTabTable::Defaults();
+  std::vector<int> order = app_.settings.tabMainOrder;
+  std::vector<int> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int> identity(table.GetCount());
+  for (int i = 0; i < table.GetCount(); ++i) identity[i] = i;
+  if (sorted != identity) order = identity;  // a stored order that is not a permutation is ignored
+  while (tabs_->count() > 0) tabs_->removeTab(0);
+  for (int kind : order) {
+    const auto& entry = table.Entries()[kind];
+    if (!entry.enable) continue;
+    const int index = tabs_->addTab(ToQString(entry.name));
+    tabs_->setTabData(index, entry.kind);
+  }
+}
+
+void CMainDlg::OnTabChanged(int index) {
+  if (index < 0) return;
+  pages_->setCurrentIndex(PageOfKind(tabs_->tabData(index).toInt()));
+}
+
+void CMainDlg::SetPaneText(int pane, const std::wstring& text) {
+  paneTexts_[pane] = text;
+  // A leading tab centres the text, as the status bar panes always did.
+  const bool centred = !text.empty() && text.front() == L'\t';
+  panes_[pane]->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+  panes_[pane]->setText(ToQString(centred ? std::wstring_view(text).substr(1) : std::wstring_view(text)));
+}
+
+void CMainDlg::LayoutControls() {
+  ++layouts;
+  centralWidget()->updateGeometry();
+}
+
+void CMainDlg::StoreWindowState() {
+  auto& s = app_.settings;
+  const QRect frame = normalGeometry().isValid() ? normalGeometry() : geometry();
+  s.placement.showCmd = isMinimized() ? qvl::SW_SHOWMINIMIZED : (isMaximized() ? qvl::SW_SHOWMAXIMIZED : qvl::SW_SHOWNORMAL);
+  s.placement.rcNormalPosition = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  s.tabMainOrder.clear();
+  std::vector<bool> seen(MainTabTable::Defaults().GetCount(), false);
+  for (int i = 0; i < tabs_->count(); ++i) {
+    const int kind = tabs_->tabData(i).toInt();
+    s.tabMainOrder.push_back(kind);
+    seen[kind] = true;
+  }
+  // Hidden tabs keep their place at the end so the stored order stays whole.
+  for (int kind = 0; kind < static_cast<int>(seen.size()); ++kind) {
+    if (!seen[kind]) s.tabMainOrder.push_back(kind);
+  }
+}
+
+bool CMainDlg::CopyToClipboard(const std::wstring& text) { return qvl::ui::CopyToClipboard(text); }
+
+bool CMainDlg::event(QEvent* e) {
+  if (e->type() == qvl::ui::AppMessageEvent::EventType()) {
+    auto* m = static_cast<qvl::ui::AppMessageEvent*>(e);
+    OnAppMessage(m->message, m->wParam, m->lParam);
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+void CMainDlg::OnAppMessage(unsigned message, std::intptr_t wParam, std::intptr_t) {
+  if (message == qvl::ui::kWmCommand) {
+    commands.Dispatch(static_cast<int>(wParam));
+    return;
+  }
+  if (message == qvl::ui::kWmClose) {
+    close();
+    return;
+  }
+  switch (message - qvl::ui::kWmApp) {
+    case kMsgTray:
+      notifications.lastBalloonTick = 0;
+      if (wParam == QSystemTrayIcon::Trigger) OnShowInstance(true);
+      break;
+    case kMsgRefreshEnded:
+      refreshEnded_ = true;
+      break;
+    case kMsgStatusText:
+      if (wParam >= 0 && wParam <= 2 && !app_.closing) SetPaneText(static_cast<int>(wParam), app_.GetStatusText(static_cast<int>(wParam)));
+      break;
+    case kMsgLayout:
+      LayoutControls();
+      break;
+    case kMsgMonitorEnd:
+      OnMonitorEnd();
+      break;
+    case kMsgDownloadRow:
+      if (wParam >= 0) {
+        ++rowRedraws;
+        pageWidgets_[kDownloadPage]->update();
+      }
+      break;
+    case kMsgCountsChanged:
+      OnCountsChanged();
+      break;
+    case kMsgShowInstance:
+      OnShowInstance(false);
+      break;
+    case kMsgRefreshDone:
+      pages_->currentWidget()->update();
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainDlg::OnShowInstance(bool fromTray) {
+  if (isHidden()) {
+    startHidden = false;
+    if (isMinimized()) {
+      showNormal();
+    } else {
+      show();
+    }
+  } else if (isMinimized()) {
+    showNormal();
+  } else if (fromTray) {
+    showMinimized();
+    return;
+  }
+  raise();
+  activateWindow();
+  tabs_->update();
+}
+
+void CMainDlg::OnCountsChanged() {
+  ++recounts;
+  const MainTabTable table = MainTabTable::Defaults();
+  for (int i = 0; i < tabs_->count(); ++i) {
+    const int kind = tabs_->tabData(i).toInt();
+    const auto& entry = table.Entries()[kind];
+    std::wstring caption = entry.name;
+    if (kind == MainTabTable::kDownload) caption += L" (" + std::to_wstring(app_.downloadList.GetCount()) + L")";
+    tabs_->setTabText(i, qvl::ui::MenuText(caption));
+  }
+  Handle().PostApp(kMsgLayout);
+}
+
+void CMainDlg::OnMonitorEnd() {
+  app_.shutdownRequested = 1;
+  close();
+}
+
+void CMainDlg::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && isMinimized() && app_.settings.tasktrayEnable && !app_.closing) {
+    QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
+  }
+}
+
+void CMainDlg::OnEndSession() {
+  sessionEnding_ = true;
+  app_.exitRequested = 1;
+  close();
+}
+
+void CMainDlg::StopAllDownloads() {
+  auto& list = app_.downloadList;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    list.SetStopRequested(i, true);
+    if (list.GetDownloadCount() == 0) break;
+  }
+}
+
+void CMainDlg::ServeEventsFor(int milliseconds) {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  app_.Sleep(milliseconds);
+}
+
+void CMainDlg::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (ended_) {
+    e->accept();
+    return;
+  }
+  switch (TrayCloseRule(app_.exitRequested != 0 || sessionEnding_, app_.settings.tasktrayMinimize,
+                        app_.settings.tasktrayClose)) {
+    case CloseRule::Hide:
+      hide();
+      return;
+    case CloseRule::Minimize:
+      showMinimized();
+      return;
+    case CloseRule::Close:
+      break;
+  }
+  if (app_.closing) {
+    app_.exitRequested = 0;
+    return;
+  }
+  if (!app_.shutdownRequested && !sessionEnding_ && app_.downloadList.GetDownloadCount() > 0) {
+    if (qvl::ui::MessageBox(this, L"ダウンロード中のチャンネルがあります。終了しますか？", L"Quorvel",
+                            qvl::ui::MB_YESNO | qvl::ui::MB_ICONINFORMATION) != qvl::ui::IDYES) {
+      app_.exitRequested = 0;
+      return;
+    }
+  }
+  if (RunCloseSequence()) e->accept();
+}
+
+bool CMainDlg::RunCloseSequence() {
+  app_.closing = 1;
+  app_.monitorRunning = 0;
+  app_.refreshStopRequest = 1;
+  if (app_.refreshThreadRunning != 1) Handle().PostApp(kMsgRefreshEnded);
+
+  StoreWindowState();
+  if (app_.saveSettings) app_.saveSettings();
+
+  auto& downloads = app_.downloadList;
+  setWindowTitle(QStringLiteral("Quorvel - ダウンロードを停止しています。"));
+  StopAllDownloads();
+  // Recordings get about 30 s to stop; their posted messages are served meanwhile.
+  for (int n = 30; n > 0; --n) {
+    for (int i = 0; i < 20 && downloads.GetDownloadCount() > 0; ++i) ServeEventsFor(50);
+    if (downloads.GetDownloadCount() == 0) break;
+    wchar_t title[160];
+    std::swprintf(title, 160, L"Quorvel - ダウンロードを停止しています。停止できない場合%02d秒後に強制終了します。", n);
+    setWindowTitle(ToQString(title));
+    StopAllDownloads();
+    QCoreApplication::processEvents();
+  }
+  hide();
+
+  // The refresh thread ends with its message; at most 1000 short waits.
+  for (int i = 0; i < 1000 && !refreshEnded_; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (refreshEnded_ || app_.refreshThreadRunning == 0) break;
+    app_.Sleep(10);
+  }
+
+  if (app_.settings.peercastBaseClose) app_.CloseProgramByPath(app_.settings.peercastBasePath);
+  notifications.DeleteIcon();
+  ended_ = true;
+  if (onEnded) onEnded();
+  return true;
+}

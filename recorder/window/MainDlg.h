@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/ui/CommandDispatcher.h"
+#include "platform/ui/WindowTarget.h"
+#include "recorder/window/NotificationCenter.h"
+
+class CMainApp;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+
+// The recorder's main window: tool-bar place, main tab strip over the channel, filter and
+// download pages, the three-pane status bar and the tray icon. Workers reach it only through
+// Handle(); it is the only thread that touches widgets.
+class CMainDlg : public QMainWindow {
+public:
+  // What the close button does under the tray settings.
+  enum class CloseRule { Close, Hide, Minimize };
+  static CloseRule TrayCloseRule(bool exitRequested, bool trayMinimize, bool trayClose);
+
+  explicit CMainDlg(CMainApp& app);
+  ~CMainDlg() override;
+
+  // The start-up work that belongs to the window (after the settings are loaded).
+  void OnInitDialog();
+  qvl::ui::WindowHandle Handle() const { return target_.Handle(); }
+
+  void LayoutControls();
+  void StoreWindowState();
+  bool CopyToClipboard(const std::wstring& text);
+  // Logout or SIGTERM: close as the exit command does, saving everything, asking nothing.
+  void OnEndSession();
+
+  // The first-start message and the option dialog it opens (set by the dialogs' owner).
+  std::function<void()> runOptions;
+  // Called once the close sequence has ended the window.
+  std::function<void()> onEnded;
+
+  const std::wstring& PaneText(int pane) const { return paneTexts_[pane]; }
+  bool Ended() const { return ended_; }
+  bool startHidden = true;
+  CNotificationCenter notifications;
+  qvl::ui::CommandDispatcher commands;
+  // Seen by tests: row redraws and recounts served.
+  int rowRedraws = 0;
+  int recounts = 0;
+  int layouts = 0;
+
+protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  void OnAppMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam);
+  void SetPaneText(int pane, const std::wstring& text);
+  void OnShowInstance(bool fromTray);
+  void OnCountsChanged();
+  void OnMonitorEnd();
+  void OnTabChanged(int index);
+  void RebuildMainTabs();
+  bool RunCloseSequence();
+  void StopAllDownloads();
+  void ServeEventsFor(int milliseconds);
+
+  CMainApp& app_;
+  QTabBar* tabs_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  std::array<QWidget*, 3> pageWidgets_{};  // channel, filter, download
+  std::array<QLabel*, 3> panes_{};
+  std::array<std::wstring, 3> paneTexts_;
+  QMenu* trayMenu_ = nullptr;
+  bool refreshEnded_ = false;
+  bool ended_ = false;
+  bool sessionEnding_ = false;
+  qvl::ui::WindowTarget target_;  // last: cleared first when the window goes
+};

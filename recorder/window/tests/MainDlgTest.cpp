@@ -1,0 +1,162 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/tests/QtTestApp.h"
+#include "recorder/window/MainApp.h"
+#include "recorder/window/MainDlg.h"
+#include "recorder/window/WindowMessages.h"
+
+namespace {
+
+class MainDlgTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QtTestApp();
+    qvl::ui::SetMessageBoxHook([this](const qvl::ui::MessageBoxRequest& r) {
+      asked.push_back(r.text);
+      return answer;
+    });
+    app.settings.rootBoot = 2;
+    app.sleepFunction = [](int) { std::this_thread::yield(); };
+    app.saveSettings = [this] {
+      ++saves;
+      return true;
+    };
+  }
+  void TearDown() override { qvl::ui::SetMessageBoxHook(nullptr); }
+
+  CChannelList::Texts Texts(const std::wstring& id) {
+    CChannelList::Texts texts;
+    texts[CChannelList::kTextName] = L"ch";
+    texts[CChannelList::kTextId] = id;
+    return texts;
+  }
+
+  CMainApp app;
+  std::vector<std::wstring> asked;
+  int answer = qvl::ui::IDYES;
+  int saves = 0;
+};
+
+}  // namespace
+
+TEST(TrayRule, CloseButtonTable) {
+  using R = CMainDlg::CloseRule;
+  struct Case {
+    bool exit, minimize, tray;
+    R rule;
+  } cases[] = {{false, false, false, R::Close}, {false, false, true, R::Close}, {false, true, false, R::Minimize},
+               {false, true, true, R::Hide},    {true, true, true, R::Close},   {true, true, false, R::Close}};
+  for (const auto& c : cases) EXPECT_EQ(CMainDlg::TrayCloseRule(c.exit, c.minimize, c.tray), c.rule);
+}
+
+TEST_F(MainDlgTest, StatusAndRowMessagesOutOfRangeAreIgnored) {
+  CMainDlg dialog(app);
+  app.mainWindow = dialog.Handle();
+  dialog.OnInitDialog();
+  EXPECT_EQ(dialog.PaneText(2), L"\t停止");
+  app.SetStatusText(0, L"接続情報取得中");
+  app.SetStatusText(2, L"\t更新中");
+  dialog.Handle().PostApp(kMsgStatusText, 3);
+  dialog.Handle().PostApp(kMsgDownloadRow, -1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog.PaneText(0), L"");
+  EXPECT_EQ(dialog.PaneText(2), L"\t停止");
+  EXPECT_EQ(dialog.rowRedraws, 0);
+  dialog.Handle().PostApp(kMsgStatusText, 0);
+  dialog.Handle().PostApp(kMsgDownloadRow, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog.PaneText(0), L"接続情報取得中");
+  EXPECT_EQ(dialog.rowRedraws, 1);
+  EXPECT_TRUE(asked.empty());  // not the first start
+}
+
+TEST_F(MainDlgTest, FirstStartMessageOnlyWhenTheCounterIsOne) {
+  int options = 0;
+  {
+    app.settings.rootBoot = 1;
+    CMainDlg dialog(app);
+    dialog.runOptions = [&] { ++options; };
+    dialog.OnInitDialog();
+  }
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].substr(0, 25), L"PeerCast実行ファイルパスを設定してください");
+  EXPECT_EQ(options, 1);
+  {
+    app.settings.rootBoot = 2;
+    CMainDlg dialog(app);
+    dialog.runOptions = [&] { ++options; };
+    dialog.OnInitDialog();
+  }
+  {
+    app.settings.rootBoot = 1;
+    app.settings.peercastBasePath = L"/opt/peercast/peercast";
+    CMainDlg dialog(app);
+    dialog.OnInitDialog();
+  }
+  EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(MainDlgTest, ClosingWithNothingRunningAsksNothingAndSaves) {
+  CMainDlg dialog(app);
+  app.mainWindow = dialog.Handle();
+  dialog.OnInitDialog();
+  dialog.show();
+  EXPECT_TRUE(dialog.close());
+  EXPECT_TRUE(dialog.Ended());
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(app.closing, 1);
+  EXPECT_EQ(app.settings.tabMainOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(MainDlgTest, RefusedCloseLeavesEverythingRunning) {
+  CMainDlg dialog(app);
+  app.downloadList.AddItem(CChannelList::CItem(L"YP", L"", false, 0, 0, Texts(L"AAAA")));
+  app.downloadList.IncrementDownloadCount();
+  ASSERT_GT(app.downloadList.GetDownloadCount(), 0);
+  answer = qvl::ui::IDNO;
+  app.exitRequested = 1;
+  EXPECT_FALSE(dialog.close());
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(app.closing, 0);
+  EXPECT_EQ(app.exitRequested, 0);
+  EXPECT_EQ(saves, 0);
+}
+
+TEST_F(MainDlgTest, CloseDuringARefreshWaitsForItsEndMessage) {
+  CMainDlg dialog(app);
+  app.mainWindow = dialog.Handle();
+  app.refreshThreadRunning = 1;
+  std::atomic<bool> sawStop{false};
+  const auto handle = dialog.Handle();
+  std::thread refresh([&] {
+    // A refresh thread: ends at its next check of the stop request, then says so.
+    for (int i = 0; i < 100000 && !app.refreshStopRequest; ++i) std::this_thread::yield();
+    sawStop = app.refreshStopRequest != 0;
+    handle.PostApp(kMsgRefreshEnded);
+  });
+  EXPECT_TRUE(dialog.close());
+  refresh.join();
+  EXPECT_TRUE(sawStop);
+  EXPECT_TRUE(dialog.Ended());
+}
+
+TEST_F(MainDlgTest, TrayCloseHidesInsteadOfClosing) {
+  app.settings.tasktrayMinimize = true;
+  app.settings.tasktrayClose = true;
+  CMainDlg dialog(app);
+  dialog.show();
+  EXPECT_FALSE(dialog.close());
+  EXPECT_TRUE(dialog.isHidden());
+  EXPECT_FALSE(dialog.Ended());
+  dialog.Handle().PostApp(kMsgShowInstance);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dialog.isHidden());
+  EXPECT_FALSE(dialog.startHidden);
+}
