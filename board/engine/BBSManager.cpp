@@ -71,6 +71,7 @@ bool BBSManager::OpenBoard(const std::wstring& url, const std::wstring& hostPatt
   } else {
     board = std::make_shared<BaseBBS>(url, userAgent, proxy, timeout, log);
   }
+  board->SetLogPostReplies(logPostReplies_);
   board_ = board;
   std::lock_guard data(dataLock_);
   info_.reset();

@@ -67,6 +67,12 @@ public:
   // One referring res number per map entry whose ranges cover n and are at most w wide.
   static bool CollectReferrers(int n, int w, ResInfo& res, const std::map<int, std::vector<Range>>& anchors);
 
+  // Board objects made from now on write each post reply to the log (the board browser's way).
+  void SetLogPostReplies(bool on) {
+    std::lock_guard object(objectLock_);
+    logPostReplies_ = on;
+  }
+
   std::unique_lock<std::recursive_mutex> LockData() const { return std::unique_lock(dataLock_); }
 
 private:
@@ -80,6 +86,7 @@ private:
   std::optional<std::vector<ThreadInfo>> threads_;
   std::optional<ResList> resList_;
   std::optional<int> position_;
+  bool logPostReplies_ = false;
 };
 
 }  // namespace bbs

@@ -2,9 +2,11 @@
 
 #include <boost/regex.hpp>
 
+#include "board/engine/BBSManager.h"
 #include "board/engine/BaseBBS.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "player/utl/Mlang.h"
+#include "player/utl/SyncLog.h"
 #include "testing/board/BoardServer.h"
 #include "testing/board/PostDesk.h"
 
@@ -134,6 +136,31 @@ TEST(PostReply, CharactersOutsideTheCodePageGoAsReferences) {
   EXPECT_EQ(bbs::EncodeFormText(L"a\U0001F600", 932), "a%26%23128512%3B");
   EXPECT_EQ(bbs::EncodeFormText(L"書き込む", 932), "%8F%91%82%AB%8D%9E%82%DE");
   EXPECT_EQ(bbs::EncodeFormText(std::wstring(L"a\0b", 3), 932), "a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostLog, BoardBrowserLogsTheReplyAndItsHalfWidthForm) {
+  BoardServer server;
+  server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=板\n"));
+  PostDesk desk(server, "/test/bbs.cgi", 932, server.Url("/test/read.cgi/b/1700000000/"));
+  desk.SetOutcome(Outcome::FullWidthError);
+  utl::SyncLog log;
+  bbs::BBSManager manager;
+  manager.SetLogPostReplies(true);
+  ASSERT_TRUE(manager.OpenBoard(server.WideUrl("/test/read.cgi/b/1700000000/"), L"x", L"ua", {}, 5000, &log));
+  int status = 0;
+  std::wstring refusal;
+  EXPECT_EQ(manager.Post(L"ua", {}, 5000, L"n", L"", L"m", status, refusal), -6);
+  std::vector<utl::Log> entries;
+  log.TakeMatching(entries, [](const utl::Log& l) { return !l.detail.empty(); });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].text, L"str");
+  EXPECT_NE(entries[0].detail.find(L"ＥＲＲＯＲ"), std::wstring::npos);
+  EXPECT_EQ(entries[1].text, L"half");
+  EXPECT_NE(entries[1].detail.find(L"ERROR"), std::wstring::npos);
 }
 
 }  // namespace
