@@ -12,8 +12,10 @@
 #include "platform/file/ProgramFolder.h"
 #include "platform/system/PowerAction.h"
 #include "platform/ui/WindowHandle.h"
+#include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
+#include "recorder/window/SettingsBridge.h"
 #include "recorder/window/SingleInstance.h"
 #include "recorder/window/WindowMessages.h"
 
@@ -41,6 +43,15 @@ int main(int argc, char** argv) {
 
   CMainApp app;
   app.programFolder = qvl::file::ProgramFolder::Find("Quorvel").folder;
+  qvl::settings::SettingsEnvironment environment;
+  environment.folder = app.programFolder;
+  qvl::settings::RecorderSettings store(environment);
+  store.LoadSettings();
+  ReadWindowSettings(store, app.settings);
+  app.saveSettings = [&app, &store] {
+    WriteWindowSettings(app.settings, store);
+    return store.SaveSettings();
+  };
   CMainDlg dialog(app);
   window = dialog.Handle();
   app.mainWindow = window;
