@@ -5,9 +5,8 @@
 #include <ctime>
 #include <thread>
 
-#include "recorder/channels/FileNameTemplate.h"
-#include "recorder/channels/HttpGetClient.h"
 #include "recorder/channels/UserAgent.h"
+#include "recorder/recording/RecordingServices.h"
 #include "recorder/window/WindowMessages.h"
 
 CMainApp::CMainApp() = default;
@@ -30,9 +29,7 @@ std::wstring CMainApp::GetStatusText(int pane) const {
 void CMainApp::ReportDownloadProgress(const std::wstring& id, const std::wstring& text, std::uint64_t sampleTime,
                                       const DownloadStats* stats) {
   if (!Posting()) return;
-  downloadList.SetStatusTextById(id.c_str(), text.c_str());
-  if (sampleTime != 0) downloadList.SetSampleTimeById(id.c_str(), sampleTime);
-  if (stats) downloadList.SetStatsById(id.c_str(), stats);
+  qvl::recording::StoreDownloadProgress(downloadList, id, text, sampleTime, stats);
   mainWindow.PostApp(kMsgDownloadRow, downloadList.IndexOfId(id.c_str()));
 }
 
@@ -57,24 +54,7 @@ void CMainApp::RedrawDownloadRow(const std::wstring& id) {
 }
 
 bool CMainApp::BuildRecordingFileName(const std::wstring& id, std::wstring& out) {
-  std::lock_guard guard(downloadList.GetMutex());
-  const int i = downloadList.IndexOfId(id.c_str());
-  if (i < 0) return false;
-  FileNameValues values;
-  std::wstring text;
-  auto take = [&](bool (CChannelList::*get)(int, std::wstring*) const, std::optional<std::wstring>& into) {
-    text.clear();
-    (downloadList.*get)(i, &text);
-    into = text;
-  };
-  take(&CChannelList::GetName, values.name);
-  take(&CChannelList::GetGenre, values.genre);
-  take(&CChannelList::GetDetail, values.detail);
-  take(&CChannelList::GetComment, values.comment);
-  take(&CChannelList::GetArtist, values.artist);
-  take(&CChannelList::GetTitle, values.title);
-  take(&CChannelList::GetAlbum, values.album);
-  return ExpandFileNameTemplate(settings.downloadFormatFilename, out, values);
+  return qvl::recording::BuildRecordingFileName(downloadList, id, settings.downloadFormatFilename, out);
 }
 
 std::wstring CMainApp::GetUserAgentString() const {

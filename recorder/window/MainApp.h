@@ -97,7 +97,6 @@ public:
 
 private:
   bool Posting() const { return !closing && mainWindow.IsAlive(); }
-  std::wstring AdminUrl(const std::wstring& command, const std::wstring& id) const;
   void StopRelaysWhere(const std::function<bool(const RelayedChannel&)>& rule);
 
   mutable std::recursive_mutex statusLock_;

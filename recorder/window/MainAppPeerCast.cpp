@@ -6,6 +6,8 @@
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
 #include "recorder/channels/HttpGetClient.h"
+#include "recorder/channels/NodeAddress.h"
+#include "recorder/recording/RecordingServices.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/WindowMessages.h"
@@ -16,15 +18,9 @@ std::filesystem::path ToPath(const std::wstring& path) { return qvl::text::ToUtf
 
 }  // namespace
 
-std::wstring CMainApp::AdminUrl(const std::wstring& command, const std::wstring& id) const {
-  std::wstring url = L"http://" + settings.networkBaseHost + L"/admin?cmd=" + command;
-  if (!id.empty()) url += L"&id=" + id;
-  return url;
-}
-
 void CMainApp::StopChannel(const std::wstring& id) {
-  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
-  client.Get(AdminUrl(L"stop", id));
+  qvl::recording::SendNodeCommand(settings.networkBaseHost, qvl::node::AdminCommand::Stop, id, GetUserAgentString(),
+                                  settings.networkBaseTimeout);
 }
 
 bool CMainApp::StartPeerCast(const std::wstring& path) {
@@ -68,7 +64,7 @@ void CMainApp::JoinWorkers() {
 
 bool CMainApp::FetchRelayedChannels(std::vector<RelayedChannel>& out) {
   CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
-  if (!client.Get(AdminUrl(L"viewxml", L""))) return false;
+  if (!client.Get(qvl::node::RelayStatusUrl(settings.networkBaseHost))) return false;
   return ParseRelayedChannels(client.body, out);
 }
 
@@ -80,7 +76,7 @@ void CMainApp::RefreshRelayStatus(CChannelList& list, const qvl::ui::WindowHandl
   };
   show(L"接続情報取得中");
   CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
-  if (!client.Get(AdminUrl(L"viewxml", L""))) {
+  if (!client.Get(qvl::node::RelayStatusUrl(settings.networkBaseHost))) {
     show(L"接続情報取得失敗");
     return;
   }
@@ -102,7 +98,10 @@ void CMainApp::StopRelaysWhere(const std::function<bool(const RelayedChannel&)>&
   if (!FetchRelayedChannels(relayed)) return;
   std::vector<std::wstring> urls;
   for (const auto& channel : relayed) {
-    if (rule(channel)) urls.push_back(AdminUrl(L"stop", channel.id));
+    if (!rule(channel)) continue;
+    // An ID that is not a channel ID never reaches the node's query.
+    if (auto url = qvl::node::AdminUrl(settings.networkBaseHost, qvl::node::AdminCommand::Stop, channel.id))
+      urls.push_back(*url);
   }
   StartAdminThread(kAdminStop, std::move(urls));
 }

@@ -198,10 +198,10 @@ TEST(PeerCastControl, StopRulesSendOneBatch) {
   CMainApp app;
   app.settings.networkBaseHost = node.Host();
   app.settings.networkBaseTimeout = 3000;
-  node.SetBody(YtViewXml(YtChannel("A0", 0, 0) + YtChannel("B1", 1, 0) + YtChannel("C2", 0, 2)));
+  node.SetBody(YtViewXml(YtChannel("A0000000000000000000000000000000", 0, 0) + YtChannel("B1000000000000000000000000000000", 1, 0) + YtChannel("C2000000000000000000000000000000", 0, 2)));
   app.StopRelaysWithoutListeners();
   app.JoinWorkers();
-  EXPECT_EQ(node.Commands(), (std::vector<std::string>{"stop A0", "stop C2"}));
+  EXPECT_EQ(node.Commands(), (std::vector<std::string>{"stop A0000000000000000000000000000000", "stop C2000000000000000000000000000000"}));
   app.StopIdleRelays();
   app.JoinWorkers();
   EXPECT_EQ(node.Commands().size(), 3u);
@@ -211,7 +211,11 @@ TEST(PeerCastControl, StopRulesSendOneBatch) {
   app.StopAllRelays();
   app.JoinWorkers();
   EXPECT_EQ(node.Commands().size(), 8u);
-  app.RunAdminRequests(7, {L"http://" + node.Host() + L"/admin?cmd=bump&id=A0"});  // no such kind
+  node.SetBody(YtViewXml(YtChannel("x&amp;cmd=fetch", 0, 0)));  // not a channel ID: never sent
+  app.StopAllRelays();
+  app.JoinWorkers();
+  EXPECT_EQ(node.Commands().size(), 8u);
+  app.RunAdminRequests(7, {L"http://" + node.Host() + L"/admin?cmd=bump&id=A0000000000000000000000000000000"});  // no such kind
   EXPECT_EQ(node.Commands().size(), 8u);
 }
 
