@@ -47,6 +47,10 @@ public:
 
   // Saves the settings files; set by whoever loaded them. True when all were written.
   std::function<bool()> saveSettings;
+  // The Windows Media copies in progress (set by whoever owns the copy list): stop one at
+  // close, then close them all.
+  std::function<void(const std::wstring& id)> stopCopy;
+  std::function<void()> closeAllCopies;
   // After the relay state of a list changed: channel states and views (the post-processing).
   std::function<void()> onChannelStatesChanged;
 

@@ -288,7 +288,10 @@ void CMainDlg::OnEndSession() {
 void CMainDlg::StopAllDownloads() {
   auto& list = app_.downloadList;
   for (int i = 0; i < list.GetCount(); ++i) {
+    std::wstring id;
+    list.GetId(i, &id);
     list.SetStopRequested(i, true);
+    if (app_.stopCopy) app_.stopCopy(id);
     if (list.GetDownloadCount() == 0) break;
   }
 }
@@ -360,6 +363,7 @@ bool CMainDlg::RunCloseSequence() {
     app_.Sleep(10);
   }
 
+  if (app_.closeAllCopies) app_.closeAllCopies();
   if (app_.settings.peercastBaseClose) app_.CloseProgramByPath(app_.settings.peercastBasePath);
   notifications.DeleteIcon();
   ended_ = true;

@@ -160,3 +160,36 @@ TEST_F(MainDlgTest, TrayCloseHidesInsteadOfClosing) {
   EXPECT_FALSE(dialog.isHidden());
   EXPECT_FALSE(dialog.startHidden);
 }
+
+TEST_F(MainDlgTest, CloseAsksRecordingsToStopAndServesThemUntilTheyDo) {
+  CMainDlg dialog(app);
+  app.mainWindow = dialog.Handle();
+  for (const wchar_t* id : {L"AAAA", L"BBBB"}) {
+    app.downloadList.AddItem(CChannelList::CItem(L"YP", L"", false, 0, 0, Texts(id)));
+    app.downloadList.IncrementDownloadCount();
+  }
+  std::vector<std::wstring> stoppedCopies;
+  int closedAll = 0;
+  app.stopCopy = [&](const std::wstring& id) { stoppedCopies.push_back(id); };
+  app.closeAllCopies = [&] { ++closedAll; };
+  app.shutdownRequested = 1;  // an end action under way: no question
+  std::thread worker([&] {
+    // Two recordings that end once asked to, reporting as they go.
+    for (int left = 2, i = 0; left > 0 && i < 1000000; ++i) {
+      for (const wchar_t* id : {L"AAAA", L"BBBB"}) {
+        if (app.downloadList.IsStopRequestedById(id) && app.downloadList.SetStopRequestedById(id, false)) {
+          app.ReportDownloadProgress(id, L"停止", 0, nullptr);
+          app.downloadList.DecrementDownloadCount();
+          --left;
+        }
+      }
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_TRUE(dialog.close());
+  worker.join();
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(app.downloadList.GetDownloadCount(), 0);
+  EXPECT_EQ(stoppedCopies.size() >= 1, true);
+  EXPECT_EQ(closedAll, 1);
+}
