@@ -23,6 +23,7 @@
 #include "platform/ui/PlainText.h"
 #include "recorder/channels/MainTabTable.h"
 #include "recorder/window/MainApp.h"
+#include "recorder/window/ShutDownDlg.h"
 #include "recorder/window/WindowMessages.h"
 
 using qvl::ui::ToQString;
@@ -269,6 +270,21 @@ void CMainDlg::OnCountsChanged() {
 
 void CMainDlg::OnMonitorEnd() {
   app_.shutdownRequested = 1;
+  if (app_.settings.shutdownWaitEnable) {
+    if (isHidden()) show();
+    const int seconds = app_.settings.shutdownWaitTime * 60;
+    bool run = false;
+    if (runCountdown) {
+      run = runCountdown(app_.settings.shutdownOperationType, seconds);
+    } else {
+      CShutDownDlg countdown(app_.settings.shutdownOperationType, seconds, this);
+      run = countdown.exec() == QDialog::Accepted;
+    }
+    if (!run) {
+      app_.shutdownRequested = 0;  // back to normal running; the monitor resumes
+      return;
+    }
+  }
   close();
 }
 

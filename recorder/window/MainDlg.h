@@ -40,6 +40,8 @@ public:
 
   // The first-start message and the option dialog it opens (set by the dialogs' owner).
   std::function<void()> runOptions;
+  // Runs the countdown before the end action; true when it is to run. Tests answer here.
+  std::function<bool(int operationType, int seconds)> runCountdown;
   // Called once the close sequence has ended the window.
   std::function<void()> onEnded;
 

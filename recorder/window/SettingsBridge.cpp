@@ -22,6 +22,8 @@ void ReadWindowSettings(const qvl::settings::RecorderSettings& s, WindowSettings
   w.tasktrayStart = s.tasktrayStart != 0;
   w.rootBoot = s.boot;
   w.shutdownOperationType = s.shutdownOperationType;
+  w.shutdownWaitEnable = s.shutdownWaitEnable != 0;
+  w.shutdownWaitTime = s.shutdownWaitTime;
   w.notifyBalloonEnable = s.notifyBalloonEnable != 0;
   w.notifyBalloonTimeout = s.notifyBalloonTimeout;
   w.statusTime = s.statusTime;

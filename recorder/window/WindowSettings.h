@@ -34,6 +34,9 @@ struct WindowSettings {
   int rootBoot = 1;
   // shutdown.operation type
   int shutdownOperationType = 3;
+  // shutdown.wait enable, time (minutes of the countdown)
+  bool shutdownWaitEnable = true;
+  int shutdownWaitTime = 2;
   // notify.balloon
   bool notifyBalloonEnable = false;
   int notifyBalloonTimeout = 10000;

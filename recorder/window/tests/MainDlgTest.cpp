@@ -9,6 +9,7 @@
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
+#include "recorder/window/ShutDownDlg.h"
 #include "recorder/window/WindowMessages.h"
 
 namespace {
@@ -192,4 +193,41 @@ TEST_F(MainDlgTest, CloseAsksRecordingsToStopAndServesThemUntilTheyDo) {
   EXPECT_EQ(app.downloadList.GetDownloadCount(), 0);
   EXPECT_EQ(stoppedCopies.size() >= 1, true);
   EXPECT_EQ(closedAll, 1);
+}
+
+TEST(ShutDownDlg, CountsDownAndRunsAtZero) {
+  QtTestApp();
+  EXPECT_EQ(CShutDownDlg::CountdownText(0, 120), L"シャットダウン [スタンバイ] 待機中 (02:00)");
+  EXPECT_EQ(CShutDownDlg::CountdownText(1, 61), L"シャットダウン [休止状態] 待機中 (01:01)");
+  EXPECT_EQ(CShutDownDlg::CountdownText(2, 5), L"シャットダウン [電源オフ] 待機中 (00:05)");
+  EXPECT_EQ(CShutDownDlg::CountdownText(3, 0), L"シャットダウン [プログラム終了] 待機中 (00:00)");
+  CShutDownDlg countdown(2, 2);
+  countdown.Tick();
+  EXPECT_EQ(countdown.ResultCode(), CShutDownDlg::kCounting);
+  EXPECT_EQ(countdown.CountdownText(), L"シャットダウン [電源オフ] 待機中 (00:01)");
+  countdown.Tick();
+  EXPECT_EQ(countdown.ResultCode(), CShutDownDlg::kRun);
+  EXPECT_EQ(countdown.result(), QDialog::Accepted);
+}
+
+TEST_F(MainDlgTest, EndConditionWithCountdownCancelledGoesOnRunning) {
+  app.settings.shutdownWaitEnable = true;
+  app.settings.shutdownWaitTime = 2;
+  app.settings.shutdownOperationType = 0;
+  CMainDlg dialog(app);
+  int seen = -1;
+  dialog.runCountdown = [&](int, int seconds) {
+    seen = seconds;
+    return false;
+  };
+  dialog.Handle().PostApp(kMsgMonitorEnd);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seen, 120);
+  EXPECT_EQ(app.shutdownRequested, 0);
+  EXPECT_FALSE(dialog.Ended());
+  dialog.runCountdown = [](int, int) { return true; };
+  dialog.Handle().PostApp(kMsgMonitorEnd);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app.shutdownRequested, 1);
+  EXPECT_TRUE(dialog.Ended());
 }
