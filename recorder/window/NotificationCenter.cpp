@@ -12,15 +12,15 @@
 
 namespace {
 
-// Runs f on the GUI thread (at once when we are on it).
+// Runs f on the GUI thread (at once when we are on it); dropped once context is gone.
 template <class F>
-void OnGuiThread(F f) {
+void OnGuiThread(QObject* context, F f) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;
+  if (!app || !context) return;
   if (QThread::currentThread() == app->thread()) {
     f();
   } else {
-    QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection);
   }
 }
 
@@ -37,7 +37,7 @@ QSystemTrayIcon::MessageIcon IconOf(int flags) {
 
 }  // namespace
 
-CNotificationCenter::CNotificationCenter() {
+CNotificationCenter::CNotificationCenter() : guard_(std::make_unique<QObject>()) {
   localTime = [] {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -46,7 +46,10 @@ CNotificationCenter::CNotificationCenter() {
   };
 }
 
-CNotificationCenter::~CNotificationCenter() { delete tray_; }
+CNotificationCenter::~CNotificationCenter() {
+  guard_.reset();  // queued tray and sound calls die with it
+  delete tray_;
+}
 
 bool CNotificationCenter::AddIcon(QObject* window, const QIcon& icon, const std::wstring& tip) {
   std::lock_guard guard(lock_);
@@ -105,7 +108,7 @@ bool CNotificationCenter::ShowBalloon(const std::wstring& title, const std::wstr
   if (!iconAdded_ || !tray_) return false;
   QSystemTrayIcon* tray = tray_;
   // The balloon shows the channel texts as they are: the tray's message is plain text.
-  OnGuiThread([tray, t = qvl::ui::ToQString(shownTitle), m = qvl::ui::ToQString(shownText), infoFlags, timeout] {
+  OnGuiThread(guard_.get(), [tray, t = qvl::ui::ToQString(shownTitle), m = qvl::ui::ToQString(shownText), infoFlags, timeout] {
     tray->showMessage(t, m, IconOf(infoFlags), timeout);
   });
   return true;
@@ -119,7 +122,7 @@ bool CNotificationCenter::ClearBalloon() {
   }
   if (!tray_) return false;
   QSystemTrayIcon* tray = tray_;
-  OnGuiThread([tray] { tray->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 1); });
+  OnGuiThread(guard_.get(), [tray] { tray->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 1); });
   return true;
 }
 
@@ -160,7 +163,7 @@ std::size_t CNotificationCenter::GetCount() const {
 }
 
 void CNotificationCenter::PlaySound(const std::wstring& path) {
-  OnGuiThread([this, file = std::filesystem::path(qvl::ui::ToQString(path).toStdString())] {
+  OnGuiThread(guard_.get(), [this, file = std::filesystem::path(qvl::ui::ToQString(path).toStdString())] {
     std::lock_guard guard(lock_);
     if (!sound_) sound_ = std::make_unique<qvl::system::SoundPlayer>();
     sound_->Play(file);  // a missing file or device only means no sound

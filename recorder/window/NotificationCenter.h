@@ -7,9 +7,10 @@
 #include <mutex>
 #include <string>
 
+#include <QObject>
+
 class QIcon;
 class QMenu;
-class QObject;
 class QSystemTrayIcon;
 
 namespace qvl::system {
@@ -86,4 +87,5 @@ private:
   std::wstring block_;
   std::deque<std::wstring> history_;
   std::unique_ptr<qvl::system::SoundPlayer> sound_;
+  std::unique_ptr<QObject> guard_;  // context of the calls queued to the GUI thread
 };
