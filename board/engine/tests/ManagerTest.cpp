@@ -179,7 +179,6 @@ TEST_F(Manager, MissingNumbersBecomePlaceholders) {
   for (int n : {1, 2, 3, 4, 6})
     server.SetRawLine("game", "1", "1700000000", n,
                       Mlang::GetInstance().FromWide(std::to_wstring(n) + L"<>n<><>d<>m<><>ID1", 51932));
-  const std::string host = "127.0.0.1";
   ASSERT_TRUE(manager.OpenBoard(server.WideUrl("/bbs/read.cgi/game/1/1700000000/"), L"127\\.0\\.0\\.1", L"ua", {}, 5000));
   int status = 0;
   ASSERT_EQ(manager.LoadThreadList(L"ua", {}, 5000, status), 0);
