@@ -4,6 +4,7 @@
 
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
+#include "recorder/channels/CommandTemplate.h"
 #include "recorder/window/WindowSettings.h"
 
 namespace {
@@ -77,4 +78,14 @@ bool OpenUrlWithBrowser(const WindowSettings& settings, const std::wstring& url,
   }
   RunProgram(settings.browserBaseDefault, settings.browserBasePath, url);
   return true;
+}
+
+bool StartChannelProgram(const std::wstring& program, const std::wstring& argumentTemplate,
+                         const std::vector<std::wstring>& fields, const std::wstring& nodeAddress,
+                         const std::wstring& filterName, const std::wstring& ypName, const std::wstring& ypUrl) {
+  if (program.empty()) return false;
+  const std::filesystem::path path(qvl::text::ToUtf8(program));
+  const auto request = MakeLaunchRequest(program, argumentTemplate, fields, nodeAddress, filterName, ypName, ypUrl,
+                                         path.parent_path());
+  return request && static_cast<bool>(qvl::process::SpawnDetached(*request));
 }

@@ -25,3 +25,11 @@ bool OpenUrlWithBrowser(const WindowSettings& settings, const std::wstring& url,
                         const std::filesystem::path& programFolder);
 
 bool IsHttpUrl(const std::wstring& url);
+
+// Starts a player or tool for one channel: the argument template is split into words first and
+// each word expanded with the channel's 20 texts, so a channel text stays inside its argument.
+// The program's own folder is the working folder. False when the template does not expand or
+// the program does not start.
+bool StartChannelProgram(const std::wstring& program, const std::wstring& argumentTemplate,
+                         const std::vector<std::wstring>& fields, const std::wstring& nodeAddress,
+                         const std::wstring& filterName, const std::wstring& ypName, const std::wstring& ypUrl);

@@ -101,6 +101,21 @@ TEST_F(Launch, UrlsGoToTheBoardBrowserOrTheWebBrowserAsOneArgument) {
   EXPECT_EQ(Printed(1).arguments.size(), 1u);
 }
 
+TEST_F(Launch, PlayerTemplatesKeepChannelTextsInsideTheirArgument) {
+  std::vector<std::wstring> fields(20);
+  fields[0] = L"名前 \"a\" & b";
+  fields[1] = L"C4563F11FB63DAC1474E3D95570D570A";
+  fields[2] = L"1.2.3.4:7144";
+  fields[9] = L"FLV";
+  ASSERT_TRUE(StartChannelProgram(Helper(), L"\"$0\" -x $0", fields, L"localhost:7144", L"", L"YP", L"http://yp/"));
+  const auto printed = Printed(3);
+  ASSERT_TRUE(printed.ran);
+  EXPECT_EQ(printed.workingFolder, std::filesystem::canonical(folder_).string());
+  // Split before expansion: the unquoted name with blanks is still one argument.
+  EXPECT_EQ(printed.arguments, (std::vector<std::string>{"名前 ”a” & b", "-x", "名前 ”a” & b"}));
+  EXPECT_FALSE(StartChannelProgram(L"", L"$0", fields, L"", L"", L"", L""));
+}
+
 TEST(LaunchRules, OnlyAbsoluteHttpUrlsAreHandedOn) {
   WindowSettings settings;
   for (const wchar_t* bad : {L"", L"file:///etc/passwd", L"javascript:alert(1)", L"-e http://x/", L"www.example.org",
