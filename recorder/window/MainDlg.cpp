@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -56,9 +57,17 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
   resize(720, 480);
 
-  auto* toolBar = addToolBar(QStringLiteral("tool"));
-  toolBar->setObjectName(QStringLiteral("toolBar"));
-  toolBar->setMovable(false);
+  toolBar_ = addToolBar(QStringLiteral("tool"));
+  toolBar_->setObjectName(QStringLiteral("toolBar"));
+  toolBar_->setMovable(false);
+
+  // F5 and Ctrl+F work from any control of the window.
+  for (const auto& [key, id] : {std::pair{QKeySequence(Qt::Key_F5), int{kCmdRefresh}},
+                                std::pair{QKeySequence(Qt::CTRL | Qt::Key_F), int{kCmdSearch}}}) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, id = id] { commands.Dispatch(id); });
+  }
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -109,6 +118,13 @@ void CMainDlg::OnInitDialog() {
   SetPaneText(1, L"");
   SetPaneText(2, L"\t停止");
   RebuildMainTabs();
+  tabs_->setMovable(s.tabMainDrag);
+  toolBar_->setVisible(s.menuShowTool);
+  if (s.menuWindowTop) {
+    const bool visible = isVisible();  // changing the flags hides a shown window
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (visible) show();
+  }
   setWindowTitle(s.observeBaseEnable ? QStringLiteral("監視待機中 - Quorvel") : QStringLiteral("Quorvel"));
   notifications.AddIcon(this, windowIcon(), L"Quorvel");
   const auto& rect = s.placement.rcNormalPosition;

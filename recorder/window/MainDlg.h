@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
+class QToolBar;
 
 // The recorder's main window: tool-bar place, main tab strip over the channel, filter and
 // download pages, the three-pane status bar and the tray icon. Workers reach it only through
@@ -74,6 +75,7 @@ private:
 
   CMainApp& app_;
   QTabBar* tabs_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   std::array<QWidget*, 3> pageWidgets_{};  // channel, filter, download
   std::array<QLabel*, 3> panes_{};

@@ -30,6 +30,9 @@ void ReadWindowSettings(const qvl::settings::RecorderSettings& s, WindowSettings
   w.statusInterval = s.statusInterval;
   w.observeBaseEnable = s.observeBaseEnable != 0;
   w.tabConfigLast = s.tabConfigLast;
+  w.menuShowTool = s.menuShowTool != 0;
+  w.menuWindowTop = s.menuWindowTop != 0;
+  w.tabMainDrag = s.tabMainDrag != 0;
   w.tabMainOrder = s.tabMainOrder;
   w.placement = s.windowPlacement;
 }

@@ -45,6 +45,10 @@ struct WindowSettings {
   int statusInterval = 35;
   // observe.base enable
   bool observeBaseEnable = false;
+  // menu.show tool, menu.window top, tab.main drag
+  bool menuShowTool = true;
+  bool menuWindowTop = false;
+  bool tabMainDrag = true;
   // tab.config last
   int tabConfigLast = 0;
   // tab.main order: the main tabs' kinds in display order (empty: kind order)
