@@ -48,6 +48,7 @@ public:
 
   const std::wstring& PaneText(int pane) const { return paneTexts_[pane]; }
   bool Ended() const { return ended_; }
+  bool RefreshEndSeen() const { return refreshEnded_; }
   bool startHidden = true;
   CNotificationCenter notifications;
   qvl::ui::CommandDispatcher commands;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/ui/MessageBox.h"
@@ -131,6 +132,8 @@ TEST_F(MainDlgTest, RefusedCloseLeavesEverythingRunning) {
 }
 
 TEST_F(MainDlgTest, CloseDuringARefreshWaitsForItsEndMessage) {
+  // Short real waits, so the bounded wait (1000 of them) outlasts the thread's reaction.
+  app.sleepFunction = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   CMainDlg dialog(app);
   app.mainWindow = dialog.Handle();
   app.refreshThreadRunning = 1;
@@ -138,13 +141,15 @@ TEST_F(MainDlgTest, CloseDuringARefreshWaitsForItsEndMessage) {
   const auto handle = dialog.Handle();
   std::thread refresh([&] {
     // A refresh thread: ends at its next check of the stop request, then says so.
-    for (int i = 0; i < 100000 && !app.refreshStopRequest; ++i) std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!app.refreshStopRequest && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     sawStop = app.refreshStopRequest != 0;
     handle.PostApp(kMsgRefreshEnded);
   });
   EXPECT_TRUE(dialog.close());
   refresh.join();
   EXPECT_TRUE(sawStop);
+  EXPECT_TRUE(dialog.RefreshEndSeen());  // the wait ended on the thread's own message
   EXPECT_TRUE(dialog.Ended());
 }
 
@@ -174,9 +179,11 @@ TEST_F(MainDlgTest, CloseAsksRecordingsToStopAndServesThemUntilTheyDo) {
   app.stopCopy = [&](const std::wstring& id) { stoppedCopies.push_back(id); };
   app.closeAllCopies = [&] { ++closedAll; };
   app.shutdownRequested = 1;  // an end action under way: no question
+  app.sleepFunction = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   std::thread worker([&] {
     // Two recordings that end once asked to, reporting as they go.
-    for (int left = 2, i = 0; left > 0 && i < 1000000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int left = 2; left > 0 && std::chrono::steady_clock::now() < deadline;) {
       for (const wchar_t* id : {L"AAAA", L"BBBB"}) {
         if (app.downloadList.IsStopRequestedById(id) && app.downloadList.SetStopRequestedById(id, false)) {
           app.ReportDownloadProgress(id, L"停止", 0, nullptr);
@@ -191,7 +198,7 @@ TEST_F(MainDlgTest, CloseAsksRecordingsToStopAndServesThemUntilTheyDo) {
   worker.join();
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(app.downloadList.GetDownloadCount(), 0);
-  EXPECT_EQ(stoppedCopies.size() >= 1, true);
+  EXPECT_GE(stoppedCopies.size(), 2u);
   EXPECT_EQ(closedAll, 1);
 }
 
