@@ -231,5 +231,11 @@ TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
   ASSERT_TRUE(running);
   ASSERT_TRUE(WaitCloseHelperReady(running->pid));
   app.CloseProgramByPath(path);
-  EXPECT_FALSE(qvl::process::FindOwnProcess(CloseHelperPath()));
+  // The node is gone; the "-kill" copy that asked it to quit ends on its own right after.
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = !qvl::process::FindOwnProcess(CloseHelperPath());
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone);
 }
