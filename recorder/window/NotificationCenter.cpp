@@ -200,3 +200,19 @@ std::wstring CNotificationCenter::GetLogText() const {
   for (const auto& entry : history_) out += entry + L"\r\n";
   return out + block_;
 }
+
+std::uint32_t CNotificationCenter::DisplayTime(bool balloonEnable, int balloonTimeout) {
+  return balloonEnable ? static_cast<std::uint32_t>(balloonTimeout) : 10000u;
+}
+
+void CNotificationCenter::Pace(std::uint32_t now, std::uint32_t displayTime) {
+  const bool due = now - lastBalloonTick >= displayTime;
+  if (GetCount() > 0) {
+    if (!due) return;
+    PopNotification();
+    lastBalloonTick = now;
+  } else if (lastBalloonTick != 0 && due) {
+    ClearBalloon();
+    lastBalloonTick = 0;
+  }
+}

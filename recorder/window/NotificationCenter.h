@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -60,6 +61,12 @@ public:
   bool PopNotification();
   void AddLogSeparator();
   std::wstring GetLogText() const;
+  // One pacing pass (the monitor's, every 500 ms): shows the next queued notification once the
+  // one on screen has had its display time, and takes the last balloon away after its time.
+  // now is a millisecond tick; the elapsed time is their unsigned difference.
+  void Pace(std::uint32_t now, std::uint32_t displayTime);
+  // notify.balloon timeout when notify.balloon enable is on, else 10000 ms.
+  static std::uint32_t DisplayTime(bool balloonEnable, int balloonTimeout);
 
   // The tray icon's activation (click, balloon click); set before AddIcon.
   std::function<void(int reason)> onActivated;

@@ -77,3 +77,27 @@ TEST(NotificationCenter, BalloonsAreTitledAndCut) {
   EXPECT_EQ(shown[1].text.size(), 255u);
   EXPECT_EQ(CNotificationCenter::BalloonTitle(L"新着"), L"新着 - Quorvel");
 }
+
+TEST(NotificationCenter, PacingShowsOneAfterAnotherThenClears) {
+  CNotificationCenter center;
+  std::vector<std::wstring> shown;
+  center.balloonSink = [&](const std::wstring& t, const std::wstring&, int, int) { shown.push_back(t); };
+  center.Add(L"1", L"a", 0, 0, L"");
+  center.Add(L"2", L"b", 0, 0, L"");
+  const std::uint32_t display = CNotificationCenter::DisplayTime(true, 3000);
+  EXPECT_EQ(display, 3000u);
+  EXPECT_EQ(CNotificationCenter::DisplayTime(false, 3000), 10000u);
+  const std::uint32_t start = 0xFFFFF000u;  // the tick count wraps during the run
+  center.Pace(start, display);
+  center.Pace(start + 500, display);
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"1 - Quorvel"}));
+  center.Pace(start + 3000, display);
+  EXPECT_EQ(shown.size(), 2u);
+  center.Pace(start + 4000, display);
+  EXPECT_EQ(shown.size(), 2u);
+  center.Pace(start + 6000, display);  // nothing queued and the time is up: cleared
+  EXPECT_EQ(shown.back(), L"");
+  EXPECT_EQ(center.lastBalloonTick, 0u);
+  center.Pace(start + 9000, display);
+  EXPECT_EQ(shown.size(), 3u);
+}
