@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -131,6 +132,22 @@ void CMainDlg::OnInitDialog() {
   if (rect.Width() > 0 && rect.Height() > 0) setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   Handle().PostApp(kMsgCountsChanged);
   LayoutControls();
+  // The notification part of the monitor's 500 ms pass; the observe window and the end
+  // conditions join it with the monitor thread.
+  app_.monitorRunning = 1;
+  auto* pacing = new QTimer(this);
+  connect(pacing, &QTimer::timeout, this, [this, pacing] {
+    if (!app_.monitorRunning || app_.closing) {
+      pacing->stop();
+      return;
+    }
+    if (app_.shutdownRequested) return;
+    notifications.Pace(static_cast<std::uint32_t>(clock_.elapsed()) | 1u,
+                       CNotificationCenter::DisplayTime(app_.settings.notifyBalloonEnable,
+                                                        app_.settings.notifyBalloonTimeout));
+  });
+  clock_.start();
+  pacing->start(500);
   OnTabChanged(tabs_->currentIndex());
   if (s.rootBoot == 1 && s.peercastBasePath.empty()) {
     qvl::ui::MessageBox(this,

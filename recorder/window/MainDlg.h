@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <array>
@@ -82,6 +83,7 @@ private:
   std::array<QLabel*, 3> panes_{};
   std::array<std::wstring, 3> paneTexts_;
   QMenu* trayMenu_ = nullptr;
+  QElapsedTimer clock_;
   bool refreshEnded_ = false;
   bool ended_ = false;
   bool sessionEnding_ = false;
