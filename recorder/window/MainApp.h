@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -95,13 +96,27 @@ public:
   void CloseProgramByPath(const std::wstring& path);
   // Waits for the running admin batches (tests, shutdown).
   void JoinWorkers();
+  // True while a batch of that kind runs.
+  bool AdminBusy(int kind) const;
+  // The admin threads kept: the running ones and those ended since the last batch started.
+  std::size_t KeptAdminWorkers();
 
   // Tests make the waits instant.
   std::function<void(int)> sleepFunction;
+  // Tests send the admin requests themselves (one call per URL); empty: HTTP GET.
+  std::function<void(const std::wstring& url)> adminRequestFunction;
 
 private:
   bool Posting() const { return !closing && mainWindow.IsAlive(); }
   void StopRelaysWhere(const std::function<bool(const RelayedChannel&)>& rule);
+  // Takes the busy flag of a kind; false for a busy or unknown kind.
+  bool TakeAdminKind(int kind);
+  void SendAdminBatch(const std::vector<std::wstring>& urls);
+
+  struct AdminWorker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
 
   mutable std::recursive_mutex statusLock_;
   std::array<std::wstring, 3> statusTexts_;
@@ -110,5 +125,5 @@ private:
   std::array<std::atomic<bool>, 4> adminBusy_{};
   pid_t startedNode_ = -1;
   std::mutex workersLock_;
-  std::vector<std::thread> workers_;
+  std::vector<AdminWorker> workers_;
 };

@@ -25,9 +25,10 @@ void CMainApp::StopChannel(const std::wstring& id) {
 
 bool CMainApp::StartPeerCast(const std::wstring& path) {
   std::lock_guard guard(nodeStartLock_);
-  if (path.empty() || qvl::process::IsProgramRunning(ToPath(path))) return false;
-  const auto program = ToPath(path);
-  if (program.parent_path().empty()) return false;
+  // A bare name starts nothing; a relative path is the node beside our program.
+  if (path.empty() || ToPath(path).parent_path().empty()) return false;
+  const auto program = AbsoluteProgramPath(path, programFolder);
+  if (qvl::process::IsProgramRunning(program)) return false;
   const auto started = qvl::process::SpawnDetached({program.string(), {}, program.parent_path()});
   if (started) startedNode_ = started.pid;
   return static_cast<bool>(started);
@@ -35,30 +36,69 @@ bool CMainApp::StartPeerCast(const std::wstring& path) {
 
 void CMainApp::StartPeerCastIfNotRunning(const std::wstring& path) { StartPeerCast(path); }
 
+bool CMainApp::TakeAdminKind(int kind) {
+  if (kind < 0 || kind > 3) return false;
+  bool expected = false;
+  return adminBusy_[kind].compare_exchange_strong(expected, true);
+}
+
 void CMainApp::StartAdminThread(int kind, std::vector<std::wstring> urls) {
   if (urls.empty()) return;
   std::lock_guard guard(workersLock_);
-  workers_.emplace_back([this, kind, copy = std::move(urls)] { RunAdminRequests(kind, copy); });
+  std::erase_if(workers_, [](AdminWorker& worker) {
+    if (!*worker.done) return false;
+    worker.thread.join();
+    return true;
+  });
+  // A batch of a kind still running drops the new one: a second bump press sends nothing.
+  // The flag is taken here, before the thread exists, so two quick presses cannot both send.
+  if (!TakeAdminKind(kind)) return;
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  try {
+    workers_.push_back({std::thread([this, kind, done, copy = std::move(urls)] {
+                          SendAdminBatch(copy);
+                          *done = true;
+                          adminBusy_[kind] = false;
+                        }),
+                        done});
+  } catch (...) {
+    adminBusy_[kind] = false;
+    throw;
+  }
 }
 
 void CMainApp::RunAdminRequests(int kind, const std::vector<std::wstring>& urls) {
-  if (kind < 0 || kind > 3) return;
-  // A batch of a kind still running drops the new one: a second bump press sends nothing.
-  bool expected = false;
-  if (!adminBusy_[kind].compare_exchange_strong(expected, true)) return;
-  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
-  for (const auto& url : urls) client.Get(url);
+  if (!TakeAdminKind(kind)) return;
+  SendAdminBatch(urls);
   adminBusy_[kind] = false;
 }
 
+void CMainApp::SendAdminBatch(const std::vector<std::wstring>& urls) {
+  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  for (const auto& url : urls) {
+    if (adminRequestFunction) {
+      adminRequestFunction(url);
+    } else {
+      client.Get(url);
+    }
+  }
+}
+
+bool CMainApp::AdminBusy(int kind) const { return kind >= 0 && kind <= 3 && adminBusy_[kind]; }
+
+std::size_t CMainApp::KeptAdminWorkers() {
+  std::lock_guard guard(workersLock_);
+  return workers_.size();
+}
+
 void CMainApp::JoinWorkers() {
-  std::vector<std::thread> running;
+  std::vector<AdminWorker> running;
   {
     std::lock_guard guard(workersLock_);
     running.swap(workers_);
   }
   for (auto& worker : running) {
-    if (worker.joinable()) worker.join();
+    if (worker.thread.joinable()) worker.thread.join();
   }
 }
 
@@ -121,7 +161,7 @@ void CMainApp::StopRelaysWithoutRelays() {
 
 void CMainApp::CloseProgramByPath(const std::wstring& path) {
   if (path.empty()) return;
-  const auto program = ToPath(path);
+  const auto program = AbsoluteProgramPath(path, programFolder);
   // Only the node we started, or one of ours running exactly that executable: never a process
   // that merely shares its name, and never by a pid that may have been reused (pidfd).
   std::optional<qvl::process::ProcessHandle> node;
@@ -133,5 +173,5 @@ void CMainApp::CloseProgramByPath(const std::wstring& path) {
   }
   if (!node) return;
   using namespace std::chrono_literals;
-  node->CloseGracefully(500ms, [&] { StartProgramInFolder(path, {L"-kill"}); }, 1000ms);
+  node->CloseGracefully(500ms, [&] { StartProgramInFolder(qvl::text::FromUtf8(program.string()), {L"-kill"}); }, 1000ms);
 }

@@ -18,12 +18,34 @@ qvl::process::SpawnRequest Request(const std::wstring& path, const std::vector<s
   return request;
 }
 
-std::filesystem::path Resolve(const std::wstring& path, const std::filesystem::path& programFolder) {
-  std::filesystem::path p(qvl::text::ToUtf8(path));
-  return p.is_relative() && !programFolder.empty() ? programFolder / p : p;
+// What LaunchProgram and the channel programs start: a bare name is the file of that name in
+// our folder when there is one, else a name for the PATH look-up; any other path is made absolute.
+struct LaunchTarget {
+  std::string program;
+  std::filesystem::path folder;  // empty: ours
+};
+
+LaunchTarget TargetOf(const std::wstring& path) {
+  const std::filesystem::path program(qvl::text::ToUtf8(path));
+  if (program.parent_path().empty()) {
+    std::error_code error;
+    const auto local = std::filesystem::current_path(error) / program;
+    if (!error && std::filesystem::is_regular_file(local, error)) return {local.string(), {}};
+    return {program.string(), {}};
+  }
+  const auto absolute = AbsoluteProgramPath(path);
+  return {absolute.string(), absolute.parent_path()};
 }
 
 }  // namespace
+
+std::filesystem::path AbsoluteProgramPath(const std::wstring& path, const std::filesystem::path& base) {
+  const std::filesystem::path program(qvl::text::ToUtf8(path));
+  if (program.empty() || program.is_absolute()) return program;
+  std::error_code error;
+  const auto from = base.empty() ? std::filesystem::current_path(error) : base;
+  return (from / program).lexically_normal();
+}
 
 bool IsHttpUrl(const std::wstring& url) {
   static const boost::wregex pattern(L"\\Ahttps?://[^/\\s?#]+([/?#][^\\s]*)?\\z", boost::regex::icase);
@@ -32,17 +54,19 @@ bool IsHttpUrl(const std::wstring& url) {
 
 bool StartProgramInFolder(const std::wstring& path, const std::vector<std::wstring>& arguments) {
   if (path.empty()) return false;
-  const std::filesystem::path program(qvl::text::ToUtf8(path));
-  const auto folder = program.parent_path();
-  if (folder.empty() || !program.has_filename()) return false;
-  return static_cast<bool>(qvl::process::SpawnDetached(Request(path, arguments, folder)));
+  const std::filesystem::path given(qvl::text::ToUtf8(path));
+  if (given.parent_path().empty() || !given.has_filename()) return false;
+  const auto program = AbsoluteProgramPath(path);
+  auto request = Request(path, arguments, program.parent_path());
+  request.program = program.string();
+  return static_cast<bool>(qvl::process::SpawnDetached(request));
 }
 
 bool LaunchProgram(const std::wstring& path, const std::vector<std::wstring>& arguments, pid_t* pid) {
   if (path.empty()) return false;
-  const std::filesystem::path program(qvl::text::ToUtf8(path));
-  auto request = Request(path, arguments, program.parent_path());
-  if (request.program.find('/') == std::string::npos) request.program = "./" + request.program;
+  const auto target = TargetOf(path);
+  auto request = Request(path, arguments, target.folder);
+  request.program = target.program;
   const auto started = qvl::process::SpawnDetached(request);
   if (started && pid) *pid = started.pid;
   return static_cast<bool>(started);
@@ -72,7 +96,8 @@ bool OpenUrlWithBrowser(const WindowSettings& settings, const std::wstring& url,
       match = false;  // a pattern that does not compile matches nothing
     }
     if (match) {
-      StartProgramInFolder(qvl::text::FromUtf8(Resolve(settings.browserOtherPath, programFolder).string()), {url});
+      StartProgramInFolder(qvl::text::FromUtf8(AbsoluteProgramPath(settings.browserOtherPath, programFolder).string()),
+                           {url});
       return true;
     }
   }
@@ -84,8 +109,9 @@ bool StartChannelProgram(const std::wstring& program, const std::wstring& argume
                          const std::vector<std::wstring>& fields, const std::wstring& nodeAddress,
                          const std::wstring& filterName, const std::wstring& ypName, const std::wstring& ypUrl) {
   if (program.empty()) return false;
-  const std::filesystem::path path(qvl::text::ToUtf8(program));
-  const auto request = MakeLaunchRequest(program, argumentTemplate, fields, nodeAddress, filterName, ypName, ypUrl,
-                                         path.parent_path());
+  const auto target = TargetOf(program);
+  auto request =
+      MakeLaunchRequest(program, argumentTemplate, fields, nodeAddress, filterName, ypName, ypUrl, target.folder);
+  if (request) request->program = target.program;
   return request && static_cast<bool>(qvl::process::SpawnDetached(*request));
 }

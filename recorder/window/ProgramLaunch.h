@@ -15,6 +15,7 @@ struct WindowSettings;
 // without a folder, or a failed start.
 bool StartProgramInFolder(const std::wstring& path, const std::vector<std::wstring>& arguments);
 // Starts the program with its parent folder (or ours) as working folder; the pid on success.
+// A bare name is the file in our folder when it is there, else it is looked up in PATH.
 bool LaunchProgram(const std::wstring& path, const std::vector<std::wstring>& arguments, pid_t* pid = nullptr);
 // With the shell flag the target goes to xdg-open (only an absolute http/https URL or an
 // existing file given by its absolute path); otherwise the program gets the target as its one argument.
@@ -25,6 +26,10 @@ bool OpenUrlWithBrowser(const WindowSettings& settings, const std::wstring& url,
                         const std::filesystem::path& programFolder);
 
 bool IsHttpUrl(const std::wstring& url);
+
+// The child enters its working folder before the program is looked up, so every relative
+// program path is made absolute first: against base, or our current folder when base is empty.
+std::filesystem::path AbsoluteProgramPath(const std::wstring& path, const std::filesystem::path& base = {});
 
 // Starts a player or tool for one channel: the argument template is split into words first and
 // each word expanded with the channel's 20 texts, so a channel text stays inside its argument.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -114,6 +115,77 @@ TEST_F(Launch, PlayerTemplatesKeepChannelTextsInsideTheirArgument) {
   // Split before expansion: the unquoted name with blanks is still one argument.
   EXPECT_EQ(printed.arguments, (std::vector<std::string>{"名前 ”a” & b", "-x", "名前 ”a” & b"}));
   EXPECT_FALSE(StartChannelProgram(L"", L"$0", fields, L"", L"", L"", L""));
+}
+
+// Runs the body with our current folder (and PATH) changed, restoring both after.
+class InFolder {
+public:
+  explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+    if (const char* path = std::getenv("PATH")) oldPath_ = path;
+  }
+  ~InFolder() {
+    std::filesystem::current_path(old_);
+    ::setenv("PATH", oldPath_.c_str(), 1);
+  }
+
+private:
+  std::filesystem::path old_;
+  std::string oldPath_;
+};
+
+TEST_F(Launch, RelativeProgramPathsAreFoundFromOurFolderNotTheProgramsOwn) {
+  const auto parent = folder_.parent_path();
+  const std::wstring relative = (folder_.filename() / helper_.filename()).wstring();
+  InFolder here(parent);
+  const auto own = std::filesystem::canonical(folder_).string();
+
+  ASSERT_TRUE(StartProgramInFolder(relative, {L"a"}));
+  auto printed = Printed(1);
+  ASSERT_TRUE(printed.ran);
+  EXPECT_EQ(printed.workingFolder, own);
+
+  ASSERT_TRUE(LaunchProgram(relative, {L"b"}));
+  printed = Printed(1);
+  ASSERT_TRUE(printed.ran);
+  EXPECT_EQ(printed.workingFolder, own);
+  EXPECT_EQ(printed.arguments, (std::vector<std::string>{"b"}));
+
+  std::vector<std::wstring> fields(20);
+  ASSERT_TRUE(StartChannelProgram(relative, L"c", fields, L"localhost:7144", L"", L"", L""));
+  printed = Printed(1);
+  ASSERT_TRUE(printed.ran);
+  EXPECT_EQ(printed.workingFolder, own);
+}
+
+TEST_F(Launch, BareNamesAreTheFileInOurFolderElseFoundThroughPath) {
+  const auto bin = folder_ / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(helper_, bin / "qvl-path-browser");
+  InFolder here(folder_);
+  ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+  const auto ours = std::filesystem::canonical(folder_).string();
+
+  // In our folder: started from there, not looked up in PATH.
+  ASSERT_TRUE(LaunchProgram(helper_.filename().wstring(), {L"local"}));
+  auto printed = Printed(1);
+  ASSERT_TRUE(printed.ran);
+  EXPECT_EQ(printed.workingFolder, ours);
+  // A browser named by its name only, as "firefox" is: found through PATH.
+  ASSERT_TRUE(RunProgram(false, L"qvl-path-browser", L"http://example.org/"));
+  printed = Printed(1);
+  ASSERT_TRUE(printed.ran);
+  EXPECT_EQ(printed.workingFolder, ours);
+  EXPECT_EQ(printed.arguments, (std::vector<std::string>{"http://example.org/"}));
+  EXPECT_FALSE(LaunchProgram(L"qvl-no-such-program", {}));
+}
+
+TEST(LaunchRules, AbsoluteProgramPathAgainstABaseOrOurFolder) {
+  EXPECT_EQ(AbsoluteProgramPath(L"/opt/peercast/peercast", "/home/u/Quorvel"), "/opt/peercast/peercast");
+  EXPECT_EQ(AbsoluteProgramPath(L"PeerCast/peercast", "/home/u/Quorvel"), "/home/u/Quorvel/PeerCast/peercast");
+  EXPECT_EQ(AbsoluteProgramPath(L"../pc/peercast", "/home/u/Quorvel"), "/home/u/pc/peercast");
+  EXPECT_EQ(AbsoluteProgramPath(L"QVLPlayer/QVLPlayer"), std::filesystem::current_path() / "QVLPlayer/QVLPlayer");
+  EXPECT_EQ(AbsoluteProgramPath(L""), "");
 }
 
 TEST(LaunchRules, OnlyAbsoluteHttpUrlsAreHandedOn) {

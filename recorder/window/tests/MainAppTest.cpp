@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -222,7 +224,10 @@ TEST(PeerCastControl, StopRulesSendOneBatch) {
 TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
   using namespace qvl::process::test_support;
   CMainApp app;
-  const std::wstring path = qvl::text::FromUtf8(CloseHelperPath());
+  // peercast.base path relative to the program folder, as the settings usually hold it.
+  const std::filesystem::path helper(CloseHelperPath());
+  app.programFolder = helper.parent_path().parent_path();
+  const std::wstring path = qvl::text::FromUtf8((helper.parent_path().filename() / helper.filename()).string());
   app.CloseProgramByPath(path);  // nothing runs: nothing happens
   SetCloseHelperMode("kill-arg");
   ASSERT_TRUE(app.StartPeerCast(path));
@@ -238,4 +243,50 @@ TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(gone);
+}
+
+TEST(PeerCastControl, ASecondBatchOfAKindIsDroppedWhileTheFirstRuns) {
+  CMainApp app;
+  std::mutex lock;
+  std::condition_variable changed;
+  bool release = false;
+  std::vector<std::wstring> sent;
+  app.adminRequestFunction = [&](const std::wstring& url) {
+    std::unique_lock guard(lock);
+    sent.push_back(url);
+    changed.notify_all();
+    if (url == L"bump 1") changed.wait(guard, [&] { return release; });
+  };
+  app.StartAdminThread(CMainApp::kAdminBump, {L"bump 1"});
+  {
+    std::unique_lock guard(lock);
+    changed.wait(guard, [&] { return !sent.empty(); });
+  }
+  app.StartAdminThread(CMainApp::kAdminBump, {L"bump 2"});  // dropped: the first still runs
+  app.StartAdminThread(CMainApp::kAdminStop, {L"stop 1"});  // another kind goes on
+  app.RunAdminRequests(CMainApp::kAdminBump, {L"bump 3"});  // dropped as well
+  {
+    std::unique_lock guard(lock);
+    changed.wait(guard, [&] { return sent.size() == 2; });
+    release = true;
+    changed.notify_all();
+  }
+  app.JoinWorkers();
+  EXPECT_EQ(sent, (std::vector<std::wstring>{L"bump 1", L"stop 1"}));
+  EXPECT_FALSE(app.AdminBusy(CMainApp::kAdminBump));
+  app.StartAdminThread(CMainApp::kAdminBump, {L"bump 4"});  // the kind is free again
+  app.JoinWorkers();
+  EXPECT_EQ(sent.back(), L"bump 4");
+}
+
+TEST(PeerCastControl, EndedAdminThreadsAreJoinedWhenTheNextBatchStarts) {
+  CMainApp app;
+  std::atomic<int> sent{0};
+  app.adminRequestFunction = [&](const std::wstring&) { ++sent; };
+  for (int i = 0; i < 20; ++i) {
+    app.StartAdminThread(i % 4, {L"u"});
+    EXPECT_EQ(app.KeptAdminWorkers(), 1u);  // only the one just started
+    while (app.AdminBusy(i % 4)) std::this_thread::yield();
+  }
+  EXPECT_EQ(sent, 20);
 }
