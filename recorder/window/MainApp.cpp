@@ -9,9 +9,23 @@
 #include "recorder/recording/RecordingServices.h"
 #include "recorder/window/WindowMessages.h"
 
-CMainApp::CMainApp() = default;
+CMainApp::CMainApp() {
+  stopCopy = [this](const std::wstring& id) { copyList.Stop(id); };
+  closeAllCopies = [this] { CloseRecordings(); };
+}
 
-CMainApp::~CMainApp() { JoinWorkers(); }
+CMainApp::~CMainApp() {
+  // No recording outlives the application object, even when the window never closed.
+  closing = 1;
+  for (int i = 0; i < downloadList.GetCount(); ++i) downloadList.SetStopRequested(i, true);
+  CloseRecordings();
+  JoinWorkers();
+}
+
+void CMainApp::CloseRecordings() {
+  copyList.CloseAll();
+  downloadWorker.JoinAll();
+}
 
 bool CMainApp::SetStatusText(int pane, const wchar_t* text) {
   if (!text || pane < 0 || pane > 2) return false;

@@ -13,7 +13,10 @@
 
 #include "platform/ui/WindowHandle.h"
 #include "recorder/channels/ChannelList.h"
+#include "recorder/recording/DownloadWorker.h"
 #include "recorder/recording/RecordingHost.h"
+#include "recorder/recording/RecordingSettings.h"
+#include "recorder/recording/WMVCopyList.h"
 #include "recorder/window/RelayedChannel.h"
 #include "recorder/window/WindowSettings.h"
 
@@ -48,8 +51,8 @@ public:
 
   // Saves the settings files; set by whoever loaded them. True when all were written.
   std::function<bool()> saveSettings;
-  // The Windows Media copies in progress (set by whoever owns the copy list): stop one at
-  // close, then close them all.
+  // The close path's calls into the recording engine: stop one copy, then close them all and
+  // wait for the download workers. Our own copy list and workers unless a test sets others.
   std::function<void(const std::wstring& id)> stopCopy;
   std::function<void()> closeAllCopies;
   // After the relay state of a list changed: channel states and views (the post-processing).
@@ -96,6 +99,8 @@ public:
   void CloseProgramByPath(const std::wstring& path);
   // Waits for the running admin batches (tests, shutdown).
   void JoinWorkers();
+  // Stops every copy, waits for them to return, then for every download worker.
+  void CloseRecordings();
   // True while a batch of that kind runs.
   bool AdminBusy(int kind) const;
   // The admin threads kept: the running ones and those ended since the last batch started.
@@ -126,4 +131,11 @@ private:
   pid_t startedNode_ = -1;
   std::mutex workersLock_;
   std::vector<AdminWorker> workers_;
+
+public:
+  // The recording engine, declared last so it goes first: the destructor ends every copy and
+  // worker before the lists and locks they use. The options are set by whoever loads them.
+  qvl::recording::MemoryRecordingSettings recordingSettings;
+  qvl::recording::CWMVCopyList copyList{this, recordingSettings};
+  qvl::recording::CDownloadWorker downloadWorker{*this, recordingSettings, copyList};
 };

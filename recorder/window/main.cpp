@@ -13,6 +13,7 @@
 #include "platform/system/PowerAction.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/settings/RecorderSettings.h"
+#include "recorder/settings/StoreRecordingSettings.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/SettingsBridge.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   qvl::settings::RecorderSettings store(environment);
   store.LoadSettings();
   ReadWindowSettings(store, app.settings);
+  app.recordingSettings.Set(qvl::settings::StoreRecordingSettings(store).Get());
   app.saveSettings = [&app, &store] {
     WriteWindowSettings(app.settings, store);
     return store.SaveSettings();

@@ -4,14 +4,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "platform/text/Utf8.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/ShutDownDlg.h"
 #include "recorder/window/WindowMessages.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/peercast/StandInNode.h"
 
 namespace {
 
@@ -200,6 +204,54 @@ TEST_F(MainDlgTest, CloseAsksRecordingsToStopAndServesThemUntilTheyDo) {
   EXPECT_EQ(app.downloadList.GetDownloadCount(), 0);
   EXPECT_GE(stoppedCopies.size(), 2u);
   EXPECT_EQ(closedAll, 1);
+}
+
+TEST_F(MainDlgTest, CloseStopsARunningRecordingAndJoinsItsWorker) {
+  const auto flv = qvl::testing::MakeFlv();
+  ASSERT_FALSE(flv.empty());
+  const std::wstring id = L"C4563F11FB63DAC1474E3D95570D570A";
+  qvl::testing::StandInNode node;
+  qvl::testing::StandInNode::Channel channel;
+  channel.stream = qvl::testing::ReadFileBytes(flv);
+  channel.stallAfter = channel.stream.size() / 2;  // a live stream: it runs until stopped
+  node.AddChannel(qvl::text::ToUtf8(id), channel);
+  const auto folder = std::filesystem::temp_directory_path() / ("qvl-window-rec-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  qvl::recording::RecordingOptions options;
+  options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
+  options.downloadBasePath = qvl::text::FromUtf8(folder.string()) + L"/";
+  app.recordingSettings.Set(options);
+  app.settings.networkBaseHost = options.networkBaseHost;
+  auto texts = Texts(id);
+  texts[CChannelList::kTextType] = L"FLV";
+  app.downloadList.AddItem(CChannelList::CItem(L"YP", L"", false, 0, 0, texts));
+
+  CMainDlg dialog(app);
+  app.mainWindow = dialog.Handle();
+  ASSERT_TRUE(app.downloadWorker.StartDownload(0));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto recording = [&] {
+    std::wstring status;
+    app.downloadList.GetStatusText(0, &status);
+    return node.Stalled() > 0 && app.copyList.IsRunning(id) && status == L"ヘッダー読み込み完了";
+  };
+  while (!recording() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(recording());
+
+  app.shutdownRequested = 1;  // an end action under way: no question
+  EXPECT_TRUE(dialog.close());
+  // The close path stopped the copy and joined its worker: nothing records any more.
+  EXPECT_EQ(app.copyList.GetCount(), 0);
+  EXPECT_EQ(app.downloadList.GetDownloadCount(), 0);
+  EXPECT_EQ(app.downloadList.GetActiveCount(), 0);
+  EXPECT_FALSE(app.downloadList.GetDownloadStarted(0));
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_GT(std::filesystem::file_size(files.front()), 0u);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ShutDownDlg, CountsDownAndRunsAtZero) {
