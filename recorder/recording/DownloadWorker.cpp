@@ -37,6 +37,8 @@ CDownloadWorker::~CDownloadWorker() { JoinAll(); }
 
 bool CDownloadWorker::StartDownload(int index) {
   CChannelList& list = host_.DownloadList();
+  // A start during the close would clear the stop request the close has set and outlive the copies.
+  if (host_.IsClosing()) return false;
   std::wstring name, id, tip, type;
   {
     std::lock_guard guard(list.GetMutex());
@@ -109,7 +111,7 @@ void CDownloadWorker::DownloadWorker(std::wstring name, std::wstring id, std::ws
 
   while (true) {
     host_.Sleep(100);
-    if (list.IsStopRequestedById(id.c_str())) {
+    if (list.IsStopRequestedById(id.c_str()) || host_.IsClosing()) {
       Status(id, L"ダウンロード停止");
       std::lock_guard closing(host_.ClosingLock());
       list.ClearDownloadStartedById(id.c_str());

@@ -190,6 +190,23 @@ TEST_F(DownloadWorkerTest, StopWhileWaitingForASlotLeavesSlotAndTimes) {
   EXPECT_FALSE(worker.StartDownload(5));
 }
 
+TEST_F(DownloadWorkerTest, NothingStartsOrKeepsWaitingOnceClosing) {
+  // A start during the close would clear the close's stop request and outlive the copies.
+  host.closing = true;
+  EXPECT_FALSE(worker.StartDownload(0));
+  EXPECT_EQ(host.list.GetDownloadCount(), 0);
+
+  host.closing = false;
+  options.downloadLimitDownloadMax = 0;
+  Apply();
+  ASSERT_TRUE(worker.StartDownload(0));
+  while (!host.Saw(L"ダウンロード待機中")) std::this_thread::yield();
+  host.closing = true;
+  worker.JoinAll();
+  EXPECT_EQ(host.list.GetDownloadCount(), 0);
+  EXPECT_FALSE(host.list.GetDownloadStarted(0));
+}
+
 TEST_F(DownloadWorkerTest, EveryThirdRetryStopsTheChannel) {
   options.downloadLimitRetryMax = 5;
   options.downloadLimitRetryInterval = 0;

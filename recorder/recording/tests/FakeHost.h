@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ public:
 
   CChannelList list;
   std::recursive_mutex closingLock;
-  bool closing = false;
+  std::atomic<bool> closing{false};
   std::mutex lock;
   std::vector<std::wstring> statuses;
   std::vector<std::wstring> stopped;
