@@ -210,6 +210,9 @@ void CMainDlg::StoreWindowState() {
   for (int kind = 0; kind < static_cast<int>(seen.size()); ++kind) {
     if (!seen[kind]) s.tabMainOrder.push_back(kind);
   }
+  // The column orders and widths of the three lists and the search history come from the
+  // pages' lists and search box; until those exist the loaded values stand, so nothing the
+  // user had is lost at the save.
 }
 
 bool CMainDlg::CopyToClipboard(const std::wstring& text) { return qvl::ui::CopyToClipboard(text); }

@@ -35,6 +35,13 @@ void ReadWindowSettings(const qvl::settings::RecorderSettings& s, WindowSettings
   w.tabMainDrag = s.tabMainDrag != 0;
   w.tabMainOrder = s.tabMainOrder;
   w.placement = s.windowPlacement;
+  w.listChannelOrder = s.listChannelOrder;
+  w.listChannelWidth = s.listChannelWidth;
+  w.listDownloadOrder = s.listDownloadOrder;
+  w.listDownloadWidth = s.listDownloadWidth;
+  w.listFilterOrder = s.listFilterOrder;
+  w.listFilterWidth = s.listFilterWidth;
+  w.searchHistory = s.searchHistory;
 }
 
 void WriteWindowSettings(const WindowSettings& w, qvl::settings::RecorderSettings& s) {
@@ -42,4 +49,11 @@ void WriteWindowSettings(const WindowSettings& w, qvl::settings::RecorderSetting
   s.windowPlacement.length = sizeof(qvl::WINDOWPLACEMENT);
   s.tabMainOrder = w.tabMainOrder;
   s.tabConfigLast = w.tabConfigLast;
+  s.listChannelOrder = w.listChannelOrder;
+  s.listChannelWidth = w.listChannelWidth;
+  s.listDownloadOrder = w.listDownloadOrder;
+  s.listDownloadWidth = w.listDownloadWidth;
+  s.listFilterOrder = w.listFilterOrder;
+  s.listFilterWidth = w.listFilterWidth;
+  s.searchHistory = w.searchHistory;
 }

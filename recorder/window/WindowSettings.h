@@ -55,4 +55,13 @@ struct WindowSettings {
   std::vector<int> tabMainOrder;
   // The main window's placement (show command always restore when applied)
   qvl::WINDOWPLACEMENT placement;
+  // list.channel, list.download, list.filter order and width: column order and widths
+  std::vector<int> listChannelOrder;
+  std::vector<int> listChannelWidth;
+  std::vector<int> listDownloadOrder;
+  std::vector<int> listDownloadWidth;
+  std::vector<int> listFilterOrder;
+  std::vector<int> listFilterWidth;
+  // Search.txt: the channel search history, newest first as the search box lists it
+  std::vector<std::wstring> searchHistory;
 };
