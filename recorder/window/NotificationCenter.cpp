@@ -9,6 +9,7 @@
 
 #include "platform/system/SoundPlayer.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/window/TrayMarkup.h"
 
 namespace {
 
@@ -107,9 +108,10 @@ bool CNotificationCenter::ShowBalloon(const std::wstring& title, const std::wstr
   }
   if (!iconAdded_ || !tray_) return false;
   QSystemTrayIcon* tray = tray_;
-  // The balloon shows the channel texts as they are: the tray's message is plain text.
-  OnGuiThread(guard_.get(), [tray, t = qvl::ui::ToQString(shownTitle), m = qvl::ui::ToQString(shownText), infoFlags, timeout] {
-    tray->showMessage(t, m, IconOf(infoFlags), timeout);
+  // The balloon shows the channel texts as they are: escaped only where the body is read as markup.
+  OnGuiThread(guard_.get(), [tray, t = qvl::ui::ToQString(shownTitle), shownText, infoFlags, timeout] {
+    const std::wstring body = SessionTrayBodyRendersMarkup() ? EscapeTrayBody(shownText) : shownText;
+    tray->showMessage(t, qvl::ui::ToQString(body), IconOf(infoFlags), timeout);
   });
   return true;
 }
