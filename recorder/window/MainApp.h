@@ -34,6 +34,9 @@ public:
 
   WindowSettings settings;
   std::filesystem::path programFolder;
+  // Beside the executable: relative program paths (the node, the built-in player) resolve here,
+  // which differs from programFolder when the settings live in the XDG folder.
+  std::filesystem::path resourceFolder;
   CChannelList channelList;
   CChannelList downloadList;
 
@@ -110,6 +113,8 @@ public:
   std::function<void(int)> sleepFunction;
   // Tests send the admin requests themselves (one call per URL); empty: HTTP GET.
   std::function<void(const std::wstring& url)> adminRequestFunction;
+
+  const std::filesystem::path& ProgramBase() const { return resourceFolder.empty() ? programFolder : resourceFolder; }
 
 private:
   bool Posting() const { return !closing && mainWindow.IsAlive(); }

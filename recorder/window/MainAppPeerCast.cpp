@@ -27,7 +27,7 @@ bool CMainApp::StartPeerCast(const std::wstring& path) {
   std::lock_guard guard(nodeStartLock_);
   // A bare name starts nothing; a relative path is the node beside our program.
   if (path.empty() || ToPath(path).parent_path().empty()) return false;
-  const auto program = AbsoluteProgramPath(path, programFolder);
+  const auto program = AbsoluteProgramPath(path, ProgramBase());
   if (qvl::process::IsProgramRunning(program)) return false;
   const auto started = qvl::process::SpawnDetached({program.string(), {}, program.parent_path()});
   if (started) startedNode_ = started.pid;
@@ -161,7 +161,7 @@ void CMainApp::StopRelaysWithoutRelays() {
 
 void CMainApp::CloseProgramByPath(const std::wstring& path) {
   if (path.empty()) return;
-  const auto program = AbsoluteProgramPath(path, programFolder);
+  const auto program = AbsoluteProgramPath(path, ProgramBase());
   // Only the node we started, or one of ours running exactly that executable: never a process
   // that merely shares its name, and never by a pid that may have been reused (pidfd).
   std::optional<qvl::process::ProcessHandle> node;

@@ -13,6 +13,7 @@
 #include "platform/system/PowerAction.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/settings/RecorderSettings.h"
+#include "recorder/settings/StoreChannelSettings.h"
 #include "recorder/settings/StoreRecordingSettings.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
@@ -42,13 +43,18 @@ int main(int argc, char** argv) {
   instance.onShowRequest = [&window] { window.PostApp(kMsgShowInstance); };
   if (!instance.Acquire()) return 0;
 
-  CMainApp app;
-  app.programFolder = qvl::file::ProgramFolder::Find("Quorvel").folder;
+  const auto folders = qvl::file::ProgramFolder::Find("Quorvel");
   qvl::settings::SettingsEnvironment environment;
-  environment.folder = app.programFolder;
+  environment.folder = folders.folder;
+  // The store outlives the application object, whose workers may read it until they are joined.
   qvl::settings::RecorderSettings store(environment);
   store.LoadSettings();
+  CMainApp app;
+  app.programFolder = folders.folder;
+  app.resourceFolder = folders.resources;
   ReadWindowSettings(store, app.settings);
+  // The channel directory reads its settings (ended threshold, network) through this view.
+  ChannelSettings::SetCurrent(std::make_shared<qvl::settings::StoreChannelSettings>(store));
   app.recordingSettings.Set(qvl::settings::StoreRecordingSettings(store).Get());
   app.saveSettings = [&app, &store] {
     WriteWindowSettings(app.settings, store);

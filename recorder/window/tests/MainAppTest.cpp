@@ -226,7 +226,9 @@ TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
   CMainApp app;
   // peercast.base path relative to the program folder, as the settings usually hold it.
   const std::filesystem::path helper(CloseHelperPath());
-  app.programFolder = helper.parent_path().parent_path();
+  // Settings in another folder (the XDG fallback): paths still resolve beside the executable.
+  app.programFolder = std::filesystem::temp_directory_path();
+  app.resourceFolder = helper.parent_path().parent_path();
   const std::wstring path = qvl::text::FromUtf8((helper.parent_path().filename() / helper.filename()).string());
   app.CloseProgramByPath(path);  // nothing runs: nothing happens
   SetCloseHelperMode("kill-arg");
