@@ -25,7 +25,7 @@ std::filesystem::path ProgramFolder::ExecutableFolder() {
 
 std::filesystem::path ProgramFolder::ConfigFolder(const std::string& program) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  // The base directory specification ignores a relative value.
+  // XDG base directories must be absolute; a relative value is ignored.
   if (xdg && *xdg == '/') return std::filesystem::path(xdg) / program;
   const char* home = std::getenv("HOME");
   if (home && *home) return std::filesystem::path(home) / ".config" / program;

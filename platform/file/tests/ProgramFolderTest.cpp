@@ -54,7 +54,7 @@ TEST(ProgramFolderTest, UnusableExecutableFolderFallsBackToTheConfigFolder) {
     EXPECT_EQ(folder.resources, missing);
   }
   {
-    // A relative XDG_CONFIG_HOME is ignored, as the base directory specification asks.
+    // A relative XDG_CONFIG_HOME is ignored: XDG base directories must be absolute.
     ScopedEnv xdg("XDG_CONFIG_HOME", std::string("relative"));
     ScopedEnv home("HOME", (dir / "home").string());
     ProgramFolder folder = ProgramFolder::ForExecutableFolder(missing, "QVLPlayer");
