@@ -209,16 +209,26 @@ std::vector<std::wstring> BaseBBS::SplitFields(const std::wstring& line) {
   }
 }
 
-int BaseBBS::LoadSetting(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
-                         int& status) {
+// Downloads a text file of the board; its Last-Modified is kept only once the body decoded, so a
+// failed read is fetched whole again next time.
+int BaseBBS::DownloadText(const std::wstring& address, std::wstring& lastModified, const std::wstring& userAgent,
+                          const network::ProxySettings& proxy, int timeout, int& status, std::wstring& text) {
   if (!valid_) return kInvalidBoard;
   std::string bytes;
-  std::wstring modified = settingModified_;
-  const int r = Download(bytes, modified, SettingUrl(), userAgent, proxy, timeout, status);
+  std::wstring modified = lastModified;
+  const int r = Download(bytes, modified, address, userAgent, proxy, timeout, status);
   if (r != kDone) return r;
-  const std::wstring text = Decode(bytes);
+  text = Decode(bytes);
   if (text.empty() && !bytes.empty()) return kReadFailed;
-  settingModified_ = modified;
+  lastModified = modified;
+  return kDone;
+}
+
+int BaseBBS::LoadSetting(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                         int& status) {
+  std::wstring text;
+  const int r = DownloadText(SettingUrl(), settingModified_, userAgent, proxy, timeout, status, text);
+  if (r != kDone) return r;
   settings_.clear();
   SplitLines(text, [&](const std::wstring& line) {
     std::wstring key;
@@ -230,14 +240,9 @@ int BaseBBS::LoadSetting(const std::wstring& userAgent, const network::ProxySett
 
 int BaseBBS::LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
                          int& status) {
-  if (!valid_) return kInvalidBoard;
-  std::string bytes;
-  std::wstring modified = subjectModified_;
-  const int r = Download(bytes, modified, SubjectUrl(), userAgent, proxy, timeout, status);
+  std::wstring text;
+  const int r = DownloadText(SubjectUrl(), subjectModified_, userAgent, proxy, timeout, status, text);
   if (r != kDone) return r;
-  const std::wstring text = Decode(bytes);
-  if (text.empty() && !bytes.empty()) return kReadFailed;
-  subjectModified_ = modified;
   threads_.clear();
   std::unordered_set<std::wstring> keys;
   bool found = false;

@@ -112,6 +112,8 @@ protected:
   // Marks the object valid, builds its addresses and loads the settings.
   void FinishRecognition(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout);
   std::wstring Decode(const std::string& bytes) const;
+  int DownloadText(const std::wstring& address, std::wstring& lastModified, const std::wstring& userAgent,
+                   const network::ProxySettings& proxy, int timeout, int& status, std::wstring& text);
   std::string Encode(const std::wstring& text) const { return EncodeFormText(text, info_.site.codePage); }
   static std::string UnixTimeText();
   // The whole post file, replacing the store when it succeeds.
