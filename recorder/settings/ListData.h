@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "recorder/channels/MenuSortList.h"
+#include "recorder/channels/MenuSortItem.h"
 
 // A lock-guarded list of values (the display templates, the sort menu). Every operation takes the
 // recursive lock for its whole duration, so a caller may hold Mutex() around several of them.

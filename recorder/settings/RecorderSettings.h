@@ -13,7 +13,7 @@
 #include "recorder/channels/BlockList.h"
 #include "recorder/channels/ColumnFormatList.h"
 #include "recorder/channels/MainTabTable.h"
-#include "recorder/channels/MenuSortList.h"
+#include "recorder/channels/MenuSortItem.h"
 #include "recorder/channels/PlayerList.h"
 #include "recorder/channels/SearchOptions.h"
 #include "recorder/channels/ToolList.h"

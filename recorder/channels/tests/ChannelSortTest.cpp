@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "recorder/channels/ChannelList.h"
-#include "recorder/channels/MenuSortList.h"
+#include "recorder/channels/MenuSortItem.h"
 #include "recorder/channels/SortList.h"
 #include "recorder/channels/tests/ViewTestChannels.h"
 
@@ -153,23 +153,9 @@ TEST(SortList, FilterThenDownloadFilterThenInsertion) {
   EXPECT_EQ(list.GetDownloadFilterIndex(-1), -1);
 }
 
-TEST(MenuSortList, CopiesInAndOut) {
-  MenuSortList list;
+TEST(MenuSortItem, Defaults) {
   EXPECT_EQ(MenuSortItem{}.name, L"ソート");
-  MenuSortItem item;
-  item.check = 1;
-  item.name = L"名前順";
-  item.targets = {0, -1, 21};
-  list.Add(item);
-  MenuSortItem out;
-  EXPECT_TRUE(list.GetItem(0, &out));
-  EXPECT_EQ(out, item);
-  out.name = L"changed";
-  EXPECT_TRUE(list.GetItem(0, &out));
-  EXPECT_EQ(out.name, L"名前順");
-  EXPECT_FALSE(list.GetItem(1, &out));
-  EXPECT_FALSE(list.GetItem(0, nullptr));
-  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(MenuSortItem{}.targets, (std::array<int, 3>{-1, -1, -1}));
 }
 
 }  // namespace

@@ -244,6 +244,24 @@ TEST(ListDataTest, EditsUnderTheLock) {
   EXPECT_FALSE(copy.GetItem(0, &item));
 }
 
+TEST(ListDataTest, CopiesInAndOut) {
+  ListData<MenuSortItem> list;
+  MenuSortItem item;
+  item.check = 1;
+  item.name = L"名前順";
+  item.targets = {0, -1, 21};
+  list.Add(item);
+  MenuSortItem out;
+  EXPECT_TRUE(list.GetItem(0, &out));
+  EXPECT_EQ(out, item);
+  out.name = L"changed";
+  EXPECT_TRUE(list.GetItem(0, &out));
+  EXPECT_EQ(out.name, L"名前順");
+  EXPECT_FALSE(list.GetItem(1, &out));
+  EXPECT_FALSE(list.GetItem(0, nullptr));
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
 TEST(ColumnFormatAppendsTest, CopiesAreDeepAndPositionsChecked) {
   ColumnFormatList source;
   MakeTemplateTwoLines(source);
