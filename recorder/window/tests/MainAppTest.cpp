@@ -18,6 +18,7 @@
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/WindowMessages.h"
+#include "testing/main/TempDir.h"
 
 namespace {
 
@@ -224,9 +225,15 @@ TEST(PeerCastControl, StopRulesSendOneBatch) {
 TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
   using namespace qvl::process::test_support;
   CMainApp app;
-  // peercast.base path relative to the program folder, as the settings usually hold it.
-  const std::filesystem::path helper(CloseHelperPath());
-  // Settings in another folder (the XDG fallback): paths still resolve beside the executable.
+  // A copy of its own, so a close helper of another test running at the same time is not "our node".
+  qvl::testing::TempDir temp;
+  static int round = 0;
+  const std::filesystem::path helper =
+      temp / "node" / ("peercast-" + std::to_string(::getpid()) + "-" + std::to_string(round++));
+  std::filesystem::create_directories(helper.parent_path());
+  std::filesystem::copy_file(CloseHelperPath(), helper);
+  // peercast.base path relative to the program folder, as the settings usually hold it; the
+  // settings in another folder (the XDG fallback), paths still resolve beside the executable.
   app.programFolder = std::filesystem::temp_directory_path();
   app.resourceFolder = helper.parent_path().parent_path();
   const std::wstring path = qvl::text::FromUtf8((helper.parent_path().filename() / helper.filename()).string());
@@ -234,14 +241,14 @@ TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
   SetCloseHelperMode("kill-arg");
   ASSERT_TRUE(app.StartPeerCast(path));
   EXPECT_FALSE(app.StartPeerCast(path));  // it runs already
-  const auto running = qvl::process::FindOwnProcess(CloseHelperPath());
+  const auto running = qvl::process::FindOwnProcess(helper);
   ASSERT_TRUE(running);
   ASSERT_TRUE(WaitCloseHelperReady(running->pid));
   app.CloseProgramByPath(path);
   // The node is gone; the "-kill" copy that asked it to quit ends on its own right after.
   bool gone = false;
   for (int i = 0; i < 500 && !gone; ++i) {
-    gone = !qvl::process::FindOwnProcess(CloseHelperPath());
+    gone = !qvl::process::FindOwnProcess(helper);
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(gone);
