@@ -1,6 +1,7 @@
 #include "platform/ui/WindowHandle.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include "platform/ui/AppMessageEvent.h"
 
@@ -20,6 +21,14 @@ bool WindowHandle::PostApp(unsigned n, std::intptr_t wParam, std::intptr_t lPara
 }
 
 bool WindowHandle::PostCommand(int id) const { return Post(kWmCommand, id, 0); }
+
+bool WindowHandle::PostCall(std::function<void()> call) const {
+  if (!shared_) return false;
+  std::lock_guard guard(shared_->lock);
+  if (!shared_->receiver) return false;
+  QMetaObject::invokeMethod(shared_->receiver, std::move(call), Qt::QueuedConnection);
+  return true;
+}
 
 bool WindowHandle::IsAlive() const {
   if (!shared_) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -24,6 +25,9 @@ public:
   bool Post(unsigned message, std::intptr_t wParam = 0, std::intptr_t lParam = 0) const;
   bool PostApp(unsigned n, std::intptr_t wParam = 0, std::intptr_t lParam = 0) const;
   bool PostCommand(int id) const;
+  // Runs call on the window's thread (what a worker did to a window directly, such as a
+  // title or a menu state); false when the window is gone.
+  bool PostCall(std::function<void()> call) const;
   bool IsAlive() const;
 
 private:

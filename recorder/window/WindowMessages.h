@@ -14,9 +14,45 @@ enum MainWindowMessage : unsigned {
   kMsgCountdownEnd = 20,   // the shutdown countdown's own end
 };
 
-// Commands the accelerators and menus of the main window send.
+// Command ids of the main window (menu 129, accelerators 166, system menu, tray menu 184, tool
+// bar, tab menus). Kept as numbers: settings and shortcuts store them.
 enum MainWindowCommand : int {
+  kCmdDebug1 = 32772,
+  kCmdDebug2 = 32774,
+  kCmdOptions = 32778,
+  kCmdAbout = 32780,
   kCmdRefresh = 32795,
+  kCmdAutoRefreshAtStart = 32798,
+  kCmdIntervalFirst = 32799,  // .. 32808: refresh interval radio group
+  kCmdIntervalLast = 32808,
+  kCmdExit = 32851,
+  kCmdMarkAllNew = 32910,
+  kCmdToggleFavoriteSubTabs = 32960,
+  kCmdToggleChannelSubTabs = 32961,
+  kCmdDisplaySettings = 32963,
+  kCmdNotifyNew = 32971,
+  kCmdNotifyFavorite = 32972,
+  kCmdClearEnded = 32977,
+  kCmdMultilineMain = 33135,
+  kCmdMultilineChannel = 33136,
+  kCmdMultilineFavorite = 33137,
+  kCmdToggleToolBar = 33147,
+  kCmdDeleteFirst = 33167,  // .. 33175: ended-channel deletion radio group
+  kCmdDeleteLast = 33175,
+  kCmdDropFirst = 33191,  // .. 33195: ended-channel judgement radio group
+  kCmdDropLast = 33195,
+  kCmdChannelSearch = 33234,
+  kCmdWebSearch = 33235,
   kCmdSearch = 33238,
-  kCmdExit = 57665,
+  kCmdToggleListHeader = 33242,
+  kCmdTopmost = 33255,
+  kCmdToggleMenuBar = 33274,
+  kCmdSnap = 33277,
+  kCmdNotifyFail = 33281,
+  kCmdNotifySuccess = 33282,
+  kCmdNotificationLog = 33284,
+  kCmdFirstRefreshNew = 33286,
+  kCmdAutoRefresh = 33384,
+  kCmdSortMenu = 33389,
+  kCmdTemplateMenu = 33390,
 };

@@ -69,6 +69,26 @@ TEST(WindowHandle, PostingAfterTheWindowIsGoneDoesNothing) {
   QCoreApplication::processEvents();
 }
 
+TEST(WindowHandle, PostedCallsRunOnTheWindowThreadAndNeverAfterItIsGone) {
+  QtTestApp();
+  int ran = 0;
+  std::thread::id ranOn;
+  auto window = std::make_unique<Recorder>();
+  WindowTarget target(window.get());
+  WindowHandle handle = target.Handle();
+  std::thread worker([&, handle] { handle.PostCall([&] { ++ran; ranOn = std::this_thread::get_id(); }); });
+  worker.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_TRUE(handle.PostCall([&] { ++ran; }));
+  target.Clear();
+  window.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 1);
+  EXPECT_FALSE(handle.PostCall([&] { ++ran; }));
+}
+
 TEST(CommandDispatcher, SingleIdsWinOverRanges) {
   CommandDispatcher dispatcher;
   std::vector<int> calls;
