@@ -9,7 +9,13 @@
 #include "recorder/recording/RecordingServices.h"
 #include "recorder/window/WindowMessages.h"
 
-CMainApp::CMainApp() {
+CMainApp::CMainApp()
+    : ownStore_(std::make_unique<qvl::settings::RecorderSettings>()), settings(*ownStore_) {
+  stopCopy = [this](const std::wstring& id) { copyList.Stop(id); };
+  closeAllCopies = [this] { CloseRecordings(); };
+}
+
+CMainApp::CMainApp(qvl::settings::RecorderSettings& store) : settings(store) {
   stopCopy = [this](const std::wstring& id) { copyList.Stop(id); };
   closeAllCopies = [this] { CloseRecordings(); };
 }
@@ -68,11 +74,11 @@ void CMainApp::RedrawDownloadRow(const std::wstring& id) {
 }
 
 bool CMainApp::BuildRecordingFileName(const std::wstring& id, std::wstring& out) {
-  return qvl::recording::BuildRecordingFileName(downloadList, id, settings.downloadFormatFilename, out);
+  return qvl::recording::BuildRecordingFileName(downloadList, id, settings.Text(&qvl::settings::RecorderSettings::downloadFormatFilename), out);
 }
 
 std::wstring CMainApp::GetUserAgentString() const {
-  return SelectUserAgent(settings.networkBaseSelectUserAgent, settings.networkBaseUserAgent);
+  return SelectUserAgent(settings.networkBaseSelectUserAgent, settings.Text(&qvl::settings::RecorderSettings::networkBaseUserAgent));
 }
 
 void CMainApp::Sleep(int milliseconds) {

@@ -17,8 +17,8 @@
 #include "recorder/recording/RecordingHost.h"
 #include "recorder/recording/RecordingSettings.h"
 #include "recorder/recording/WMVCopyList.h"
+#include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/RelayedChannel.h"
-#include "recorder/window/WindowSettings.h"
 
 class CNotificationCenter;
 
@@ -29,10 +29,17 @@ class CMainApp : public qvl::recording::RecordingHost {
 public:
   enum AdminKind { kAdminConnect = 0, kAdminBump = 1, kAdminKeep = 2, kAdminStop = 3 };
 
+  // Without a store the application keeps one of its own (tests).
   CMainApp();
+  explicit CMainApp(qvl::settings::RecorderSettings& store);
   ~CMainApp() override;
 
-  WindowSettings settings;
+private:
+  std::unique_ptr<qvl::settings::RecorderSettings> ownStore_;
+
+public:
+  // Every setting, held by whoever loaded it; it outlives the application object.
+  qvl::settings::RecorderSettings& settings;
   std::filesystem::path programFolder;
   // Beside the executable: relative program paths (the node, the built-in player) resolve here,
   // which differs from programFolder when the settings live in the XDG folder.

@@ -19,7 +19,7 @@ std::filesystem::path ToPath(const std::wstring& path) { return qvl::text::ToUtf
 }  // namespace
 
 void CMainApp::StopChannel(const std::wstring& id) {
-  qvl::recording::SendNodeCommand(settings.networkBaseHost, qvl::node::AdminCommand::Stop, id, GetUserAgentString(),
+  qvl::recording::SendNodeCommand(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost), qvl::node::AdminCommand::Stop, id, GetUserAgentString(),
                                   settings.networkBaseTimeout);
 }
 
@@ -104,7 +104,7 @@ void CMainApp::JoinWorkers() {
 
 bool CMainApp::FetchRelayedChannels(std::vector<RelayedChannel>& out) {
   CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
-  if (!client.Get(qvl::node::RelayStatusUrl(settings.networkBaseHost))) return false;
+  if (!client.Get(qvl::node::RelayStatusUrl(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost)))) return false;
   return ParseRelayedChannels(client.body, out);
 }
 
@@ -116,7 +116,7 @@ void CMainApp::RefreshRelayStatus(CChannelList& list, const qvl::ui::WindowHandl
   };
   show(L"接続情報取得中");
   CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
-  if (!client.Get(qvl::node::RelayStatusUrl(settings.networkBaseHost))) {
+  if (!client.Get(qvl::node::RelayStatusUrl(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost)))) {
     show(L"接続情報取得失敗");
     return;
   }
@@ -140,7 +140,7 @@ void CMainApp::StopRelaysWhere(const std::function<bool(const RelayedChannel&)>&
   for (const auto& channel : relayed) {
     if (!rule(channel)) continue;
     // An ID that is not a channel ID never reaches the node's query.
-    if (auto url = qvl::node::AdminUrl(settings.networkBaseHost, qvl::node::AdminCommand::Stop, channel.id))
+    if (auto url = qvl::node::AdminUrl(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost), qvl::node::AdminCommand::Stop, channel.id))
       urls.push_back(*url);
   }
   StartAdminThread(kAdminStop, std::move(urls));

@@ -128,7 +128,7 @@ void CMainDlg::OnInitDialog() {
   }
   setWindowTitle(s.observeBaseEnable ? QStringLiteral("監視待機中 - Quorvel") : QStringLiteral("Quorvel"));
   notifications.AddIcon(this, windowIcon(), L"Quorvel");
-  const auto& rect = s.placement.rcNormalPosition;
+  const auto& rect = s.windowPlacement.rcNormalPosition;
   if (rect.Width() > 0 && rect.Height() > 0) setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   Handle().PostApp(kMsgCountsChanged);
   LayoutControls();
@@ -149,7 +149,7 @@ void CMainDlg::OnInitDialog() {
   clock_.start();
   pacing->start(500);
   OnTabChanged(tabs_->currentIndex());
-  if (s.rootBoot == 1 && s.peercastBasePath.empty()) {
+  if (s.boot == 1 && s.peercastBasePath.empty()) {
     qvl::ui::MessageBox(this,
                         L"PeerCast実行ファイルパスを設定してください\nPeerCastを起動してポートを開けた状態でないと\n"
                         L"チャンネルリストを正常に取得できません\n(このダイアログは初回起動時のみ表示されます)",
@@ -197,8 +197,8 @@ void CMainDlg::LayoutControls() {
 void CMainDlg::StoreWindowState() {
   auto& s = app_.settings;
   const QRect frame = normalGeometry().isValid() ? normalGeometry() : geometry();
-  s.placement.showCmd = isMinimized() ? qvl::SW_SHOWMINIMIZED : (isMaximized() ? qvl::SW_SHOWMAXIMIZED : qvl::SW_SHOWNORMAL);
-  s.placement.rcNormalPosition = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  s.windowPlacement.showCmd = isMinimized() ? qvl::SW_SHOWMINIMIZED : (isMaximized() ? qvl::SW_SHOWMAXIMIZED : qvl::SW_SHOWNORMAL);
+  s.windowPlacement.rcNormalPosition = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
   s.tabMainOrder.clear();
   std::vector<bool> seen(MainTabTable::Defaults().GetCount(), false);
   for (int i = 0; i < tabs_->count(); ++i) {

@@ -5,7 +5,7 @@
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
 #include "recorder/channels/CommandTemplate.h"
-#include "recorder/window/WindowSettings.h"
+#include "recorder/settings/RecorderSettings.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ bool RunProgram(bool shell, const std::wstring& program, const std::wstring& tar
   return LaunchProgram(program, {target});
 }
 
-bool OpenUrlWithBrowser(const WindowSettings& settings, const std::wstring& url, bool boardBrowser,
+bool OpenUrlWithBrowser(const qvl::settings::RecorderSettings& settings, const std::wstring& url, bool boardBrowser,
                         const std::filesystem::path& programFolder) {
   // Addresses come from YPs and boards: nothing but a web address reaches another program.
   if (url.empty() || !IsHttpUrl(url)) return false;

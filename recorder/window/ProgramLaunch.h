@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-struct WindowSettings;
+namespace qvl::settings {
+class RecorderSettings;
+}
 
 // Starting other programs: always an argument vector, never a shell, so no text from a
 // channel can add or split arguments.
@@ -22,7 +24,7 @@ bool LaunchProgram(const std::wstring& path, const std::vector<std::wstring>& ar
 bool RunProgram(bool shell, const std::wstring& program, const std::wstring& target);
 // The board browser when the URL matches browser.other url, else the web browser. Only
 // absolute http/https URLs are handed on; false for anything else.
-bool OpenUrlWithBrowser(const WindowSettings& settings, const std::wstring& url, bool boardBrowser,
+bool OpenUrlWithBrowser(const qvl::settings::RecorderSettings& settings, const std::wstring& url, bool boardBrowser,
                         const std::filesystem::path& programFolder);
 
 bool IsHttpUrl(const std::wstring& url);

@@ -17,7 +17,6 @@
 #include "recorder/settings/StoreRecordingSettings.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
-#include "recorder/window/SettingsBridge.h"
 #include "recorder/window/SingleInstance.h"
 #include "recorder/window/WindowMessages.h"
 
@@ -49,17 +48,13 @@ int main(int argc, char** argv) {
   // The store outlives the application object, whose workers may read it until they are joined.
   qvl::settings::RecorderSettings store(environment);
   store.LoadSettings();
-  CMainApp app;
+  CMainApp app(store);
   app.programFolder = folders.folder;
   app.resourceFolder = folders.resources;
-  ReadWindowSettings(store, app.settings);
   // The channel directory reads its settings (ended threshold, network) through this view.
   ChannelSettings::SetCurrent(std::make_shared<qvl::settings::StoreChannelSettings>(store));
   app.recordingSettings.Set(qvl::settings::StoreRecordingSettings(store).Get());
-  app.saveSettings = [&app, &store] {
-    WriteWindowSettings(app.settings, store);
-    return store.SaveSettings();
-  };
+  app.saveSettings = [&store] { return store.SaveSettings(); };
   CMainDlg dialog(app);
   window = dialog.Handle();
   app.mainWindow = window;

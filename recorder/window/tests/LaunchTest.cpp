@@ -8,7 +8,7 @@
 
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 #include "recorder/window/ProgramLaunch.h"
-#include "recorder/window/WindowSettings.h"
+#include "recorder/settings/RecorderSettings.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(Launch, LaunchProgramReportsThePid) {
 }
 
 TEST_F(Launch, UrlsGoToTheBoardBrowserOrTheWebBrowserAsOneArgument) {
-  WindowSettings settings;
+  qvl::settings::RecorderSettings settings;
   settings.browserOtherPath = Helper();
   settings.browserOtherUrl = L"/read\\.cgi/";
   settings.browserBaseDefault = false;
@@ -189,7 +189,7 @@ TEST(LaunchRules, AbsoluteProgramPathAgainstABaseOrOurFolder) {
 }
 
 TEST(LaunchRules, OnlyAbsoluteHttpUrlsAreHandedOn) {
-  WindowSettings settings;
+  qvl::settings::RecorderSettings settings;
   for (const wchar_t* bad : {L"", L"file:///etc/passwd", L"javascript:alert(1)", L"-e http://x/", L"www.example.org",
                              L"http://", L"http:// x", L"ftp://example.org/"}) {
     EXPECT_FALSE(OpenUrlWithBrowser(settings, bad, true, {})) << std::wstring(bad).size();

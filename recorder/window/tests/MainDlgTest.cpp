@@ -27,7 +27,7 @@ protected:
       asked.push_back(r.text);
       return answer;
     });
-    app.settings.rootBoot = 2;
+    app.settings.boot = 2;
     app.sleepFunction = [](int) { std::this_thread::yield(); };
     app.saveSettings = [this] {
       ++saves;
@@ -85,7 +85,7 @@ TEST_F(MainDlgTest, StatusAndRowMessagesOutOfRangeAreIgnored) {
 TEST_F(MainDlgTest, FirstStartMessageOnlyWhenTheCounterIsOne) {
   int options = 0;
   {
-    app.settings.rootBoot = 1;
+    app.settings.boot = 1;
     CMainDlg dialog(app);
     dialog.runOptions = [&] { ++options; };
     dialog.OnInitDialog();
@@ -94,13 +94,13 @@ TEST_F(MainDlgTest, FirstStartMessageOnlyWhenTheCounterIsOne) {
   EXPECT_EQ(asked[0].substr(0, 25), L"PeerCast実行ファイルパスを設定してください");
   EXPECT_EQ(options, 1);
   {
-    app.settings.rootBoot = 2;
+    app.settings.boot = 2;
     CMainDlg dialog(app);
     dialog.runOptions = [&] { ++options; };
     dialog.OnInitDialog();
   }
   {
-    app.settings.rootBoot = 1;
+    app.settings.boot = 1;
     app.settings.peercastBasePath = L"/opt/peercast/peercast";
     CMainDlg dialog(app);
     dialog.OnInitDialog();

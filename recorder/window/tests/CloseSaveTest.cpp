@@ -7,7 +7,6 @@
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
-#include "recorder/window/SettingsBridge.h"
 #include "testing/main/TempDir.h"
 
 namespace {
@@ -26,7 +25,7 @@ std::string ListElement(const std::string& xml) {
 
 // The pages keep no columns or search box of their own yet: whatever was loaded goes back
 // out at the close as it came in.
-TEST(SettingsBridge, ListColumnsAndSearchHistorySurviveAClose) {
+TEST(CloseSave, ListColumnsAndSearchHistorySurviveAClose) {
   QtTestApp();
   qvl::testing::TempDir folder;
   qvl::settings::SettingsEnvironment environment;
@@ -48,13 +47,9 @@ TEST(SettingsBridge, ListColumnsAndSearchHistorySurviveAClose) {
 
   qvl::settings::RecorderSettings store(environment);
   store.LoadSettings();
-  CMainApp app;
+  CMainApp app(store);
   app.sleepFunction = [](int) { std::this_thread::yield(); };
-  ReadWindowSettings(store, app.settings);
-  app.saveSettings = [&] {
-    WriteWindowSettings(app.settings, store);
-    return store.SaveSettings();
-  };
+  app.saveSettings = [&] { return store.SaveSettings(); };
   {
     CMainDlg dialog(app);
     app.mainWindow = dialog.Handle();
