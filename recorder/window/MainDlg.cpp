@@ -97,6 +97,7 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   notifications.onActivated = [handle = Handle()](int reason) {
     handle.PostApp(kMsgTray, reason);
   };
+  mainMenu_ = new QMenu(this);
   trayMenu_ = new QMenu(this);
   qvl::ui::AppendMenuItems(*trayMenu_, {{kCmdExit, L"終了(&Q)"}}, &commands);
   notifications.SetContextMenu(trayMenu_);
@@ -213,6 +214,13 @@ void CMainDlg::StoreWindowState() {
   // The column orders and widths of the three lists and the search history come from the
   // pages' lists and search box; until those exist the loaded values stand, so nothing the
   // user had is lost at the save.
+}
+
+void CMainDlg::SetCommandState(int id, std::optional<bool> enabled, std::optional<bool> checked) {
+  if (mainMenu_) {
+    if (enabled) qvl::ui::SetMenuEnabled(*mainMenu_, id, *enabled);
+    if (checked) qvl::ui::SetMenuChecked(*mainMenu_, id, *checked);
+  }
 }
 
 bool CMainDlg::CopyToClipboard(const std::wstring& text) { return qvl::ui::CopyToClipboard(text); }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/ui/CommandDispatcher.h"
@@ -37,6 +38,10 @@ public:
   void LayoutControls();
   void StoreWindowState();
   bool CopyToClipboard(const std::wstring& text);
+  // Enables/greys and checks a command wherever it is shown (main menu, tool bar). Any thread
+  // may ask through Handle().PostCall; only this thread calls it.
+  void SetCommandState(int id, std::optional<bool> enabled, std::optional<bool> checked = std::nullopt);
+  QMenu* MainMenu() const { return mainMenu_; }
   // Logout or SIGTERM: close as the exit command does, saving everything, asking nothing.
   void OnEndSession();
 
@@ -83,6 +88,7 @@ private:
   std::array<QLabel*, 3> panes_{};
   std::array<std::wstring, 3> paneTexts_;
   QMenu* trayMenu_ = nullptr;
+  QMenu* mainMenu_ = nullptr;  // menu 129; the menu bar shows it only while menu.show menu is on
   QElapsedTimer clock_;
   bool refreshEnded_ = false;
   bool ended_ = false;
