@@ -1,0 +1,124 @@
+#include "recorder/dialogs/EditorDialog.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PlainText.h"
+
+EditorDialog::EditorDialog(QWidget* parent, bool statusBar) : QDialog(parent) {
+  if (statusBar) {
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setSizeGripEnabled(true);
+  }
+}
+
+int EditorDialog::DoModal() {
+  OnInitDialog();
+  return exec() == qvl::ui::IDOK ? qvl::ui::IDOK : qvl::ui::IDCANCEL;
+}
+
+void EditorDialog::done(int result) {
+  OnDestroy();
+  lastWindowRect = geometry();
+  QDialog::done(result);
+}
+
+void EditorDialog::AddStatusPane(int width) {
+  if (!statusBar_) return;
+  auto* pane = new QLabel(statusBar_);
+  pane->setTextFormat(Qt::PlainText);
+  if (width > 0) {
+    pane->setFixedWidth(width);
+    pane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusBar_->addPermanentWidget(pane);
+  } else {
+    statusBar_->addWidget(pane, 1);
+  }
+  panes_.push_back(pane);
+}
+
+std::wstring EditorDialog::PaneText(int pane) const {
+  if (pane < 0 || pane >= static_cast<int>(panes_.size())) return {};
+  return qvl::ui::FromQString(panes_[pane]->text());
+}
+
+void EditorDialog::SetPaneText(int pane, const std::wstring& text) {
+  if (pane < 0 || pane >= static_cast<int>(panes_.size())) return;
+  panes_[pane]->setText(qvl::ui::ToQString(text));
+}
+
+QMenuBar* EditorDialog::MenuBar() {
+  if (!menuBar_) menuBar_ = new QMenuBar(this);
+  return menuBar_;
+}
+
+QPushButton* EditorDialog::AddButton(const QString& text) {
+  auto* button = new QPushButton(text, this);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+qvl::ui::DialogUnits EditorDialog::Units() const { return qvl::ui::DialogUnits(font()); }
+
+void EditorDialog::PlaceWindow(QSize defaultSize) {
+  const QSize size = lastWindowRect.isValid() ? lastWindowRect.size() : defaultSize;
+  resize(size);
+  QRect frame(QPoint(0, 0), size);
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  QScreen* screen = nullptr;
+  if (owner) {
+    frame.moveCenter(owner->frameGeometry().center());
+    screen = QGuiApplication::screenAt(owner->frameGeometry().center());
+  }
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!owner && screen) frame.moveCenter(screen->availableGeometry().center());
+  if (screen) {
+    const QRect work = screen->availableGeometry();
+    if (frame.right() > work.right()) frame.moveRight(work.right());
+    if (frame.bottom() > work.bottom()) frame.moveBottom(work.bottom());
+  }
+  if (frame.left() < 0) frame.moveLeft(0);
+  if (frame.top() < 0) frame.moveTop(0);
+  move(frame.topLeft());
+}
+
+QRect EditorDialog::WorkingRect(int marginX, int marginY) const {
+  QRect client = rect();
+  if (menuBar_) client.setTop(client.top() + menuBar_->sizeHint().height());
+  if (statusBar_) client.setBottom(client.bottom() - statusBar_->sizeHint().height());
+  return client.adjusted(marginX, marginY, -marginX, -marginY);
+}
+
+void EditorDialog::PlaceBars() {
+  if (statusBar_) {
+    const int barHeight = statusBar_->sizeHint().height();
+    statusBar_->setGeometry(0, height() - barHeight, width(), barHeight);
+  }
+  if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
+}
+
+void EditorDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!layout()) PlaceBars();
+  RecalcLayout();
+}
+
+void EditorDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      // The focused control had its turn; the dialog itself never ends on these keys.
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}

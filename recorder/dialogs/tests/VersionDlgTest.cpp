@@ -1,0 +1,29 @@
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/PlainText.h"
+#include "platform/ui/tests/QtTestApp.h"
+#include "recorder/dialogs/VersionDlg.h"
+
+namespace {
+
+TEST(VersionDlg, ShowsNameAndVersionAndHandsTheLinkOn) {
+  QtTestApp();
+  CVersionDlg dialog;
+  EXPECT_EQ(qvl::ui::FromQString(dialog.windowTitle()), L"バージョン情報");
+  const std::wstring name = qvl::ui::FromQString(dialog.NameLabel()->text());
+  EXPECT_NE(name.find(L"Quorvel"), std::wstring::npos);
+  EXPECT_NE(name.find(CVersionDlg::kVersion), std::wstring::npos);
+  EXPECT_FALSE(dialog.Link()->openExternalLinks());
+
+  std::vector<std::wstring> opened;
+  dialog.OnClickLink(CVersionDlg::kSiteUrl);  // nobody to hand it to: nothing happens
+  dialog.openUrl = [&](const std::wstring& url) { opened.push_back(url); };
+  emit dialog.Link()->linkActivated(qvl::ui::ToQString(CVersionDlg::kSiteUrl));
+  dialog.OnClickLink(L"");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], CVersionDlg::kSiteUrl);
+}
+
+}  // namespace
