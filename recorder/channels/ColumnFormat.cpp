@@ -52,3 +52,15 @@ void ColumnFormat::ClearLines() {
   std::lock_guard lock(mutex_);
   line.clear();
 }
+
+int ColumnFormat::GetNextEnabledLine(int position, LineFormat& out) const {
+  std::lock_guard lock(mutex_);
+  for (size_t i = position < 0 ? 0 : static_cast<size_t>(position) + 1; i < line.size(); ++i) {
+    std::lock_guard lineLock(line[i].Mutex());
+    if (line[i].enable != 0) {
+      out = line[i];
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}

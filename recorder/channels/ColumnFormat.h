@@ -23,6 +23,9 @@ class ColumnFormat {
   // Appends a copy of the line under the column's lock; 1, or 0 when the append failed.
   int AddLine(const LineFormat& line);
   void ClearLines();
+  // The first enabled line after the position (from the start for a negative position):
+  // copied out, and its position returned; -1 when there is none.
+  int GetNextEnabledLine(int position, LineFormat& out) const;
 
   int enable = 0;
   std::wstring title;

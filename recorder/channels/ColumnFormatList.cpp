@@ -79,3 +79,20 @@ int ColumnFormatList::GetMaxLineCount() const {
   for (const auto& column : columns) most = std::max(most, column.GetEnabledLineCount());
   return most;
 }
+
+int ColumnFormatList::GetStretchColumn() const {
+  std::lock_guard lock(mutex_);
+  int id = 0;
+  for (const auto& column : columns) {
+    if (!IsEnabled(column)) continue;
+    std::lock_guard columnLock(column.Mutex());
+    if (column.stretch != 0) return id;
+    ++id;
+  }
+  return -1;
+}
+
+void ColumnFormatList::Clear() {
+  std::lock_guard lock(mutex_);
+  columns.clear();
+}

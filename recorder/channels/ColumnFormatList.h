@@ -31,6 +31,9 @@ class ColumnFormatList {
   int GetNextEnabled(int position, ColumnFormat& out) const;
   // The most enabled lines of any column, enabled or not; at least 1.
   int GetMaxLineCount() const;
+  // Among the enabled columns, the index of the first one that stretches; -1 when none does.
+  int GetStretchColumn() const;
+  void Clear();
 
   std::vector<ColumnFormat> columns;
 

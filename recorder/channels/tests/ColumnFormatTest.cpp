@@ -71,3 +71,33 @@ TEST(ColumnFormatTest, ListAddressesEnabledColumns) {
 }
 
 }  // namespace
+
+TEST(ColumnFormatTest, NextEnabledLineAndStretchColumn) {
+  ColumnFormat column;
+  for (int enable : {0, 1, 0, 1}) {
+    LineFormat line;
+    line.enable = enable;
+    line.left.format = std::to_wstring(column.GetLineCount());
+    column.line.push_back(line);
+  }
+  LineFormat out;
+  EXPECT_EQ(column.GetNextEnabledLine(-5, out), 1);
+  EXPECT_EQ(out.left.format, L"1");
+  EXPECT_EQ(column.GetNextEnabledLine(1, out), 3);
+  EXPECT_EQ(column.GetNextEnabledLine(3, out), -1);
+
+  ColumnFormatList list;
+  list.Add(Column(L"off", 0, 1));
+  list.Add(Column(L"a", 1, 1));
+  EXPECT_EQ(list.GetStretchColumn(), -1);
+  ColumnFormat hidden = Column(L"hidden", 0, 1);
+  hidden.stretch = 1;
+  list.Add(hidden);
+  ColumnFormat stretch = Column(L"b", 1, 1);
+  stretch.stretch = 1;
+  list.Add(stretch);
+  EXPECT_EQ(list.GetStretchColumn(), 1);  // counted among the enabled columns
+  list.Clear();
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(list.GetStretchColumn(), -1);
+}
