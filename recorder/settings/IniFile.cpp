@@ -5,8 +5,8 @@
 #include <cwchar>
 
 #include "platform/file/AtomicFile.h"
-#include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
+#include "recorder/settings/SettingsXml.h"
 #include "recorder/settings/TextLineFile.h"
 
 namespace {
@@ -19,12 +19,18 @@ int HexDigit(wchar_t c) {
   return 0;
 }
 
+std::wstring CutAtZero(std::wstring text) {
+  const std::size_t zero = text.find(L'\0');
+  if (zero != std::wstring::npos) text.resize(zero);
+  return text;
+}
+
 }  // namespace
 
 int CIniFile::Open(const std::filesystem::path& path, bool utf8) {
   path_ = path;
   if (!Load(path, utf8)) {
-    sections_.clear();
+    Parse();  // no content: no sections
     return 0;
   }
   Parse();
@@ -33,87 +39,75 @@ int CIniFile::Open(const std::filesystem::path& path, bool utf8) {
 
 int CIniFile::Load(const std::filesystem::path& path, bool utf8) {
   content_.clear();
-  auto bytes = qvl::file::ReadWholeFile(path);
+  auto bytes = qvl::file::ReadWholeFile(path, kMaxFileBytes);
   if (!bytes) return 0;
-  if (utf8) {
-    content_ = qvl::text::FromUtf8Full(*bytes);
-  } else {
-    content_ = CTextLineFile::DecodeAnsiText(*bytes);
-  }
+  content_ = utf8 ? qvl::text::FromUtf8Full(*bytes) : CTextLineFile::DecodeAnsiText(*bytes);
   return 1;
 }
 
 void CIniFile::Parse() {
   sections_.clear();
+  sectionIndex_.clear();
+  entryIndex_.clear();
+  const std::wstring_view content(content_);
   std::size_t start = 0;
-  while (start < content_.size()) {
-    std::size_t end = content_.find(L'\n', start);
-    if (end == std::wstring::npos) end = content_.size();
-    if (end > start) ParseLine(content_.substr(start, end - start));
+  while (start < content.size()) {
+    std::size_t end = content.find(L'\n', start);
+    if (end == std::wstring_view::npos) end = content.size();
+    if (end > start) ParseLine(content.substr(start, end - start));
     start = end + 1;
   }
 }
 
-void CIniFile::ParseLine(const std::wstring& line) {
+void CIniFile::ParseLine(std::wstring_view line) {
   if (line.empty()) return;
   if (line[0] == L'[') {
     std::size_t close = line.find(L']', 1);
-    std::wstring name = line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+    std::wstring_view name = line.substr(1, close == std::wstring_view::npos ? std::wstring_view::npos : close - 1);
     if (!name.empty()) currentSection_ = name;
     return;
   }
   if (!IsAsciiLetter(line[0])) return;
   std::wstring key, value;
   bool inValue = false;
-  bool sawEquals = false;
   for (wchar_t c : line) {
     if (c == L'\r') continue;
     if (!inValue && c == L'=') {
       if (key.empty()) return;
       inValue = true;
-      sawEquals = true;
       continue;
     }
     (inValue ? value : key).push_back(c);
   }
-  if (!sawEquals) {
-    value = key;
+  if (!inValue) {
+    value = std::move(key);
     key.clear();
   }
   if (currentSection_.empty() && key.empty()) return;
-  Section* section = nullptr;
-  for (auto& s : sections_) {
-    if (s.name == currentSection_) {
-      section = &s;
-      break;
-    }
-  }
-  if (!section) {
+  // The older recorder handed texts on as C strings: a zero from a damaged file ends them.
+  key = CutAtZero(std::move(key));
+  value = CutAtZero(std::move(value));
+
+  auto [sectionAt, newSection] = sectionIndex_.try_emplace(currentSection_, sections_.size());
+  if (newSection) {
     sections_.push_back(Section{currentSection_, {}});
-    section = &sections_.back();
+    entryIndex_.emplace_back();
   }
-  for (auto& entry : section->entries) {
-    if (entry.key == key) {
-      entry.value = value;
-      return;
-    }
-  }
-  section->entries.push_back(Entry{key, value});
+  Section& section = sections_[sectionAt->second];
+  auto [entryAt, newEntry] = entryIndex_[sectionAt->second].try_emplace(key, section.entries.size());
+  if (newEntry) section.entries.push_back(Entry{std::move(key), std::move(value)});
+  else section.entries[entryAt->second].value = std::move(value);
 }
 
 int CIniFile::Lookup(const wchar_t* section, const wchar_t* key, std::wstring& out) const {
   if (!section || !key) return 0;
-  for (const auto& s : sections_) {
-    if (s.name != section) continue;
-    for (const auto& entry : s.entries) {
-      if (entry.key == key) {
-        out = entry.value;
-        return 1;
-      }
-    }
-    return 0;
-  }
-  return 0;
+  auto sectionAt = sectionIndex_.find(section);
+  if (sectionAt == sectionIndex_.end()) return 0;
+  const auto& entries = entryIndex_[sectionAt->second];
+  auto entryAt = entries.find(key);
+  if (entryAt == entries.end()) return 0;
+  out = sections_[sectionAt->second].entries[entryAt->second].value;
+  return 1;
 }
 
 int CIniFile::GetString(const wchar_t* section, const wchar_t* key, std::wstring& out, const wchar_t* def) const {
@@ -141,17 +135,10 @@ bool CIniFile::GetInt(const wchar_t* section, const wchar_t* key, int& out, int 
 
 bool CIniFile::GetIntList(const wchar_t* section, const wchar_t* key, std::vector<int>& out,
                           const wchar_t* def) const {
-  out.clear();
   std::wstring text;
-  bool present = Lookup(section, key, text) != 0;
+  const bool present = Lookup(section, key, text) != 0;
   if (!present) text = def ? def : L"";
-  std::size_t start = 0;
-  while (true) {
-    std::size_t comma = text.find(L',', start);
-    out.push_back(ToInt(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start)));
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
-  }
+  out = qvl::settings::ParseIntList(text);
   return present;
 }
 

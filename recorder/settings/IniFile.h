@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CIniFile {
@@ -19,7 +21,11 @@ class CIniFile {
     std::vector<Entry> entries;
   };
 
+  // Files beyond this size are not the recorder's and are treated as unreadable.
+  static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
   // utf8: the file is UTF-8; otherwise it is ANSI text, which the older recorder wrote in CP932.
+  // Nonzero when the file was read; 0 leaves no sections, so every lookup gives its default.
   int Open(const std::filesystem::path& path, bool utf8);
 
   int GetString(const wchar_t* section, const wchar_t* key, std::wstring& out, const wchar_t* def) const;
@@ -40,10 +46,14 @@ class CIniFile {
  private:
   int Load(const std::filesystem::path& path, bool utf8);
   void Parse();
-  void ParseLine(const std::wstring& line);
+  void ParseLine(std::wstring_view line);
 
   std::filesystem::path path_;
   std::wstring content_;
   std::wstring currentSection_;
   std::vector<Section> sections_;
+  // Where each name sits in sections_ and in each section's entries, so that a damaged file
+  // with very many lines still parses in linear time.
+  std::unordered_map<std::wstring, std::size_t> sectionIndex_;
+  std::vector<std::unordered_map<std::wstring, std::size_t>> entryIndex_;
 };

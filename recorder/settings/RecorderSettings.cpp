@@ -22,9 +22,8 @@ RecorderSettings::RecorderSettings(SettingsEnvironment environment) : environmen
 void RecorderSettings::LoadSettings() {
   damagedFiles.clear();
   std::error_code ec;
-  if (!std::filesystem::exists(PathOf(kProfileFile), ec) && std::filesystem::exists(PathOf(kLegacyProfileFile), ec) &&
-      importIniSettings) {
-    importIniSettings(*this);
+  if (!std::filesystem::exists(PathOf(kProfileFile), ec) && std::filesystem::exists(PathOf(kLegacyProfileFile), ec)) {
+    ImportIniSettings();
     notifyAlarmSystem = 0;
     return;
   }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -51,6 +50,8 @@ class RecorderSettings {
   static constexpr const char* kVisualFile = "Visual.xml";
   static constexpr const char* kSearchFile = "Search.txt";
   static constexpr const char* kLegacyProfileFile = "Quorvel.ini";
+  static constexpr const char* kLegacyFilterFile = "Filter.ini";
+  static constexpr const char* kLegacyVisualFile = "Visual.ini";
 
   explicit RecorderSettings(SettingsEnvironment environment = {});
   RecorderSettings(const RecorderSettings&) = delete;
@@ -59,8 +60,9 @@ class RecorderSettings {
   const SettingsEnvironment& Environment() const { return environment_; }
   std::filesystem::path PathOf(const char* file) const { return environment_.folder / file; }
 
-  // Reads every file (or imports the older INI files when only those exist). A file that exists
-  // but is damaged is kept as "<name>.bad" and its values start from the defaults.
+  // Reads every file, or imports the older INI files when Quorvel.xml is missing and Quorvel.ini
+  // exists. A file that exists but is damaged is kept as "<name>.bad" and its values start from
+  // the defaults.
   void LoadSettings();
   void ReadProfileXml();
   void ReadFilterXml();
@@ -72,8 +74,10 @@ class RecorderSettings {
   bool SaveFilterXml();
   bool SaveVisualXml();
 
-  // The one-time import of Quorvel.ini, set by the code that owns it.
-  std::function<void(RecorderSettings&)> importIniSettings;
+  // The one-time import of Quorvel.ini, Filter.ini, Visual.ini and Search.txt into these members.
+  // Filter.ini and Visual.ini are skipped when their XML file exists: that one is read instead,
+  // so an import never puts older values over stored ones. Writes nothing; never fails.
+  void ImportIniSettings();
   // Files found damaged by the last load, each now kept beside itself as "<name>.bad".
   std::vector<std::filesystem::path> damagedFiles;
 
@@ -250,6 +254,8 @@ class RecorderSettings {
   // The built-in entries a list gets when it reads empty.
   static void AddDefaultYellowPages(CYellowPage& list);
   static void AddDefaultPlayers(CPlayerList& list);
+  static void AddDefaultTemplates(ListData<TemplateItem>& list);  // the six presets, each checked
+  static void AddDefaultSortMenu(ListData<MenuSortItem>& list);
 
  private:
   // Reads one settings file; a damaged one is moved aside and leaves the tree empty.

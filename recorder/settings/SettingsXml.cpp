@@ -1,11 +1,12 @@
 #include "recorder/settings/SettingsXml.h"
 
-#include <cerrno>
 #include <climits>
 #include <cwchar>
 #include <cwctype>
 #include <sstream>
 #include <stdexcept>
+
+#include <boost/tokenizer.hpp>
 
 #include "platform/file/AtomicFile.h"
 #include "platform/text/Utf8.h"
@@ -265,19 +266,18 @@ bool GetAttrIntList(const SettingsTree* node, const wchar_t* key, std::vector<in
 
 std::vector<int> ParseIntList(const std::wstring& text) {
   std::vector<int> values;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t comma = text.find(L',', start);
-    std::wstring piece = text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+  // Empty pieces are kept (each counts as 0); the tokenizer gives none for an empty text.
+  const boost::char_separator<wchar_t> comma(L",", L"", boost::keep_empty_tokens);
+  const boost::tokenizer<boost::char_separator<wchar_t>, std::wstring::const_iterator, std::wstring> pieces(text,
+                                                                                                          comma);
+  for (const std::wstring& piece : pieces) {
     // wcstol semantics: leading blanks and a sign, stop at the first other character.
-    errno = 0;
     long value = std::wcstol(piece.c_str(), nullptr, 10);
     if (value > INT_MAX) value = INT_MAX;
     if (value < INT_MIN) value = INT_MIN;
     values.push_back(static_cast<int>(value));
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
   }
+  if (values.empty()) values.push_back(0);
   return values;
 }
 

@@ -81,15 +81,7 @@ void ReadTemplatesAndSortMenu(const SettingsTree* root, S& s) {
     ReadColumnNodes(&node, item.columns);
     s.templates.Add(item);
   });
-  if (s.templates.GetCount() == 0) {
-    TemplateItem item;
-    item.check = 1;
-    for (const DefaultTemplate& preset : DefaultTemplates()) {
-      item.name = preset.name;
-      preset.make(item.columns);
-      s.templates.Add(item);
-    }
-  }
+  if (s.templates.GetCount() == 0) S::AddDefaultTemplates(s.templates);
 
   const SettingsTree* sort = GetChildNode(root, L"sort");
   GetAttrFlag(sort, L"enable", s.sortEnable, true);
@@ -104,10 +96,7 @@ void ReadTemplatesAndSortMenu(const SettingsTree* root, S& s) {
     item.toggle = ReadIntTriple(&node, L"toggle", {1, 1, 1});
     s.sortMenu.Add(item);
   });
-  if (s.sortMenu.GetCount() == 0) {
-    s.sortMenu.Add({1, L"フィルタ>リスナー", {-1, 6, 21}, {0, 0, 1}, {1, 1, 1}});
-    s.sortMenu.Add({1, L"リスナー", {-1, -1, 6}, {0, 0, 0}, {1, 1, 1}});
-  }
+  if (s.sortMenu.GetCount() == 0) S::AddDefaultSortMenu(s.sortMenu);
 }
 
 std::wstring Triple(const std::array<int, 3>& v) { return JoinInt3(v[0], v[1], v[2]); }
@@ -239,6 +228,21 @@ void RecorderSettings::ReadVisualXml() {
   GetAttrFlag(GetChildNode(root, L"filter.stretch"), L"enable", filterStretch, true);
   ExchangeLook(binder, *this, defaults);
   ReadTemplatesAndSortMenu(root, *this);
+}
+
+void RecorderSettings::AddDefaultTemplates(ListData<TemplateItem>& list) {
+  TemplateItem item;
+  item.check = 1;
+  for (const DefaultTemplate& preset : DefaultTemplates()) {
+    item.name = preset.name;
+    preset.make(item.columns);
+    list.Add(item);
+  }
+}
+
+void RecorderSettings::AddDefaultSortMenu(ListData<MenuSortItem>& list) {
+  list.Add({1, L"フィルタ>リスナー", {-1, 6, 21}, {0, 0, 1}, {1, 1, 1}});
+  list.Add({1, L"リスナー", {-1, -1, 6}, {0, 0, 0}, {1, 1, 1}});
 }
 
 bool RecorderSettings::SaveVisualXml() {

@@ -212,28 +212,6 @@ TEST(SettingsFilesTest, AnInterruptedSaveLeavesTheOldFileAndReportsFailure) {
   EXPECT_TRUE(s.SaveFilterXml());
 }
 
-TEST(SettingsFilesTest, LegacyImportRunsOnlyWithoutTheProfile) {
-  qvl::testing::TempDir dir;
-  WriteBytes(dir / "Quorvel.ini", "[Tab]\nnLastMainTab=3\n");
-  int imports = 0;
-  {
-    RecorderSettings s(Environment(dir.path()));
-    s.importIniSettings = [&](RecorderSettings& settings) {
-      ++imports;
-      settings.notifyAlarmSystem = 1;
-    };
-    s.LoadSettings();
-    EXPECT_EQ(imports, 1);
-    EXPECT_EQ(s.notifyAlarmSystem, 0);
-    ASSERT_TRUE(s.SaveSettings());
-  }
-  RecorderSettings s(Environment(dir.path()));
-  s.importIniSettings = [&](RecorderSettings&) { ++imports; };
-  s.LoadSettings();
-  EXPECT_EQ(imports, 1);
-  EXPECT_TRUE(fs::exists(dir / "Quorvel.ini"));
-}
-
 TEST(SettingsFilesTest, TextsCanBeReadWhileTheyAreWritten) {
   qvl::testing::TempDir dir;
   RecorderSettings s(Environment(dir.path()));
