@@ -95,8 +95,10 @@ void CIniFile::ParseLine(std::wstring_view line) {
   }
   Section& section = sections_[sectionAt->second];
   auto [entryAt, newEntry] = entryIndex_[sectionAt->second].try_emplace(key, section.entries.size());
-  if (newEntry) section.entries.push_back(Entry{std::move(key), std::move(value)});
-  else section.entries[entryAt->second].value = std::move(value);
+  if (newEntry)
+    section.entries.push_back(Entry{std::move(key), std::move(value)});
+  else
+    section.entries[entryAt->second].value = std::move(value);
 }
 
 int CIniFile::Lookup(const wchar_t* section, const wchar_t* key, std::wstring& out) const {
@@ -133,8 +135,7 @@ bool CIniFile::GetInt(const wchar_t* section, const wchar_t* key, int& out, int 
   return true;
 }
 
-bool CIniFile::GetIntList(const wchar_t* section, const wchar_t* key, std::vector<int>& out,
-                          const wchar_t* def) const {
+bool CIniFile::GetIntList(const wchar_t* section, const wchar_t* key, std::vector<int>& out, const wchar_t* def) const {
   std::wstring text;
   const bool present = Lookup(section, key, text) != 0;
   if (!present) text = def ? def : L"";

@@ -113,7 +113,8 @@ ColumnFormat ReadColumn(const IniKeys& keys) {
     const std::wstring prefix = L"Line" + Num2(j);
     LineFormat line;
     line.enable = keys.Flag(prefix + L"_bCheck", 0);
-    const std::pair<const wchar_t*, LinePart*> parts[] = {{L"L", &line.left}, {L"C", &line.center}, {L"R", &line.right}};
+    const std::pair<const wchar_t*, LinePart*> parts[] = {
+        {L"L", &line.left}, {L"C", &line.center}, {L"R", &line.right}};
     for (auto [letter, part] : parts) {
       const std::wstring name = prefix + letter;
       part->format = keys.Text(name + L"_wsText", L"");
@@ -130,18 +131,17 @@ ColumnFormat ReadColumn(const IniKeys& keys) {
 
 // Visual.ini's keys of the download and the filter list columns, by kind.
 constexpr std::array<const wchar_t*, 20> kDownloadColumnKeys = {
-    L"Name",           L"Status",         L"Retry",   L"StartTime",  L"EndTime",
-    L"FilePath",       L"Type",           L"SampleTime", L"SampleSize", L"BitrateCurrent",
-    L"BitrateAverage", L"Bitrate",        L"BitrateYP", L"Detail",     L"ListenerRelay",
-    L"DeliverTime",    L"YP",             L"Filter",  L"ID",         L"TIP"};
+    L"Name",           L"Status",  L"Retry",      L"StartTime",  L"EndTime",
+    L"FilePath",       L"Type",    L"SampleTime", L"SampleSize", L"BitrateCurrent",
+    L"BitrateAverage", L"Bitrate", L"BitrateYP",  L"Detail",     L"ListenerRelay",
+    L"DeliverTime",    L"YP",      L"Filter",     L"ID",         L"TIP"};
 constexpr std::array<const wchar_t*, 15> kFilterColumnKeys = {
-    L"Check",  L"Name",   L"Search",  L"AndSearch", L"NotSearch", L"Common",   L"Favorite",   L"Download",
-    L"Ignore", L"Notify", L"Alarm",   L"Bitrate",   L"Listener",  L"Relay",    L"DeliverTime"};
+    L"Check",  L"Name",   L"Search", L"AndSearch", L"NotSearch", L"Common", L"Favorite",   L"Download",
+    L"Ignore", L"Notify", L"Alarm",  L"Bitrate",   L"Listener",  L"Relay",  L"DeliverTime"};
 
 // Kinds below `alwaysShown` are shown whatever the file says; kinds without a key keep defaults.
 void ReadColumnTable(const IniKeys& keys, std::span<const wchar_t* const> names,
-                     std::span<const ColumnSettingTable::Default> kinds, int alwaysShown,
-                     ColumnSettingTable& table) {
+                     std::span<const ColumnSettingTable::Default> kinds, int alwaysShown, ColumnSettingTable& table) {
   for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
     const ColumnSettingTable::Default& d = kinds[kind];
     ColumnSetting column{d.shown ? 1 : 0, d.caption, static_cast<int>(kind), d.align, d.width};
@@ -238,9 +238,8 @@ void RecorderSettings::ImportIniSettings() {
   for (int i = 0; i < Count(ypCount, kMaxListItems); ++i) {
     const IniKeys yp{&profile, L"YellowPage" + Num(i)};
     yellowPages.Add(yp.Text(L"wsName", L"YP"), yp.Text(L"wsURL", L"http://"), yp.Text(L"wsNameSpace", L""),
-                    yp.Flag(L"bCheck", 0), yp.Flag(L"bTab", 0), yp.Flag(L"bNoAllList", 0),
-                    yp.Colour(L"crTextColor", 0), yp.Colour(L"crBGColor", RGB(255, 255, 255)),
-                    yp.Flag(L"bTextColor", 0), yp.Flag(L"bBGColor", 0));
+                    yp.Flag(L"bCheck", 0), yp.Flag(L"bTab", 0), yp.Flag(L"bNoAllList", 0), yp.Colour(L"crTextColor", 0),
+                    yp.Colour(L"crBGColor", RGB(255, 255, 255)), yp.Flag(L"bTextColor", 0), yp.Flag(L"bBGColor", 0));
   }
 
   k = keys(profile, L"Network");
@@ -315,8 +314,8 @@ void RecorderSettings::ImportIniSettings() {
   const int toolCount = keys(profile, L"Tool").Int(L"nCount", 0);
   for (int i = 0; i < Count(toolCount, kMaxListItems); ++i) {
     const IniKeys tool{&profile, L"Tool" + Num(i)};
-    tools.Add(tool.Flag(L"bCheck", 0), tool.Flag(L"bBrowser", 0), tool.Flag(L"bConnect", 0),
-              tool.Text(L"wsName", L""), tool.Text(L"wsPath", L""), tool.Text(L"wsArg", L""));
+    tools.Add(tool.Flag(L"bCheck", 0), tool.Flag(L"bBrowser", 0), tool.Flag(L"bConnect", 0), tool.Text(L"wsName", L""),
+              tool.Text(L"wsPath", L""), tool.Text(L"wsArg", L""));
   }
 
   k = keys(profile, L"Browser");
@@ -356,12 +355,21 @@ void RecorderSettings::ImportIniSettings() {
     item.ignore = Bit(v[0], 3);
     item.name = f.Text(L"wsName", L"フィルタ");
     item.search = f.Text(L"wsSearch", L"");
-    bool CReserveList::CItem::*const fields[] = {
-        &CReserveList::CItem::channelName, &CReserveList::CItem::genre,   &CReserveList::CItem::detail,
-        &CReserveList::CItem::comment,     &CReserveList::CItem::artist,  &CReserveList::CItem::title,
-        &CReserveList::CItem::album,       &CReserveList::CItem::ypName,  &CReserveList::CItem::ypUrl,
-        &CReserveList::CItem::contactUrl,  &CReserveList::CItem::trackContactUrl, &CReserveList::CItem::type,
-        &CReserveList::CItem::status,      &CReserveList::CItem::id,      &CReserveList::CItem::tip};
+    bool CReserveList::CItem::*const fields[] = {&CReserveList::CItem::channelName,
+                                                 &CReserveList::CItem::genre,
+                                                 &CReserveList::CItem::detail,
+                                                 &CReserveList::CItem::comment,
+                                                 &CReserveList::CItem::artist,
+                                                 &CReserveList::CItem::title,
+                                                 &CReserveList::CItem::album,
+                                                 &CReserveList::CItem::ypName,
+                                                 &CReserveList::CItem::ypUrl,
+                                                 &CReserveList::CItem::contactUrl,
+                                                 &CReserveList::CItem::trackContactUrl,
+                                                 &CReserveList::CItem::type,
+                                                 &CReserveList::CItem::status,
+                                                 &CReserveList::CItem::id,
+                                                 &CReserveList::CItem::tip};
     for (int n = 0; n < 15; ++n) item.*fields[n] = Bit(v[0], 4 + n);
     item.icase = Bit(v[0], 19);
     item.width = Bit(v[0], 20);
@@ -476,9 +484,12 @@ void RecorderSettings::ImportIniSettings() {
   ReadFont(k, L"lfMainTab", fontMain, dialogFont);
   ReadFont(k, L"lfChannelTab", fontChannel, dialogFont);
   ReadFont(k, L"lfFilterTab", fontFavorite, dialogFont);
-  if (visualVersion > 35) ReadFont(k, L"lfList", fontList, dialogFont);
-  else if (visualVersion > 0) ReadFont(k, L"lfChannelFont", fontList, dialogFont);
-  else ReadFont(keys(profile, L"Visual"), L"lfChannelFont", fontList, dialogFont);
+  if (visualVersion > 35)
+    ReadFont(k, L"lfList", fontList, dialogFont);
+  else if (visualVersion > 0)
+    ReadFont(k, L"lfChannelFont", fontList, dialogFont);
+  else
+    ReadFont(keys(profile, L"Visual"), L"lfChannelFont", fontList, dialogFont);
   ReadFont(k, L"lfColumn", fontHeader, dialogFont);
 
   // The oldest files kept these in the profile, without the display-file-only ones.

@@ -379,7 +379,9 @@ TEST_F(LegacyImportTest, QuotedPlayerArgumentsStayFromVersion36) {
 TEST_F(LegacyImportTest, OldProfilesAreReadAsCp932) {
   // 予定地 and 検索 in CP932 (the first holds the byte 5C of a backslash).
   Write("Search.txt", "\x8C\x9F\x8D\xF5\r\nabc\r\n");
-  auto s = Import("[Version]\r\nnProfileVer=49\r\n[YellowPage]\r\nnCount=1\r\n[YellowPage0]\r\nwsName=\x97\x5C\x92\xE8\x92\x6E\r\n");
+  auto s = Import(
+      "[Version]\r\nnProfileVer=49\r\n[YellowPage]\r\nnCount=1\r\n[YellowPage0]\r\nwsName="
+      "\x97\x5C\x92\xE8\x92\x6E\r\n");
   std::wstring name;
   s->yellowPages.GetName(0, name);
   EXPECT_EQ(name, L"予定地");
@@ -393,6 +395,23 @@ TEST_F(LegacyImportTest, FromVersion50TheProfileIsUtf8) {
   s->yellowPages.GetName(0, name);
   EXPECT_EQ(name, L"予定地");
   EXPECT_EQ(s->searchHistory, (std::vector<std::wstring>{L"検索", L"abc"}));
+}
+
+TEST_F(LegacyImportTest, OldFilterAndDisplayFilesAreReadAsCp932) {
+  std::int32_t values[24] = {};
+  // ソート and 予定地 in CP932; both hold the byte 5C of a backslash.
+  const std::string filter =
+      "[Version]\r\nnFilterVer=49\r\n[Filter]\r\nnCount=1\r\n[Filter0]\r\nwsName=\x83\x5C\x81\x5B\x83\x67\r\n"
+      "stValues=" +
+      StructText(values) + "\r\n";
+  const std::string visual =
+      "[Version]\r\nnVisualVer=49\r\n[MainTab]\r\nwsNew=\x97\x5C\x92\xE8\x92\x6E\r\nvnNew=1,0\r\n";
+  auto s = Import("", filter, visual);
+  std::wstring name;
+  ASSERT_TRUE(s->filters.GetName(0, &name));
+  EXPECT_EQ(name, L"ソート");
+  EXPECT_EQ(s->mainTabs.Entries()[0].name, L"予定地");
+  EXPECT_EQ(s->visualVersion, 49);
 }
 
 TEST_F(LegacyImportTest, Filters) {
@@ -496,30 +515,18 @@ TEST_F(LegacyImportTest, DisplayTabsColumnsAndFonts) {
   std::string badFont = StructText(list);
   badFont[0] = badFont[0] == 'F' ? 'E' : 'F';
   const std::string visual = Ini({
-      {"MainTab", "wsIgnore", "むし"},
-      {"MainTab", "vnIgnore", "0,0"},
-      {"MainTab", "wsSearch", "けんさく"},
-      {"MainTab", "vnSearch", "1"},
-      {"Download", "wsName", "名前"},
-      {"Download", "vnName", "0,1,120"},
-      {"Download", "wsRetry", "再"},
-      {"Download", "vnRetry", "0,1"},
-      {"Download", "wsTIP", "tip"},
-      {"Download", "vnTIP", "1,2,99"},
-      {"Download", "bStretch", "0"},
-      {"Filter", "vnSearch", "0,2,300"},
-      {"Filter", "vnDeliverTime", "1,1,10"},
-      {"Visual", "nLastVisualTab", "2"},
-      {"Visual", "lfList", StructText(list)},
-      {"Visual", "lfChannelFont", StructText(LOGFONTW{})},
-      {"Visual", "lfColumn", badFont},
-      {"Visual", "bViewColumnHeader", "1"},
-      {"Visual", "bViewToolbar", "0"},
-      {"Visual", "clChannelLinkColor", "255"},
-      {"Visual", "nGradientBorder", "70"},
-      {"Visual", "bViewTopMost", "1"},
-      {"Visual", "wsStatusBarFormat", "$0"},
-      {"Visual", "bTaskTrayStart", "1"},
+      {"MainTab", "wsIgnore", "むし"},        {"MainTab", "vnIgnore", "0,0"},
+      {"MainTab", "wsSearch", "けんさく"},    {"MainTab", "vnSearch", "1"},
+      {"Download", "wsName", "名前"},         {"Download", "vnName", "0,1,120"},
+      {"Download", "wsRetry", "再"},          {"Download", "vnRetry", "0,1"},
+      {"Download", "wsTIP", "tip"},           {"Download", "vnTIP", "1,2,99"},
+      {"Download", "bStretch", "0"},          {"Filter", "vnSearch", "0,2,300"},
+      {"Filter", "vnDeliverTime", "1,1,10"},  {"Visual", "nLastVisualTab", "2"},
+      {"Visual", "lfList", StructText(list)}, {"Visual", "lfChannelFont", StructText(LOGFONTW{})},
+      {"Visual", "lfColumn", badFont},        {"Visual", "bViewColumnHeader", "1"},
+      {"Visual", "bViewToolbar", "0"},        {"Visual", "clChannelLinkColor", "255"},
+      {"Visual", "nGradientBorder", "70"},    {"Visual", "bViewTopMost", "1"},
+      {"Visual", "wsStatusBarFormat", "$0"},  {"Visual", "bTaskTrayStart", "1"},
   });
   auto s = Import("", "", visual);
   EXPECT_EQ(s->mainTabs.Entries()[5], (MainTabTable::Entry{false, L"むし", 5, 0}));
@@ -572,7 +579,8 @@ TEST_F(LegacyImportTest, TheOldestDisplaySettingsComeFromTheProfile) {
 
   qvl::testing::TempDir dir;
   WriteBytes(dir / "Quorvel.ini", profile);
-  WriteBytes(dir / "Visual.ini", Ini({{"Version", "nVisualVer", "35"}, {"Visual", "lfChannelFont", StructText(font)},
+  WriteBytes(dir / "Visual.ini", Ini({{"Version", "nVisualVer", "35"},
+                                      {"Visual", "lfChannelFont", StructText(font)},
                                       {"Visual", "lfList", StructText(LOGFONTW{})}}));
   S middle(Environment(dir.path()));
   middle.LoadSettings();
@@ -690,8 +698,9 @@ TEST_F(LegacyImportTest, DamagedFilesNeitherCrashNorHang) {
   const std::string profile = noise + "\n[Network]\nwsHost=local\0host:7144\n[YellowPage]\nnCount=2000000000\n"s +
                               "[Player]\nnCount=2147483647\n[Tool]\nnCount=-5\n[Huge]\n" + manyKeys +
                               "[Tab]\nvnMainTabOrder=" + std::string(100000, ',') + "\n";
-  const std::string visual = "[Template]\nnCount=999999999\n[Template00]\nnCount=999999999\n"
-                             "[ColumnFormat]\nnCount=99999999\n[ColumnFormat00]\nLine_nCount=99999999\n";
+  const std::string visual =
+      "[Template]\nnCount=999999999\n[Template00]\nnCount=999999999\n"
+      "[ColumnFormat]\nnCount=99999999\n[ColumnFormat00]\nLine_nCount=99999999\n";
   auto s = Import(profile, noise, visual);
   EXPECT_EQ(s->Text(&S::networkBaseHost), L"local");
   EXPECT_EQ(s->yellowPages.GetCount(), 1000);
@@ -736,8 +745,8 @@ TEST_F(LegacyImportTest, RunsOnlyWhileTheProfileXmlIsMissing) {
 
 TEST_F(LegacyImportTest, StoredFilterAndDisplayFilesWinOverTheirIniFiles) {
   std::int32_t values[24] = {1};
-  Write("Filter.ini", Ini({{"Filter", "nCount", "1"}, {"Filter0", "wsName", "ini"},
-                           {"Filter0", "stValues", StructText(values)}}));
+  Write("Filter.ini",
+        Ini({{"Filter", "nCount", "1"}, {"Filter0", "wsName", "ini"}, {"Filter0", "stValues", StructText(values)}}));
   Write("Visual.ini", Ini({{"Visual", "nGradientBorder", "70"}}));
   {
     S stored(Environment(dir_.path()));
@@ -787,7 +796,8 @@ TEST_F(LegacyImportTest, ImportedSettingsSurviveSaveAndLoad) {
       {"List", "vnChannelWidth", "1,,2"},
       {"Search", "stSearch", StructText(std::array<std::uint8_t, 19>{2, 0, 3})},
   });
-  const std::string filter = Ini({{"Filter", "nCount", "1"}, {"Filter0", "stValues", StructText(values)},
+  const std::string filter = Ini({{"Filter", "nCount", "1"},
+                                  {"Filter0", "stValues", StructText(values)},
                                   {"Filter0", "dwAndSearch", StructText(std::int32_t{-1})}});
   const std::string visual = Ini({
       {"MainTab", "vnNew", "5,7"},
