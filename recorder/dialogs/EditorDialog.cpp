@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QVariant>
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
@@ -35,7 +36,6 @@ void EditorDialog::AddStatusPane(int width) {
   pane->setTextFormat(Qt::PlainText);
   if (width > 0) {
     pane->setFixedWidth(width);
-    pane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusBar_->addPermanentWidget(pane);
   } else {
     statusBar_->addWidget(pane, 1);
@@ -45,12 +45,19 @@ void EditorDialog::AddStatusPane(int width) {
 
 std::wstring EditorDialog::PaneText(int pane) const {
   if (pane < 0 || pane >= static_cast<int>(panes_.size())) return {};
-  return qvl::ui::FromQString(panes_[pane]->text());
+  return qvl::ui::FromQString(panes_[pane]->property("paneText").toString());
 }
 
 void EditorDialog::SetPaneText(int pane, const std::wstring& text) {
   if (pane < 0 || pane >= static_cast<int>(panes_.size())) return;
-  panes_[pane]->setText(qvl::ui::ToQString(text));
+  // As in a status bar pane, one leading tab centres the text and two align it right.
+  std::size_t tabs = 0;
+  while (tabs < 2 && tabs < text.size() && text[tabs] == L'\t') ++tabs;
+  QLabel& label = *panes_[pane];
+  const Qt::Alignment horizontal = tabs == 0 ? Qt::AlignLeft : tabs == 1 ? Qt::AlignHCenter : Qt::AlignRight;
+  label.setAlignment(horizontal | Qt::AlignVCenter);
+  label.setProperty("paneText", qvl::ui::ToQString(text));
+  label.setText(qvl::ui::ToQString(std::wstring_view(text).substr(tabs)));
 }
 
 QMenuBar* EditorDialog::MenuBar() {
@@ -66,6 +73,12 @@ QPushButton* EditorDialog::AddButton(const QString& text) {
 }
 
 qvl::ui::DialogUnits EditorDialog::Units() const { return qvl::ui::DialogUnits(font()); }
+
+EditorDialog::LayoutUnits EditorDialog::MapDialogRect(int marginX, int marginY, int buttonWidth,
+                                                      int buttonHeight) const {
+  const auto units = Units();
+  return {units.X(marginX), units.Y(marginY), units.X(buttonWidth), units.Y(buttonHeight)};
+}
 
 void EditorDialog::PlaceWindow(QSize defaultSize) {
   const QSize size = lastWindowRect.isValid() ? lastWindowRect.size() : defaultSize;

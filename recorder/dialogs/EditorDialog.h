@@ -43,6 +43,14 @@ protected:
   QPushButton* AddButton(const QString& text);
 
   qvl::ui::DialogUnits Units() const;
+  // The margins and the button size of a layout, converted from dialog units.
+  struct LayoutUnits {
+    int mx = 0;
+    int my = 0;
+    int bw = 0;
+    int bh = 0;
+  };
+  LayoutUnits MapDialogRect(int marginX, int marginY, int buttonWidth, int buttonHeight) const;
   // The size of the last showing, or defaultSize; centred on the parent, pulled back inside the
   // work area of its screen, then left and top clamped to 0.
   void PlaceWindow(QSize defaultSize);

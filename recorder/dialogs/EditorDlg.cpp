@@ -54,11 +54,8 @@ void CEditorDlg::OnInitDialog() {
   setWindowTitle(qvl::ui::ToQString(title.empty() ? std::wstring(L"エディタ") : title));
   SetEditorText(*edit_, text);
   SetPaneText(0, L"");
-  const auto units = Units();
-  const int bw = units.X(30);
-  const int mx = units.X(2);
   setMinimumWidth(MinimumWidth());
-  PlaceWindow(QSize(6 * bw + 3 * mx, 6 * units.Y(30)));
+  PlaceWindow(QSize(MinimumWidth(), 6 * Units().Y(30)));
   RecalcLayout();
 }
 
@@ -68,11 +65,7 @@ int CEditorDlg::MinimumWidth() const {
 }
 
 void CEditorDlg::RecalcLayout() {
-  const auto units = Units();
-  const int mx = units.X(2);
-  const int my = units.Y(2);
-  const int bw = units.X(30);
-  const int bh = units.Y(14);
+  const auto [mx, my, bw, bh] = MapDialogRect(2, 2, 30, 14);
   const QRect work = WorkingRect(mx, my);
   edit_->setGeometry(work.left(), work.top(), work.width(), std::max(0, work.height() - 2 * my - bh));
   const int row = work.top() + std::max(0, work.height() - 2 * my - bh) + my;

@@ -32,14 +32,15 @@ std::wstring EditorText(const QPlainTextEdit& edit) {
   return crlf;
 }
 
+int Utf16Offset(const std::wstring& text, int characters) {
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(characters, 0)), text.size());
+  return static_cast<int>(qvl::ui::ToQString(std::wstring_view(text).substr(0, count)).size());
+}
+
 void MoveCaretToCharacter(QPlainTextEdit& edit, int lineStart, const QString& line, int offset) {
-  // The parser counts characters; Qt counts UTF-16 units.
-  const std::wstring wide = qvl::ui::FromQString(line);
-  const std::size_t characters = std::min<std::size_t>(static_cast<std::size_t>(std::max(offset, 0)), wide.size());
-  const int units = static_cast<int>(qvl::ui::ToQString(wide.substr(0, characters)).size());
   edit.setFocus();
   QTextCursor cursor = edit.textCursor();
-  cursor.setPosition(lineStart + units);
+  cursor.setPosition(lineStart + Utf16Offset(qvl::ui::FromQString(line), offset));
   edit.setTextCursor(cursor);
   edit.ensureCursorVisible();
 }

@@ -60,11 +60,7 @@ void CFormatEditorDlg::OnInitDialog() {
 }
 
 void CFormatEditorDlg::RecalcLayout() {
-  const auto units = Units();
-  const int mx = units.X(4);
-  const int my = units.Y(4);
-  const int bw = units.X(45);
-  const int bh = units.Y(14);
+  const auto [mx, my, bw, bh] = MapDialogRect(4, 4, 45, 14);
   const QRect work = WorkingRect(mx, my);
   const int h = std::max(0, work.height() - 2 * bh - 2 * my);
   preview_->setGeometry(work.left(), work.top(), work.width(), h);
