@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/dialogs/EditorDlg2.h"
 #include "recorder/lists/EditorListCtrl.h"
+#include "recorder/settings/RecorderSettings.h"
 
 namespace {
 
@@ -153,6 +155,19 @@ TEST_F(EditorDlg2Test, HeaderClicksSortStablyAndResetTheOtherDirection) {
   EXPECT_EQ(EditText(), L"a");
   dialog.OnHeaderItemClick(5);
   EXPECT_EQ(Patterns().second, L"a|b|c|d");
+}
+
+TEST_F(EditorDlg2Test, TheListsHeaderSortsAndTheListTakesTheChannelListLook) {
+  qvl::settings::RecorderSettings settings;
+  settings.listDefaultBg = 0x00102030;
+  settings.listDefaultText = 0x00405060;
+  dialog.settings = &settings;
+  Open(L"b", L"b|a");
+  EXPECT_EQ(dialog.List()->backColor, 0x00102030u);
+  EXPECT_EQ(dialog.List()->textColor, 0x00405060u);
+  EXPECT_FALSE(dialog.List()->linkColoring);
+  emit dialog.List()->header()->sectionClicked(1);
+  EXPECT_EQ(Patterns().second, L"a|b");
 }
 
 TEST_F(EditorDlg2Test, PatternSortIgnoresCase) {
