@@ -61,6 +61,7 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   toolBar_ = addToolBar(QStringLiteral("tool"));
   toolBar_->setObjectName(QStringLiteral("toolBar"));
   toolBar_->setMovable(false);
+  toolBar_->setFloatable(false);
 
   // F5 and Ctrl+F work from any control of the window.
   for (const auto& [key, id] : {std::pair{QKeySequence(Qt::Key_F5), int{kCmdRefresh}},
@@ -101,10 +102,8 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   trayMenu_ = new QMenu(this);
   qvl::ui::AppendMenuItems(*trayMenu_, {{kCmdExit, L"終了(&Q)"}}, &commands);
   notifications.SetContextMenu(trayMenu_);
-  commands.On(kCmdExit, [this] {
-    app_.exitRequested = 1;
-    close();
-  });
+  CreateToolBar();
+  RegisterMenuCommands();
 }
 
 CMainDlg::~CMainDlg() {
@@ -122,11 +121,8 @@ void CMainDlg::OnInitDialog() {
   RebuildMainTabs();
   tabs_->setMovable(s.tabMainDrag);
   toolBar_->setVisible(s.menuShowTool);
-  if (s.menuWindowTop) {
-    const bool visible = isVisible();  // changing the flags hides a shown window
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (visible) show();
-  }
+  InitMenus();
+  if (s.menuWindowTop) ApplyTopmost(true);
   setWindowTitle(s.observeBaseEnable ? QStringLiteral("監視待機中 - Quorvel") : QStringLiteral("Quorvel"));
   notifications.AddIcon(this, windowIcon(), L"Quorvel");
   const auto& rect = s.windowPlacement.rcNormalPosition;
@@ -150,13 +146,14 @@ void CMainDlg::OnInitDialog() {
   clock_.start();
   pacing->start(500);
   OnTabChanged(tabs_->currentIndex());
+  if (s.menuShowMenu) ShowMenuBar(true);
   if (s.boot == 1 && s.peercastBasePath.empty()) {
     qvl::ui::MessageBox(this,
                         L"PeerCast実行ファイルパスを設定してください\nPeerCastを起動してポートを開けた状態でないと\n"
                         L"チャンネルリストを正常に取得できません\n(このダイアログは初回起動時のみ表示されます)",
                         L"Quorvel", qvl::ui::MB_ICONINFORMATION);
     app_.settings.tabConfigLast = 0;
-    if (runOptions) runOptions();
+    OnOptions();
   }
 }
 

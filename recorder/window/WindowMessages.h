@@ -55,4 +55,38 @@ enum MainWindowCommand : int {
   kCmdAutoRefresh = 33384,
   kCmdSortMenu = 33389,
   kCmdTemplateMenu = 33390,
+  // Tool bar, its menus and the system menu.
+  kCmdToolRefresh = 33375,  // .. 33380: the six tool bar buttons
+  kCmdToolNotify = 33376,
+  kCmdToolSort = 33377,
+  kCmdToolTemplate = 33378,
+  kCmdToolView = 33379,
+  kCmdToolOption = 33380,
+  kCmdSortSettings = 33387,
+  kCmdTemplateSettings = 33393,
+  kCmdTemplateFirst = 35600,  // .. 35649: the checked templates
+  kCmdTemplateLast = 35649,
+  kCmdSortFirst = 35700,  // .. 35749: the offered sort entries
+  kCmdSortLast = 35749,
+  // Channel tab commands the middle button runs.
+  kCmdAddToDownloads = 32813,
+  kCmdOpenContact = 32814,
+  kCmdStartDownload = 32864,
+  kCmdOpenContactInBoardBrowser = 32987,
+};
+
+// The entries the main window adds to its system menu (below 0xF000).
+enum MainWindowSystemCommand : int {
+  kSysMenuBar = 0x100,
+  kSysToolBar = 0x110,
+  kSysChannelSubTabs = 0x120,
+  kSysFavoriteSubTabs = 0x130,
+  kSysListHeader = 0x140,
+  kSysTopmost = 0x150,
+  kSysSnap = 0x160,
+  kSysOptions = 0x200,
+  kSysDisplaySettings = 0x210,
+  kSysNotificationLog = 0x220,
+  kSysAbout = 0x230,
+  kSysExit = 0x300,
 };

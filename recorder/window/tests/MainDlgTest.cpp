@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/MainApp.h"
+#include "recorder/settings/OptionValues.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/ShutDownDlg.h"
 #include "recorder/window/WindowMessages.h"
@@ -87,7 +88,7 @@ TEST_F(MainDlgTest, FirstStartMessageOnlyWhenTheCounterIsOne) {
   {
     app.settings.boot = 1;
     CMainDlg dialog(app);
-    dialog.runOptions = [&] { ++options; };
+    dialog.runOptionsDialog = [&](qvl::settings::OptionValues&) { return ++options < 0; };
     dialog.OnInitDialog();
   }
   ASSERT_EQ(asked.size(), 1u);
@@ -96,7 +97,7 @@ TEST_F(MainDlgTest, FirstStartMessageOnlyWhenTheCounterIsOne) {
   {
     app.settings.boot = 2;
     CMainDlg dialog(app);
-    dialog.runOptions = [&] { ++options; };
+    dialog.runOptionsDialog = [&](qvl::settings::OptionValues&) { return ++options < 0; };
     dialog.OnInitDialog();
   }
   {
