@@ -1,0 +1,10 @@
+#include "recorder/lists/ListHeaderCtrl.h"
+
+#include <QContextMenuEvent>
+
+CListHeaderCtrl::CListHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void CListHeaderCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (onRightButton) onRightButton();
+}

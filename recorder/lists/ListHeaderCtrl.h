@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QHeaderView>
+
+#include <functional>
+
+// The header of the download and filter lists: a right click on it goes to the list, which
+// shows its header menu, and never opens a menu of the header's own.
+class CListHeaderCtrl : public QHeaderView {
+ public:
+  explicit CListHeaderCtrl(QWidget* parent = nullptr);
+
+  std::function<void()> onRightButton;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+};
