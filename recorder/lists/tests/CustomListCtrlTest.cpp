@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -401,4 +405,58 @@ TEST_F(CustomListTest, DraggingOutOfTheListMovesTheSingleSelection) {
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{5});
   EXPECT_EQ(list.GetFocusedRow(), 5);
   QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, row5.center());
+}
+
+TEST_F(CustomListTest, HoverTakesTheFocusExceptFromTheCompanion) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* search = new QLineEdit;
+  auto* other = new QLineEdit;
+  layout->addWidget(search);
+  layout->addWidget(other);
+  layout->addWidget(&list);
+  window.resize(300, 300);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  list.focusOnHover = true;
+  list.companion = search;
+  QPoint middle;
+  list.onMiddleButton = [&](const QPoint& at) { middle = at; };
+  auto hover = [&] {
+    QMouseEvent move(QEvent::MouseMove, QPoint(10, 10), list.viewport()->mapToGlobal(QPoint(10, 10)), Qt::NoButton,
+                     Qt::NoButton, {});
+    QApplication::sendEvent(list.viewport(), &move);
+  };
+  search->setFocus();
+  hover();
+  EXPECT_TRUE(search->hasFocus());
+  other->setFocus();
+  hover();
+  EXPECT_TRUE(list.hasFocus());
+  QTest::mousePress(list.viewport(), Qt::MiddleButton, {}, QPoint(12, 14));
+  EXPECT_EQ(middle, list.viewport()->mapToGlobal(QPoint(12, 14)));
+  layout->removeWidget(&list);
+  list.setParent(nullptr);
+}
+
+TEST_F(CustomListTest, ToolTipsShowTheCellTextAsPlainText) {
+  list.resize(300, 200);
+  list.show();
+  list.doItemsLayout();
+  list.itemText = [](int, int) { return std::wstring(L"<b>a&b</b>"); };
+  const QPoint at = list.visualRect(list.model()->index(0, 0)).center();
+  QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list.viewport(), &help);
+  EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;a&amp;b&lt;/b&gt;")) << QToolTip::text().toStdString();
+  QToolTip::hideText();
+}
+
+TEST_F(CustomListTest, HeaderCanBeHiddenAndItsColumnsDragged) {
+  EXPECT_TRUE(list.header()->sectionsMovable());
+  list.SetHeaderShown(false);
+  EXPECT_TRUE(list.isHeaderHidden());
+  list.SetHeaderShown(true);
+  EXPECT_FALSE(list.isHeaderHidden());
+  list.header()->moveSection(1, 0);  // what a drag of the header does
+  EXPECT_EQ(list.GetColumnOrderArray(), (std::vector<int>{1, 0}));
 }
