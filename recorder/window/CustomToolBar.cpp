@@ -96,6 +96,12 @@ void CCustomToolBar::resizeEvent(QResizeEvent* event) {
   LayoutButtons();
 }
 
+void CCustomToolBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The window's font sets the dialog units of the buttons.
+  if (event->type() == QEvent::FontChange && buttons_[0]) UpdateButtonSize();
+}
+
 void CCustomToolBar::LayoutButtons() {
   // A button that would be clipped is hidden, and so is every one after it.
   bool fits = true;

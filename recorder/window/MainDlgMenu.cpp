@@ -110,6 +110,14 @@ QMenu* CMainDlg::createPopupMenu() {
 
 void CMainDlg::ShowMenuBar(bool shown) {
   QMenuBar* bar = menuBar();
+  if (bar->contextMenuPolicy() != Qt::CustomContextMenu) {
+    // A right click on the menu bar opens the system menu, as on the tool bar.
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bar, &QMenuBar::customContextMenuRequested, this, [this, bar](const QPoint& at) {
+      UpdateSystemMenuChecks();
+      systemMenu_->popup(bar->mapToGlobal(at));
+    });
+  }
   for (QAction* action : bar->actions()) bar->removeAction(action);
   if (shown) {
     for (QAction* action : mainMenu_->actions()) bar->addAction(action);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
@@ -77,6 +78,18 @@ TEST_F(ToolBarTest, SixButtonsWithTheirTooltipsAndMenus) {
   // A menu reflects the settings at the moment it opens.
   app.settings.notifyBaseNew = 1;
   EXPECT_TRUE(qvl::ui::FindMenuAction(*bar->FillMenu(1), 32971)->isChecked());
+}
+
+TEST_F(ToolBarTest, ButtonsAreSizedInDialogUnitsOfTheWindowFont) {
+  auto dialog = Window();
+  QToolButton* button = dialog->ReBar()->ToolBar()->Button(0);
+  const qvl::ui::DialogUnits units(dialog->font());
+  EXPECT_EQ(button->size(), QSize(units.X(22), units.Y(16)));
+  QFont big = dialog->font();
+  big.setPointSize(big.pointSize() * 3);
+  dialog->setFont(big);
+  const qvl::ui::DialogUnits bigUnits(big);
+  EXPECT_EQ(button->size(), QSize(bigUnits.X(22), bigUnits.Y(16)));
 }
 
 TEST_F(ToolBarTest, RefreshButtonFaceRefreshes) {
