@@ -4,15 +4,14 @@
 #include <QFontMetrics>
 
 namespace qvl::ui {
-namespace {
 
 int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
   const long long product = static_cast<long long>(a) * b;
-  const long long half = c / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+  const long long half = (c < 0 ? -c : c) / 2;
+  const long long magnitude = ((product < 0 ? -product : product) + half) / (c < 0 ? -c : c);
+  return static_cast<int>((product < 0) != (c < 0) ? -magnitude : magnitude);
 }
-
-}  // namespace
 
 DialogUnits::DialogUnits(const QFont& font) {
   const QFontMetrics metrics(font);

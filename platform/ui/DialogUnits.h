@@ -7,6 +7,9 @@ class QFont;
 
 namespace qvl::ui {
 
+// a * b / c rounded half away from zero, as Windows' MulDiv; -1 when c is 0.
+int MulDiv(int a, int b, int c);
+
 // Dialog layouts in dialog units, as their templates give them: the base units are the
 // font's average width of the Latin letters and its line height.
 class DialogUnits {

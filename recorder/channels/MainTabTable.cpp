@@ -32,3 +32,39 @@ int MainTabTable::GetTabKind(int position) const {
   if (position < 0 || position >= GetCount()) return -1;
   return entries_[position].kind;
 }
+
+bool MainTabTable::IsVisible(int index) const {
+  return index >= 0 && index < GetCount() && entries_[index].enable;
+}
+
+void MainTabTable::SetVisible(int index, bool shown) {
+  if (index >= 0 && index < GetCount()) entries_[index].enable = shown;
+}
+
+int MainTabTable::PositionOf(int index) const {
+  if (!IsVisible(index)) return -1;
+  int position = 0;
+  for (int i = 0; i < index; ++i) position += entries_[i].enable ? 1 : 0;
+  return position;
+}
+
+int MainTabTable::IndexAtPosition(int position) const {
+  if (position < 0) return -1;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (entries_[i].enable && position-- == 0) return i;
+  }
+  return -1;
+}
+
+int MainTabTable::VisibleCount() const {
+  int shown = 0;
+  for (const Entry& entry : entries_) shown += entry.enable ? 1 : 0;
+  return shown;
+}
+
+int MainTabTable::FindSearchTab() const {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (entries_[i].kind == kSearch) return PositionOf(i);
+  }
+  return -1;
+}

@@ -28,8 +28,18 @@ class MainTabTable {
   void Clear() { entries_.clear(); }
   int GetCount() const { return static_cast<int>(entries_.size()); }
   const std::vector<Entry>& Entries() const { return entries_; }
-  // The view kind of the tab at that position; -1 outside the table.
+  // The view kind of the entry at that table index; -1 outside the table.
   int GetTabKind(int position) const;
+  bool IsVisible(int index) const;
+  void SetVisible(int index, bool shown);
+  // A shown entry's position among the shown entries (its tab's logical index); -1 when hidden
+  // or outside the table.
+  int PositionOf(int index) const;
+  // The table index of the shown entry at that position; -1 when there is none.
+  int IndexAtPosition(int position) const;
+  int VisibleCount() const;
+  // The search tab's position among the shown entries; -1 when it is hidden.
+  int FindSearchTab() const;
 
  private:
   std::vector<Entry> entries_;

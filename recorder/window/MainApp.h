@@ -13,6 +13,7 @@
 
 #include "platform/ui/WindowHandle.h"
 #include "recorder/channels/ChannelList.h"
+#include "recorder/channels/ChannelViewSet.h"
 #include "recorder/recording/DownloadWorker.h"
 #include "recorder/recording/RecordingHost.h"
 #include "recorder/recording/RecordingSettings.h"
@@ -57,6 +58,13 @@ public:
   std::atomic<int> refreshStopRequest{0};
 
   qvl::ui::WindowHandle mainWindow;
+
+  // ---- main tabs ----
+  // The seven tab views and the two sub-tab strips over channelList.
+  ChannelViewSet views;
+  // Selected sub-tab of the YP strip and of the filter strip; 0 = all.
+  std::atomic<int> channelSubTab{0};
+  std::atomic<int> favoriteSubTab{0};
   CNotificationCenter* notifications = nullptr;
 
   // Saves the settings files; set by whoever loaded them. True when all were written.

@@ -9,7 +9,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
-#include <QTabBar>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -23,7 +22,6 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
-#include "recorder/channels/MainTabTable.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/ShutDownDlg.h"
 #include "recorder/window/WindowMessages.h"
@@ -31,14 +29,6 @@
 using qvl::ui::ToQString;
 
 namespace {
-
-constexpr int kChannelPage = 0, kFilterPage = 1, kDownloadPage = 2;
-
-int PageOfKind(int kind) {
-  if (kind == MainTabTable::kDownload) return kDownloadPage;
-  if (kind == MainTabTable::kFilter) return kFilterPage;
-  return kChannelPage;
-}
 
 QWidget* Placeholder(const QString& name) {
   auto* page = new QWidget;
@@ -75,9 +65,8 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  tabs_ = new QTabBar(central);
+  tabs_ = new CReorderTabCtrl(central);
   tabs_->setObjectName(QStringLiteral("mainTabs"));
-  tabs_->setMovable(true);
   pages_ = new QStackedWidget(central);
   pageWidgets_ = {Placeholder(QStringLiteral("channelPage")), Placeholder(QStringLiteral("filterPage")),
                   Placeholder(QStringLiteral("downloadPage"))};
@@ -85,7 +74,6 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   layout->addWidget(tabs_);
   layout->addWidget(pages_, 1);
   setCentralWidget(central);
-  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
 
   for (int pane = 0; pane < 3; ++pane) {
     panes_[pane] = new QLabel(this);
@@ -94,6 +82,7 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   statusBar()->addWidget(panes_[0], 1);
   statusBar()->addPermanentWidget(panes_[1]);
   statusBar()->addPermanentWidget(panes_[2]);
+  SetUpMainTabs();
 
   notifications.onActivated = [handle = Handle()](int reason) {
     handle.PostApp(kMsgTray, reason);
@@ -118,17 +107,21 @@ void CMainDlg::OnInitDialog() {
   SetPaneText(0, L"");
   SetPaneText(1, L"");
   SetPaneText(2, L"\t停止");
+  app_.views.Attach(&app_.channelList);
+  tabs_->SetDragAllowed(s.tabMainDrag != 0);
   RebuildMainTabs();
-  tabs_->setMovable(s.tabMainDrag);
   toolBar_->setVisible(s.menuShowTool);
   InitMenus();
+  ApplyDisplaySettings();
+  RestorePlacement();
+  ApplyTabStyles();
+  Handle().PostApp(kMsgCountsChanged);
+  LayoutControls();
+  pages_->hide();
+  OnSelChangeMainTab();
   if (s.menuWindowTop) ApplyTopmost(true);
   setWindowTitle(s.observeBaseEnable ? QStringLiteral("監視待機中 - Quorvel") : QStringLiteral("Quorvel"));
   notifications.AddIcon(this, windowIcon(), L"Quorvel");
-  const auto& rect = s.windowPlacement.rcNormalPosition;
-  if (rect.Width() > 0 && rect.Height() > 0) setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-  Handle().PostApp(kMsgCountsChanged);
-  LayoutControls();
   // The notification part of the monitor's 500 ms pass; the observe window and the end
   // conditions join it with the monitor thread.
   app_.monitorRunning = 1;
@@ -145,7 +138,6 @@ void CMainDlg::OnInitDialog() {
   });
   clock_.start();
   pacing->start(500);
-  OnTabChanged(tabs_->currentIndex());
   if (s.menuShowMenu) ShowMenuBar(true);
   if (s.boot == 1 && s.peercastBasePath.empty()) {
     qvl::ui::MessageBox(this,
@@ -155,28 +147,7 @@ void CMainDlg::OnInitDialog() {
     app_.settings.tabConfigLast = 0;
     OnOptions();
   }
-}
-
-void CMainDlg::RebuildMainTabs() {
-  const MainTabTable table = MainTabTable::Defaults();
-  std::vector<int> order = app_.settings.tabMainOrder;
-  std::vector<int> sorted = order;
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<int> identity(table.GetCount());
-  for (int i = 0; i < table.GetCount(); ++i) identity[i] = i;
-  if (sorted != identity) order = identity;  // a stored order that is not a permutation is ignored
-  while (tabs_->count() > 0) tabs_->removeTab(0);
-  for (int kind : order) {
-    const auto& entry = table.Entries()[kind];
-    if (!entry.enable) continue;
-    const int index = tabs_->addTab(ToQString(entry.name));
-    tabs_->setTabData(index, entry.kind);
-  }
-}
-
-void CMainDlg::OnTabChanged(int index) {
-  if (index < 0) return;
-  pages_->setCurrentIndex(PageOfKind(tabs_->tabData(index).toInt()));
+  tabs_->ApplyOrder(s.tabMainOrder);
 }
 
 void CMainDlg::SetPaneText(int pane, const std::wstring& text) {
@@ -197,17 +168,7 @@ void CMainDlg::StoreWindowState() {
   const QRect frame = normalGeometry().isValid() ? normalGeometry() : geometry();
   s.windowPlacement.showCmd = isMinimized() ? qvl::SW_SHOWMINIMIZED : (isMaximized() ? qvl::SW_SHOWMAXIMIZED : qvl::SW_SHOWNORMAL);
   s.windowPlacement.rcNormalPosition = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
-  s.tabMainOrder.clear();
-  std::vector<bool> seen(MainTabTable::Defaults().GetCount(), false);
-  for (int i = 0; i < tabs_->count(); ++i) {
-    const int kind = tabs_->tabData(i).toInt();
-    s.tabMainOrder.push_back(kind);
-    seen[kind] = true;
-  }
-  // Hidden tabs keep their place at the end so the stored order stays whole.
-  for (int kind = 0; kind < static_cast<int>(seen.size()); ++kind) {
-    if (!seen[kind]) s.tabMainOrder.push_back(kind);
-  }
+  s.tabMainOrder = tabs_->Order();
   // The column orders and widths of the three lists and the search history come from the
   // pages' lists and search box; until those exist the loaded values stand, so nothing the
   // user had is lost at the save.
@@ -270,7 +231,7 @@ void CMainDlg::OnAppMessage(unsigned message, std::intptr_t wParam, std::intptr_
       OnShowInstance(false);
       break;
     case kMsgRefreshDone:
-      pages_->currentWidget()->update();
+      OnRefreshDone();
       break;
     default:
       break;
@@ -294,19 +255,6 @@ void CMainDlg::OnShowInstance(bool fromTray) {
   raise();
   activateWindow();
   tabs_->update();
-}
-
-void CMainDlg::OnCountsChanged() {
-  ++recounts;
-  const MainTabTable table = MainTabTable::Defaults();
-  for (int i = 0; i < tabs_->count(); ++i) {
-    const int kind = tabs_->tabData(i).toInt();
-    const auto& entry = table.Entries()[kind];
-    std::wstring caption = entry.name;
-    if (kind == MainTabTable::kDownload) caption += L" (" + std::to_wstring(app_.downloadList.GetCount()) + L")";
-    tabs_->setTabText(i, qvl::ui::MenuText(caption));
-  }
-  Handle().PostApp(kMsgLayout);
 }
 
 void CMainDlg::OnMonitorEnd() {

@@ -2,8 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +14,12 @@
 #include "platform/ui/CommandDispatcher.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/WindowTarget.h"
+#include "recorder/channels/MainTabTable.h"
+#include "recorder/window/DisplayFonts.h"
+#include "recorder/window/ListLook.h"
 #include "recorder/window/NotificationCenter.h"
+#include "recorder/window/ReorderTabCtrl.h"
+#include "recorder/window/WindowSnapper.h"
 
 namespace qvl::settings {
 struct OptionValues;
@@ -25,6 +32,7 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
+class QMoveEvent;
 
 // The recorder's main window: tool-bar place, main tab strip over the channel, filter and
 // download pages, the three-pane status bar and the tray icon. Workers reach it only through
@@ -139,7 +147,6 @@ private:
   void ApplyTopmost(bool top);
   void ApplyYellowPageColors();
   int TabIndexOfKind(int kind) const;
-  int CurrentTabKind() const;
   bool SelectSearchTab();
   void RunPass(const std::function<void()>& pass);
   void PostRecount();
@@ -151,7 +158,64 @@ private:
   QMenu* templatePopup_ = nullptr;
   qvl::ui::CommandDispatcher systemCommands_;
 
+public:
+  // ---- main tabs, display settings, placement and snapping ----
+  CReorderTabCtrl* MainTabs() const { return tabs_; }
+  // The kind of the selected main tab; -1 when none is.
+  int CurrentTabKind() const;
+  void RebuildMainTabs();
+  // The tab change: the page and view of the selected tab. fromStrip: the user changed it.
+  void OnSelChangeMainTab(bool fromStrip = false);
+  // A click on the strip at nowMs (milliseconds of any steady clock): a second click on the
+  // same tab within the double-click time refreshes.
+  void OnMainTabClick(std::int64_t nowMs);
+  // The strip's context menu (menu 203); the caller owns it.
+  QMenu* BuildMainTabMenu();
+  void OnMainTabRClick(const QPoint& globalPos);
+  void OnMainTabToggle(int id);
+  void OnMainTabReset();
+  // The wheel over the main strip (or the page's sub-tab strips); true when it changed a tab.
+  bool OnMouseWheel(int delta, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint& globalPos);
+  // A click on the status bar: the information bar of the current page on or off.
+  void OnStatusBarClick();
+  void OnRefreshDone();
+  // Fonts and list look from the display settings, onto the strips, bars and lists that exist.
+  void ApplyDisplaySettings(int dpi = 0);
+  // Multi-line on the three strips from menu.multiline.
+  void ApplyTabStyles();
+  // The saved placement, always shown restored (never minimised or maximised).
+  void RestorePlacement();
+  const DisplayFonts& Fonts() const { return fonts_; }
+  // A main tab's caption: with its count when it shows one; the download tab counts the
+  // recordings now, the downloads in progress and all entries.
+  static std::wstring MainTabCaption(const MainTabTable::Entry& entry, int count, int recording, int inProgress,
+                                     int all);
+  // A sub-tab's caption: "name(count)" from one channel up.
+  static std::wstring SubTabCaption(const std::wstring& name, int count);
+
+  // What the pages hook in (placeholders until they exist). The channel page shows the view of
+  // a channel kind (0..6) with that many rows: relay panel for 3, search controls and their
+  // focus for 6, then it deselects, redraws, runs its item-changed handler and lays itself out.
+  std::function<void(int kind, int rowCount)> showChannelView;
+  // The pages' item-changed handlers (status text and information bar) and their layouts.
+  std::function<void()> channelItemChanged, downloadItemChanged, filterItemChanged;
+  std::function<void()> relayoutChannelPage, relayoutDownloadPage;
+  // The channel page rebuilds its YP strip from the YP list (the main tabs were rebuilt).
+  std::function<void()> rebuildYellowPageStrip;
+  // The channel page's sub-tab change after the wheel moved strip 0 (YP) or 1 (filter).
+  std::function<void(int strip)> subTabChanged;
+  // Reset: the channels' filter results, their states and the views rebuilt.
+  std::function<void()> resetChannelViews;
+  // The three lists take the look and their row and header fonts.
+  std::function<void(const ListLook& look, const QFont& rows, const QFont& header)> applyListLook;
+  // The page's sub-tab strips and information bars, once the pages make them.
+  void SetSubTabStrips(QTabBar* yellowPages, QTabBar* filters);
+  std::vector<QPointer<QWidget>> infoBars;
+  WindowSnapper snapper;
+
 protected:
+  void moveEvent(QMoveEvent* event) override;
+
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -162,14 +226,12 @@ private:
   void OnShowInstance(bool fromTray);
   void OnCountsChanged();
   void OnMonitorEnd();
-  void OnTabChanged(int index);
-  void RebuildMainTabs();
   bool RunCloseSequence();
   void StopAllDownloads();
   void ServeEventsFor(int milliseconds);
 
   CMainApp& app_;
-  QTabBar* tabs_ = nullptr;
+  CReorderTabCtrl* tabs_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   std::array<QWidget*, 3> pageWidgets_{};  // channel, filter, download
@@ -181,5 +243,14 @@ private:
   bool refreshEnded_ = false;
   bool ended_ = false;
   bool sessionEnding_ = false;
+  // ---- main tabs, display settings, placement and snapping ----
+  enum Page { kChannelPage = 0, kFilterPage = 1, kDownloadPage = 2 };
+  void SetUpMainTabs();
+  void ShowPage(int page);
+  QPointer<QTabBar> ypStrip_, filterStrip_;
+  DisplayFonts fonts_;
+  std::int64_t lastTabClick_ = 0;
+  int lastTabClickIndex_ = -1;
+  bool placing_ = false;  // our own moves are not snapped
   qvl::ui::WindowTarget target_;  // last: cleared first when the window goes
 };

@@ -166,6 +166,7 @@ void CMainDlg::OnToggle(int id) {
     case kCmdMultilineChannel:
     case kCmdMultilineFavorite:
       if (onViewToggled) onViewToggled(id);
+      if (id == kCmdMultilineMain || id == kCmdMultilineChannel || id == kCmdMultilineFavorite) ApplyTabStyles();
       if (id == kCmdMultilineMain) LayoutControls();
       break;
     default:
@@ -190,22 +191,18 @@ void CMainDlg::OnExit() {
 }
 
 int CMainDlg::TabIndexOfKind(int kind) const {
-  for (int i = 0; i < tabs_->count(); ++i) {
-    if (tabs_->tabData(i).toInt() == kind) return i;
+  const auto& table = app_.settings.mainTabs;
+  for (int i = 0; i < table.GetCount(); ++i) {
+    if (table.GetTabKind(i) == kind) return table.PositionOf(i);
   }
   return -1;
-}
-
-int CMainDlg::CurrentTabKind() const {
-  const int index = tabs_->currentIndex();
-  return index < 0 ? -1 : tabs_->tabData(index).toInt();
 }
 
 bool CMainDlg::SelectSearchTab() {
   const int index = TabIndexOfKind(MainTabTable::kSearch);
   if (index < 0) return false;
-  tabs_->setCurrentIndex(index);
-  OnTabChanged(index);
+  tabs_->SetCurSel(index);
+  OnSelChangeMainTab();
   return true;
 }
 

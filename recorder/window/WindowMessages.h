@@ -73,6 +73,12 @@ enum MainWindowCommand : int {
   kCmdOpenContact = 32814,
   kCmdStartDownload = 32864,
   kCmdOpenContactInBoardBrowser = 32987,
+  // main tab strip menu (203)
+  kCmdMainTabSettings = 33343,
+  kCmdMainTabReset = 33348,
+  kCmdMainTabDrag = 33365,
+  kCmdMainTabToggleFirst = 35300,  // .. 35349: one per main-tab table entry
+  kCmdMainTabToggleLast = 35349,
 };
 
 // The entries the main window adds to its system menu (below 0xF000).

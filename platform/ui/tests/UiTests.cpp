@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CommandDispatcher.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/LogFont.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
@@ -176,4 +179,34 @@ TEST(DialogUnits, ScaleAsMulDiv) {
   const DialogUnits fromFont(QApplication::font());
   EXPECT_GT(fromFont.Base().width(), 0);
   EXPECT_GT(fromFont.Base().height(), 0);
+}
+
+TEST(DialogUnits, MulDivRoundsHalfAwayFromZero) {
+  struct Case {
+    int a, b, c, result;
+  } cases[] = {{9, 96, 72, 12}, {9, 144, 72, 18}, {10, 120, 72, 17}, {-9, 96, 72, -12},
+               {5, 1, 2, 3},    {-5, 1, 2, -3},   {5, 1, -2, -3},    {1, 1, 0, -1}};
+  for (const auto& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(LogFont, RecordToQtFont) {
+  QtTestApp();
+  qvl::LOGFONTW record;
+  const std::u16string face = u"Noto Sans CJK JP";
+  std::copy(face.begin(), face.end(), record.lfFaceName);
+  record.lfWeight = 700;
+  record.lfItalic = 1;
+  record.lfUnderline = 1;
+  const QFont font = ToQFont(record, 18, QApplication::font());
+  EXPECT_EQ(font.families().value(0), QStringLiteral("Noto Sans CJK JP"));
+  EXPECT_EQ(font.pixelSize(), 18);
+  EXPECT_EQ(font.weight(), QFont::Bold);
+  EXPECT_TRUE(font.italic());
+  EXPECT_TRUE(font.underline());
+  EXPECT_FALSE(font.strikeOut());
+  // A record with no face and no weight keeps the base family and weight.
+  const QFont plain = ToQFont(qvl::LOGFONTW{}, 12, QApplication::font());
+  EXPECT_EQ(plain.family(), QApplication::font().family());
+  EXPECT_EQ(plain.weight(), QApplication::font().weight());
+  EXPECT_EQ(plain.pixelSize(), 12);
 }

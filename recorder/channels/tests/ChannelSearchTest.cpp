@@ -248,6 +248,24 @@ TEST(MainTabTable, KindsByPosition) {
   EXPECT_STREQ(MainTabTable::KindKey(6), "search");
 }
 
+TEST(MainTabTable, PositionsSkipHiddenEntries) {
+  MainTabTable table = MainTabTable::Defaults();
+  EXPECT_EQ(table.FindSearchTab(), 6);
+  table.SetVisible(6, false);  // the search tab hidden: download and filter move one place left
+  EXPECT_FALSE(table.IsVisible(6));
+  EXPECT_EQ(table.VisibleCount(), 8);
+  EXPECT_EQ(table.FindSearchTab(), -1);
+  EXPECT_EQ(table.PositionOf(6), -1);
+  EXPECT_EQ(table.PositionOf(7), 6);
+  EXPECT_EQ(table.PositionOf(8), 7);
+  EXPECT_EQ(table.IndexAtPosition(6), 7);
+  EXPECT_EQ(table.IndexAtPosition(7), 8);
+  EXPECT_EQ(table.IndexAtPosition(8), -1);
+  EXPECT_EQ(table.IndexAtPosition(-1), -1);
+  table.SetVisible(9, true);  // outside the table: nothing
+  EXPECT_FALSE(table.IsVisible(9));
+}
+
 // ---- History ----
 
 TEST(SearchHistory, RememberRules) {

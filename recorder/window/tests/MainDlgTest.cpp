@@ -29,6 +29,7 @@ protected:
       return answer;
     });
     app.settings.boot = 2;
+    app.settings.mainTabs = MainTabTable::Defaults();  // as the display file's reader leaves it
     app.sleepFunction = [](int) { std::this_thread::yield(); };
     app.saveSettings = [this] {
       ++saves;

@@ -31,6 +31,7 @@ protected:
     QtTestApp();
     qvl::ui::SetMessageBoxHook([](const qvl::ui::MessageBoxRequest&) { return qvl::ui::IDOK; });
     app.settings.boot = 2;
+    app.settings.mainTabs = MainTabTable::Defaults();  // as the display file's reader leaves it
     app.sleepFunction = [](int) {};
     app.saveSettings = [] { return true; };
   }
@@ -189,12 +190,10 @@ TEST_F(MainMenuTest, FindSelectsTheSearchTabOnlyWhenItIsShown) {
   app.dialogOpen = 0;
   dialog->commands.Dispatch(kCmdSearch);
   EXPECT_EQ(focused, 1);
-  EXPECT_EQ(tabs->tabData(tabs->currentIndex()).toInt(), 6);
+  EXPECT_EQ(dialog->CurrentTabKind(), 6);
 
   tabs->setCurrentIndex(1);
-  for (int i = 0; i < tabs->count(); ++i) {
-    if (tabs->tabData(i).toInt() == 6) tabs->removeTab(i);
-  }
+  dialog->commands.Dispatch(kCmdMainTabToggleFirst + 6);  // the search tab hidden
   const int current = tabs->currentIndex();
   dialog->commands.Dispatch(kCmdSearch);
   EXPECT_EQ(focused, 1);
@@ -227,7 +226,7 @@ TEST_F(MainMenuTest, SearchesTakeTheInformationBarSelection) {
   EXPECT_TRUE(asked.back());
   dialog->commands.Dispatch(kCmdChannelSearch);
   EXPECT_EQ(searched, std::vector<std::wstring>{selection});
-  EXPECT_EQ(tabs->tabData(tabs->currentIndex()).toInt(), 6);
+  EXPECT_EQ(dialog->CurrentTabKind(), 6);
   dialog->commands.Dispatch(kCmdWebSearch);
   EXPECT_FALSE(asked.back());  // from the channel page's bar now
 }

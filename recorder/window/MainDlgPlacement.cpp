@@ -1,0 +1,45 @@
+// The window's saved placement and its snapping to the screen edges while it moves.
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QScreen>
+
+#include "recorder/window/MainApp.h"
+#include "recorder/window/MainDlg.h"
+
+namespace {
+
+qvl::RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+}  // namespace
+
+void CMainDlg::RestorePlacement() {
+  const auto& r = app_.settings.windowPlacement.rcNormalPosition;
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  QRect wanted(r.left, r.top, r.Width(), r.Height());
+  // A placement saved on a screen that is gone would put the window out of reach.
+  bool onScreen = false;
+  for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(wanted);
+  if (!onScreen && QGuiApplication::primaryScreen()) {
+    wanted.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+  }
+  placing_ = true;
+  if (isMinimized() || isMaximized() || isFullScreen()) showNormal();
+  setGeometry(wanted);
+  placing_ = false;
+}
+
+void CMainDlg::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // The window manager moves the window; the snapped place is set right after each move. A move
+  // to the snapped place itself snaps by nothing, so this settles at once.
+  if (placing_ || !app_.settings.menuWindowSnap || !isVisible() || isMinimized() || isMaximized() || isFullScreen())
+    return;
+  const QRect frame = frameGeometry();
+  const qvl::RECT rect = ToRect(frame);
+  const qvl::RECT snapped =
+      snapper.Snapped(rect, WindowSnapper::kSnapDistance, WindowSnapper::kSnapDistance, MonitorAreaOf(rect));
+  if (snapped == rect) return;
+  placing_ = true;
+  move(snapped.left, snapped.top);
+  placing_ = false;
+}
