@@ -26,6 +26,8 @@
 #include "recorder/lists/ListHeaderCtrl.h"
 #include "recorder/lists/TestListCtrl.h"
 #include "recorder/lists/YPListCtrl.h"
+#include "recorder/lists/ChannelListLook.h"
+#include "recorder/settings/DefaultTemplates.h"
 #include "recorder/settings/RecorderSettings.h"
 
 using qvl::COLORREF;
@@ -439,4 +441,53 @@ TEST(InfoEdit, SearchCommandsStoreTheSelectionAndGoToTheMainWindow) {
   QApplication::sendEvent(edit->viewport(), &event);
   EXPECT_EQ(texts, (std::vector<std::wstring>{L"コピー(&C)", L"-", L"すべて選択(&A)", L"-", L"チャンネル検索(&F)",
                                               L"Googleで検索(&G)"}));
+}
+
+TEST(ChannelListTemplates, EveryBuiltInTemplatePaintsARealChannel) {
+  QtTestApp();
+  CChannelList channels;
+  auto channel = Channel(L"配信チャンネル<b>&", L"00112233445566778899AABBCCDDEEFF");
+  auto& t = channel.texts;
+  t[CChannelList::kTextGenre] = L"ゲーム";
+  t[CChannelList::kTextDetail] = L"雑談 - <Free> & まったり";
+  t[CChannelList::kTextContactUrl] = L"http://jbbs.shitaraba.net/bbs/read.cgi/game/48538/1395690547/";
+  t[CChannelList::kTextListeners] = L"12";
+  t[CChannelList::kTextRelays] = L"3";
+  t[CChannelList::kTextBitrate] = L"512";
+  t[CChannelList::kTextType] = L"FLV";
+  t[CChannelList::kTextUptime] = L"25:01";
+  channel.listeners = 12;
+  channel.relays = 3;
+  channel.bitrate = 512;
+  channel.uptimeMinutes = 1501;
+  channels.AddItem(channel);
+  qvl::settings::RecorderSettings settings;
+  using namespace qvl::settings;
+  void (*const templates[])(ColumnFormatList&) = {MakeTemplateOneLine,        MakeTemplateOneLineSimple,
+                                                  MakeTemplateOneLineCompact, MakeTemplateTwoLines,
+                                                  MakeTemplateTwoLinesFilter, MakeTemplateTwoLinesSimple};
+  for (auto make : templates) {
+    ColumnFormatList formats;
+    make(formats);
+    CChannelListCtrl list(channels, formats);
+    ApplyMainListLook(list, settings, true);
+    list.ResetColumns();
+    list.SetItemCountKeepScroll(1);
+    ASSERT_GT(list.GetColumnCount(), 0);
+    QImage image(800, list.ItemHeight(), QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      list.DrawItem(painter, 0, QRect(0, 0, 800, list.ItemHeight()), false, true);
+    }
+    ASSERT_EQ(list.RowCache().GetCount(), list.GetColumnCount());
+    std::wstring all;
+    for (int c = 0; c < list.RowCache().GetCount(); ++c) {
+      ColumnFormat column;
+      list.RowCache().GetAt(c, column);
+      LineFormat line;
+      for (int i = 0; column.GetLine(i, line); ++i) all += line.left.format + line.center.format + line.right.format;
+    }
+    EXPECT_NE(all.find(L"配信チャンネル<b>&"), std::wstring::npos);
+    EXPECT_EQ(all.find(L"$0"), std::wstring::npos);  // nothing left unexpanded
+  }
 }
