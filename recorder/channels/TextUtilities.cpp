@@ -139,6 +139,17 @@ std::string WideToNarrow(std::wstring_view text) {
   return qvl::text::ToUtf8(text);
 }
 
+std::wstring FormatThousands(long long value) {
+  const std::wstring digits = std::to_wstring(value);
+  const std::size_t sign = digits.front() == L'-' ? 1 : 0;
+  std::wstring out = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) out.push_back(L',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
 bool UrlEncode(std::wstring_view input, std::wstring& output) {
   try {
     static const wchar_t kHex[] = L"0123456789ABCDEF";

@@ -54,6 +54,9 @@ std::string WideToNarrow(std::wstring_view text);
 // each "%XX" with upper-case hex digits. Replaces output; returns true (false on an exception).
 bool UrlEncode(std::wstring_view input, std::wstring& output);
 
+// The number in decimal with a comma between each group of three digits ("67,890").
+std::wstring FormatThousands(long long value);
+
 // The host name of a TIP ("192.0.2.10:7144"): a forward-confirmed reverse look-up of the part
 // before the first ':' through qvl::net::CurrentResolver(); the address part when no name is
 // found (empty only when the address part is empty).

@@ -13,11 +13,13 @@ CMainApp::CMainApp()
     : ownStore_(std::make_unique<qvl::settings::RecorderSettings>()), settings(*ownStore_) {
   stopCopy = [this](const std::wstring& id) { copyList.Stop(id); };
   closeAllCopies = [this] { CloseRecordings(); };
+  views.Attach(&channelList);
 }
 
 CMainApp::CMainApp(qvl::settings::RecorderSettings& store) : settings(store) {
   stopCopy = [this](const std::wstring& id) { copyList.Stop(id); };
   closeAllCopies = [this] { CloseRecordings(); };
+  views.Attach(&channelList);
 }
 
 CMainApp::~CMainApp() {
@@ -90,8 +92,6 @@ void CMainApp::Sleep(int milliseconds) {
 }
 
 int CMainApp::LocalTimeOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTime();
   return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }

@@ -3,12 +3,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/WindowHandle.h"
@@ -131,6 +133,48 @@ public:
 
   const std::filesystem::path& ProgramBase() const { return resourceFolder.empty() ? programFolder : resourceFolder; }
 
+  // ---- Refresh state, post-processing and clocks (MainAppRefresh.cpp) ----
+  // 0 the observe window has not started, 1 running, 2 ended.
+  std::atomic<int> observeState{0};
+  std::atomic<int> refreshPending{0};
+  std::atomic<int> refreshNowRequest{0};
+  std::atomic<int> refreshTotalCount{0};
+  // TickCount() at the end of the last cycle; 0 before the first.
+  std::atomic<std::uint64_t> lastRefreshTick{0};
+  // Per YP (name followed by URL): told of its success or failure since the state changed.
+  std::recursive_mutex yellowPageStateLock;
+  std::unordered_map<std::wstring, bool> yellowPageSuccessState;
+  std::unordered_map<std::wstring, bool> yellowPageFailureState;
+  // Set by the main window, run on its thread: the channel page's and the download page's list
+  // take a new row count and redraw.
+  std::function<void(int rows)> setChannelRows;
+  std::function<void(int rows)> setDownloadRows;
+
+  // The chain after a refresh (and after changes that alter what the filters select).
+  void UpdateChannelState();
+  void RebuildChannelViews();
+  void NotifyRefreshResults();
+  void StartAutoDownloads();
+  void StartAutoPlayers();
+  void ResetChannelFilterState(bool markNew);
+  void RemoveChannelsOfDisabledYellowPages();
+  void SortChannels(int kind, bool descending);
+  void ApplyMenuSort(int entry);
+  int ViewRowToChannel(int row) const;
+  int GetCurrentTabItemCount() const;
+  // The channel tab's search text and YP selector, which every rebuild searches again.
+  void SetChannelSearch(const std::wstring& text, int ypSelector);
+
+  // Balloon display time and the flags a balloon of that kind is shown with.
+  int BalloonTime() const;
+  int BalloonFlags(int kind) const;
+
+  // Millisecond tick (monotonic) and local time; tests set their own.
+  std::function<std::uint64_t()> tickFunction;
+  std::function<std::tm()> localTimeFunction;
+  std::uint64_t TickCount() const;
+  std::tm LocalTime() const;
+
 private:
   bool Posting() const { return !closing && mainWindow.IsAlive(); }
   void StopRelaysWhere(const std::function<bool(const RelayedChannel&)>& rule);
@@ -151,6 +195,9 @@ private:
   pid_t startedNode_ = -1;
   std::mutex workersLock_;
   std::vector<AdminWorker> workers_;
+  mutable std::mutex searchLock_;
+  std::wstring searchText_;
+  int searchYellowPage_ = 0;
 
 public:
   // The recording engine, declared last so it goes first: the destructor ends every copy and

@@ -10,7 +10,6 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QThread>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -93,10 +92,46 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   notifications.SetContextMenu(trayMenu_);
   CreateToolBar();
   RegisterMenuCommands();
+  // The refresh and the passes after it, behind the menu commands.
+  onRefresh = [this] { OnRefresh(); };
+  onAutoRefresh = [this] { OnAutoRefresh(); };
+  singleRefreshPending = [this] { return app_.refreshPending != 0; };
+  clearYellowPageNotifyState = [this] {
+    std::lock_guard guard(app_.yellowPageStateLock);
+    app_.yellowPageSuccessState.clear();
+    app_.yellowPageFailureState.clear();
+  };
+  resetChannelFilterState = [this](bool markNew) { app_.ResetChannelFilterState(markNew); };
+  updateChannelState = [this] { app_.UpdateChannelState(); };
+  rebuildChannelViews = [this] { app_.RebuildChannelViews(); };
+  notifyRefreshResults = [this] { app_.NotifyRefreshResults(); };
+  startAutoDownloads = [this] { app_.StartAutoDownloads(); };
+  startAutoPlayers = [this] { app_.StartAutoPlayers(); };
+  removeChannelsOfDisabledYellowPages = [this] { app_.RemoveChannelsOfDisabledYellowPages(); };
+  applyMenuSort = [this](int entry) { app_.ApplyMenuSort(entry); };
+  resetChannelViews = [this] {
+    app_.ResetChannelFilterState(false);
+    app_.UpdateChannelState();
+    app_.RebuildChannelViews();
+  };
+  app_.setChannelRows = [this](int rows) {
+    channelRows = rows;
+    pageWidgets_[kChannelPage]->update();
+  };
+  app_.setDownloadRows = [this](int rows) {
+    downloadRows = rows;
+    pageWidgets_[kDownloadPage]->update();
+  };
 }
 
 CMainDlg::~CMainDlg() {
   target_.Clear();
+  // No worker outlives the window: the monitor and a refresh still running end here.
+  StopMonitor();
+  if (app_.refreshThreadRunning) app_.refreshStopRequest = 1;
+  JoinRefreshThread();
+  app_.setChannelRows = nullptr;
+  app_.setDownloadRows = nullptr;
   notifications.DeleteIcon();
 }
 
@@ -120,25 +155,23 @@ void CMainDlg::OnInitDialog() {
   pages_->hide();
   OnSelChangeMainTab();
   if (s.menuWindowTop) ApplyTopmost(true);
-  setWindowTitle(s.observeBaseEnable ? QStringLiteral("監視待機中 - Quorvel") : QStringLiteral("Quorvel"));
+  // Automatic refresh at start; with the observe window on, the monitor owns the refresh.
+  SetCommandState(kCmdAutoRefreshAtStart, std::nullopt, s.refreshAutoStart != 0);
+  SetCommandState(kCmdAutoRefresh, std::nullopt, s.refreshAutoStart != 0);
+  SetCommandState(kCmdFirstRefreshNew, std::nullopt, s.refreshFirstNew != 0);
+  if (s.refreshAutoStart && !s.observeBaseEnable) OnAutoRefresh();
+  if (s.observeBaseEnable) {
+    setWindowTitle(QStringLiteral("監視待機中 - Quorvel"));
+    SetCommandState(kCmdAutoRefresh, false, false);
+    SetCommandState(kCmdAutoRefreshAtStart, false);
+  } else {
+    setWindowTitle(QStringLiteral("Quorvel"));
+    SetCommandState(kCmdAutoRefresh, true);
+    SetCommandState(kCmdAutoRefreshAtStart, true);
+  }
   notifications.AddIcon(this, windowIcon(), L"Quorvel");
-  // The notification part of the monitor's 500 ms pass; the observe window and the end
-  // conditions join it with the monitor thread.
-  app_.monitorRunning = 1;
-  auto* pacing = new QTimer(this);
-  connect(pacing, &QTimer::timeout, this, [this, pacing] {
-    if (!app_.monitorRunning || app_.closing) {
-      pacing->stop();
-      return;
-    }
-    if (app_.shutdownRequested) return;
-    notifications.Pace(static_cast<std::uint32_t>(clock_.elapsed()) | 1u,
-                       CNotificationCenter::DisplayTime(app_.settings.notifyBalloonEnable,
-                                                        app_.settings.notifyBalloonTimeout));
-  });
-  clock_.start();
-  pacing->start(500);
   if (s.menuShowMenu) ShowMenuBar(true);
+  StartMonitor();
   if (s.boot == 1 && s.peercastBasePath.empty()) {
     qvl::ui::MessageBox(this,
                         L"PeerCast実行ファイルパスを設定してください\nPeerCastを起動してポートを開けた状態でないと\n"
@@ -259,6 +292,7 @@ void CMainDlg::OnShowInstance(bool fromTray) {
 
 void CMainDlg::OnMonitorEnd() {
   app_.shutdownRequested = 1;
+  app_.settings.shutdownRequested = 1;  // saved with the observe window off
   if (app_.settings.shutdownWaitEnable) {
     if (isHidden()) show();
     const int seconds = app_.settings.shutdownWaitTime * 60;
@@ -271,9 +305,12 @@ void CMainDlg::OnMonitorEnd() {
     }
     if (!run) {
       app_.shutdownRequested = 0;  // back to normal running; the monitor resumes
+      app_.settings.shutdownRequested = 0;
       return;
     }
   }
+  // As the exit command: the tray rule must not turn the end action into a hidden window.
+  app_.exitRequested = 1;
   close();
 }
 
@@ -367,6 +404,8 @@ bool CMainDlg::RunCloseSequence() {
     if (refreshEnded_ || app_.refreshThreadRunning == 0) break;
     app_.Sleep(10);
   }
+  StopMonitor();
+  JoinRefreshThread();
 
   if (app_.closeAllCopies) app_.closeAllCopies();
   if (app_.settings.peercastBaseClose) app_.CloseProgramByPath(app_.settings.peercastBasePath);

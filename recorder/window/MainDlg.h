@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/CommandDispatcher.h"
@@ -27,6 +29,9 @@ struct OptionValues;
 
 class CCustomReBar;
 class CMainApp;
+namespace qvl::settings {
+class RecorderSettings;
+}
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -213,6 +218,37 @@ public:
   std::vector<QPointer<QWidget>> infoBars;
   WindowSnapper snapper;
 
+  // ---- Refresh thread (MainDlgRefresh.cpp) ----
+  // The refresh command (F5): one cycle now, or at once within a running automatic refresh.
+  void OnRefresh();
+  // The automatic-refresh command: starts the looping refresh, or asks it to stop.
+  void OnAutoRefresh();
+  // The thread body: one cycle (oneShot) or cycles with a countdown between them.
+  void RefreshYellowPages(bool oneShot);
+  // Starts a refresh thread unless one runs (or the window is closing); false then.
+  bool StartRefreshThread(bool oneShot);
+  void JoinRefreshThread();
+  // Row counts the channel and download pages were last given (tests read them).
+  int channelRows = -1;
+  int downloadRows = -1;
+
+  // ---- Monitor thread (MainDlgMonitor.cpp) ----
+  struct MonitorState {
+    std::uint64_t reference = 0;  // the inactivity countdown runs from here
+    std::uint64_t previous = 0;
+    bool downloadsSeen = false;
+    bool endReported = false;
+    std::wstring title;  // last title set
+  };
+  MonitorState NewMonitorState() const;
+  // Whether the minute of the day lies in the observe window (both ends included).
+  static bool InsideObserveWindow(const qvl::settings::RecorderSettings& settings, int minute);
+  // One 500 ms pass: notifications, the observe window, the titles and the end conditions.
+  void MonitorPass(MonitorState& state);
+  void MonitorLoop();
+  void StartMonitor();
+  void StopMonitor();
+
 protected:
   void moveEvent(QMoveEvent* event) override;
 
@@ -239,7 +275,6 @@ private:
   std::array<std::wstring, 3> paneTexts_;
   QMenu* trayMenu_ = nullptr;
   QMenu* mainMenu_ = nullptr;  // menu 129; the menu bar shows it only while menu.show menu is on
-  QElapsedTimer clock_;
   bool refreshEnded_ = false;
   bool ended_ = false;
   bool sessionEnding_ = false;
@@ -252,5 +287,17 @@ private:
   std::int64_t lastTabClick_ = 0;
   int lastTabClickIndex_ = -1;
   bool placing_ = false;  // our own moves are not snapped
+
+  // Refresh and monitor threads: kept joinable and joined before the window goes.
+  void RefreshCycle(const qvl::ui::WindowHandle& window);
+  void ShowRefreshBalloon(const std::wstring& text);
+  void SetTitleFromWorker(MonitorState& state, const std::wstring& title);
+  std::mutex countdownLock_;
+  std::mutex refreshThreadLock_;
+  std::thread refreshThread_;
+  std::mutex monitorLock_;
+  std::condition_variable monitorWake_;
+  std::thread monitorThread_;
+
   qvl::ui::WindowTarget target_;  // last: cleared first when the window goes
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <deque>
@@ -76,8 +77,9 @@ public:
   // Local time of the log stamps; tests fix it.
   std::function<std::tm()> localTime;
 
-  // Tick at which the balloon on screen was shown, 0 when none.
-  std::uint32_t lastBalloonTick = 0;
+  // Tick at which the balloon on screen was shown, 0 when none (the monitor thread and the
+  // window's thread both set it).
+  std::atomic<std::uint32_t> lastBalloonTick{0};
 
   // The balloon title as it is shown: "<title> - Quorvel", or "Quorvel".
   static std::wstring BalloonTitle(const std::wstring& title);

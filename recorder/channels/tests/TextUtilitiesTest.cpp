@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Resolver.h"
@@ -127,6 +128,13 @@ TEST(TextUtilitiesTest, UrlEncode) {
     ASSERT_TRUE(UrlEncode(c.input, out));
     EXPECT_EQ(out, c.encoded) << ToUtf8(c.input);
   }
+}
+
+TEST(TextUtilitiesTest, FormatThousands) {
+  const std::pair<long long, std::wstring> cases[] = {
+      {0, L"0"}, {999, L"999"}, {1000, L"1,000"}, {12345, L"12,345"}, {67890, L"67,890"},
+      {1234567, L"1,234,567"}, {-1234, L"-1,234"}, {-999, L"-999"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(FormatThousands(value), text) << value;
 }
 
 TEST(TextUtilitiesTest, NarrowAndWideAreUtf8) {

@@ -1,0 +1,396 @@
+// The application object's work after each refresh: filters, views, notifications, automatic
+// downloads and plays, and the clocks the refresh and the monitor run on.
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cwchar>
+#include <unordered_map>
+
+#include "platform/text/Utf8.h"
+#include "recorder/channels/ChannelSort.h"
+#include "recorder/channels/CommandTemplate.h"
+#include "recorder/channels/HttpGetClient.h"
+#include "recorder/window/MainApp.h"
+#include "recorder/window/NotificationCenter.h"
+#include "recorder/window/ProgramLaunch.h"
+
+using qvl::settings::RecorderSettings;
+
+namespace {
+
+constexpr int kMaxListedChannels = 5;
+
+// The body of a notification about channels: their names joined by " / " when there are more
+// than five, else a "★" line with each name followed by its summary.
+std::wstring ChannelListBody(const std::vector<std::pair<std::wstring, std::wstring>>& channels) {
+  std::wstring body;
+  const bool namesOnly = channels.size() > kMaxListedChannels;
+  for (const auto& [name, summary] : channels) {
+    if (!body.empty()) body += namesOnly ? L" / " : L"\n";
+    body += namesOnly ? name : L"★" + name + L"\n" + summary;
+  }
+  return body;
+}
+
+std::wstring Formatted(const wchar_t* format, int value) {
+  wchar_t buffer[64];
+  std::swprintf(buffer, 64, format, value);
+  return buffer;
+}
+
+}  // namespace
+
+std::uint64_t CMainApp::TickCount() const {
+  if (tickFunction) return tickFunction();
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::tm CMainApp::LocalTime() const {
+  if (localTimeFunction) return localTimeFunction();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+int CMainApp::BalloonTime() const {
+  return static_cast<int>(CNotificationCenter::DisplayTime(settings.notifyBalloonEnable, settings.notifyBalloonTimeout));
+}
+
+int CMainApp::BalloonFlags(int kind) const { return kind | (settings.notifyAlarmSystem ? 0 : NIIF_NOSOUND); }
+
+void CMainApp::SetChannelSearch(const std::wstring& text, int ypSelector) {
+  std::lock_guard guard(searchLock_);
+  searchText_ = text;
+  searchYellowPage_ = ypSelector;
+}
+
+void CMainApp::UpdateChannelState() {
+  if (!mainWindow.IsAlive() || closing) return;
+  CChannelList copy;
+  copy.CopyFrom(channelList);
+
+  // The first list after start-up is not "new" unless asked for.
+  if (refreshTotalCount == 0 && !settings.refreshFirstNew) {
+    for (int i = 0; i < copy.GetCount(); ++i) copy.SetNew(i, false);
+    std::lock_guard guard(downloadList.GetMutex());
+    for (int i = 0; i < downloadList.GetCount(); ++i) downloadList.SetNew(i, false);
+  }
+
+  settings.filters.ApplyFilters(&copy, &downloadList);
+
+  int downloadRows = 0;
+  {
+    std::lock_guard guard(downloadList.GetMutex());
+    downloadRows = downloadList.GetCount();
+    if (downloadRows > 0) {
+      // A row whose channel is not live stays at INT_MAX, which the download tab shows as ended.
+      for (int row = 0; row < downloadRows; ++row) downloadList.SetMissingCount(row, INT_MAX);
+      std::unordered_map<std::wstring, int> live;  // ID -> the last live channel with it
+      std::wstring id;
+      for (int i = 0; i < copy.GetCount(); ++i) {
+        if (!copy.GetIdValid(i) || !copy.GetTypeKnown(i) || !copy.GetId(i, &id)) continue;
+        live[id] = i;
+      }
+      CChannelList::CItem channel;
+      CChannelList::Texts texts;
+      std::wstring summary;
+      for (int row = 0; row < downloadRows; ++row) {
+        if (!downloadList.GetId(row, &id)) continue;
+        const auto found = live.find(id);
+        if (found == live.end() || !copy.GetItem(found->second, &channel)) continue;
+        downloadList.SetSummary(row, channel.summary.c_str());
+        downloadList.SetTexts(row, channel.texts);
+        downloadList.SetListeners(row, channel.listeners);
+        downloadList.SetRelays(row, channel.relays);
+        downloadList.SetBitrate(row, channel.bitrate);
+        downloadList.SetUptimeMinutes(row, channel.uptimeMinutes);
+        downloadList.SetMissingCount(row, channel.missingCount);
+      }
+    }
+  }
+  mainWindow.PostCall([this, downloadRows] {
+    if (setDownloadRows) setDownloadRows(downloadRows);
+  });
+
+  channelList.CopyFrom(copy);
+
+  if (settings.sortEnable) {
+    ApplyMenuSort(settings.sortIndex);
+    return;
+  }
+  for (int k = 0; k < 3; ++k) {
+    ColumnFormat column;
+    if (!settings.columnFormat.GetColumn(settings.listSortTarget[k], column)) continue;
+    const SortKeys keys = column.sortKeys;
+    for (int j = 0; j < 3; ++j) {
+      if (keys.target[j] < 0) continue;
+      bool descending = keys.greater[j] != 0;
+      if (keys.toggle[j] && settings.listSortGreater[k]) descending = !descending;
+      SortChannels(keys.target[j], descending);
+    }
+  }
+}
+
+void CMainApp::SortChannels(int kind, bool descending) { ::SortChannels(channelList, kind, descending); }
+
+void CMainApp::ApplyMenuSort(int entry) {
+  MenuSortItem item;
+  if (!settings.sortMenu.GetEnabledAt(entry, item)) return;
+  for (int k = 0; k < 3; ++k) {
+    // An entry's "greater" flag asks for ascending order.
+    bool effective = item.descending[k] != 0;
+    if (item.toggle[k] && settings.sortToggle) effective = !effective;
+    SortChannels(item.targets[k], !effective);
+  }
+}
+
+void CMainApp::RebuildChannelViews() {
+  std::wstring text;
+  int selector = 0;
+  {
+    std::lock_guard guard(searchLock_);
+    text = searchText_;
+    selector = searchYellowPage_;
+  }
+  views.RebuildAll(text, selector, settings.yellowPages, settings.search);
+  const int rows = GetCurrentTabItemCount();
+  mainWindow.PostCall([this, rows] {
+    if (setChannelRows) setChannelRows(rows);
+  });
+}
+
+namespace {
+
+int SubTabOf(int kind, int channelSubTab, int favoriteSubTab) {
+  if (kind == MainTabTable::kChannel) return channelSubTab;
+  if (kind == MainTabTable::kFavorite) return favoriteSubTab;
+  return 0;
+}
+
+}  // namespace
+
+int CMainApp::GetCurrentTabItemCount() const {
+  const int kind = settings.mainTabs.GetTabKind(settings.tabMainLast);
+  return views.GetRowCount(kind, SubTabOf(kind, channelSubTab, favoriteSubTab));
+}
+
+int CMainApp::ViewRowToChannel(int row) const {
+  const int kind = settings.mainTabs.GetTabKind(settings.tabMainLast);
+  return views.RowToChannel(kind, SubTabOf(kind, channelSubTab, favoriteSubTab), row);
+}
+
+void CMainApp::NotifyRefreshResults() {
+  if (!mainWindow.IsAlive() || closing || !notifications) return;
+  const int time = BalloonTime();
+  const int flags = BalloonFlags(NIIF_INFO);
+
+  if (settings.notifyBaseFavorite) {
+    struct Entry {
+      int filter = 0, download = 0;
+      std::wstring filterName, name, summary, alarm;
+    };
+    std::vector<Entry> entries;
+    {
+      std::lock_guard guard(channelList.GetMutex());
+      for (int i = 0; i < channelList.GetCount(); ++i) {
+        if (!channelList.GetNew(i) || !channelList.GetNotify(i)) continue;
+        Entry e;
+        e.filter = channelList.GetFilterIndex(i);
+        e.download = channelList.GetDownloadFilterIndex(i);
+        channelList.GetFilterName(i, &e.filterName);
+        channelList.GetName(i, &e.name);
+        channelList.GetSummary(i, &e.summary);
+        if (channelList.GetAlarmEnabled(i)) channelList.GetAlarmPath(i, &e.alarm);
+        entries.push_back(std::move(e));
+      }
+    }
+    // By filter, and within a filter by download filter, each in list order.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.download < b.download; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.filter < b.filter; });
+    for (std::size_t first = 0; first < entries.size();) {
+      const Entry& head = entries[first];
+      if (head.filter < 0) break;
+      std::size_t end = first;
+      std::vector<std::pair<std::wstring, std::wstring>> group;
+      while (end < entries.size() && entries[end].filter == head.filter && entries[end].download == head.download) {
+        group.emplace_back(entries[end].name, entries[end].summary);
+        ++end;
+      }
+      const int n = static_cast<int>(group.size());
+      const std::wstring title =
+          head.filterName + Formatted(head.download != CChannelList::kNoFilter ? L"(%d) [ダウンロード]" : L"(%d)", n);
+      notifications->Add(title, ChannelListBody(group), flags, time, head.alarm);
+      first = end;
+    }
+  }
+
+  if (settings.notifyBaseNew) {
+    std::vector<std::pair<std::wstring, std::wstring>> fresh;
+    {
+      std::lock_guard guard(channelList.GetMutex());
+      std::wstring name, summary;
+      for (int i = 0; i < channelList.GetCount(); ++i) {
+        // Channels a filter flagged were told above.
+        if (!channelList.GetNew(i) || channelList.GetIgnored(i) || channelList.GetNotify(i)) continue;
+        channelList.GetName(i, &name);
+        channelList.GetSummary(i, &summary);
+        fresh.emplace_back(name, summary);
+      }
+    }
+    if (!fresh.empty()) {
+      const std::wstring sound =
+          settings.notifyAlarmEnable ? settings.Text(&RecorderSettings::notifyAlarmPath) : std::wstring();
+      notifications->Add(Formatted(L"新着(%d)", static_cast<int>(fresh.size())), ChannelListBody(fresh), flags, time,
+                         sound);
+    }
+  }
+  notifications->lastBalloonTick = 0;  // the queue shows without waiting
+}
+
+void CMainApp::StartAutoDownloads() {
+  if (!mainWindow.IsAlive() || closing) return;
+  StartPeerCastIfNotRunning(settings.Text(&RecorderSettings::peercastBasePath));
+  const bool observing = settings.observeBaseEnable && observeState == 1;
+  std::lock_guard guard(downloadList.GetMutex());
+  for (int row = 0; row < downloadList.GetCount(); ++row) {
+    const bool take = downloadList.GetDownloadExecute(row) || (observing && downloadList.GetDownloadObserve(row));
+    if (!take) continue;
+    auto consume = [&] {
+      downloadList.SetDownloadExecute(row, false);
+      downloadList.SetDownloadObserve(row, false);
+    };
+    if (downloadList.GetDownloadStarted(row)) {
+      consume();
+      continue;
+    }
+    std::wstring name, tip, id;
+    downloadList.GetName(row, &name);
+    downloadList.GetTip(row, &tip);
+    downloadList.GetId(row, &id);
+    std::wstring host;
+    if (settings.blockList.IsBlocked(BlockAction::AutoDownload, name, tip, &host)) {
+      // The flags stay: the next pass checks the row again.
+      ReportDownloadStatusF(id, L"ブロック (%ls)", host.c_str());
+      continue;
+    }
+    downloadWorker.StartDownload(row);
+    consume();
+  }
+}
+
+void CMainApp::StartAutoPlayers() {
+  if (!mainWindow.IsAlive() || closing) return;
+  const int max = settings.playerAutoMax;
+  if (max < 1 || max > 10) return;
+
+  struct Play {
+    int filter = 0, download = 0;
+    bool browser = false;
+    std::wstring path, arguments, url, connect, name, tip, filterName, ypName, ypUrl;
+    std::vector<std::wstring> fields;
+  };
+  std::vector<Play> plays;
+  const std::wstring node = settings.Text(&RecorderSettings::networkBaseHost);
+  {
+    std::lock_guard guard(channelList.GetMutex());
+    for (int i = 0; i < channelList.GetCount(); ++i) {
+      if (!channelList.GetNew(i) || !channelList.GetFavoritePlayer(i)) continue;
+      std::wstring type;
+      channelList.GetTypeText(i, &type);
+      const auto player = settings.players.ChoosePlayerItem(type, channelList.GetIdValid(i));
+      if (!player || (!player->bBrowser && player->wsPath.empty())) continue;
+      Play play;
+      play.filter = channelList.GetFilterIndex(i);
+      play.download = channelList.GetDownloadFilterIndex(i);
+      play.browser = player->bBrowser != 0;
+      play.path = player->wsPath;
+      play.arguments = player->wsArg;
+      CChannelList::Texts texts;
+      channelList.GetTexts(i, &texts);
+      play.fields.assign(texts.begin(), texts.end());
+      play.name = texts[CChannelList::kTextName];
+      play.tip = texts[CChannelList::kTextTip];
+      channelList.GetYellowPageName(i, &play.ypName);
+      channelList.GetYellowPageUrl(i, &play.ypUrl);
+      channelList.GetFilterName(i, &play.filterName);
+      // A browser gets one address; a program its argument vector, expanded word by word at the start.
+      if (play.browser &&
+          !ExpandCommandTemplate(play.arguments, play.url, play.fields, node, play.filterName, play.ypName, play.ypUrl))
+        play.url.clear();
+      if (player->bConnect &&
+          !ExpandCommandTemplate(L"$x", play.connect, play.fields, node, play.filterName, play.ypName, play.ypUrl))
+        play.connect.clear();
+      channelList.SetPlaying(i);
+      plays.push_back(std::move(play));
+    }
+  }
+  if (plays.empty()) return;
+  std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.download < b.download; });
+  std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.filter < b.filter; });
+  StartPeerCastIfNotRunning(settings.Text(&RecorderSettings::peercastBasePath));
+
+  int limit = max;
+  for (int i = 0; i < static_cast<int>(plays.size()) && i < limit; ++i) {
+    const Play& play = plays[i];
+    if (settings.blockList.IsBlocked(BlockAction::AutoPlayer, play.name, play.tip)) {
+      ++limit;  // a blocked channel does not use up the limit
+      continue;
+    }
+    if (!play.connect.empty()) {
+      // The node joins the channel before the player asks for it; the reply does not matter.
+      CHttpGetClient client(GetUserAgentString(), settings.networkLocalTimeout);
+      client.Get(play.connect);
+    }
+    if (play.browser) {
+      OpenUrlWithBrowser(settings, play.url, false, ProgramBase());
+      continue;
+    }
+    const std::filesystem::path given(qvl::text::ToUtf8(play.path));
+    const std::wstring program = given.parent_path().empty()
+                                     ? play.path
+                                     : qvl::text::FromUtf8(AbsoluteProgramPath(play.path, ProgramBase()).string());
+    StartChannelProgram(program, play.arguments, play.fields, node, play.filterName, play.ypName, play.ypUrl);
+  }
+}
+
+void CMainApp::ResetChannelFilterState(bool markNew) {
+  const int drop = settings.refreshDropDrop;
+  std::lock_guard guard(channelList.GetMutex());
+  for (int i = 0; i < channelList.GetCount(); ++i) {
+    if (markNew && channelList.GetMissingCount(i) <= drop) channelList.SetNew(i, true);
+    channelList.SetFilterName(i, L"");
+    channelList.SetFilterIndex(i, CChannelList::kNoFilter);
+    channelList.SetDownloadFilterIndex(i, CChannelList::kNoFilter);
+    channelList.ClearExclusiveFilters(i);
+    channelList.ClearMatchedFilters(i);
+    channelList.SetIgnored(i, false);
+    channelList.SetIgnoreHidden(i, false);
+    channelList.SetFavorite(i, false);
+    channelList.SetFavoriteNoAll(i, false);
+    channelList.SetFavoritePlayer(i, false);
+    channelList.SetFilterTextColorEnabled(i, false);
+    channelList.SetFilterBgColorEnabled(i, false);
+    channelList.SetFilterTextColor(i, 0);
+    channelList.SetFilterBgColor(i, CChannelList::kWhite);
+    channelList.SetDownloadExecute(i, false);
+    channelList.SetDownloadObserve(i, false);
+    channelList.SetNotify(i, false);
+    channelList.SetAlarmEnabled(i, false);
+    channelList.SetAlarmPath(i, L"");
+  }
+}
+
+void CMainApp::RemoveChannelsOfDisabledYellowPages() {
+  std::lock_guard guard(channelList.GetMutex());
+  channelList.SetMissingAll(true);
+  std::wstring url, channelUrl;
+  for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) {
+    if (!settings.yellowPages.GetEnabled(yp) || !settings.yellowPages.GetUrl(yp, url)) continue;
+    for (int i = 0; i < channelList.GetCount(); ++i) {
+      if (channelList.GetYellowPageUrl(i, &channelUrl) && channelUrl == url) channelList.SetMissing(i, false);
+    }
+  }
+  channelList.RemoveMissing();
+}
