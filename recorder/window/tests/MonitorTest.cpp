@@ -174,3 +174,19 @@ TEST_F(Monitor, QueuedNotificationsShowOneAfterAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Monitor, EndActionClosesEvenWhenTheCloseButtonOnlyHides) {
+  app.settings.tasktrayMinimize = 1;
+  app.settings.tasktrayClose = 1;
+  app.settings.shutdownWaitEnable = 0;
+  dialog->Handle().PostApp(kMsgMonitorEnd);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(app.shutdownRequested, 1);
+  EXPECT_EQ(app.settings.shutdownRequested, 1);  // observe.base enable is saved off
+  app.shutdownRequested = 0;
+}
+
+}  // namespace

@@ -248,3 +248,23 @@ TEST_F(RefreshThread, StartUpRefreshAndTheObserveWindowsCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RefreshThread, ClosingEndsTheCountingDownRefreshAndTheMonitor) {
+  holdCountdown = true;
+  app.settings.refreshAutoInterval = 10;
+  AddYellowPage(L"YP", Base(yp));
+  dialog->OnInitDialog();
+  dialog->OnAutoRefresh();
+  ASSERT_TRUE(WaitFor([&] { return inCountdown.load(); }));
+  EXPECT_EQ(app.monitorRunning, 1);
+  app.exitRequested = 1;
+  EXPECT_TRUE(dialog->close());
+  EXPECT_TRUE(dialog->Ended());
+  EXPECT_EQ(app.refreshThreadRunning, 0);  // ended and joined by the close
+  EXPECT_EQ(app.monitorRunning, 0);
+  EXPECT_EQ(yp.Log().Count(), 1u);
+}
+
+}  // namespace
