@@ -17,8 +17,10 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/WindowTarget.h"
 #include "recorder/channels/MainTabTable.h"
+#include "recorder/lists/ChannelListCtrl.h"
+#include "recorder/lists/DownloadListCtrl.h"
+#include "recorder/lists/FilterListCtrl.h"
 #include "recorder/window/DisplayFonts.h"
-#include "recorder/window/ListLook.h"
 #include "recorder/window/NotificationCenter.h"
 #include "recorder/window/ReorderTabCtrl.h"
 #include "recorder/window/WindowSnapper.h"
@@ -211,10 +213,16 @@ public:
   std::function<void(int strip)> subTabChanged;
   // Reset: the channels' filter results, their states and the views rebuilt.
   std::function<void()> resetChannelViews;
-  // The three lists take the look and their row and header fonts.
-  std::function<void(const ListLook& look, const QFont& rows, const QFont& header)> applyListLook;
-  // The page's sub-tab strips and information bars, once the pages make them.
+  // The page's sub-tab strips, information bars and lists, once the pages make them; each then
+  // takes its fonts and look at once and after every change of the display settings.
   void SetSubTabStrips(QTabBar* yellowPages, QTabBar* filters);
+  void SetLists(CChannelListCtrl* channels, CDownloadListCtrl* downloads, CFilterListCtrl* filters);
+  // After the display dialog's OK, with its values back in the settings: fonts, list look and
+  // row counts, YP colours, channel columns, template and sort menus, status panes, list
+  // headings, the channel settings again, the layout; then the display file is written.
+  void ApplyViewSettings();
+  // Writes the display file (default: the settings store's own save).
+  std::function<bool()> saveDisplay;
   std::vector<QPointer<QWidget>> infoBars;
   WindowSnapper snapper;
 
@@ -283,6 +291,9 @@ private:
   void SetUpMainTabs();
   void ShowPage(int page);
   QPointer<QTabBar> ypStrip_, filterStrip_;
+  QPointer<CChannelListCtrl> channelList_;
+  QPointer<CDownloadListCtrl> downloadList_;
+  QPointer<CFilterListCtrl> filterList_;
   DisplayFonts fonts_;
   std::int64_t lastTabClick_ = 0;
   int lastTabClickIndex_ = -1;

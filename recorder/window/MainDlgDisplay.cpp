@@ -1,11 +1,16 @@
 // The display settings applied to the main window: fonts of the strips, the information bars
-// and the status bar, the look of the lists, multi-line strips.
+// and the status bar, the look of the lists, multi-line strips, and the rest of what the display
+// dialog changes.
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 
+#include <algorithm>
+
+#include "recorder/lists/ChannelListLook.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 
@@ -25,7 +30,24 @@ void CMainDlg::ApplyDisplaySettings(int dpi) {
   }
   statusBar()->setFont(fonts_.status);
   for (QLabel* pane : panes_) pane->setFont(fonts_.status);
-  if (applyListLook) applyListLook(ListLook::FromSettings(s), fonts_.list, fonts_.header);
+  const auto takeLook = [&](CCustomListCtrl* list, bool withLinks) {
+    if (!list) return;
+    list->scrollToTop();
+    list->setFont(fonts_.list);
+    if (list->header()) list->header()->setFont(fonts_.header);
+    ApplyMainListLook(*list, s, withLinks);  // measures the rows again
+  };
+  takeLook(channelList_, true);
+  takeLook(downloadList_, true);
+  takeLook(filterList_, false);
+  if (downloadList_) downloadList_->ApplyRowColors(s);
+}
+
+void CMainDlg::SetLists(CChannelListCtrl* channels, CDownloadListCtrl* downloads, CFilterListCtrl* filters) {
+  channelList_ = channels;
+  downloadList_ = downloads;
+  filterList_ = filters;
+  ApplyDisplaySettings();
 }
 
 void CMainDlg::ApplyTabStyles() {
@@ -39,5 +61,53 @@ void CMainDlg::ApplyTabStyles() {
     // fit, where the single-line strip scrolls with arrows.
     strip->setUsesScrollButtons(!multiLine);
     strip->setElideMode(multiLine ? Qt::ElideRight : Qt::ElideNone);
+  }
+}
+
+namespace {
+
+// The enabled columns of the table name the list's columns in order, with their alignment.
+void ApplyColumnHeadings(CCustomListCtrl* list, const ColumnSettingTable& table) {
+  if (!list) return;
+  int column = 0;
+  for (const ColumnSetting& setting : table.Entries()) {
+    if (column >= list->GetColumnCount()) break;
+    if (setting.enable) list->SetColumnHeading(column++, setting.name, setting.align);
+  }
+}
+
+}  // namespace
+
+void CMainDlg::ApplyViewSettings() {
+  auto& s = app_.settings;
+  ApplyDisplaySettings();
+  if (channelList_) {
+    const int kind = CurrentTabKind();
+    const int subTab = kind == MainTabTable::kChannel    ? app_.channelSubTab.load()
+                       : kind == MainTabTable::kFavorite ? app_.favoriteSubTab.load()
+                                                         : 0;
+    channelList_->SetItemCountKeepScroll(app_.views.GetRowCount(kind, subTab));
+  }
+  if (downloadList_) downloadList_->SetItemCountKeepScroll(app_.downloadList.GetCount());
+  if (filterList_) filterList_->SetItemCountKeepScroll(s.filters.GetCount());
+  ApplyYellowPageColors();
+  if (channelList_) channelList_->ResetColumns();
+  BuildTemplateMenu();
+  BuildSortMenu();
+  SetPaneText(0, L"");
+  panes_[1]->setMinimumWidth(std::max(0, s.statusTime));
+  panes_[2]->setMinimumWidth(std::max(0, s.statusInterval));
+  ApplyColumnHeadings(downloadList_, s.downloadColumns);
+  ApplyColumnHeadings(filterList_, s.filterColumns);
+  if (downloadList_) downloadList_->StretchColumn();
+  if (filterList_) filterList_->StretchColumn();
+  ReapplyChannelSettings();
+  LayoutControls();
+  if (relayoutChannelPage) relayoutChannelPage();
+  if (relayoutDownloadPage) relayoutDownloadPage();
+  if (saveDisplay) {
+    saveDisplay();
+  } else {
+    s.SaveVisualXml();
   }
 }

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
@@ -9,9 +10,9 @@
 
 #include "recorder/settings/SettingsRecords.h"
 #include "recorder/window/DisplayFonts.h"
-#include "recorder/window/ListLook.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
+#include "recorder/window/WindowMessages.h"
 #include "recorder/window/tests/WindowFixture.h"
 
 using DisplayPlacementTest = WindowFixture;
@@ -38,37 +39,29 @@ TEST_F(DisplayPlacementTest, FontsGoOntoTheStripsBarsAndLists) {
   s.fontFavorite.point = 11;
   s.fontStatus.point = 8;
   s.fontInfo.point = 14;
+  s.fontList.point = 9;
+  s.fontHeader.point = 7;
   s.listGradientBorder = 150;
   s.listGridVType = 5;
   s.listLineSpace = -3;
+  s.listLinkEnable = 1;
+  s.listDownloadRun = qvl::RGB(1, 2, 3);
   CMainDlg dialog(app);
-  ListLook seen;
-  int lookCalls = 0;
-  int rowsPixels = 0;
-  dialog.applyListLook = [&](const ListLook& look, const QFont& rows, const QFont&) {
-    seen = look;
-    rowsPixels = rows.pixelSize();
-    ++lookCalls;
-  };
   dialog.OnInitDialog();
   dialog.ApplyDisplaySettings(96);
   EXPECT_EQ(dialog.MainTabs()->font().pixelSize(), 16);
   EXPECT_EQ(dialog.statusBar()->font().pixelSize(), 11);
   for (QLabel* pane : dialog.statusBar()->findChildren<QLabel*>()) EXPECT_EQ(pane->font().pixelSize(), 11);
-  EXPECT_EQ(rowsPixels, 12);
-  EXPECT_EQ(lookCalls, 2);  // at start-up and now
-  // Out-of-range look values draw as the lists take them; the settings keep what was entered.
-  EXPECT_EQ(seen.gradientBorder, 20);
-  EXPECT_EQ(seen.gridVType, 0);
-  EXPECT_EQ(seen.lineSpace, 0);
-  EXPECT_EQ(s.listGradientBorder, 150);
-  EXPECT_EQ(s.listGridVType, 5);
-  // The page's strips and information bars, once they exist, get theirs.
+  // The page's strips, information bars and lists, once they exist, get theirs.
   QTabBar yellowPages, filters;
   QLabel info;
+  CChannelListCtrl channels(app.channelList, app.settings.columnFormat);
+  CFilterListCtrl filterList(app.settings.filters, app.settings);
+  CDownloadListCtrl downloads(app.downloadList, app.settings);
   dialog.infoBars.push_back(&info);
   s.menuMultilineChannel = 1;
   dialog.SetSubTabStrips(&yellowPages, &filters);
+  dialog.SetLists(&channels, &downloads, &filterList);
   dialog.ApplyDisplaySettings(96);
   EXPECT_EQ(yellowPages.font().pixelSize(), 13);
   EXPECT_EQ(filters.font().pixelSize(), 15);
@@ -76,22 +69,21 @@ TEST_F(DisplayPlacementTest, FontsGoOntoTheStripsBarsAndLists) {
   EXPECT_FALSE(yellowPages.usesScrollButtons());  // multi-line: every tab shown at once
   EXPECT_TRUE(filters.usesScrollButtons());
   EXPECT_TRUE(dialog.MainTabs()->usesScrollButtons());
+  for (CCustomListCtrl* list : std::initializer_list<CCustomListCtrl*>{&channels, &downloads, &filterList}) {
+    EXPECT_EQ(list->font().pixelSize(), 12);
+    EXPECT_EQ(list->header()->font().pixelSize(), 9);
+    // Out-of-range look values draw as the lists take them; the settings keep what was entered.
+    EXPECT_EQ(list->GradientBorder(), 20);
+    EXPECT_EQ(list->VerticalGridStyle(), 0);
+    EXPECT_EQ(list->verticalMargin, 0);
+  }
+  EXPECT_TRUE(channels.linkColoring);
+  EXPECT_FALSE(filterList.linkColoring);
+  EXPECT_EQ(downloads.recordColor, qvl::RGB(1, 2, 3));
+  EXPECT_EQ(s.listGradientBorder, 150);
+  EXPECT_EQ(s.listGridVType, 5);
   dialog.SetSubTabStrips(nullptr, nullptr);
-}
-
-TEST_F(DisplayPlacementTest, ListLookTakesTheSettings) {
-  auto& s = app.settings;
-  s.listGradientBorder = 100;
-  s.listGridHType = 4;
-  s.listLinkEnable = 0;
-  s.listDownloadRun = qvl::RGB(1, 2, 3);
-  const ListLook look = ListLook::FromSettings(s);
-  EXPECT_EQ(look.gradientBorder, 100);
-  EXPECT_EQ(look.gridHType, 4);
-  EXPECT_FALSE(look.linkEnable);
-  EXPECT_EQ(look.downloadRun, qvl::RGB(1, 2, 3));
-  s.listGradientBorder = -1;
-  EXPECT_EQ(ListLook::FromSettings(s).gradientBorder, 20);
+  dialog.SetLists(nullptr, nullptr, nullptr);
 }
 
 TEST_F(DisplayPlacementTest, PlacementIsRestoredNormalAndKeptOnAScreen) {
@@ -132,4 +124,39 @@ TEST_F(DisplayPlacementTest, MovesSnapToTheWorkAreaOnlyWhenSnapIsOn) {
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.frameGeometry().left(), work.left() + 50) << snap;
   }
+}
+
+TEST_F(DisplayPlacementTest, DisplayDialogResultIsAppliedAndSaved) {
+  auto& s = app.settings;
+  CMainDlg dialog(app);
+  int saves = 0;
+  dialog.saveDisplay = [&] { return ++saves > 0; };
+  dialog.OnInitDialog();
+  CChannelListCtrl channels(app.channelList, s.columnFormat);
+  CFilterListCtrl filterList(s.filters, s);
+  CDownloadListCtrl downloads(app.downloadList, s);
+  // The download page's columns: the shown entries of the table.
+  s.downloadColumns.Add(false, L"ID", 0, 0, 50);
+  s.downloadColumns.Add(true, L"名前", 1, 0, 100);
+  s.downloadColumns.Add(true, L"状態", 2, 0, 100);
+  downloads.InsertColumn(0, L"名前", CCustomListCtrl::kAlignLeft, 100);
+  downloads.InsertColumn(1, L"状態", CCustomListCtrl::kAlignLeft, 100);
+  dialog.SetLists(&channels, &downloads, &filterList);
+  // The dialog renamed and right-aligned the second column and changed the tray.
+  s.downloadColumns.Entries()[2].name = L"状態 & 時間";
+  s.downloadColumns.Entries()[2].align = CCustomListCtrl::kAlignRight;
+  s.tasktrayEnable = 1;
+  s.statusTime = 44;
+  app.SetStatusText(0, L"接続中");
+  dialog.Handle().PostApp(kMsgStatusText, 0);
+  QCoreApplication::processEvents();
+  s.listGradientBorder = 150;
+  dialog.ApplyViewSettings();
+  EXPECT_EQ(saves, 1);  // the display file is written whatever changed
+  EXPECT_EQ(downloads.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("状態 & 時間"));
+  EXPECT_EQ(downloads.GetColumnAlign(1), CCustomListCtrl::kAlignRight);
+  EXPECT_EQ(downloads.GetColumnAlign(0), CCustomListCtrl::kAlignLeft);
+  EXPECT_EQ(channels.GradientBorder(), 20);
+  EXPECT_EQ(dialog.PaneText(0), L"");
+  dialog.SetLists(nullptr, nullptr, nullptr);
 }
