@@ -142,7 +142,6 @@ void CMainDlg::OnInitDialog() {
   SetPaneText(0, L"");
   SetPaneText(1, L"");
   SetPaneText(2, L"\t停止");
-  app_.views.Attach(&app_.channelList);
   tabs_->SetDragAllowed(s.tabMainDrag != 0);
   RebuildMainTabs();
   toolBar_->setVisible(s.menuShowTool);

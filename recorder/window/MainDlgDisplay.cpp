@@ -81,13 +81,7 @@ void ApplyColumnHeadings(CCustomListCtrl* list, const ColumnSettingTable& table)
 void CMainDlg::ApplyViewSettings() {
   auto& s = app_.settings;
   ApplyDisplaySettings();
-  if (channelList_) {
-    const int kind = CurrentTabKind();
-    const int subTab = kind == MainTabTable::kChannel    ? app_.channelSubTab.load()
-                       : kind == MainTabTable::kFavorite ? app_.favoriteSubTab.load()
-                                                         : 0;
-    channelList_->SetItemCountKeepScroll(app_.views.GetRowCount(kind, subTab));
-  }
+  if (channelList_) channelList_->SetItemCountKeepScroll(app_.GetCurrentTabItemCount());
   if (downloadList_) downloadList_->SetItemCountKeepScroll(app_.downloadList.GetCount());
   if (filterList_) filterList_->SetItemCountKeepScroll(s.filters.GetCount());
   ApplyYellowPageColors();

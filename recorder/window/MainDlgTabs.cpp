@@ -153,10 +153,7 @@ void CMainDlg::OnSelChangeMainTab(bool fromStrip) {
   if (IsChannelKind(kind)) {
     if (ypStrip_) ypStrip_->setVisible(kind == MainTabTable::kChannel && s.menuSubtabChannel);
     if (filterStrip_) filterStrip_->setVisible(kind == MainTabTable::kFavorite && s.menuSubtabFavorite);
-    const int subTab = kind == MainTabTable::kChannel    ? app_.channelSubTab.load()
-                       : kind == MainTabTable::kFavorite ? app_.favoriteSubTab.load()
-                                                         : 0;
-    if (showChannelView) showChannelView(kind, app_.views.GetRowCount(kind, subTab));
+    if (showChannelView) showChannelView(kind, app_.GetCurrentTabItemCount());
     ShowPage(kChannelPage);
   } else if (kind == MainTabTable::kDownload) {
     if (downloadItemChanged) downloadItemChanged();
