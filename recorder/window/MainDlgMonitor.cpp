@@ -48,7 +48,8 @@ void CMainDlg::MonitorPass(MonitorState& state) {
   const RecorderSettings& s = app.settings;
   const std::uint64_t now = app.TickCount();
   auto restart = [&] { state.reference = state.previous = now; };
-  if (app.shutdownRequested) return restart();
+  // The close sequence owns the title from its start; an end action under way pauses the rest.
+  if (app.closing || app.shutdownRequested) return restart();
 
   notifications.Pace(static_cast<std::uint32_t>(now) | 1u, static_cast<std::uint32_t>(app.BalloonTime()));
 

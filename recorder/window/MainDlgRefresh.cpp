@@ -69,8 +69,8 @@ void CMainDlg::OnAutoRefresh() {
     SetCommandState(kCmdAutoRefresh, std::nullopt, false);
     return;
   }
-  SetCommandState(kCmdAutoRefresh, true, true);
-  StartRefreshThread(false);
+  // The thread's own end resets the item later, through this window's queue.
+  if (StartRefreshThread(false)) SetCommandState(kCmdAutoRefresh, true, true);
 }
 
 bool CMainDlg::StartRefreshThread(bool oneShot) {

@@ -6,6 +6,9 @@
 #include "recorder/window/NotificationCenter.h"
 #include "recorder/window/tests/RefreshFixture.h"
 #include "testing/http/GzipData.h"
+#include "testing/main/TempDir.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/peercast/StandInNode.h"
 #include "testing/yp/YpIndex.h"
 #include "testing/yp/YpServer.h"
 
@@ -265,6 +268,51 @@ TEST_F(RefreshThread, ClosingEndsTheCountingDownRefreshAndTheMonitor) {
   EXPECT_EQ(app.refreshThreadRunning, 0);  // ended and joined by the close
   EXPECT_EQ(app.monitorRunning, 0);
   EXPECT_EQ(yp.Log().Count(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RefreshThread, AChannelADownloadFilterSelectsIsRecordedAfterTheRefresh) {
+  const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+  qvl::testing::StandInNode node;
+  qvl::testing::StandInNode::Channel channel;
+  channel.stream = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv());
+  channel.stallAfter = channel.stream.size() / 2;  // live: it runs until stopped
+  node.AddChannel(id, channel);
+  yp.SetBody(YpIndex::Join({YpIndex::ChannelLine("録画テスト", id, "127.0.0.1:7144", "Game", "desc", 3, 1, 300, "FLV", "1:05")},
+                           YpIndex::LineEnd::CrLf));
+  AddYellowPage(L"YP", Base(yp));
+  CReserveList::CItem filter;
+  filter.enable = true;
+  filter.download = true;
+  filter.name = L"録画";
+  filter.search = L"録画";
+  app.settings.filters.AddItem(filter);
+  qvl::testing::TempDir folder;
+  qvl::recording::RecordingOptions options;
+  options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
+  options.downloadBasePath = qvl::text::FromUtf8(folder.path().string()) + L"/";
+  app.recordingSettings.Set(options);
+  app.settings.networkBaseHost = options.networkBaseHost;
+
+  RefreshOnce();
+  ASSERT_EQ(app.downloadList.GetCount(), 1);
+  EXPECT_TRUE(app.downloadList.GetDownloadStarted(0));
+  const std::wstring wideId = qvl::text::FromUtf8(id);
+  ASSERT_TRUE(WaitFor([&] {
+    std::wstring status;
+    app.downloadList.GetStatusText(0, &status);
+    return node.Stalled() > 0 && app.copyList.IsRunning(wideId) && status == L"ヘッダー読み込み完了";
+  }));
+  app.downloadList.SetStopRequested(0, true);
+  app.stopCopy(wideId);
+  app.downloadWorker.JoinAll();
+  std::size_t bytes = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
+    if (e.is_regular_file()) bytes += std::filesystem::file_size(e.path());
+  EXPECT_GT(bytes, 0u);
 }
 
 }  // namespace
