@@ -35,6 +35,15 @@ bool CReserveList::GetItem(int index, CItem* out) const {
   return true;
 }
 
+bool CReserveList::SetItem(int index, const CItem& values) {
+  std::lock_guard guard(mutex_);
+  if (!IsValidIndex(index)) return false;
+  const bool mark = items_[index]->deleteMark;
+  *items_[index] = values;
+  items_[index]->deleteMark = mark;
+  return true;
+}
+
 bool CReserveList::AppendCopy(const CReserveList& source, int index) {
   std::lock_guard guard(mutex_);
   std::lock_guard sourceGuard(source.mutex_);

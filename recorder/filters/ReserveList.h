@@ -115,6 +115,9 @@ class CReserveList {
   void AddItem(const CItem& values);
   // Copies one whole filter out; false when the index is out of range.
   bool GetItem(int index, CItem* out) const;
+  // Replaces every stored field of one filter at once (its delete mark stays), so a filter pass
+  // never sees an edit half written; false when the index is out of range.
+  bool SetItem(int index, const CItem& values);
   bool AppendCopy(const CReserveList& source, int index);
   bool MoveUp(int index);
   bool MoveDown(int index);

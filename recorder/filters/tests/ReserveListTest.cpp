@@ -250,3 +250,26 @@ TEST(FilterFields, ARoundTripThroughTheTableKeepsEveryField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReserveList, SetItemReplacesOneFilterWholeAndKeepsItsMark) {
+  CReserveList list;
+  AddNamed(list, {L"A", L"B"});
+  list.MarkForDelete(1);
+  Item edited;
+  edited.name = L"B2";
+  edited.search = L"x";
+  edited.deleteMark = false;
+  EXPECT_TRUE(list.SetItem(1, edited));
+  EXPECT_FALSE(list.SetItem(2, edited));
+  EXPECT_FALSE(list.SetItem(-1, edited));
+  Item out;
+  ASSERT_TRUE(list.GetItem(1, &out));
+  EXPECT_EQ(out.search, L"x");
+  EXPECT_TRUE(out.deleteMark);
+  list.RemoveMarked();
+  EXPECT_EQ(NamesOf(list), (std::vector<std::wstring>{L"A"}));
+}
+
+}  // namespace
