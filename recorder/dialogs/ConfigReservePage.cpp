@@ -7,9 +7,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/dialogs/EditorDlg.h"
 
 CConfigReservePage::CConfigReservePage(QWidget* parent) : QWidget(parent) {}
+
+CConfigReservePage::~CConfigReservePage() = default;
+
+CEditorDlg& CConfigReservePage::PatternEditor() {
+  if (!patternEditor_) patternEditor_ = std::make_unique<CEditorDlg>(this);
+  return *patternEditor_;
+}
 
 QWidget* CConfigReservePage::Control(int id) const {
   auto it = controls_.find(id);
@@ -74,9 +83,17 @@ void CConfigReservePage::SetEditText(int id, const std::wstring& text) {
 }
 
 void CConfigReservePage::OnEditPattern(int editId) {
-  if (!editPattern) return;
   std::wstring pattern = EditText(editId);
-  if (editPattern(pattern)) SetEditText(editId, pattern);
+  if (editPattern) {
+    if (editPattern(pattern)) SetEditText(editId, pattern);
+    return;
+  }
+  CEditorDlg& editor = PatternEditor();
+  editor.SetSearchTitle();
+  editor.SetPatternText(pattern);
+  if (editor.DoModal() != qvl::ui::IDOK) return;
+  editor.GetPatternText(&pattern);
+  SetEditText(editId, pattern);
 }
 
 void CConfigReservePage::AddPatternRow(QBoxLayout* layout, int editId, int buttonId) {

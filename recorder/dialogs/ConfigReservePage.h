@@ -5,10 +5,12 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "recorder/filters/ReserveList.h"
 
+class CEditorDlg;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
@@ -19,6 +21,7 @@ class QLabel;
 class CConfigReservePage : public QWidget {
 public:
   explicit CConfigReservePage(QWidget* parent = nullptr);
+  ~CConfigReservePage() override;
 
   virtual void Load(const CReserveList::CItem& filter) = 0;
   virtual void Store(CReserveList::CItem& filter) const = 0;
@@ -30,8 +33,10 @@ public:
   // the check box that governs them is off.
   virtual void EnableControls(bool on) = 0;
 
-  // The pattern editor run by the "..." buttons: edits the text in place, true for OK. The
-  // editor dialog sets it; tests answer here.
+  // The pattern editor of the "..." buttons ("検索文字列エディタ"), kept for the page's life.
+  CEditorDlg& PatternEditor();
+  // Tests answer here instead of running the pattern editor: the text edited in place, true
+  // for OK.
   std::function<bool(std::wstring& pattern)> editPattern;
 
   // Captions of the fifteen search fields in search order.
@@ -74,4 +79,5 @@ protected:
 private:
   void RegisterControl(int id, QWidget* control);
   std::map<int, QWidget*> controls_;
+  std::unique_ptr<CEditorDlg> patternEditor_;
 };

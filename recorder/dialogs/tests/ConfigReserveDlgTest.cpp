@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/dialogs/ColorButton.h"
 #include "recorder/dialogs/ColorChooser.h"
@@ -29,6 +30,8 @@
 #include "recorder/dialogs/ConfigTabSearch2.h"
 #include "recorder/dialogs/ConfigTabSearch3.h"
 #include "recorder/dialogs/ConfigTabSearch4.h"
+#include "recorder/dialogs/EditorDlg.h"
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -391,6 +394,34 @@ TEST_F(ConfigReserveDlgTest, PatternButtonsEditTheirOwnBox) {
   EXPECT_EQ(out.search, L"作業|雑談|追加");
   EXPECT_EQ(out.andSearch, L"配信|追加");
   EXPECT_EQ(out.notSearch, L"テスト");
+}
+
+TEST_F(ConfigReserveDlgTest, PatternEditorShowsOneAlternativePerLineAndChecksThem) {
+  Item f = Unusual();
+  f.search = L"(a|b)|c\\|d|e(";
+  dialog.SetValues(f);
+  dialog.OnInitDialog();
+  std::wstring shown, title, check;
+  QTimer::singleShot(0, [&] {
+    auto* editor = dynamic_cast<CEditorDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    title = qvl::ui::FromQString(editor->windowTitle());
+    shown = qvl::ui::FromQString(editor->Edit()->toPlainText());
+    editor->OnCheckRegex();
+    check = editor->PaneText(0);
+    editor->Edit()->setPlainText(QStringLiteral("x\n\ny(z)\n"));
+    editor->OkButton()->click();
+  });
+  In<QPushButton>(dialog.search1, 1170)->click();
+  EXPECT_EQ(title, L"検索文字列エディタ");
+  EXPECT_EQ(shown, L"(a|b)\nc\\|d\ne(");
+  EXPECT_EQ(check, L"(と)が正しく対応していない (3行 2文字目)");
+  EXPECT_EQ(In<QLineEdit>(dialog.search1, 1047)->text(), QStringLiteral("x|y(z)"));
+  // Cancel leaves the box as it was.
+  QTimer::singleShot(0, [] { dynamic_cast<CEditorDlg*>(QApplication::activeModalWidget())->CancelButton()->click(); });
+  In<QPushButton>(dialog.search1, 1170)->click();
+  EXPECT_EQ(In<QLineEdit>(dialog.search1, 1047)->text(), QStringLiteral("x|y(z)"));
+  dialog.done(QDialog::Rejected);
 }
 
 TEST_F(ConfigReserveDlgTest, ColoursAndTheirSample) {
