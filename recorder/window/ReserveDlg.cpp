@@ -45,6 +45,8 @@ CReserveDlg::CReserveDlg(qvl::settings::RecorderSettings& settings, QWidget* par
     auto* button = new QPushButton(QString::fromUtf8(b.text), strip_);
     button->setObjectName(QString::number(b.id));
     button->setAutoDefault(false);
+    // As wide as the caption, so the observe controls fit beside the eight buttons.
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 4 * button->fontMetrics().averageCharWidth());
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { commands.Dispatch(id); });
     row->addWidget(button);
   }

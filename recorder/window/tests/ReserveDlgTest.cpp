@@ -8,7 +8,11 @@
 
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/MenuTable.h"
+#include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
+#include <QTimer>
+
+#include "platform/ui/DialogUnits.h"
 #include "recorder/dialogs/ConfigTabDetail5.h"
 #include "recorder/dialogs/ConfigTabSearch1.h"
 #include "recorder/filters/FilterTexts.h"
@@ -331,6 +335,54 @@ TEST_F(ReserveDlgTest, RowMenuEditsThePatternLists) {
   settings.filters.GetItem(0, &f);
   EXPECT_EQ(f.andSearch, L"");
   EXPECT_EQ(saves, 2);
+}
+
+TEST_F(ReserveDlgTest, TheRealEditorsRunModally) {
+  Fill({L"A"});
+  // The filter editor: "追加" and OK in its own loop.
+  QTimer::singleShot(0, [] {
+    auto* editor = dynamic_cast<CConfigReserveDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    qobject_cast<QPushButton*>(editor->Control(1))->click();
+  });
+  Command(CReserveDlg::kIdAdd);
+  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"フィルタ"}));
+
+  // The pattern-list editor, captioned, with both sort directions reset.
+  Select({0});
+  tab.PatternListEditor().checkSortFirst = false;
+  tab.PatternListEditor().patternSortAscending = false;
+  settings.filters.SetSearchSource(0, L"pA|off");
+  std::wstring caption;
+  std::vector<CEditorDlg2::CItem> items;
+  bool sortsReset = false;
+  QTimer::singleShot(0, [&] {
+    auto* editor = dynamic_cast<CEditorDlg2*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    caption = qvl::ui::FromQString(editor->windowTitle());
+    items = editor->items;
+    sortsReset = editor->checkSortFirst && editor->patternSortAscending;
+    editor->ToggleCheck(1);  // "off" on
+    editor->OkButton()->click();
+  });
+  Command(CReserveDlg::kCmdEditBase);
+  EXPECT_EQ(caption, L"基本検索");
+  EXPECT_EQ(items, (std::vector<CEditorDlg2::CItem>{{true, L"pA"}, {false, L"off"}}));
+  EXPECT_TRUE(sortsReset);
+  Item f;
+  settings.filters.GetItem(0, &f);
+  EXPECT_EQ(f.search, L"pA|off");
+  EXPECT_EQ(f.source, L"pA|off");
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(*tab.modalDialogOpen, 0);
+}
+
+TEST_F(ReserveDlgTest, TheListFillsThePageBelowTheStrip) {
+  Fill({});
+  tab.resize(640, 300);
+  tab.show();
+  const int top = qvl::ui::DialogUnits(tab.font()).Y(18);
+  EXPECT_EQ(tab.List()->geometry(), QRect(0, top, 640, 300 - top));
 }
 
 TEST_F(ReserveDlgTest, WatchStopsARunningRefreshAndGreysTheRefreshCommands) {
