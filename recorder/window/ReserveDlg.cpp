@@ -92,7 +92,7 @@ void CReserveDlg::OnInitDialog() {
   list_->stateImage = [this](int row) {
     return settings_.filters.GetEnabled(row) ? CCustomListCtrl::kStateChecked : CCustomListCtrl::kStateUnchecked;
   };
-  list_->itemText = [this](int row, int column) { return CellText(row, column); };
+  list_->itemText = [this](int row, int column) { return OnGetDispInfo(row, column); };
   list_->onClick = [this](int row, int column, bool onStateIcon) { OnClickList(row, column, onStateIcon); };
   list_->SetItemCountKeepScroll(settings_.filters.GetCount());
   list_->focusOnHover = true;
@@ -159,6 +159,11 @@ void CReserveDlg::BuildColumns() {
   list_->viewport()->update();
 }
 
+void CReserveDlg::StoreColumnLayout() {
+  settings_.listFilterOrder = list_->GetColumnOrderArray();
+  settings_.listFilterWidth = list_->GetColumnWidths();
+}
+
 int CReserveDlg::ColumnOfDefinition(int definition) const {
   const auto& entries = settings_.filterColumns.Entries();
   int column = 0;
@@ -167,7 +172,7 @@ int CReserveDlg::ColumnOfDefinition(int definition) const {
   return column;
 }
 
-std::wstring CReserveDlg::CellText(int row, int column) const {
+std::wstring CReserveDlg::OnGetDispInfo(int row, int column) const {
   int shown = 0;
   for (const ColumnSetting& c : settings_.filterColumns.Entries()) {
     if (!c.enable) continue;

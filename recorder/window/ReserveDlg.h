@@ -71,6 +71,9 @@ public:
   void AddChannelNamesToFilter(int index, const std::vector<std::wstring>& names);
 
   void BuildColumns();
+  // The list's column order and widths into list.filter order and width (the main window asks
+  // when it closes and before the options dialog).
+  void StoreColumnLayout();
   void OnItemchangedFilterList();
   void RefreshAfterChange();
   void OnWatch();
@@ -113,7 +116,7 @@ protected:
 
 private:
   void OnSize();
-  std::wstring CellText(int row, int column) const;
+  std::wstring OnGetDispInfo(int row, int column) const;
   void OnClickList(int row, int column, bool onStateIcon);
   void OnRClickList(const QPoint& position);
   int RunEditor();

@@ -277,6 +277,19 @@ TEST_F(ReserveDlgTest, CellsFollowTheShownColumns) {
   EXPECT_EQ(list->GetColumnCount(), 5);
 }
 
+TEST_F(ReserveDlgTest, ColumnOrderAndWidthsComeFromTheSettingsAndGoBack) {
+  settings.listFilterOrder = {0, 2, 1, 4, 3};
+  settings.listFilterWidth = {30, 0x10000 + 120, 210, 90, 80};
+  Fill({L"A"});
+  EXPECT_EQ(tab.List()->GetColumnOrderArray(), (std::vector<int>{0, 2, 1, 4, 3}));
+  EXPECT_EQ(tab.List()->GetColumnWidth(1), 120);  // the low 16 bits
+  tab.List()->SetColumnWidth(4, 66);
+  tab.StoreColumnLayout();
+  EXPECT_EQ(settings.listFilterOrder, (std::vector<int>{0, 2, 1, 4, 3}));
+  EXPECT_EQ(settings.listFilterWidth[4], 66);
+  EXPECT_EQ(settings.listFilterWidth[1], 120);
+}
+
 TEST_F(ReserveDlgTest, HeaderCommandsArriveAsWindowCommands) {
   Fill({});
   int page = -1;
