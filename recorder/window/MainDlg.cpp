@@ -95,7 +95,7 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   // The refresh and the passes after it, behind the menu commands.
   onRefresh = [this] { OnRefresh(); };
   onAutoRefresh = [this] { OnAutoRefresh(); };
-  singleRefreshPending = [this] { return app_.refreshPending != 0; };
+  singleRefreshPending = [this] { return app_.refreshPending != 0 && app_.refreshNowRequest == 0; };
   clearYellowPageNotifyState = [this] {
     std::lock_guard guard(app_.yellowPageStateLock);
     app_.yellowPageSuccessState.clear();

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -160,7 +161,20 @@ void CMainDlg::OnToggle(int id) {
       ApplyTopmost(value != 0);
       break;
     case kCmdToggleChannelSubTabs:
-    case kCmdToggleFavoriteSubTabs:
+    case kCmdToggleFavoriteSubTabs: {
+      // Back to the strip's "all" tab, which is what shows while the strip is hidden.
+      const int strip = id == kCmdToggleChannelSubTabs ? 0 : 1;
+      QTabBar* bar = strip == 0 ? ypStrip_.data() : filterStrip_.data();
+      if (bar) {
+        const QSignalBlocker quiet(bar);
+        bar->setCurrentIndex(0);
+      }
+      if (subTabChanged) subTabChanged(strip);
+      const int kind = strip == 0 ? MainTabTable::kChannel : MainTabTable::kFavorite;
+      if (bar && CurrentTabKind() == kind) bar->setVisible(value != 0);
+      if (relayoutChannelPage) relayoutChannelPage();
+      break;
+    }
     case kCmdToggleListHeader:
     case kCmdMultilineMain:
     case kCmdMultilineChannel:

@@ -349,3 +349,38 @@ TEST_F(MainMenuTest, MiddleButtonRunsTheConfiguredCommand) {
   dialog->OnMButtonDown(true, 0);
   EXPECT_EQ(downloadActions, std::vector<int>{2});
 }
+
+TEST_F(MainMenuTest, SubTabTogglesGoBackToAllAndShowTheStripOnItsTabOnly) {
+  auto dialog = Window();
+  QTabBar yp, filters;
+  for (QTabBar* bar : {&yp, &filters}) {
+    for (const char* caption : {"全て", "A", "B"}) bar->addTab(QString::fromUtf8(caption));
+    bar->setCurrentIndex(2);
+  }
+  dialog->SetSubTabStrips(&yp, &filters);
+  std::vector<int> changed;
+  dialog->subTabChanged = [&](int strip) { changed.push_back(strip); };
+  int layouts = 0;
+  dialog->relayoutChannelPage = [&] { ++layouts; };
+  dialog->show();
+  yp.show();
+  filters.show();
+  QCoreApplication::processEvents();
+  auto* tabs = dialog->findChild<QTabBar*>(QStringLiteral("mainTabs"));
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(1);  // the channel tab
+  ASSERT_EQ(dialog->CurrentTabKind(), 1);
+  yp.show();
+  filters.show();
+
+  dialog->commands.Dispatch(kCmdToggleChannelSubTabs);
+  EXPECT_EQ(app.settings.menuSubtabChannel, 0);
+  EXPECT_EQ(yp.currentIndex(), 0);
+  EXPECT_TRUE(yp.isHidden());
+  dialog->commands.Dispatch(kCmdToggleFavoriteSubTabs);  // not on its tab: the strip stays as it is
+  EXPECT_EQ(filters.currentIndex(), 0);
+  EXPECT_FALSE(filters.isHidden());
+  EXPECT_EQ(changed, (std::vector<int>{0, 1}));
+  EXPECT_EQ(layouts, 2);
+  dialog->SetSubTabStrips(nullptr, nullptr);
+}
