@@ -88,6 +88,64 @@ bool BlockList::IsAutoDownload(int i) const { return (GetFlags(i) & kAutoDownloa
 bool BlockList::IsPlayer(int i) const { return (GetFlags(i) & kPlayer) != 0; }
 bool BlockList::IsAutoPlayer(int i) const { return (GetFlags(i) & kAutoPlayer) != 0; }
 
+bool BlockList::Duplicate(int i) {
+  std::lock_guard lock(mutex_);
+  if (!IsValid(i)) return false;
+  Entry copy = entries_[i];
+  entries_.push_back(std::move(copy));
+  return true;
+}
+
+bool BlockList::Remove(int i) {
+  std::lock_guard lock(mutex_);
+  if (!IsValid(i)) return false;
+  entries_.erase(entries_.begin() + i);
+  return true;
+}
+
+bool BlockList::MoveUp(int i) {
+  std::lock_guard lock(mutex_);
+  if (!IsValid(i) || i == 0) return false;
+  std::swap(entries_[i], entries_[i - 1]);
+  return true;
+}
+
+bool BlockList::MoveDown(int i) {
+  std::lock_guard lock(mutex_);
+  if (!IsValid(i) || !IsValid(i + 1)) return false;
+  std::swap(entries_[i], entries_[i + 1]);
+  return true;
+}
+
+template <class Edit>
+void BlockList::Change(int i, Edit edit) {
+  std::lock_guard lock(mutex_);
+  if (!IsValid(i)) return;
+  CItem item = entries_[i].item;
+  edit(item);
+  entries_[i] = Compile(item);
+}
+
+void BlockList::SetName(int i, const std::wstring& pattern) {
+  Change(i, [&](CItem& item) { item.name = pattern; });
+}
+
+void BlockList::SetHost(int i, const std::wstring& pattern) {
+  Change(i, [&](CItem& item) { item.host = pattern; });
+}
+
+void BlockList::SetBit(int i, std::uint32_t bit, bool on) {
+  Change(i, [&](CItem& item) { item.dwBlock = on ? (item.dwBlock | bit) : (item.dwBlock & ~bit); });
+}
+
+void BlockList::SetEnabled(int i, bool on) { SetBit(i, kEnable, on); }
+void BlockList::SetCaseInsensitive(int i, bool on) { SetBit(i, kIgnoreCase, on); }
+void BlockList::SetWidthInsensitive(int i, bool on) { SetBit(i, kIgnoreWidth, on); }
+void BlockList::SetDownload(int i, bool on) { SetBit(i, kDownload, on); }
+void BlockList::SetAutoDownload(int i, bool on) { SetBit(i, kAutoDownload, on); }
+void BlockList::SetPlayer(int i, bool on) { SetBit(i, kPlayer, on); }
+void BlockList::SetAutoPlayer(int i, bool on) { SetBit(i, kAutoPlayer, on); }
+
 std::vector<BlockList::CItem> BlockList::GetItems() const {
   std::lock_guard lock(mutex_);
   std::vector<CItem> items;

@@ -72,6 +72,21 @@ class BlockList {
   bool IsPlayer(int i) const;
   bool IsAutoPlayer(int i) const;
 
+  // Entry editing (the option page's copy). Index out of range: false, or nothing changes.
+  bool Duplicate(int i);  // a copy of entry i appended at the end
+  bool Remove(int i);
+  bool MoveUp(int i);
+  bool MoveDown(int i);
+  void SetName(int i, const std::wstring& pattern);
+  void SetHost(int i, const std::wstring& pattern);
+  void SetEnabled(int i, bool on);
+  void SetCaseInsensitive(int i, bool on);
+  void SetWidthInsensitive(int i, bool on);
+  void SetDownload(int i, bool on);
+  void SetAutoDownload(int i, bool on);
+  void SetPlayer(int i, bool on);
+  void SetAutoPlayer(int i, bool on);
+
   std::vector<CItem> GetItems() const;
   // The options dialog's confirm: replaces the entries and empties the cache.
   void ReplaceItems(const std::vector<CItem>& items);
@@ -94,6 +109,11 @@ class BlockList {
     std::optional<boost::wregex> host;
   };
   static Entry Compile(const CItem& item);
+  bool IsValid(int i) const { return i >= 0 && i < static_cast<int>(entries_.size()); }
+  // Changes entry i through edit and compiles it again; nothing out of range.
+  template <class Edit>
+  void Change(int i, Edit edit);
+  void SetBit(int i, std::uint32_t bit, bool on);
 
   mutable std::recursive_mutex mutex_;
   std::vector<Entry> entries_;

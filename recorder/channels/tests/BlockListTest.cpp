@@ -192,3 +192,60 @@ TEST_F(BlockListTest, EachCallerGetsTheHostOfItsOwnDecision) {
 }
 
 }  // namespace
+
+TEST(BlockListEditing, OperationsKeepOrderAndRefuseIndicesOutOfRange) {
+  BlockList list;
+  list.Add(1, L"a", L"x");
+  list.Add(2, L"b", L"y");
+  list.Add(4, L"c", L"z");
+  auto names = [&] {
+    std::wstring all;
+    for (int i = 0; i < list.GetCount(); ++i) all += list.GetName(i);
+    return all;
+  };
+  EXPECT_TRUE(list.Duplicate(1));
+  EXPECT_EQ(names(), L"abcb");
+  EXPECT_FALSE(list.MoveUp(0));
+  EXPECT_FALSE(list.MoveDown(3));
+  EXPECT_TRUE(list.MoveDown(0));
+  EXPECT_EQ(names(), L"bacb");
+  EXPECT_TRUE(list.MoveUp(2));
+  EXPECT_EQ(names(), L"bcab");
+  EXPECT_TRUE(list.Remove(0));
+  EXPECT_EQ(names(), L"cab");
+  for (int bad : {-1, 3}) {
+    EXPECT_FALSE(list.Duplicate(bad));
+    EXPECT_FALSE(list.Remove(bad));
+    EXPECT_FALSE(list.MoveUp(bad));
+    EXPECT_FALSE(list.MoveDown(bad));
+    list.SetName(bad, L"q");
+    list.SetAutoPlayer(bad, true);
+  }
+  EXPECT_EQ(names(), L"cab");
+}
+
+TEST(BlockListEditing, EachSetterChangesItsOwnBit) {
+  using Setter = void (BlockList::*)(int, bool);
+  const std::pair<Setter, std::uint32_t> bits[] = {
+      {&BlockList::SetEnabled, BlockList::kEnable},        {&BlockList::SetCaseInsensitive, BlockList::kIgnoreCase},
+      {&BlockList::SetWidthInsensitive, BlockList::kIgnoreWidth}, {&BlockList::SetDownload, BlockList::kDownload},
+      {&BlockList::SetAutoDownload, BlockList::kAutoDownload},    {&BlockList::SetPlayer, BlockList::kPlayer},
+      {&BlockList::SetAutoPlayer, BlockList::kAutoPlayer}};
+  for (const auto& [set, bit] : bits) {
+    BlockList list;
+    list.Add(127, L"", L"");
+    (list.*set)(0, false);
+    EXPECT_EQ(list.GetFlags(0), 127u & ~bit);
+    (list.*set)(0, true);
+    EXPECT_EQ(list.GetFlags(0), 127u);
+  }
+}
+
+TEST_F(BlockListTest, EditedPatternsDecideAtOnce) {
+  list_.Add(kOn | BlockList::kDownload, L"nothing", L"bad-isp");
+  EXPECT_FALSE(list_.IsBlocked(BlockAction::Download, L"ch", L"198.51.100.4:7144"));
+  list_.SetName(0, L"ch");
+  EXPECT_TRUE(list_.IsBlocked(BlockAction::Download, L"ch", L"198.51.100.4:7144"));
+  list_.SetHost(0, L"good");
+  EXPECT_FALSE(list_.IsBlocked(BlockAction::Download, L"ch", L"198.51.100.4:7144"));
+}

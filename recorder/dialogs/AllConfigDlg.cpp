@@ -1,0 +1,124 @@
+#include "recorder/dialogs/AllConfigDlg.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PlainText.h"
+#include "recorder/dialogs/DialogKeyRule.h"
+#include "recorder/settings/RecorderSettings.h"
+
+using qvl::settings::RecorderSettings;
+
+namespace {
+
+const wchar_t* const kCaptions[] = {L"PeerCast", L"YP",         L"通信",         L"プレイヤー", L"ツール",
+                                    L"ブラウザ", L"ダウンロード", L"ブロックリスト", L"通知",       L"シャットダウン"};
+
+}  // namespace
+
+CAllConfigDlg::CAllConfigDlg(RecorderSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
+  setWindowTitle(QStringLiteral("全般の設定"));
+  const qvl::ui::DialogUnits units(font());
+  resize(units.X(382), units.Y(279));
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QString::number(kTabControlId));
+  tabs_->setGeometry(units.Rect(7, 7, 368, 248));
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->setGeometry(units.Rect(271, 260, 50, 14));
+  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  cancel->setObjectName(QStringLiteral("2"));
+  cancel->setGeometry(units.Rect(325, 260, 50, 14));
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  pageTable_ = {{{&peerCastPage, CConfigPeerCastDlg::kResourceId},
+                 {&ypPage, CConfigYPDlg::kResourceId},
+                 {&networkPage, CConfigNetworkDlg::kResourceId},
+                 {&playerPage, CConfigPlayerDlg::kResourceId},
+                 {&toolPage, CConfigToolDlg::kResourceId},
+                 {&browserPage, CConfigBrowserDlg::kResourceId},
+                 {&downloadPage, CConfigDownloadDlg::kResourceId},
+                 {&denyPage, CConfigDenyDlg::kResourceId},
+                 {&notifyPage, CConfigNotifyDlg::kResourceId},
+                 {&shutDownPage, CConfigShutDownDlg::kResourceId}}};
+  for (std::size_t k = 0; k < pageTable_.size(); ++k) tabs_->addTab(pageTable_[k].first, qvl::ui::ToQString(kCaptions[k]));
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+  DialogKeyRule::Install(*this);
+}
+
+CAllConfigDlg::~CAllConfigDlg() {
+  // The pages are members: take them out of the tab control before it goes.
+  for (auto& [page, id] : pageTable_) page->setParent(nullptr);
+}
+
+void CAllConfigDlg::SetHooks(const ConfigHooks& hooks) {
+  for (auto& [page, id] : pageTable_) page->hooks = hooks;
+}
+
+void CAllConfigDlg::CopyFromSettings(const RecorderSettings& s, bool balloonTimeOffered) {
+  ypPage.CopyFrom(s);
+  networkPage.CopyFrom(s);
+  downloadPage.CopyFrom(s);
+  denyPage.CopyFrom(s);
+  shutDownPage.CopyFrom(s);
+  notifyPage.CopyFrom(s, balloonTimeOffered);
+  peerCastPage.CopyFrom(s);
+  playerPage.CopyFrom(s);
+  toolPage.CopyFrom(s);
+  browserPage.CopyFrom(s);
+}
+
+void CAllConfigDlg::CopyToSettings(RecorderSettings& s) const {
+  ypPage.CopyTo(s);
+  networkPage.CopyTo(s);
+  downloadPage.CopyTo(s);
+  denyPage.CopyTo(s);
+  shutDownPage.CopyTo(s);
+  notifyPage.CopyTo(s);
+  peerCastPage.CopyTo(s);
+  playerPage.CopyTo(s);
+  toolPage.CopyTo(s);
+  browserPage.CopyTo(s);
+}
+
+int CAllConfigDlg::CurrentTab() const { return tabs_->currentIndex(); }
+
+void CAllConfigDlg::OnInitDialog() {
+  running_ = true;
+  for (auto& [page, id] : pageTable_) page->OnInitDialog();
+  // A new tab control starts on its first tab; a remembered tab out of range leaves it there.
+  {
+    const QSignalBlocker blocker(tabs_);
+    tabs_->setCurrentIndex(0);
+  }
+  const int last = settings_.tabConfigLast;
+  if (last >= 0 && last < tabs_->count()) tabs_->setCurrentIndex(last);
+  settings_.tabConfigLast = tabs_->currentIndex();
+}
+
+void CAllConfigDlg::OnTabChanged(int index) {
+  if (index >= 0) settings_.tabConfigLast = index;
+}
+
+int CAllConfigDlg::DoModal() {
+  OnInitDialog();
+  return exec() == QDialog::Accepted ? qvl::ui::IDOK : qvl::ui::IDCANCEL;
+}
+
+bool CAllConfigDlg::EditSettings(RecorderSettings& s, bool balloonTimeOffered) {
+  CopyFromSettings(s, balloonTimeOffered);
+  if (DoModal() != qvl::ui::IDOK) return false;
+  CopyToSettings(s);
+  return true;
+}
+
+void CAllConfigDlg::done(int result) {
+  if (running_) {
+    running_ = false;
+    for (auto& [page, id] : pageTable_) page->OnDestroy();
+  }
+  QDialog::done(result);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <utility>
+
+#include "recorder/dialogs/ConfigBrowserDlg.h"
+#include "recorder/dialogs/ConfigDenyDlg.h"
+#include "recorder/dialogs/ConfigDownloadDlg.h"
+#include "recorder/dialogs/ConfigHooks.h"
+#include "recorder/dialogs/ConfigNetworkDlg.h"
+#include "recorder/dialogs/ConfigNotifyDlg.h"
+#include "recorder/dialogs/ConfigPeerCastDlg.h"
+#include "recorder/dialogs/ConfigPlayerDlg.h"
+#include "recorder/dialogs/ConfigShutDownDlg.h"
+#include "recorder/dialogs/ConfigToolDlg.h"
+#include "recorder/dialogs/ConfigYPDlg.h"
+
+class QTabWidget;
+
+namespace qvl::settings {
+class RecorderSettings;
+}
+
+// The option dialog "全般の設定": ten pages in a tab control over copies of the general
+// settings. The owner copies the settings in (CopyFromSettings), runs DoModal and copies them
+// back (CopyToSettings) only after IDOK. The remembered tab (tab.config last) is written into
+// the settings directly, so it survives a cancelled run.
+class CAllConfigDlg : public QDialog {
+public:
+  static constexpr int kResourceId = 135;
+  static constexpr int kTabControlId = 1017;
+  explicit CAllConfigDlg(qvl::settings::RecorderSettings& settings, QWidget* parent = nullptr);
+  ~CAllConfigDlg() override;
+
+  // balloonTimeOffered: whether the desktop lets the balloon display time be changed.
+  void CopyFromSettings(const qvl::settings::RecorderSettings& s, bool balloonTimeOffered = true);
+  void CopyToSettings(qvl::settings::RecorderSettings& s) const;
+
+  // Runs the dialog; IDOK or IDCANCEL.
+  int DoModal();
+  // The whole run on the settings: copied in, the dialog run, copied back only after OK.
+  // True after OK.
+  bool EditSettings(qvl::settings::RecorderSettings& s, bool balloonTimeOffered = true);
+  // Fills every page from its members and opens the remembered tab (DoModal calls it).
+  void OnInitDialog();
+  // Ends the run; every page reads its controls back first.
+  void done(int result) override;
+  // The tab control's change: the new tab is remembered.
+  void OnTabChanged(int index);
+
+  // The same choosers for every page.
+  void SetHooks(const ConfigHooks& hooks);
+
+  QTabWidget* Tabs() const { return tabs_; }
+  int CurrentTab() const;
+
+  // The pages, constructed in this order.
+  CConfigYPDlg ypPage;
+  CConfigNetworkDlg networkPage;
+  CConfigPeerCastDlg peerCastPage;
+  CConfigDownloadDlg downloadPage;
+  CConfigDenyDlg denyPage;
+  CConfigPlayerDlg playerPage;
+  CConfigToolDlg toolPage;
+  CConfigShutDownDlg shutDownPage;
+  CConfigNotifyDlg notifyPage;
+  CConfigBrowserDlg browserPage;
+
+private:
+  // The pages in tab order with their dialog resource ids.
+  std::array<std::pair<ConfigPage*, int>, 10> pageTable_{};
+  qvl::settings::RecorderSettings& settings_;
+  QTabWidget* tabs_ = nullptr;
+  bool running_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/types/WinTypes.h"
+#include "recorder/dialogs/ConfigPage.h"
+
+namespace qvl::settings {
+class RecorderSettings;
+}
+
+// Tab "ブラウザ": the web browser for URLs and the board browser for contact URLs that match.
+class CConfigBrowserDlg : public ConfigPage {
+public:
+  static constexpr int kResourceId = 167;
+  explicit CConfigBrowserDlg(QWidget* parent = nullptr);
+
+  void CopyFrom(const qvl::settings::RecorderSettings& s);
+  void CopyTo(qvl::settings::RecorderSettings& s) const;
+
+  void OnInitDialog() override;
+  void OnDestroy() override;
+
+  qvl::BOOL useDefault = 0;  // browser.base default
+  std::wstring path;         // browser.base path
+  std::wstring otherPath;    // browser.other path
+  std::wstring otherUrl;     // browser.other url
+
+private:
+  void EnableBrowserPath();
+};

@@ -1,0 +1,165 @@
+#include "recorder/dialogs/ConfigDownloadDlg.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "platform/text/Utf8.h"
+#include "platform/ui/PlainText.h"
+#include "recorder/channels/FileNameTemplate.h"
+#include "recorder/dialogs/SettingLinks.h"
+
+using qvl::settings::RecorderSettings;
+
+namespace {
+
+// A check box and the number edit it switches.
+struct SwitchedNumber {
+  int check;
+  int edit;
+};
+constexpr SwitchedNumber kSwitched[] = {{1394, 1420}, {1424, 1425}, {1172, 1173}, {1197, 1198}};
+
+}  // namespace
+
+CConfigDownloadDlg::CConfigDownloadDlg(QWidget* parent) : ConfigPage(parent) {
+  AddGroup(L"ダウンロードフォルダ", 7, 7, 349, 48);
+  QLineEdit* folder = AddEdit(1200, 14, 20, 282);
+  QPushButton* browse = AddButton(1038, L"参照", 300, 19, 50);
+  AddCheck(1174, L"チャンネルごとにサブフォルダを作る", 14, 38, 300);
+  AddGroup(L"ファイル名", 7, 60, 349, 32);
+  QPushButton* name = AddButton(1236, L"チャンネル名_20090922_Wed_140451_024", 14, 72, 336);
+  AddGroup(L"ダウンロード制限", 7, 97, 349, 72);
+  AddCheck(1394, L"同時ダウンロード数", 14, 110, 90);
+  AddNumber(1420, 106, 108, 50);  // spin 1421
+  AddStatic(L"リトライ数", 170, 110, 60, 10);
+  AddNumber(1422, 236, 108, 50);  // spin 1423
+  AddStatic(L"リトライ間隔", 170, 126, 60, 10);
+  AddNumber(1419, 236, 124, 50);  // spin 1418
+  AddStatic(L"秒", 290, 126, 20, 10);
+  AddCheck(1424, L"指定リトライ数毎にチャンネル切断", 14, 142, 150);
+  AddNumber(1425, 170, 140, 50);  // spin 1426
+  AddCheck(1272, L"リトライ終了時チャンネル切断", 236, 142, 116);
+  AddGroup(L"ファイル分割", 7, 174, 349, 70);
+  AddCheck(1172, L"サンプルタイムごとにファイルを分割する\n（指定時間毎に停止して再ダウンロードを行う）", 14, 186, 250, 20);
+  AddNumber(1173, 270, 188, 50);  // spin 1397
+  AddStatic(L"分", 324, 190, 20, 10);
+  AddCheck(1197,
+           L"サンプルサイズごとにファイルを分割する\n（終了時にシーク情報が書き込まれるため\n"
+           L"指定サイズより大きくなる場合があります）",
+           14, 210, 250, 30);
+  AddNumber(1198, 270, 216, 50);  // spin 1398
+  AddStatic(L"MB", 324, 218, 20, 10);
+  connect(folder, &QLineEdit::textChanged, this, [this, folder] { path = Text(*folder); });
+  connect(browse, &QPushButton::clicked, this, [this] { OnBrowseFolder(); });
+  connect(name, &QPushButton::clicked, this, [this] { OnFileName(); });
+  for (const auto& s : kSwitched) {
+    connect(Control<QCheckBox>(s.check), &QCheckBox::clicked, this,
+            [this, s](bool on) { Control<QSpinBox>(s.edit)->setEnabled(on); });
+  }
+}
+
+namespace {
+
+using Page = CConfigDownloadDlg;
+using S = RecorderSettings;
+const SettingLinks<Page> kLinks{{{&Page::subFolder, &S::downloadBaseSubFolder},
+                                 {&Page::underbar, &S::downloadFormatUnderbar},
+                                 {&Page::fullwidth, &S::downloadFormatFullwidth},
+                                 {&Page::limitEnable, &S::downloadLimitDownloadEnable},
+                                 {&Page::limitMax, &S::downloadLimitDownloadMax},
+                                 {&Page::retryMax, &S::downloadLimitRetryMax},
+                                 {&Page::retryInterval, &S::downloadLimitRetryInterval},
+                                 {&Page::retryEnableForeach, &S::downloadLimitRetryEnableForeach},
+                                 {&Page::retryForeach, &S::downloadLimitRetryForeach},
+                                 {&Page::retryStop, &S::downloadLimitRetryStop},
+                                 {&Page::divideEnableDuration, &S::downloadDivideEnableDuration},
+                                 {&Page::divideDuration, &S::downloadDivideDuration},
+                                 {&Page::divideEnableByteCount, &S::downloadDivideEnableByteCount},
+                                 {&Page::divideByteCount, &S::downloadDivideByteCount}},
+                                {{&Page::path, &S::downloadBasePath}, {&Page::filename, &S::downloadFormatFilename}}};
+
+}  // namespace
+
+void CConfigDownloadDlg::CopyFrom(const RecorderSettings& s) {
+  kLinks.CopyFrom(*this, s);
+  programFolder = qvl::text::FromUtf8(s.Environment().folder.string());
+  if (programFolder.empty() || programFolder.back() != L'/') programFolder += L'/';
+}
+
+void CConfigDownloadDlg::CopyTo(RecorderSettings& s) const { kLinks.CopyTo(*this, s); }
+
+std::wstring CConfigDownloadDlg::SampleFileName(const std::wstring& filename, bool fullwidth, bool underbar) {
+  std::wstring expanded;
+  ExpandFileNameTemplate(filename, expanded, FileNameValues{});
+  std::wstring sample;
+  return SanitizeFileName(sample, expanded, fullwidth, underbar);
+}
+
+std::wstring CConfigDownloadDlg::TidyFolder(std::wstring folder, const std::wstring& programFolder) {
+  AppendSlashAfterLastPart(folder);
+  // An absolute folder with its trailing separator; anything else (empty, relative) is not
+  // a place to record into.
+  if (folder.size() < 1 || folder.front() != L'/' || folder.back() != L'/') return programFolder;
+  return folder;
+}
+
+void CConfigDownloadDlg::ShowSample() {
+  Control<QPushButton>(1236)->setText(
+      qvl::ui::MenuText(SampleFileName(filename, fullwidth != 0, underbar != 0)));
+}
+
+void CConfigDownloadDlg::OnInitDialog() {
+  SetText(*Control<QLineEdit>(1200), path);
+  SetCheck(*Control<QCheckBox>(1174), subFolder);
+  ShowSample();
+  SetCheck(*Control<QCheckBox>(1394), limitEnable);
+  SetNumber(*Control<QSpinBox>(1420), 0, limitMax);
+  SetNumber(*Control<QSpinBox>(1422), 0, retryMax);
+  SetNumber(*Control<QSpinBox>(1419), 0, retryInterval);
+  SetCheck(*Control<QCheckBox>(1424), retryEnableForeach);
+  SetNumber(*Control<QSpinBox>(1425), 1, retryForeach);
+  SetCheck(*Control<QCheckBox>(1272), retryStop);
+  SetCheck(*Control<QCheckBox>(1172), divideEnableDuration);
+  SetNumber(*Control<QSpinBox>(1173), 1, divideDuration);
+  SetCheck(*Control<QCheckBox>(1197), divideEnableByteCount);
+  SetNumber(*Control<QSpinBox>(1198), 1, divideByteCount);
+  for (const auto& s : kSwitched) Control<QSpinBox>(s.edit)->setEnabled(Control<QCheckBox>(s.check)->isChecked());
+}
+
+void CConfigDownloadDlg::OnBrowseFolder() {
+  if (!hooks.chooseFolder) return;
+  auto chosen = hooks.chooseFolder(this, L"ダウンロードフォルダの選択", path);
+  if (!chosen) return;
+  std::wstring folder = *chosen;
+  AppendSlashAfterLastPart(folder);
+  SetText(*Control<QLineEdit>(1200), folder);
+  path = folder;
+}
+
+void CConfigDownloadDlg::OnFileName() {
+  if (!hooks.editFileName) return;
+  FileNameChoice choice{filename, underbar != 0, fullwidth != 0};
+  if (!hooks.editFileName(this, choice)) return;
+  filename = choice.filename;
+  underbar = choice.underbar ? 1 : 0;
+  fullwidth = choice.fullwidth ? 1 : 0;
+  ShowSample();
+}
+
+void CConfigDownloadDlg::OnDestroy() {
+  path = TidyFolder(Text(*Control<QLineEdit>(1200)), programFolder);
+  subFolder = IsChecked(*Control<QCheckBox>(1174));
+  limitEnable = IsChecked(*Control<QCheckBox>(1394));
+  limitMax = Control<QSpinBox>(1420)->value();
+  retryMax = Control<QSpinBox>(1422)->value();
+  retryInterval = Control<QSpinBox>(1419)->value();
+  retryEnableForeach = IsChecked(*Control<QCheckBox>(1424));
+  retryForeach = Control<QSpinBox>(1425)->value();
+  retryStop = IsChecked(*Control<QCheckBox>(1272));
+  divideEnableDuration = IsChecked(*Control<QCheckBox>(1172));
+  divideDuration = Control<QSpinBox>(1173)->value();
+  divideEnableByteCount = IsChecked(*Control<QCheckBox>(1197));
+  divideByteCount = Control<QSpinBox>(1198)->value();
+}

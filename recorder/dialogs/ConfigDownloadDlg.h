@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "platform/types/WinTypes.h"
+#include "recorder/dialogs/ConfigPage.h"
+
+namespace qvl::settings {
+class RecorderSettings;
+}
+
+// Tab "ダウンロード": the download folder, the file-name template, the download and retry
+// limits and the splitting of recordings.
+class CConfigDownloadDlg : public ConfigPage {
+public:
+  static constexpr int kResourceId = 138;
+  explicit CConfigDownloadDlg(QWidget* parent = nullptr);
+
+  void CopyFrom(const qvl::settings::RecorderSettings& s);
+  void CopyTo(qvl::settings::RecorderSettings& s) const;
+
+  void OnInitDialog() override;
+  void OnDestroy() override;
+  void OnBrowseFolder();
+  void OnFileName();
+  // The sample caption of the file-name button: the template expanded without a channel.
+  static std::wstring SampleFileName(const std::wstring& filename, bool fullwidth, bool underbar);
+  // The folder as saved: a trailing "/" added after a last part; a folder that is not absolute
+  // becomes the program folder.
+  static std::wstring TidyFolder(std::wstring folder, const std::wstring& programFolder);
+
+  std::wstring path;                 // download.base path
+  qvl::BOOL subFolder = 0;           // download.base subFolder
+  std::wstring filename;             // download.format filename
+  qvl::BOOL underbar = 0;            // download.format underbar
+  qvl::BOOL fullwidth = 0;           // download.format fullwidth
+  qvl::BOOL limitEnable = 0;         // download.limit.download enable
+  int limitMax = 0;                  // download.limit.download max
+  int retryMax = 0;                  // download.limit.retry max
+  int retryInterval = 0;             // download.limit.retry interval (s)
+  qvl::BOOL retryEnableForeach = 0;  // download.limit.retry enableForeach
+  int retryForeach = 1;              // download.limit.retry foreach
+  qvl::BOOL retryStop = 0;           // download.limit.retry stop
+  qvl::BOOL divideEnableDuration = 0;
+  int divideDuration = 1;            // minutes
+  qvl::BOOL divideEnableByteCount = 0;
+  int divideByteCount = 1;           // megabytes
+  std::wstring programFolder;        // with its trailing separator
+
+private:
+  void ShowSample();
+};
