@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "recorder/lists/CustomListCtrl.h"
 #include "recorder/settings/RecorderSettings.h"
 
 using qvl::settings::RecorderSettings;
@@ -29,7 +30,7 @@ constexpr int kEntryControls[] = {1073, 1035, 1115, 1116, 1170, 1171, 1064, 1388
 }  // namespace
 
 CConfigDenyDlg::CConfigDenyDlg(QWidget* parent) : ConfigListPage(parent) {
-  SetUpList(1186, 7, 7, 349, 96, {{L"", 1}, {L"チャンネル名", 7}, {L"ホスト名", 7}});
+  SetUpList(new CCustomListCtrl(this), 1186, 7, 7, 349, 96, {{L"", 1}, {L"チャンネル名", 7}, {L"ホスト名", 7}});
   AddListButtons({1055, 1074, 1057, 1058, 1059}, 196, 107);
   AddGroup(L"ブロック設定", 7, 124, 349, 120);
   AddStatic(L"チャンネル名(正規表現)", 14, 136, 100, 10);
@@ -60,7 +61,10 @@ CConfigDenyDlg::CConfigDenyDlg(QWidget* parent) : ConfigListPage(parent) {
   connect(hostPattern, &QPushButton::clicked, this, [this, host] { EditPattern(*host); });
 }
 
-void CConfigDenyDlg::CopyFrom(const RecorderSettings& s) { blockList.ReplaceItems(s.blockList.GetItems()); }
+void CConfigDenyDlg::CopyFrom(const RecorderSettings& s) {
+  blockList.ReplaceItems(s.blockList.GetItems());
+  TakeListLook(s);
+}
 
 void CConfigDenyDlg::CopyTo(RecorderSettings& s) const { s.blockList.ReplaceItems(blockList.GetItems()); }
 

@@ -6,8 +6,10 @@
 #include <QSpinBox>
 
 #include "platform/text/Utf8.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/channels/FileNameTemplate.h"
+#include "recorder/dialogs/FileNameDlg.h"
 #include "recorder/dialogs/SettingLinks.h"
 
 using qvl::settings::RecorderSettings;
@@ -22,6 +24,8 @@ struct SwitchedNumber {
 constexpr SwitchedNumber kSwitched[] = {{1394, 1420}, {1424, 1425}, {1172, 1173}, {1197, 1198}};
 
 }  // namespace
+
+CConfigDownloadDlg::~CConfigDownloadDlg() = default;
 
 CConfigDownloadDlg::CConfigDownloadDlg(QWidget* parent) : ConfigPage(parent) {
   AddGroup(L"ダウンロードフォルダ", 7, 7, 349, 48);
@@ -90,13 +94,6 @@ void CConfigDownloadDlg::CopyFrom(const RecorderSettings& s) {
 
 void CConfigDownloadDlg::CopyTo(RecorderSettings& s) const { kLinks.CopyTo(*this, s); }
 
-std::wstring CConfigDownloadDlg::SampleFileName(const std::wstring& filename, bool fullwidth, bool underbar) {
-  std::wstring expanded;
-  ExpandFileNameTemplate(filename, expanded, FileNameValues{});
-  std::wstring sample;
-  return SanitizeFileName(sample, expanded, fullwidth, underbar);
-}
-
 std::wstring CConfigDownloadDlg::TidyFolder(std::wstring folder, const std::wstring& programFolder) {
   AppendSlashAfterLastPart(folder);
   // An absolute folder with its trailing separator; anything else (empty, relative) is not
@@ -107,7 +104,7 @@ std::wstring CConfigDownloadDlg::TidyFolder(std::wstring folder, const std::wstr
 
 void CConfigDownloadDlg::ShowSample() {
   Control<QPushButton>(1236)->setText(
-      qvl::ui::MenuText(SampleFileName(filename, fullwidth != 0, underbar != 0)));
+      qvl::ui::MenuText(CFileNameDlg::PreviewName(filename, fullwidth != 0, underbar != 0, FileNameTime::Now())));
 }
 
 void CConfigDownloadDlg::OnInitDialog() {
@@ -139,12 +136,22 @@ void CConfigDownloadDlg::OnBrowseFolder() {
 }
 
 void CConfigDownloadDlg::OnFileName() {
-  if (!hooks.editFileName) return;
-  FileNameChoice choice{filename, underbar != 0, fullwidth != 0};
-  if (!hooks.editFileName(this, choice)) return;
-  filename = choice.filename;
-  underbar = choice.underbar ? 1 : 0;
-  fullwidth = choice.fullwidth ? 1 : 0;
+  if (hooks.editFileName) {
+    FileNameChoice choice{filename, underbar != 0, fullwidth != 0};
+    if (!hooks.editFileName(this, choice)) return;
+    filename = choice.filename;
+    underbar = choice.underbar ? 1 : 0;
+    fullwidth = choice.fullwidth ? 1 : 0;
+  } else {
+    if (!fileNameDlg_) fileNameDlg_ = std::make_unique<CFileNameDlg>(this);
+    fileNameDlg_->templ = filename;
+    fileNameDlg_->underbar = underbar;
+    fileNameDlg_->fullwidth = fullwidth;
+    if (fileNameDlg_->DoModal() != qvl::ui::IDOK) return;
+    filename = fileNameDlg_->templ;
+    underbar = fileNameDlg_->underbar;
+    fullwidth = fileNameDlg_->fullwidth;
+  }
   ShowSample();
 }
 

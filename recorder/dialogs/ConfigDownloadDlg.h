@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/types/WinTypes.h"
 #include "recorder/dialogs/ConfigPage.h"
+
+class CFileNameDlg;
 
 namespace qvl::settings {
 class RecorderSettings;
@@ -15,6 +18,7 @@ class CConfigDownloadDlg : public ConfigPage {
 public:
   static constexpr int kResourceId = 138;
   explicit CConfigDownloadDlg(QWidget* parent = nullptr);
+  ~CConfigDownloadDlg() override;
 
   void CopyFrom(const qvl::settings::RecorderSettings& s);
   void CopyTo(qvl::settings::RecorderSettings& s) const;
@@ -23,8 +27,6 @@ public:
   void OnDestroy() override;
   void OnBrowseFolder();
   void OnFileName();
-  // The sample caption of the file-name button: the template expanded without a channel.
-  static std::wstring SampleFileName(const std::wstring& filename, bool fullwidth, bool underbar);
   // The folder as saved: a trailing "/" added after a last part; a folder that is not absolute
   // becomes the program folder.
   static std::wstring TidyFolder(std::wstring folder, const std::wstring& programFolder);
@@ -49,4 +51,6 @@ public:
 
 private:
   void ShowSample();
+
+  std::unique_ptr<CFileNameDlg> fileNameDlg_;
 };

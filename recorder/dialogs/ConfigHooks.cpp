@@ -1,7 +1,6 @@
 #include "recorder/dialogs/ConfigHooks.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
@@ -11,6 +10,7 @@
 
 #include "platform/system/SoundPlayer.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/dialogs/ColorChooser.h"
 
 std::wstring QtFileFilter(const std::wstring& filter) {
   std::vector<std::wstring> parts;
@@ -66,13 +66,7 @@ ConfigHooks ConfigHooks::Standard() {
     if (path.isEmpty()) return std::nullopt;
     return FromQString(path);
   };
-  hooks.chooseColor = [](QWidget* parent, qvl::COLORREF initial) -> std::optional<qvl::COLORREF> {
-    const QColor start(qvl::GetRValue(initial), qvl::GetGValue(initial), qvl::GetBValue(initial));
-    const QColor chosen = QColorDialog::getColor(start, parent);
-    if (!chosen.isValid()) return std::nullopt;
-    return qvl::RGB(static_cast<qvl::BYTE>(chosen.red()), static_cast<qvl::BYTE>(chosen.green()),
-                    static_cast<qvl::BYTE>(chosen.blue()));
-  };
+  hooks.chooseColor = ChooseColor;
   auto player = std::make_shared<std::unique_ptr<qvl::system::SoundPlayer>>();
   hooks.playSound = [player](const std::wstring& path) {
     if (!*player) *player = std::make_unique<qvl::system::SoundPlayer>();

@@ -24,11 +24,13 @@ struct ConfigHooks {
   std::function<std::optional<std::wstring>(QWidget* parent, const std::wstring& filter)> chooseFile;
   std::function<std::optional<std::wstring>(QWidget* parent, const std::wstring& title, const std::wstring& start)>
       chooseFolder;
-  // The pattern text editor, given its caption and the edit's pattern.
+  // The pattern text editor, given its caption and the edit's pattern; not set, the page runs
+  // its own CEditorDlg.
   std::function<std::optional<std::wstring>(QWidget* parent, const std::wstring& title, const std::wstring& pattern)>
       editPattern;
   std::function<std::optional<qvl::COLORREF>(QWidget* parent, qvl::COLORREF initial)> chooseColor;
   // The file-name template editor; true when it ended with OK (the choice then holds the edit).
+  // Not set, the download page runs its own CFileNameDlg.
   std::function<bool(QWidget* parent, FileNameChoice& choice)> editFileName;
   // Starts the sound and returns at once.
   std::function<void(const std::wstring& path)> playSound;

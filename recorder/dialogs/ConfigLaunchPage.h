@@ -10,7 +10,7 @@
 
 #include "platform/ui/CommandDispatcher.h"
 #include "platform/ui/MenuTable.h"
-#include "recorder/dialogs/CodeMenu.h"
+#include "recorder/dialogs/CodeInsertMenu.h"
 #include "recorder/dialogs/ConfigListPage.h"
 
 // What the player and the tool pages share: a list of programs, each started with an argument
@@ -27,7 +27,7 @@ public:
 
   // The "$"-code menu at the cursor; a chosen row goes into the argument edit.
   void OnCodeMenu() {
-    std::unique_ptr<QMenu> menu(qvl::ui::BuildMenu(CodeMenu::Table(), &codeCommands, nullptr));
+    std::unique_ptr<QMenu> menu(qvl::ui::BuildMenu(CodeMenuItems(PlayerCodeMenu()), &codeCommands, nullptr));
     if (hooks.trackMenu) hooks.trackMenu(*menu);
   }
   // The menu's commands (the rows of menu 172).
@@ -49,7 +49,8 @@ protected:
     QLineEdit* arguments = this->template Control<QLineEdit>(1257);
     // The edit keeps its selection while "..." is pressed: the button never takes the focus.
     this->template Control<QPushButton>(1262)->setFocusPolicy(Qt::NoFocus);
-    CodeMenu::Register(codeCommands, *arguments);
+    MapCodeCommands(codeCommands, PlayerCodeMenu(),
+                    [arguments](const std::wstring& code) { ::InsertCodeAtCaret(*arguments, code); });
     this->connect(path, &QLineEdit::textChanged, this,
                   [this, path] { Store([&](int i) { list.SetPath(i, Text(*path)); }); });
     this->connect(arguments, &QLineEdit::textChanged, this,

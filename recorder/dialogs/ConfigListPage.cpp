@@ -2,35 +2,39 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 
-#include "recorder/dialogs/ConfigListModel.h"
+#include "recorder/lists/ChannelListLook.h"
+#include "recorder/lists/CustomListCtrl.h"
 
 ConfigListPage::ConfigListPage(QWidget* parent) : ConfigPage(parent) {}
 
 ConfigListPage::~ConfigListPage() = default;
 
-void ConfigListPage::SetUpList(int id, int x, int y, int width, int height, const std::vector<Column>& columns) {
-  auto* view = new QTableView(this);
-  view->setObjectName(QString::number(id));
-  view->setGeometry(Units().Rect(x, y, width, height));
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setSortingEnabled(false);
-  view->setWordWrap(false);
-  view->verticalHeader()->hide();
-  view->horizontalHeader()->setSectionsMovable(true);
-  view->horizontalHeader()->setHighlightSections(false);
-  model_ = new ConfigListModel(*this, columns, view);
-  view->setModel(model_);
+void ConfigListPage::SetUpList(CCustomListCtrl* list, int id, int x, int y, int width, int height,
+                               const std::vector<Column>& columns) {
+  list_ = list;
+  list_->setObjectName(QString::number(id));
+  list_->setGeometry(Units().Rect(x, y, width, height));
+  list_->SetSingleSelection(true);
+  list_->header()->setSectionsMovable(true);
+  list_->header()->setSectionsClickable(false);
   const int unit = Units().X(20);
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) view->setColumnWidth(c, unit * columns[c].units);
-  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
-  list_ = view;
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+    list_->InsertColumn(c, columns[c].caption, columns[c].align, unit * columns[c].units);
+  list_->checkBoxes = true;
+  list_->itemText = [this](int row, int column) { return column == 0 ? std::wstring() : CellText(row, column); };
+  list_->stateImage = [this](int row) {
+    return EntryEnabled(row) ? CCustomListCtrl::kStateChecked : CCustomListCtrl::kStateUnchecked;
+  };
+  list_->onClick = [this](int row, int column, bool onStateIcon) {
+    if (!onStateIcon || column != 0 || row < 0 || row >= EntryCount()) return;
+    SetEntryEnabled(row, !EntryEnabled(row));
+    InvalidateRow(row);
+  };
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
 }
 
 void ConfigListPage::AddListButtons(const int (&ids)[5], int x, int y) {
@@ -46,38 +50,27 @@ void ConfigListPage::AddListButtons(const int (&ids)[5], int x, int y) {
   }
 }
 
-int ConfigListPage::Selected() const {
-  if (list_ == nullptr) return -1;
-  const QModelIndexList rows = list_->selectionModel()->selectedRows();
-  if (rows.isEmpty()) return -1;
-  return rows.front().row();
-}
+int ConfigListPage::Selected() const { return list_->GetFirstSelected(); }
 
 void ConfigListPage::SelectEntry(int i) {
-  if (list_ == nullptr || i < 0 || i >= model_->rowCount()) return;
-  const QModelIndex index = model_->index(i, 0);
-  list_->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  list_->scrollTo(index, QAbstractItemView::EnsureVisible);
+  if (i < 0 || i >= list_->GetItemCount()) return;
+  list_->SelectOnly(i);
 }
 
-void ConfigListPage::SetCount() {
-  // Selection states belong to the row numbers, as in an owner-data list: a row that still
-  // exists keeps its selection.
-  const int selected = Selected();
-  const QSignalBlocker blocker(list_->selectionModel());
-  model_->Reset();
-  if (selected >= 0 && selected < model_->rowCount()) SelectEntry(selected);
-}
+void ConfigListPage::SetCount() { list_->SetItemCountKeepScroll(EntryCount()); }
 
-void ConfigListPage::InvalidateRow(int i) { model_->RowChanged(i); }
+void ConfigListPage::InvalidateRow(int i) { list_->RedrawItems(i, i); }
 
 void ConfigListPage::SelectFirstOrNone() {
+  if (look_ != nullptr) ApplyChannelListLook(*list_, *look_);
   // The page's windows are new at each run: no text or tick is left from the last one.
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->clear();
   for (QCheckBox* check : findChildren<QCheckBox*>()) check->setChecked(false);
+  {
+    const QSignalBlocker blocker(list_->selectionModel());
+    list_->SelectOnly(-1);
+  }
   SetCount();
-  list_->selectionModel()->clearSelection();
   if (EntryCount() > 0) {
     SelectEntry(0);
     ShowEntry(0);
@@ -113,9 +106,12 @@ void ConfigListPage::OnDelete() {
   if (i < 0) return;
   RemoveEntry(i);
   {
+    // Nothing moves the selection onto a neighbour while the row goes.
     const QSignalBlocker blocker(list_->selectionModel());
-    model_->Reset();
+    list_->SelectOnly(-1);
+    list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   }
+  SetCount();
   if (i < EntryCount()) SelectEntry(i);
   list_->viewport()->update();
   if (Selected() < 0) ShowNoEntry();
@@ -123,18 +119,14 @@ void ConfigListPage::OnDelete() {
 
 void ConfigListPage::OnUp() {
   const int i = Selected();
-  if (EntryCount() < 2 || i < 0) return;
-  if (MoveEntry(i, true)) {
-    model_->Reset();
-    SelectEntry(i - 1);
-  }
+  if (EntryCount() < 2 || i < 0 || !MoveEntry(i, true)) return;
+  SelectEntry(i - 1);
+  list_->viewport()->update();
 }
 
 void ConfigListPage::OnDown() {
   const int i = Selected();
-  if (EntryCount() < 2 || i < 0) return;
-  if (MoveEntry(i, false)) {
-    model_->Reset();
-    SelectEntry(i + 1);
-  }
+  if (EntryCount() < 2 || i < 0 || !MoveEntry(i, false)) return;
+  SelectEntry(i + 1);
+  list_->viewport()->update();
 }

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/types/WinTypes.h"
 #include "recorder/dialogs/ConfigPage.h"
 
-class QAbstractItemView;
-class ConfigListModel;
+class CCustomListCtrl;
+
+namespace qvl::settings {
+class RecorderSettings;
+}
 
 // An option page that edits a list copy: a report list with check boxes from the data, single
 // selection, entry controls that show and write the selected entry at once, and the buttons
@@ -17,7 +19,7 @@ public:
   struct Column {
     const wchar_t* caption;
     int units;  // width in multiples of 20 horizontal dialog units
-    Qt::Alignment alignment = Qt::AlignLeft;
+    int align = 0;  // CCustomListCtrl::kAlignLeft, kAlignRight, kAlignCenter
   };
 
   explicit ConfigListPage(QWidget* parent = nullptr);
@@ -27,16 +29,13 @@ public:
   int Selected() const;
   // Selects and focuses entry i and scrolls it into view.
   void SelectEntry(int i);
-  QAbstractItemView* ListView() const { return list_; }
+  CCustomListCtrl* ListView() const { return list_; }
 
   // The list's data, per page.
   virtual int EntryCount() const = 0;
   virtual bool EntryEnabled(int i) const = 0;
   virtual void SetEntryEnabled(int i, bool on) = 0;
   virtual std::wstring CellText(int i, int column) const = 0;
-  // Row colours; nothing set means the list's own.
-  virtual bool RowTextColor(int, qvl::COLORREF&) const { return false; }
-  virtual bool RowBackColor(int, qvl::COLORREF&) const { return false; }
 
   // The list buttons.
   void OnAdd();
@@ -45,11 +44,15 @@ public:
   void OnUp();
   void OnDown();
 
+  // The display settings the list takes its look from when the page is set up.
+  void TakeListLook(const qvl::settings::RecorderSettings& s) { look_ = &s; }
+
 protected:
-  void SetUpList(int id, int x, int y, int width, int height, const std::vector<Column>& columns);
+  // list: the page's list control, made by the page (a subclass where it colours its rows).
+  void SetUpList(CCustomListCtrl* list, int id, int x, int y, int width, int height, const std::vector<Column>& columns);
   // The five list buttons with their ids, side by side from x.
   void AddListButtons(const int (&ids)[5], int x, int y);
-  // Entry count changed: the list is told, the selection kept where it can be.
+  // Entry count changed: rows that stay keep their selection.
   void SetCount();
   void InvalidateRow(int i);
   // An entry control's change: written into the selected entry, whose row is redrawn; nothing
@@ -61,7 +64,7 @@ protected:
     write(i);
     InvalidateRow(i);
   }
-  // At start: entry 0 selected, or the entry controls disabled.
+  // At start: the list's look, entry 0 selected, or the entry controls disabled.
   void SelectFirstOrNone();
 
   // What the buttons do to the copy.
@@ -80,6 +83,6 @@ protected:
 private:
   void OnSelectionChanged();
 
-  QAbstractItemView* list_ = nullptr;
-  ConfigListModel* model_ = nullptr;
+  CCustomListCtrl* list_ = nullptr;
+  const qvl::settings::RecorderSettings* look_ = nullptr;
 };

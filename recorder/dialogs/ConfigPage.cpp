@@ -11,7 +11,9 @@
 
 #include <climits>
 
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/dialogs/EditorDlg.h"
 
 using qvl::ui::FromQString;
 using qvl::ui::ToQString;
@@ -19,6 +21,8 @@ using qvl::ui::ToQString;
 ConfigPage::ConfigPage(QWidget* parent) : QWidget(parent), units_(font()) {
   resize(units_.X(363), units_.Y(250));
 }
+
+ConfigPage::~ConfigPage() = default;
 
 QLabel* ConfigPage::AddStatic(const wchar_t* text, int x, int y, int width, int height) {
   auto* label = new QLabel(this);
@@ -106,6 +110,15 @@ void ConfigPage::BrowseFile(QLineEdit& edit, const std::wstring& filter) {
 }
 
 void ConfigPage::EditPattern(QLineEdit& edit) {
-  if (!hooks.editPattern) return;
-  if (auto pattern = hooks.editPattern(this, L"検索文字列エディタ", Text(edit))) SetText(edit, *pattern);
+  if (hooks.editPattern) {
+    if (auto pattern = hooks.editPattern(this, L"検索文字列エディタ", Text(edit))) SetText(edit, *pattern);
+    return;
+  }
+  if (!patternEditor_) patternEditor_ = std::make_unique<CEditorDlg>(this);
+  patternEditor_->SetSearchTitle();
+  patternEditor_->SetPatternText(Text(edit));
+  if (patternEditor_->DoModal() != qvl::ui::IDOK) return;
+  std::wstring pattern;
+  patternEditor_->GetPatternText(&pattern);
+  SetText(edit, pattern);
 }

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "platform/ui/DialogUnits.h"
 #include "recorder/dialogs/ConfigHooks.h"
 
+class CEditorDlg;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -23,6 +25,7 @@ class QSpinBox;
 class ConfigPage : public QWidget {
 public:
   explicit ConfigPage(QWidget* parent = nullptr);
+  ~ConfigPage() override;
 
   virtual void OnInitDialog() = 0;
   // The page's controls are read back here when the dialog ends, whichever way.
@@ -67,4 +70,6 @@ private:
   QRect Rect(int x, int y, int width, int height) const { return units_.Rect(x, y, width, height); }
 
   qvl::ui::DialogUnits units_;
+  // Shared by the page's pattern buttons; keeps its size between showings.
+  std::unique_ptr<CEditorDlg> patternEditor_;
 };

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "recorder/lists/CustomListCtrl.h"
 #include "recorder/settings/RecorderSettings.h"
 
 using qvl::settings::RecorderSettings;
@@ -13,7 +14,7 @@ constexpr int kEntryControls[] = {1255, 1028, 1257, 1137, 1262, 1394, 1263, 1474
 }  // namespace
 
 CConfigPlayerDlg::CConfigPlayerDlg(QWidget* parent) : ConfigLaunchPage<CPlayerList>(parent) {
-  SetUpList(1186, 7, 7, 349, 120, {{L"", 1}, {L"実行ファイルパス", 9}, {L"引数", 3}, {L"タイプ", 3}});
+  SetUpList(new CCustomListCtrl(this), 1186, 7, 7, 349, 120, {{L"", 1}, {L"実行ファイルパス", 9}, {L"引数", 3}, {L"タイプ", 3}});
   QPushButton* addDefault = AddButton(1433, L"デフォルト追加", 7, 131, 60);
   AddListButtons({1055, 1074, 1057, 1058, 1059}, 196, 131);
   AddGroup(L"プレイヤーの設定", 7, 150, 349, 94);
@@ -39,6 +40,7 @@ CConfigPlayerDlg::CConfigPlayerDlg(QWidget* parent) : ConfigLaunchPage<CPlayerLi
 
 void CConfigPlayerDlg::CopyFrom(const RecorderSettings& s) {
   players.CopyFrom(s.players);
+  TakeListLook(s);
   autoMax = s.playerAutoMax;
 }
 

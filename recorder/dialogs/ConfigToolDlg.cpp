@@ -1,5 +1,6 @@
 #include "recorder/dialogs/ConfigToolDlg.h"
 
+#include "recorder/lists/CustomListCtrl.h"
 #include "recorder/settings/RecorderSettings.h"
 
 using qvl::settings::RecorderSettings;
@@ -11,7 +12,7 @@ constexpr int kEntryControls[] = {1073, 1028, 1257, 1137, 1262, 1394, 1263};
 }  // namespace
 
 CConfigToolDlg::CConfigToolDlg(QWidget* parent) : ConfigLaunchPage<CToolList>(parent) {
-  SetUpList(1186, 7, 7, 349, 136, {{L"", 1}, {L"名前", 3}, {L"実行ファイルパス", 9}, {L"引数", 3}});
+  SetUpList(new CCustomListCtrl(this), 1186, 7, 7, 349, 136, {{L"", 1}, {L"名前", 3}, {L"実行ファイルパス", 9}, {L"引数", 3}});
   AddListButtons({1055, 1074, 1057, 1058, 1059}, 196, 147);
   AddGroup(L"ツールの設定", 7, 166, 349, 78);
   AddStatic(L"名前", 14, 180, 40, 10);
@@ -27,7 +28,10 @@ CConfigToolDlg::CConfigToolDlg(QWidget* parent) : ConfigLaunchPage<CToolList>(pa
   connect(name, &QLineEdit::textChanged, this, [this, name] { Store([&](int i) { tools.SetName(i, Text(*name)); }); });
 }
 
-void CConfigToolDlg::CopyFrom(const RecorderSettings& s) { tools.CopyFrom(s.tools); }
+void CConfigToolDlg::CopyFrom(const RecorderSettings& s) {
+  tools.CopyFrom(s.tools);
+  TakeListLook(s);
+}
 
 void CConfigToolDlg::CopyTo(RecorderSettings& s) const { s.tools.CopyFrom(tools); }
 

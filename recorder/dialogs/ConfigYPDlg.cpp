@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/ui/PlainText.h"
+#include "recorder/dialogs/ColorButton.h"
+#include "recorder/lists/CustomListCtrl.h"
 #include "recorder/settings/RecorderSettings.h"
 
 using qvl::COLORREF;
@@ -14,23 +17,12 @@ namespace {
 
 constexpr int kEdits[] = {1026, 1027, 1383, 1029, 1391};
 
-void Paint(QPushButton& button, COLORREF fill, COLORREF text) {
-  auto hex = [](COLORREF c) {
-    return QStringLiteral("#%1%2%3")
-        .arg(qvl::GetRValue(c), 2, 16, QLatin1Char('0'))
-        .arg(qvl::GetGValue(c), 2, 16, QLatin1Char('0'))
-        .arg(qvl::GetBValue(c), 2, 16, QLatin1Char('0'));
-  };
-  button.setStyleSheet(QStringLiteral("background-color: %1; color: %2;").arg(hex(fill), hex(text)));
-}
-
 }  // namespace
 
 CConfigYPDlg::CConfigYPDlg(QWidget* parent) : ConfigListPage(parent) {
-  SetUpList(1018, 7, 7, 349, 120,
-            {{L"", 1}, {L"名前", 3}, {L"URL", 6}, {L"名前空間", 2}, {L"タブ", 2, Qt::AlignHCenter},
-             {L"すべて", 2, Qt::AlignHCenter}});
-  ListView()->setStyleSheet(QStringLiteral("QTableView:!focus { selection-background-color: palette(highlight); }"));
+  SetUpList(new CCustomListCtrl(this), 1018, 7, 7, 349, 120,
+            {{L"", 1}, {L"名前", 3}, {L"URL", 6}, {L"名前空間", 2}, {L"タブ", 2, CCustomListCtrl::kAlignCenter},
+             {L"すべて", 2, CCustomListCtrl::kAlignCenter}});
   QPushButton* addDefault = AddButton(1433, L"デフォルト追加", 7, 131, 60);
   AddListButtons({1022, 1409, 1023, 1024, 1025}, 196, 131);
   AddGroup(L"YPの設定", 7, 150, 349, 94);
@@ -43,10 +35,10 @@ CConfigYPDlg::CConfigYPDlg(QWidget* parent) : ConfigListPage(parent) {
   QCheckBox* tab = AddCheck(1029, L"チャンネルリストにタブを表示する", 14, 196, 160);
   QCheckBox* all = AddCheck(1391, L"『「すべて」タブ』に表示する", 180, 196, 160);
   QCheckBox* textCheck = AddCheck(1180, L"文字色", 14, 214, 40);
-  QPushButton* textSwatch = AddButton(1177, L"", 56, 212, 30);
+  CColorButton* textSwatch = AddColorButton(1177, L"", 56, 212, 30);
   QCheckBox* bgCheck = AddCheck(1181, L"背景色", 96, 214, 40);
-  QPushButton* bgSwatch = AddButton(1178, L"", 138, 212, 30);
-  AddButton(1125, L"サンプル", 180, 212, 60);
+  CColorButton* bgSwatch = AddColorButton(1178, L"", 138, 212, 30);
+  AddColorButton(1125, L"サンプル", 180, 212, 60);
 
   connect(name, &QLineEdit::textChanged, this, [=, this] { Store([&](int i) { yellowPages.SetName(i, Text(*name)); }); });
   connect(url, &QLineEdit::textChanged, this, [=, this] { Store([&](int i) { yellowPages.SetUrl(i, Text(*url)); }); });
@@ -66,6 +58,7 @@ void CConfigYPDlg::CopyFrom(const RecorderSettings& s) {
   yellowPages.CopyFrom(s.yellowPages);
   defaultText = s.listDefaultText;
   defaultBg = s.listDefaultBg;
+  TakeListLook(s);
 }
 
 void CConfigYPDlg::CopyTo(RecorderSettings& s) const { s.yellowPages.CopyFrom(yellowPages); }
@@ -87,29 +80,28 @@ std::wstring CConfigYPDlg::CellText(int i, int column) const {
   return text;
 }
 
-bool CConfigYPDlg::RowTextColor(int i, COLORREF& color) const {
-  if (!yellowPages.GetTextColorEnabled(i)) return false;
-  color = yellowPages.GetTextColor(i);
-  return true;
-}
-
-bool CConfigYPDlg::RowBackColor(int i, COLORREF& color) const {
-  if (!yellowPages.GetBgColorEnabled(i)) return false;
-  color = yellowPages.GetBgColor(i);
-  return true;
+CColorButton* CConfigYPDlg::AddColorButton(int id, const wchar_t* text, int x, int y, int width) {
+  auto* button = new CColorButton(qvl::ui::ToQString(text), this);
+  button->setObjectName(QString::number(id));
+  button->setGeometry(Units().Rect(x, y, width, 14));
+  button->setAutoDefault(false);
+  return button;
 }
 
 void CConfigYPDlg::SetSwatches(COLORREF text, COLORREF bg) {
-  textSwatch_ = text;
-  bgSwatch_ = bg;
-  Paint(*Control<QPushButton>(1177), text, text);
-  Paint(*Control<QPushButton>(1178), bg, bg);
+  for (auto [id, colour] : {std::pair{1177, text}, std::pair{1178, bg}}) {
+    CColorButton& swatch = *Control<CColorButton>(id);
+    swatch.fillColor = colour;
+    swatch.update();
+  }
 }
 
 void CConfigYPDlg::SetSample(COLORREF text, COLORREF bg) {
-  sampleText_ = text;
-  sampleBg_ = bg;
-  Paint(*Control<QPushButton>(1125), bg, text);
+  CColorButton& sample = *Control<CColorButton>(1125);
+  sample.textColor = text;
+  sample.disabledTextColor = text;
+  sample.fillColor = bg;
+  sample.update();
 }
 
 void CConfigYPDlg::OnInitDialog() {
@@ -178,12 +170,12 @@ void CConfigYPDlg::OnColor(bool text) {
   if (!chosen) return;
   if (text) {
     yellowPages.SetTextColor(i, *chosen);
-    SetSwatches(*chosen, bgSwatch_);
-    SetSample(*chosen, sampleBg_);
+    SetSwatches(*chosen, BgSwatch());
+    SetSample(*chosen, SampleBg());
   } else {
     yellowPages.SetBgColor(i, *chosen);
-    SetSwatches(textSwatch_, *chosen);
-    SetSample(sampleText_, *chosen);
+    SetSwatches(TextSwatch(), *chosen);
+    SetSample(SampleText(), *chosen);
   }
   ListView()->viewport()->update();
 }
@@ -217,3 +209,8 @@ void CConfigYPDlg::OnDestroy() {
     yellowPages.SetUrl(i, url);
   }
 }
+
+COLORREF CConfigYPDlg::TextSwatch() const { return Control<CColorButton>(1177)->fillColor; }
+COLORREF CConfigYPDlg::BgSwatch() const { return Control<CColorButton>(1178)->fillColor; }
+COLORREF CConfigYPDlg::SampleText() const { return Control<CColorButton>(1125)->textColor; }
+COLORREF CConfigYPDlg::SampleBg() const { return Control<CColorButton>(1125)->fillColor; }

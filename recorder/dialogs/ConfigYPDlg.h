@@ -4,7 +4,7 @@
 #include "recorder/channels/YellowPage.h"
 #include "recorder/dialogs/ConfigListPage.h"
 
-class QPushButton;
+class CColorButton;
 
 namespace qvl::settings {
 class RecorderSettings;
@@ -30,14 +30,12 @@ public:
   bool EntryEnabled(int i) const override;
   void SetEntryEnabled(int i, bool on) override;
   std::wstring CellText(int i, int column) const override;
-  bool RowTextColor(int i, qvl::COLORREF& color) const override;
-  bool RowBackColor(int i, qvl::COLORREF& color) const override;
 
   // What the swatches and the sample show now.
-  qvl::COLORREF TextSwatch() const { return textSwatch_; }
-  qvl::COLORREF BgSwatch() const { return bgSwatch_; }
-  qvl::COLORREF SampleText() const { return sampleText_; }
-  qvl::COLORREF SampleBg() const { return sampleBg_; }
+  qvl::COLORREF TextSwatch() const;
+  qvl::COLORREF BgSwatch() const;
+  qvl::COLORREF SampleText() const;
+  qvl::COLORREF SampleBg() const;
 
   CYellowPage yellowPages;
   qvl::COLORREF defaultText = 0;       // list.default text
@@ -57,7 +55,7 @@ private:
   void OnColorCheck(bool text, bool on);
   // The sample in the colours the selected YP is drawn in.
   void ShowSample(int i);
+  CColorButton* AddColorButton(int id, const wchar_t* text, int x, int y, int width);
   void SetSwatches(qvl::COLORREF text, qvl::COLORREF bg);
   void SetSample(qvl::COLORREF text, qvl::COLORREF bg);
-  qvl::COLORREF textSwatch_ = 0, bgSwatch_ = 0xFFFFFF, sampleText_ = 0, sampleBg_ = 0xFFFFFF;
 };

@@ -3,7 +3,7 @@
 #include <QMenu>
 
 #include "platform/ui/MenuTable.h"
-#include "recorder/dialogs/CodeMenu.h"
+#include "recorder/lists/CustomListCtrl.h"
 #include "recorder/dialogs/tests/ConfigTestFixture.h"
 
 namespace {
@@ -11,16 +11,13 @@ namespace {
 class ListPagesTest : public ConfigTest {
 protected:
   static std::wstring Cell(const ConfigListPage& page, int row, int column) {
-    return qvl::ui::FromQString(page.ListView()->model()->index(row, column).data().toString());
+    return page.ListView()->GetItemText(row, column);
   }
   static bool CheckShown(const ConfigListPage& page, int row) {
-    return page.ListView()->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return page.ListView()->stateImage(row) == CCustomListCtrl::kStateChecked;
   }
   // A click on the row's check box.
-  static void ToggleCheck(ConfigListPage& page, int row) {
-    QAbstractItemModel& model = *page.ListView()->model();
-    model.setData(model.index(row, 0), CheckShown(page, row) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-  }
+  static void ToggleCheck(ConfigListPage& page, int row) { page.ListView()->onClick(row, 0, true); }
   void AddPlayers(int n) {
     for (int k = 0; k < n; ++k)
       settings.players.Add(1, 0, 0, 1, L"FLV", L"/usr/bin/p" + std::to_wstring(k), L"\"$x\"");
@@ -178,26 +175,6 @@ TEST_F(ListPagesTest, CodeMenuInsertsAtTheCaret) {
   EXPECT_EQ(stored, L"$$\"$x\" --title=$3");
 }
 
-TEST(CodeMenuTable, SubmenusThenDollarThenSeparator) {
-  const auto table = CodeMenu::Table();
-  ASSERT_EQ(table.size(), 5u);
-  EXPECT_EQ(table[0].text, L"YPの項目");
-  EXPECT_EQ(table[0].children.size(), 19u);
-  EXPECT_EQ(table[1].text, L"その他の項目");
-  EXPECT_EQ(table[1].children.size(), 3u);
-  EXPECT_EQ(table[2].text, L"URL");
-  EXPECT_EQ(table[2].children.size(), 7u);
-  EXPECT_EQ(table[0].children[3].text, L"$3\tコンタクトURL");
-  EXPECT_EQ(table[2].children[1].text, L"$x\tプレイリストURL（http://IP:Port/pls/ID?tip=TIP）");
-  EXPECT_EQ(table[3].id, 33131);
-  EXPECT_EQ(table[3].text, L"$$\t$");
-  EXPECT_EQ(table[4].id, 0);
-  EXPECT_TRUE(table[4].text.empty());
-  EXPECT_EQ(CodeMenu::CodeOf(33209), L"$L");
-  EXPECT_EQ(CodeMenu::CodeOf(33130), L"$T");
-  EXPECT_EQ(CodeMenu::CodeOf(33200), L"");
-}
-
 TEST_F(ListPagesTest, ToolPageAddNamesTheToolAndShowsItsColumns) {
   settings.tools.Add(1, 1, 0, L"検索", L"", L"http://search/?q=$0");
   Open();
@@ -283,12 +260,8 @@ TEST_F(ListPagesTest, YellowPageColoursFollowTheirChecks) {
   EXPECT_EQ(page.SampleText(), 0x0000FFu);
   EXPECT_EQ(page.SampleBg(), 0xEEEEEEu);  // the back colour is off: the default shows
   EXPECT_FALSE(Enabled(page, 1178));
-  qvl::COLORREF row = 0;
-  EXPECT_TRUE(page.RowTextColor(0, row));
-  EXPECT_EQ(row, 0x0000FFu);
   Click(page, 1180);  // off: the stored colour stays, the default shows
   EXPECT_EQ(page.SampleText(), 0x101010u);
-  EXPECT_FALSE(page.RowTextColor(0, row));
   EXPECT_FALSE(Enabled(page, 1177));
   Click(page, 1180);
   EXPECT_EQ(page.SampleText(), 0x0000FFu);
