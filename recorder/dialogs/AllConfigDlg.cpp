@@ -3,12 +3,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "platform/text/Utf8.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/dialogs/DialogKeyRule.h"
+#include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 
+using qvl::settings::OptionValues;
 using qvl::settings::RecorderSettings;
 
 namespace {
@@ -58,30 +61,38 @@ void CAllConfigDlg::SetHooks(const ConfigHooks& hooks) {
   for (auto& [page, id] : pageTable_) page->hooks = hooks;
 }
 
-void CAllConfigDlg::CopyFromSettings(const RecorderSettings& s, bool balloonTimeOffered) {
-  ypPage.CopyFrom(s);
-  networkPage.CopyFrom(s);
-  downloadPage.CopyFrom(s);
-  denyPage.CopyFrom(s);
-  shutDownPage.CopyFrom(s);
-  notifyPage.CopyFrom(s, balloonTimeOffered);
-  peerCastPage.CopyFrom(s);
-  playerPage.CopyFrom(s);
-  toolPage.CopyFrom(s);
-  browserPage.CopyFrom(s);
+void CAllConfigDlg::CopyFromValues(const OptionValues& v) {
+  ypPage.CopyFrom(v);
+  networkPage.CopyFrom(v);
+  downloadPage.CopyFrom(v);
+  denyPage.CopyFrom(v);
+  shutDownPage.CopyFrom(v);
+  notifyPage.CopyFrom(v);
+  peerCastPage.CopyFrom(v);
+  playerPage.CopyFrom(v);
+  toolPage.CopyFrom(v);
+  browserPage.CopyFrom(v);
+  // What the pages show but do not edit.
+  ypPage.defaultText = settings_.listDefaultText;
+  ypPage.defaultBg = settings_.listDefaultBg;
+  for (ConfigListPage* page : {static_cast<ConfigListPage*>(&ypPage), static_cast<ConfigListPage*>(&playerPage),
+                               static_cast<ConfigListPage*>(&toolPage), static_cast<ConfigListPage*>(&denyPage)})
+    page->TakeListLook(settings_);
+  downloadPage.programFolder = qvl::text::FromUtf8(settings_.Environment().folder.string());
+  if (downloadPage.programFolder.empty() || downloadPage.programFolder.back() != L'/') downloadPage.programFolder += L'/';
 }
 
-void CAllConfigDlg::CopyToSettings(RecorderSettings& s) const {
-  ypPage.CopyTo(s);
-  networkPage.CopyTo(s);
-  downloadPage.CopyTo(s);
-  denyPage.CopyTo(s);
-  shutDownPage.CopyTo(s);
-  notifyPage.CopyTo(s);
-  peerCastPage.CopyTo(s);
-  playerPage.CopyTo(s);
-  toolPage.CopyTo(s);
-  browserPage.CopyTo(s);
+void CAllConfigDlg::CopyToValues(OptionValues& v) const {
+  ypPage.CopyTo(v);
+  networkPage.CopyTo(v);
+  downloadPage.CopyTo(v);
+  denyPage.CopyTo(v);
+  shutDownPage.CopyTo(v);
+  notifyPage.CopyTo(v);
+  peerCastPage.CopyTo(v);
+  playerPage.CopyTo(v);
+  toolPage.CopyTo(v);
+  browserPage.CopyTo(v);
 }
 
 int CAllConfigDlg::CurrentTab() const { return tabs_->currentIndex(); }
@@ -108,10 +119,10 @@ int CAllConfigDlg::DoModal() {
   return exec() == QDialog::Accepted ? qvl::ui::IDOK : qvl::ui::IDCANCEL;
 }
 
-bool CAllConfigDlg::EditSettings(RecorderSettings& s, bool balloonTimeOffered) {
-  CopyFromSettings(s, balloonTimeOffered);
+bool CAllConfigDlg::RunOptions(OptionValues& v) {
+  CopyFromValues(v);
   if (DoModal() != qvl::ui::IDOK) return false;
-  CopyToSettings(s);
+  CopyToValues(v);
   return true;
 }
 

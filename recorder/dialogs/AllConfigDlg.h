@@ -21,12 +21,13 @@ class QTabWidget;
 
 namespace qvl::settings {
 class RecorderSettings;
+struct OptionValues;
 }
 
 // The option dialog "全般の設定": ten pages in a tab control over copies of the general
-// settings. The owner copies the settings in (CopyFromSettings), runs DoModal and copies them
-// back (CopyToSettings) only after IDOK. The remembered tab (tab.config last) is written into
-// the settings directly, so it survives a cancelled run.
+// settings. RunOptions copies the values in, runs the dialog and copies them back only after
+// OK. The remembered tab (tab.config last) is written into the settings directly, so it
+// survives a cancelled run; the lists take their look from the settings' display values.
 class CAllConfigDlg : public QDialog {
 public:
   static constexpr int kResourceId = 135;
@@ -34,15 +35,15 @@ public:
   explicit CAllConfigDlg(qvl::settings::RecorderSettings& settings, QWidget* parent = nullptr);
   ~CAllConfigDlg() override;
 
-  // balloonTimeOffered: whether the desktop lets the balloon display time be changed.
-  void CopyFromSettings(const qvl::settings::RecorderSettings& s, bool balloonTimeOffered = true);
-  void CopyToSettings(qvl::settings::RecorderSettings& s) const;
+  // Into the pages before a run, and out of them after OK.
+  void CopyFromValues(const qvl::settings::OptionValues& v);
+  void CopyToValues(qvl::settings::OptionValues& v) const;
 
   // Runs the dialog; IDOK or IDCANCEL.
   int DoModal();
-  // The whole run on the settings: copied in, the dialog run, copied back only after OK.
-  // True after OK.
-  bool EditSettings(qvl::settings::RecorderSettings& s, bool balloonTimeOffered = true);
+  // The whole run (the main window's options command): copied in, the dialog run, copied back
+  // only after OK. True after OK.
+  bool RunOptions(qvl::settings::OptionValues& v);
   // Fills every page from its members and opens the remembered tab (DoModal calls it).
   void OnInitDialog();
   // Ends the run; every page reads its controls back first.

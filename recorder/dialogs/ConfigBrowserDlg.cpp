@@ -6,7 +6,7 @@
 
 #include "recorder/dialogs/SettingLinks.h"
 
-using qvl::settings::RecorderSettings;
+using qvl::settings::OptionValues;
 
 CConfigBrowserDlg::CConfigBrowserDlg(QWidget* parent) : ConfigPage(parent) {
   AddGroup(L"URLを開くWebブラウザ", 7, 7, 349, 50);
@@ -31,16 +31,16 @@ CConfigBrowserDlg::CConfigBrowserDlg(QWidget* parent) : ConfigPage(parent) {
 namespace {
 
 using Page = CConfigBrowserDlg;
-const SettingLinks<Page> kLinks{{{&Page::useDefault, &RecorderSettings::browserBaseDefault}},
-                                {{&Page::path, &RecorderSettings::browserBasePath},
-                                 {&Page::otherPath, &RecorderSettings::browserOtherPath},
-                                 {&Page::otherUrl, &RecorderSettings::browserOtherUrl}}};
+const SettingLinks<Page> kLinks{{{&Page::useDefault, &OptionValues::browserBaseDefault}},
+                                {{&Page::path, &OptionValues::browserBasePath},
+                                 {&Page::otherPath, &OptionValues::browserOtherPath},
+                                 {&Page::otherUrl, &OptionValues::browserOtherUrl}}};
 
 }  // namespace
 
-void CConfigBrowserDlg::CopyFrom(const RecorderSettings& s) { kLinks.CopyFrom(*this, s); }
+void CConfigBrowserDlg::CopyFrom(const OptionValues& v) { kLinks.CopyFrom(*this, v); }
 
-void CConfigBrowserDlg::CopyTo(RecorderSettings& s) const { kLinks.CopyTo(*this, s); }
+void CConfigBrowserDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
 
 void CConfigBrowserDlg::EnableBrowserPath() {
   const bool own = !Control<QCheckBox>(1191)->isChecked();

@@ -6,7 +6,7 @@
 #include "recorder/dialogs/ConfigPage.h"
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "ブラウザ": the web browser for URLs and the board browser for contact URLs that match.
@@ -15,8 +15,8 @@ public:
   static constexpr int kResourceId = 167;
   explicit CConfigBrowserDlg(QWidget* parent = nullptr);
 
-  void CopyFrom(const qvl::settings::RecorderSettings& s);
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
   void OnDestroy() override;

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "recorder/lists/CustomListCtrl.h"
-#include "recorder/settings/RecorderSettings.h"
+#include "recorder/settings/OptionValues.h"
 
-using qvl::settings::RecorderSettings;
+using qvl::settings::OptionValues;
 
 namespace {
 
@@ -61,12 +61,11 @@ CConfigDenyDlg::CConfigDenyDlg(QWidget* parent) : ConfigListPage(parent) {
   connect(hostPattern, &QPushButton::clicked, this, [this, host] { EditPattern(*host); });
 }
 
-void CConfigDenyDlg::CopyFrom(const RecorderSettings& s) {
-  blockList.ReplaceItems(s.blockList.GetItems());
-  TakeListLook(s);
+void CConfigDenyDlg::CopyFrom(const OptionValues& v) {
+  blockList.ReplaceItems(v.blockList);
 }
 
-void CConfigDenyDlg::CopyTo(RecorderSettings& s) const { s.blockList.ReplaceItems(blockList.GetItems()); }
+void CConfigDenyDlg::CopyTo(OptionValues& v) const { v.blockList = blockList.GetItems(); }
 
 std::wstring CConfigDenyDlg::CellText(int i, int column) const {
   if (column == 1) return blockList.GetName(i);

@@ -4,7 +4,7 @@
 #include "recorder/dialogs/ConfigListPage.h"
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "ブロックリスト": entries that stop downloads and player starts for channels whose name
@@ -14,9 +14,8 @@ public:
   static constexpr int kResourceId = 199;
   explicit CConfigDenyDlg(QWidget* parent = nullptr);
 
-  void CopyFrom(const qvl::settings::RecorderSettings& s);
-  // The settings' list takes the entries; its host-name look-ups are made afresh.
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
 

@@ -5,14 +5,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "platform/text/Utf8.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/channels/FileNameTemplate.h"
 #include "recorder/dialogs/FileNameDlg.h"
 #include "recorder/dialogs/SettingLinks.h"
 
-using qvl::settings::RecorderSettings;
+using qvl::settings::OptionValues;
 
 namespace {
 
@@ -67,7 +66,7 @@ CConfigDownloadDlg::CConfigDownloadDlg(QWidget* parent) : ConfigPage(parent) {
 namespace {
 
 using Page = CConfigDownloadDlg;
-using S = RecorderSettings;
+using S = OptionValues;
 const SettingLinks<Page> kLinks{{{&Page::subFolder, &S::downloadBaseSubFolder},
                                  {&Page::underbar, &S::downloadFormatUnderbar},
                                  {&Page::fullwidth, &S::downloadFormatFullwidth},
@@ -86,13 +85,11 @@ const SettingLinks<Page> kLinks{{{&Page::subFolder, &S::downloadBaseSubFolder},
 
 }  // namespace
 
-void CConfigDownloadDlg::CopyFrom(const RecorderSettings& s) {
-  kLinks.CopyFrom(*this, s);
-  programFolder = qvl::text::FromUtf8(s.Environment().folder.string());
-  if (programFolder.empty() || programFolder.back() != L'/') programFolder += L'/';
+void CConfigDownloadDlg::CopyFrom(const OptionValues& v) {
+  kLinks.CopyFrom(*this, v);
 }
 
-void CConfigDownloadDlg::CopyTo(RecorderSettings& s) const { kLinks.CopyTo(*this, s); }
+void CConfigDownloadDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
 
 std::wstring CConfigDownloadDlg::TidyFolder(std::wstring folder, const std::wstring& programFolder) {
   AppendSlashAfterLastPart(folder);

@@ -9,7 +9,7 @@
 class CFileNameDlg;
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "ダウンロード": the download folder, the file-name template, the download and retry
@@ -20,8 +20,8 @@ public:
   explicit CConfigDownloadDlg(QWidget* parent = nullptr);
   ~CConfigDownloadDlg() override;
 
-  void CopyFrom(const qvl::settings::RecorderSettings& s);
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
   void OnDestroy() override;
@@ -47,7 +47,7 @@ public:
   int divideDuration = 1;            // minutes
   qvl::BOOL divideEnableByteCount = 0;
   int divideByteCount = 1;           // megabytes
-  std::wstring programFolder;        // with its trailing separator
+  std::wstring programFolder;        // with its trailing separator; set by the dialog
 
 private:
   void ShowSample();

@@ -6,10 +6,9 @@
 #include <QSpinBox>
 
 #include "platform/ui/PlainText.h"
-#include "recorder/channels/UserAgent.h"
 #include "recorder/dialogs/SettingLinks.h"
 
-using qvl::settings::RecorderSettings;
+using qvl::settings::OptionValues;
 using qvl::ui::FromQString;
 using qvl::ui::ToQString;
 
@@ -42,23 +41,26 @@ CConfigNetworkDlg::CConfigNetworkDlg(QWidget* parent) : ConfigPage(parent) {
 namespace {
 
 using Page = CConfigNetworkDlg;
-const SettingLinks<Page> kLinks{{{&Page::selectUserAgent, &RecorderSettings::networkBaseSelectUserAgent},
-                                 {&Page::enableProxy, &RecorderSettings::networkGlobalEnableProxy},
-                                 {&Page::timeout, &RecorderSettings::networkBaseTimeout},
-                                 {&Page::gzip, &RecorderSettings::networkGlobalGzip},
-                                 {&Page::localTimeout, &RecorderSettings::networkLocalTimeout}},
-                                {{&Page::userAgent, &RecorderSettings::networkBaseUserAgent},
-                                 {&Page::proxy, &RecorderSettings::networkGlobalProxy},
-                                 {&Page::host, &RecorderSettings::networkBaseHost}}};
+const SettingLinks<Page> kLinks{{{&Page::selectUserAgent, &OptionValues::networkBaseSelectUserAgent},
+                                 {&Page::enableProxy, &OptionValues::networkGlobalEnableProxy},
+                                 {&Page::timeout, &OptionValues::networkBaseTimeout},
+                                 {&Page::gzip, &OptionValues::networkGlobalGzip},
+                                 {&Page::localTimeout, &OptionValues::networkLocalTimeout}},
+                                {{&Page::userAgent, &OptionValues::networkBaseUserAgent},
+                                 {&Page::proxy, &OptionValues::networkGlobalProxy},
+                                 {&Page::host, &OptionValues::networkBaseHost}}};
 
 }  // namespace
 
-void CConfigNetworkDlg::CopyFrom(const RecorderSettings& s) {
-  kLinks.CopyFrom(*this, s);
-  for (int k = 0; k < 3; ++k) builtInAgents[k] = SelectUserAgent(k, L"");
+void CConfigNetworkDlg::CopyFrom(const OptionValues& v) {
+  kLinks.CopyFrom(*this, v);
+  builtInAgents = v.builtInUserAgents;
 }
 
-void CConfigNetworkDlg::CopyTo(RecorderSettings& s) const { kLinks.CopyTo(*this, s); }
+void CConfigNetworkDlg::CopyTo(OptionValues& v) const {
+  kLinks.CopyTo(*this, v);
+  v.builtInUserAgents = builtInAgents;
+}
 
 void CConfigNetworkDlg::OnInitDialog() {
   SetNumber(*Control<QSpinBox>(1032), 1, timeout);

@@ -7,7 +7,7 @@
 #include "recorder/dialogs/ConfigPage.h"
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "通信": time-outs, user agent, the node's address, the proxy and gzip for YP requests.
@@ -16,8 +16,8 @@ public:
   static constexpr int kResourceId = 137;
   explicit CConfigNetworkDlg(QWidget* parent = nullptr);
 
-  void CopyFrom(const qvl::settings::RecorderSettings& s);
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
   void OnDestroy() override;

@@ -9,7 +9,7 @@
 
 #include "recorder/dialogs/SettingLinks.h"
 
-using qvl::settings::RecorderSettings;
+using qvl::settings::OptionValues;
 
 CConfigNotifyDlg::CConfigNotifyDlg(QWidget* parent) : ConfigPage(parent) {
   AddGroup(L"通知音声", 7, 7, 349, 62);
@@ -37,7 +37,7 @@ CConfigNotifyDlg::CConfigNotifyDlg(QWidget* parent) : ConfigPage(parent) {
 namespace {
 
 using Page = CConfigNotifyDlg;
-using S = RecorderSettings;
+using S = OptionValues;
 const SettingLinks<Page> kLinks{{{&Page::alarmEnable, &S::notifyAlarmEnable},
                                  {&Page::alarmSystem, &S::notifyAlarmSystem},
                                  {&Page::ypSuccess, &S::notifyYpSuccess},
@@ -48,12 +48,12 @@ const SettingLinks<Page> kLinks{{{&Page::alarmEnable, &S::notifyAlarmEnable},
 
 }  // namespace
 
-void CConfigNotifyDlg::CopyFrom(const RecorderSettings& s, bool balloonTimeOffered) {
-  kLinks.CopyFrom(*this, s);
-  windows7 = balloonTimeOffered ? 1 : 0;
+void CConfigNotifyDlg::CopyFrom(const OptionValues& v) {
+  kLinks.CopyFrom(*this, v);
+  windows7 = v.balloonTimeOffered ? 1 : 0;
 }
 
-void CConfigNotifyDlg::CopyTo(RecorderSettings& s) const { kLinks.CopyTo(*this, s); }
+void CConfigNotifyDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
 
 void CConfigNotifyDlg::EnableSound() {
   const bool on = Control<QCheckBox>(1190)->isChecked();

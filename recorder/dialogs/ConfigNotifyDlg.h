@@ -6,7 +6,7 @@
 #include "recorder/dialogs/ConfigPage.h"
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "通知": the new-channel sound, the repeated refresh notifications and the balloon time.
@@ -15,9 +15,8 @@ public:
   static constexpr int kResourceId = 166;
   explicit CConfigNotifyDlg(QWidget* parent = nullptr);
 
-  // balloonTimeOffered: whether the desktop lets the balloon display time be changed.
-  void CopyFrom(const qvl::settings::RecorderSettings& s, bool balloonTimeOffered);
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
   void OnDestroy() override;

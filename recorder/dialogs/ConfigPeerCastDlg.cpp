@@ -6,7 +6,7 @@
 
 #include "recorder/dialogs/SettingLinks.h"
 
-using qvl::settings::RecorderSettings;
+using qvl::settings::OptionValues;
 
 CConfigPeerCastDlg::CConfigPeerCastDlg(QWidget* parent) : ConfigPage(parent) {
   AddGroup(L"PeerCast実行ファイルパス", 7, 7, 349, 62);
@@ -24,16 +24,16 @@ CConfigPeerCastDlg::CConfigPeerCastDlg(QWidget* parent) : ConfigPage(parent) {
 namespace {
 
 using Page = CConfigPeerCastDlg;
-const SettingLinks<Page> kLinks{{{&Page::close, &RecorderSettings::peercastBaseClose},
-                                 {&Page::refresh, &RecorderSettings::peercastInfoRefresh},
-                                 {&Page::remove, &RecorderSettings::peercastInfoDelete}},
-                                {{&Page::path, &RecorderSettings::peercastBasePath}}};
+const SettingLinks<Page> kLinks{{{&Page::close, &OptionValues::peercastBaseClose},
+                                 {&Page::refresh, &OptionValues::peercastInfoRefresh},
+                                 {&Page::remove, &OptionValues::peercastInfoDelete}},
+                                {{&Page::path, &OptionValues::peercastBasePath}}};
 
 }  // namespace
 
-void CConfigPeerCastDlg::CopyFrom(const RecorderSettings& s) { kLinks.CopyFrom(*this, s); }
+void CConfigPeerCastDlg::CopyFrom(const OptionValues& v) { kLinks.CopyFrom(*this, v); }
 
-void CConfigPeerCastDlg::CopyTo(RecorderSettings& s) const { kLinks.CopyTo(*this, s); }
+void CConfigPeerCastDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
 
 void CConfigPeerCastDlg::OnInitDialog() {
   SetText(*Control<QLineEdit>(1039), path);

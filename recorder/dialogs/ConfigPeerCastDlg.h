@@ -6,7 +6,7 @@
 #include "recorder/dialogs/ConfigPage.h"
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "PeerCast": where the local node's executable is and how the recorder treats the node.
@@ -15,8 +15,8 @@ public:
   static constexpr int kResourceId = 156;
   explicit CConfigPeerCastDlg(QWidget* parent = nullptr);
 
-  void CopyFrom(const qvl::settings::RecorderSettings& s);
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
   void OnDestroy() override;

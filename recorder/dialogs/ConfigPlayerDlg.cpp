@@ -3,8 +3,10 @@
 #include <QComboBox>
 
 #include "recorder/lists/CustomListCtrl.h"
+#include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 
+using qvl::settings::OptionValues;
 using qvl::settings::RecorderSettings;
 
 namespace {
@@ -38,15 +40,14 @@ CConfigPlayerDlg::CConfigPlayerDlg(QWidget* parent) : ConfigLaunchPage<CPlayerLi
   connect(addDefault, &QPushButton::clicked, this, [this] { OnAddDefault(); });
 }
 
-void CConfigPlayerDlg::CopyFrom(const RecorderSettings& s) {
-  players.CopyFrom(s.players);
-  TakeListLook(s);
-  autoMax = s.playerAutoMax;
+void CConfigPlayerDlg::CopyFrom(const OptionValues& v) {
+  players.CopyFrom(v.players);
+  autoMax = v.playerAutoMax;
 }
 
-void CConfigPlayerDlg::CopyTo(RecorderSettings& s) const {
-  s.players.CopyFrom(players);
-  s.playerAutoMax = autoMax;
+void CConfigPlayerDlg::CopyTo(OptionValues& v) const {
+  v.players.CopyFrom(players);
+  v.playerAutoMax = autoMax;
 }
 
 std::wstring CConfigPlayerDlg::CellText(int i, int column) const {

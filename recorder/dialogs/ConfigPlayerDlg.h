@@ -4,7 +4,7 @@
 #include "recorder/dialogs/ConfigLaunchPage.h"
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "プレイヤー": the external players, and how many of them filters may start at once.
@@ -13,8 +13,8 @@ public:
   static constexpr int kResourceId = 139;
   explicit CConfigPlayerDlg(QWidget* parent = nullptr);
 
-  void CopyFrom(const qvl::settings::RecorderSettings& s);
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
   void OnDestroy() override;

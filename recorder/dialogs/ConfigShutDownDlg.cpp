@@ -7,7 +7,7 @@
 
 #include "recorder/dialogs/SettingLinks.h"
 
-using qvl::settings::RecorderSettings;
+using qvl::settings::OptionValues;
 
 namespace {
 
@@ -42,7 +42,7 @@ CConfigShutDownDlg::CConfigShutDownDlg(QWidget* parent) : ConfigPage(parent) {
 namespace {
 
 using Page = CConfigShutDownDlg;
-using S = RecorderSettings;
+using S = OptionValues;
 const SettingLinks<Page> kLinks{{{&Page::operationType, &S::shutdownOperationType},
                                  {&Page::waitEnable, &S::shutdownWaitEnable},
                                  {&Page::waitTime, &S::shutdownWaitTime},
@@ -54,9 +54,9 @@ const SettingLinks<Page> kLinks{{{&Page::operationType, &S::shutdownOperationTyp
 
 }  // namespace
 
-void CConfigShutDownDlg::CopyFrom(const RecorderSettings& s) { kLinks.CopyFrom(*this, s); }
+void CConfigShutDownDlg::CopyFrom(const OptionValues& v) { kLinks.CopyFrom(*this, v); }
 
-void CConfigShutDownDlg::CopyTo(RecorderSettings& s) const { kLinks.CopyTo(*this, s); }
+void CConfigShutDownDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
 
 void CConfigShutDownDlg::ApplyEnabling(bool withInactive) {
   const bool finalize = Control<QCheckBox>(1142)->isChecked();

@@ -6,7 +6,7 @@
 class QButtonGroup;
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "シャットダウン": when the end action runs while observing, the countdown before it, and
@@ -16,8 +16,8 @@ public:
   static constexpr int kResourceId = 159;
   explicit CConfigShutDownDlg(QWidget* parent = nullptr);
 
-  void CopyFrom(const qvl::settings::RecorderSettings& s);
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
   void OnDestroy() override;

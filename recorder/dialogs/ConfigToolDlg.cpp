@@ -1,9 +1,9 @@
 #include "recorder/dialogs/ConfigToolDlg.h"
 
 #include "recorder/lists/CustomListCtrl.h"
-#include "recorder/settings/RecorderSettings.h"
+#include "recorder/settings/OptionValues.h"
 
-using qvl::settings::RecorderSettings;
+using qvl::settings::OptionValues;
 
 namespace {
 
@@ -28,12 +28,11 @@ CConfigToolDlg::CConfigToolDlg(QWidget* parent) : ConfigLaunchPage<CToolList>(pa
   connect(name, &QLineEdit::textChanged, this, [this, name] { Store([&](int i) { tools.SetName(i, Text(*name)); }); });
 }
 
-void CConfigToolDlg::CopyFrom(const RecorderSettings& s) {
-  tools.CopyFrom(s.tools);
-  TakeListLook(s);
+void CConfigToolDlg::CopyFrom(const OptionValues& v) {
+  tools.CopyFrom(v.tools);
 }
 
-void CConfigToolDlg::CopyTo(RecorderSettings& s) const { s.tools.CopyFrom(tools); }
+void CConfigToolDlg::CopyTo(OptionValues& v) const { v.tools.CopyFrom(tools); }
 
 std::wstring CConfigToolDlg::CellText(int i, int column) const {
   std::wstring text;

@@ -7,10 +7,12 @@
 
 #include "platform/ui/PlainText.h"
 #include "recorder/dialogs/ColorButton.h"
-#include "recorder/lists/CustomListCtrl.h"
+#include "recorder/lists/YPListCtrl.h"
+#include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 
 using qvl::COLORREF;
+using qvl::settings::OptionValues;
 using qvl::settings::RecorderSettings;
 
 namespace {
@@ -20,7 +22,10 @@ constexpr int kEdits[] = {1026, 1027, 1383, 1029, 1391};
 }  // namespace
 
 CConfigYPDlg::CConfigYPDlg(QWidget* parent) : ConfigListPage(parent) {
-  SetUpList(new CCustomListCtrl(this), 1018, 7, 7, 349, 120,
+  // Each row in its YP's own colours.
+  auto* list = new CYPListCtrl(this);
+  list->yellowPages = &yellowPages;
+  SetUpList(list, 1018, 7, 7, 349, 120,
             {{L"", 1}, {L"名前", 3}, {L"URL", 6}, {L"名前空間", 2}, {L"タブ", 2, CCustomListCtrl::kAlignCenter},
              {L"すべて", 2, CCustomListCtrl::kAlignCenter}});
   QPushButton* addDefault = AddButton(1433, L"デフォルト追加", 7, 131, 60);
@@ -54,14 +59,11 @@ CConfigYPDlg::CConfigYPDlg(QWidget* parent) : ConfigListPage(parent) {
   connect(addDefault, &QPushButton::clicked, this, [this] { OnAddDefault(); });
 }
 
-void CConfigYPDlg::CopyFrom(const RecorderSettings& s) {
-  yellowPages.CopyFrom(s.yellowPages);
-  defaultText = s.listDefaultText;
-  defaultBg = s.listDefaultBg;
-  TakeListLook(s);
+void CConfigYPDlg::CopyFrom(const OptionValues& v) {
+  yellowPages.CopyFrom(v.yellowPages);
 }
 
-void CConfigYPDlg::CopyTo(RecorderSettings& s) const { s.yellowPages.CopyFrom(yellowPages); }
+void CConfigYPDlg::CopyTo(OptionValues& v) const { v.yellowPages.CopyFrom(yellowPages); }
 
 int CConfigYPDlg::EntryCount() const { return yellowPages.GetCount(); }
 bool CConfigYPDlg::EntryEnabled(int i) const { return yellowPages.GetEnabled(i); }

@@ -7,7 +7,7 @@
 class CColorButton;
 
 namespace qvl::settings {
-class RecorderSettings;
+struct OptionValues;
 }
 
 // Tab "YP": the yellow pages whose index.txt the recorder fetches, with their tabs and colours.
@@ -16,8 +16,8 @@ public:
   static constexpr int kResourceId = 136;
   explicit CConfigYPDlg(QWidget* parent = nullptr);
 
-  void CopyFrom(const qvl::settings::RecorderSettings& s);
-  void CopyTo(qvl::settings::RecorderSettings& s) const;
+  void CopyFrom(const qvl::settings::OptionValues& v);
+  void CopyTo(qvl::settings::OptionValues& v) const;
 
   void OnInitDialog() override;
   // Tidies every YP: an empty name becomes "YP", a URL gets its trailing "/".
@@ -38,7 +38,7 @@ public:
   qvl::COLORREF SampleBg() const;
 
   CYellowPage yellowPages;
-  qvl::COLORREF defaultText = 0;       // list.default text
+  qvl::COLORREF defaultText = 0;       // list.default text, set by the dialog
   qvl::COLORREF defaultBg = 0xFFFFFF;  // list.default bg
 
 protected:

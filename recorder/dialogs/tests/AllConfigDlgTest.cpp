@@ -90,7 +90,7 @@ TEST_F(AllConfigDlgTest, EnterAndEscapeNeverEndTheDialogTheCloseBoxCancels) {
     dialog.close();
   });
   const int before = settings.yellowPages.GetCount();
-  EXPECT_FALSE(dialog.EditSettings(settings));
+  EXPECT_FALSE(RunOptions());
   EXPECT_TRUE(openAfterKeys);
   EXPECT_EQ(settings.yellowPages.GetCount(), before);  // Enter on "追加" added nothing either
 }
@@ -100,7 +100,7 @@ TEST_F(AllConfigDlgTest, OkButtonEndsWithOk) {
     Type(dialog.browserPage, 1041, L"/opt/bbs/browser");
     dialog.findChild<QPushButton*>("1")->click();
   });
-  EXPECT_TRUE(dialog.EditSettings(settings));
+  EXPECT_TRUE(RunOptions());
   EXPECT_EQ(settings.browserOtherPath, L"/opt/bbs/browser");
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/dialogs/AllConfigDlg.h"
+#include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "testing/main/TempDir.h"
 
@@ -66,12 +67,23 @@ protected:
 
   // One run without the event loop: copied in, shown, ended, copied back after OK.
   void Open() {
-    dialog.CopyFromSettings(settings, balloonTimeOffered);
+    qvl::settings::OptionValues::CopyIn(settings, values);
+    values.balloonTimeOffered = balloonTimeOffered;
+    dialog.CopyFromValues(values);
     dialog.OnInitDialog();
   }
   void Close(bool ok) {
     dialog.done(ok ? QDialog::Accepted : QDialog::Rejected);
-    if (ok) dialog.CopyToSettings(settings);
+    if (!ok) return;
+    dialog.CopyToValues(values);
+    values.CopyOut(settings);
+  }
+  // The main window's options command, as far as the settings go.
+  bool RunOptions() {
+    qvl::settings::OptionValues::CopyIn(settings, values);
+    if (!dialog.RunOptions(values)) return false;
+    values.CopyOut(settings);
+    return true;
   }
 
   std::string SavedProfile() {
@@ -107,6 +119,7 @@ protected:
   qvl::testing::TempDir dir;
   qvl::settings::RecorderSettings settings;
   CAllConfigDlg dialog{settings};
+  qvl::settings::OptionValues values;
   bool balloonTimeOffered = true;
   std::vector<std::wstring> asked;
   std::vector<std::wstring> played;

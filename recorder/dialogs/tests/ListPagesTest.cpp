@@ -260,8 +260,11 @@ TEST_F(ListPagesTest, YellowPageColoursFollowTheirChecks) {
   EXPECT_EQ(page.SampleText(), 0x0000FFu);
   EXPECT_EQ(page.SampleBg(), 0xEEEEEEu);  // the back colour is off: the default shows
   EXPECT_FALSE(Enabled(page, 1178));
+  EXPECT_EQ(page.ListView()->GetTextColor(0), 0x0000FFu);
+  EXPECT_EQ(page.ListView()->GetBackColor(0), 0xEEEEEEu);  // the list's own, from list.default bg
   Click(page, 1180);  // off: the stored colour stays, the default shows
   EXPECT_EQ(page.SampleText(), 0x101010u);
+  EXPECT_EQ(page.ListView()->GetTextColor(0), 0x101010u);
   EXPECT_FALSE(Enabled(page, 1177));
   Click(page, 1180);
   EXPECT_EQ(page.SampleText(), 0x0000FFu);
