@@ -12,6 +12,8 @@
 #include "platform/file/ProgramFolder.h"
 #include "platform/system/PowerAction.h"
 #include "platform/ui/WindowHandle.h"
+#include "recorder/dialogs/AllConfigDlg.h"
+#include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/settings/StoreChannelSettings.h"
 #include "recorder/settings/StoreRecordingSettings.h"
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
   app.mainWindow = window;
   app.notifications = &dialog.notifications;
   dialog.onEnded = [&application] { application.quit(); };
+  // One option dialog for the window's whole life; it remembers its tab and its editors' sizes.
+  CAllConfigDlg options(store, &dialog);
+  dialog.runOptionsDialog = [&options](qvl::settings::OptionValues& values) { return options.RunOptions(values); };
 
   // Logout and SIGTERM close the window as the exit command does, so nothing is lost.
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.OnEndSession(); });

@@ -1,8 +1,13 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QRadioButton>
 
 #include <climits>
 
+#include "recorder/dialogs/EditorDlg.h"
+#include "recorder/dialogs/FileNameDlg.h"
 #include "recorder/dialogs/tests/ConfigTestFixture.h"
 
 namespace {
@@ -248,6 +253,64 @@ TEST_F(SettingsPagesTest, ShutDownPageEnablingRuleAndEndAction) {
   for (int id : {1147, 1148, 1149, 1159}) EXPECT_FALSE(Checked(dialog.shutDownPage, id)) << id;
   Close(true);
   EXPECT_EQ(settings.shutdownOperationType, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the modal dialog that opens next, once the event loop runs it.
+template <class Dialog>
+void WhenShown(std::function<void(Dialog&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* shown = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    answer(*shown);
+  });
+}
+
+TEST_F(SettingsPagesTest, PatternButtonRunsThePagesOwnEditorOnTheAlternatives) {
+  settings.browserOtherUrl = L"^http://a/|^http://b/";
+  Open();
+  auto& page = dialog.browserPage;
+  page.hooks.editPattern = nullptr;
+  std::wstring shownTitle, shownText;
+  WhenShown<CEditorDlg>([&](CEditorDlg& editor) {
+    shownTitle = qvl::ui::FromQString(editor.windowTitle());
+    shownText = qvl::ui::FromQString(editor.Edit()->toPlainText());
+    editor.Edit()->setPlainText(QStringLiteral("^http://a/\n^http://c/"));
+    editor.OkButton()->click();
+  });
+  Click(page, 1170);
+  EXPECT_EQ(shownTitle, L"検索文字列エディタ");
+  EXPECT_EQ(shownText, L"^http://a/\n^http://b/");
+  EXPECT_EQ(TextOf(page, 1235), L"^http://a/|^http://c/");
+  WhenShown<CEditorDlg>([](CEditorDlg& editor) {
+    editor.Edit()->setPlainText(QStringLiteral("changed"));
+    editor.CancelButton()->click();
+  });
+  Click(page, 1170);
+  EXPECT_EQ(TextOf(page, 1235), L"^http://a/|^http://c/");
+  Close(true);
+  EXPECT_EQ(settings.browserOtherUrl, L"^http://a/|^http://c/");
+}
+
+TEST_F(SettingsPagesTest, FileNameButtonRunsTheFileNameEditor) {
+  settings.downloadFormatFilename = L"$0";
+  settings.downloadFormatUnderbar = 0;
+  Open();
+  auto& page = dialog.downloadPage;
+  page.hooks.editFileName = nullptr;
+  WhenShown<CFileNameDlg>([](CFileNameDlg& editor) {
+    editor.TemplateEdit()->setText(QStringLiteral("$0 rec"));
+    editor.UnderbarBox()->setChecked(true);
+    editor.OkButton()->click();
+  });
+  Click(page, 1236);
+  EXPECT_TRUE(page.Control<QPushButton>(1236)->text().endsWith(QStringLiteral("_rec")));
+  Close(true);
+  EXPECT_EQ(settings.downloadFormatFilename, L"$0 rec");
+  EXPECT_EQ(settings.downloadFormatUnderbar, 1);
 }
 
 }  // namespace
