@@ -1,7 +1,10 @@
 #include "recorder/dialogs/AllConfigDlg.h"
 
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 #include "platform/text/Utf8.h"
 #include "platform/ui/DialogUnits.h"
@@ -24,16 +27,12 @@ const wchar_t* const kCaptions[] = {L"PeerCast", L"YP",         L"通信",      
 CAllConfigDlg::CAllConfigDlg(RecorderSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
   setWindowTitle(QStringLiteral("全般の設定"));
   const qvl::ui::DialogUnits units(font());
-  resize(units.X(382), units.Y(279));
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QString::number(kTabControlId));
-  tabs_->setGeometry(units.Rect(7, 7, 368, 248));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("1"));
-  ok->setGeometry(units.Rect(271, 260, 50, 14));
   auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
   cancel->setObjectName(QStringLiteral("2"));
-  cancel->setGeometry(units.Rect(325, 260, 50, 14));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -49,6 +48,25 @@ CAllConfigDlg::CAllConfigDlg(RecorderSettings& settings, QWidget* parent) : QDia
                  {&shutDownPage, CConfigShutDownDlg::kResourceId}}};
   for (std::size_t k = 0; k < pageTable_.size(); ++k) tabs_->addTab(pageTable_[k].first, qvl::ui::ToQString(kCaptions[k]));
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+
+  // The frame is 382 x 279 units with the tab control at (7, 7) sized 368 x 248; it grows where
+  // this desktop's fonts make the pages or the row of tabs larger than that.
+  QSize content;
+  for (auto& [page, id] : pageTable_) {
+    const QRect used = page->childrenRect();
+    content = content.expandedTo(QSize(used.right() + 1 + units.X(7), used.bottom() + 1 + units.Y(7)));
+  }
+  for (auto& [page, id] : pageTable_) page->setMinimumSize(content);
+  const QSize bar = tabs_->tabBar()->sizeHint();
+  const QSize tabSize = units.Rect(0, 0, 368, 248).size().expandedTo(
+      QSize(std::max(bar.width(), content.width()) + units.X(4), bar.height() + content.height() + units.Y(4)));
+  const QRect tabRect(QPoint(units.X(7), units.Y(7)), tabSize);
+  tabs_->setGeometry(tabRect);
+  const int buttonTop = tabRect.bottom() + 1 + units.Y(5);
+  const QSize button = units.Rect(0, 0, 50, 14).size();
+  cancel->setGeometry(QRect(QPoint(tabRect.right() + 1 - button.width(), buttonTop), button));
+  ok->setGeometry(QRect(QPoint(cancel->x() - units.X(4) - button.width(), buttonTop), button));
+  resize(tabRect.right() + 1 + units.X(7), buttonTop + button.height() + units.Y(7));
   DialogKeyRule::Install(*this);
 }
 
