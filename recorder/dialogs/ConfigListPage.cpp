@@ -64,8 +64,8 @@ void ConfigListPage::InvalidateRow(int i) { list_->RedrawItems(i, i); }
 void ConfigListPage::SelectFirstOrNone() {
   if (look_ != nullptr) ApplyChannelListLook(*list_, *look_);
   // The page's windows are new at each run: no text or tick is left from the last one.
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->clear();
-  for (QCheckBox* check : findChildren<QCheckBox*>()) check->setChecked(false);
+  for (QLineEdit* edit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) edit->clear();
+  for (QCheckBox* check : findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) check->setChecked(false);
   {
     const QSignalBlocker blocker(list_->selectionModel());
     list_->SelectOnly(-1);
