@@ -45,25 +45,25 @@ protected:
   }
 
   void ConnectLaunchControls(const wchar_t* browseFilter) {
-    QLineEdit* path = this->template Control<QLineEdit>(1028);
-    QLineEdit* arguments = this->template Control<QLineEdit>(1257);
+    QLineEdit* path = Control<QLineEdit>(1028);
+    QLineEdit* arguments = Control<QLineEdit>(1257);
     // The edit keeps its selection while "..." is pressed: the button never takes the focus.
-    this->template Control<QPushButton>(1262)->setFocusPolicy(Qt::NoFocus);
+    Control<QPushButton>(1262)->setFocusPolicy(Qt::NoFocus);
     MapCodeCommands(codeCommands, PlayerCodeMenu(),
                     [arguments](const std::wstring& code) { ::InsertCodeAtCaret(*arguments, code); });
-    this->connect(path, &QLineEdit::textChanged, this,
+    connect(path, &QLineEdit::textChanged, this,
                   [this, path] { Store([&](int i) { list.SetPath(i, Text(*path)); }); });
-    this->connect(arguments, &QLineEdit::textChanged, this,
+    connect(arguments, &QLineEdit::textChanged, this,
                   [this, arguments] { Store([&](int i) { list.SetArguments(i, Text(*arguments)); }); });
-    this->connect(Control<QCheckBox>(1394), &QCheckBox::clicked, this, [this](bool on) {
+    connect(Control<QCheckBox>(1394), &QCheckBox::clicked, this, [this](bool on) {
       Store([&](int i) { list.SetBrowser(i, on ? 1 : 0); });
       EnablePath();
     });
-    this->connect(Control<QCheckBox>(1263), &QCheckBox::clicked, this,
+    connect(Control<QCheckBox>(1263), &QCheckBox::clicked, this,
                   [this](bool on) { Store([&](int i) { list.SetConnect(i, on ? 1 : 0); }); });
-    this->connect(Control<QPushButton>(1137), &QPushButton::clicked, this,
+    connect(Control<QPushButton>(1137), &QPushButton::clicked, this,
                   [this, path, filter = std::wstring(browseFilter)] { BrowseFile(*path, filter); });
-    this->connect(Control<QPushButton>(1262), &QPushButton::clicked, this, [this] { OnCodeMenu(); });
+    connect(Control<QPushButton>(1262), &QPushButton::clicked, this, [this] { OnCodeMenu(); });
   }
 
   void ShowLaunchEntry(int i) {
