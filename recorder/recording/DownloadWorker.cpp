@@ -45,6 +45,8 @@ bool CDownloadWorker::StartDownload(int index) {
     if (!list.IsValidIndex(index) || list.GetDownloadStarted(index)) return false;
     list.SetDownloadStarted(index, true);
     list.SetDownloadActive(index, false);
+    // Cleared here, not by the thread: a stop asked before the thread runs must not be lost.
+    list.SetStopRequested(index, false);
     list.ResetRetryCount(index);
     list.IncrementDownloadCount();
     list.GetText(index, CChannelList::kTextName, &name);
@@ -106,7 +108,6 @@ bool CDownloadWorker::FetchPlaylist(const std::wstring& url, std::wstring& body)
 
 void CDownloadWorker::DownloadWorker(std::wstring name, std::wstring id, std::wstring tip, std::wstring type) {
   CChannelList& list = host_.DownloadList();
-  list.SetStopRequestedById(id.c_str(), false);
   Status(id, L"ダウンロード待機中");
 
   while (true) {

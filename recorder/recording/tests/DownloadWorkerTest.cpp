@@ -190,6 +190,18 @@ TEST_F(DownloadWorkerTest, StopWhileWaitingForASlotLeavesSlotAndTimes) {
   EXPECT_FALSE(worker.StartDownload(5));
 }
 
+TEST_F(DownloadWorkerTest, StopRightAfterTheStartIsNotLost) {
+  options.downloadLimitDownloadMax = 0;
+  Apply();
+  host.list.SetStopRequested(0, true);  // left over from before: the start clears it
+  ASSERT_TRUE(worker.StartDownload(0));
+  EXPECT_FALSE(host.list.IsStopRequested(0));
+  host.list.SetStopRequested(0, true);  // before the thread may have run at all
+  worker.JoinAll();
+  EXPECT_EQ(host.list.GetDownloadCount(), 0);
+  EXPECT_FALSE(host.list.GetDownloadStarted(0));
+}
+
 TEST_F(DownloadWorkerTest, NothingStartsOrKeepsWaitingOnceClosing) {
   // A start during the close would clear the close's stop request and outlive the copies.
   host.closing = true;
