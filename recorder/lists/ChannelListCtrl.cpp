@@ -4,23 +4,11 @@
 #include <QPainter>
 
 #include "recorder/channels/ChannelList.h"
+#include "recorder/channels/ChannelTemplateValues.h"
 #include "recorder/channels/LineTemplate.h"
 #include "recorder/lists/ListColors.h"
 
 namespace {
-
-LineTemplateValues ValuesOf(const CChannelList::CItem& channel) {
-  LineTemplateValues values;
-  values.texts = channel.texts;
-  values.listeners = channel.listeners;
-  values.relays = channel.relays;
-  values.bitrate = channel.bitrate;
-  values.uptimeMinutes = channel.uptimeMinutes;
-  values.filterName = channel.filterName;
-  values.ypName = channel.ypName;
-  values.ypUrl = channel.ypUrl;
-  return values;
-}
 
 std::wstring Expand(const std::wstring& templ, size_t buffer, const LineTemplateValues& values) {
   std::wstring out;
@@ -65,14 +53,14 @@ bool CChannelListCtrl::GetCellText(int item, int, int column, std::wstring* out)
     std::lock_guard lock(format.Mutex());
     hint = format.hint;
   }
-  *out = Expand(hint, kHintBuffer, ValuesOf(channel));
+  *out = Expand(hint, kHintBuffer, ChannelTemplateValues(channel));
   return true;
 }
 
 void CChannelListCtrl::PrepareRow(int row) {
   CChannelList::CItem channel;
   if (!channels_.GetItem(MapRow(row), &channel)) return;  // keeps the last row's cache
-  const LineTemplateValues values = ValuesOf(channel);
+  const LineTemplateValues values = ChannelTemplateValues(channel);
   rowCache_.Clear();
   ColumnFormat column;
   for (int position = formats_.GetNextEnabled(-1, column); position >= 0;

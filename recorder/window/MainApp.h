@@ -131,6 +131,11 @@ public:
   // Tests send the admin requests themselves (one call per URL); empty: HTTP GET.
   std::function<void(const std::wstring& url)> adminRequestFunction;
 
+  // ---- Channel tab (MainAppWorkers.cpp) ----
+  // Runs body on a thread of its own that ends by itself (relay fetch, stop-all, admin batches),
+  // then afterwards once the thread counts as ended; joined by JoinWorkers at the latest.
+  void StartWorker(std::function<void()> body, std::function<void()> afterwards = {});
+
   const std::filesystem::path& ProgramBase() const { return resourceFolder.empty() ? programFolder : resourceFolder; }
 
   // ---- Refresh state, post-processing and clocks (MainAppRefresh.cpp) ----

@@ -44,23 +44,12 @@ bool CMainApp::TakeAdminKind(int kind) {
 
 void CMainApp::StartAdminThread(int kind, std::vector<std::wstring> urls) {
   if (urls.empty()) return;
-  std::lock_guard guard(workersLock_);
-  std::erase_if(workers_, [](AdminWorker& worker) {
-    if (!*worker.done) return false;
-    worker.thread.join();
-    return true;
-  });
   // A batch of a kind still running drops the new one: a second bump press sends nothing.
   // The flag is taken here, before the thread exists, so two quick presses cannot both send.
   if (!TakeAdminKind(kind)) return;
-  auto done = std::make_shared<std::atomic<bool>>(false);
   try {
-    workers_.push_back({std::thread([this, kind, done, copy = std::move(urls)] {
-                          SendAdminBatch(copy);
-                          *done = true;
-                          adminBusy_[kind] = false;
-                        }),
-                        done});
+    // The kind is free only once the thread counts as ended, so the next batch joins it.
+    StartWorker([this, copy = std::move(urls)] { SendAdminBatch(copy); }, [this, kind] { adminBusy_[kind] = false; });
   } catch (...) {
     adminBusy_[kind] = false;
     throw;
@@ -92,13 +81,17 @@ std::size_t CMainApp::KeptAdminWorkers() {
 }
 
 void CMainApp::JoinWorkers() {
-  std::vector<AdminWorker> running;
-  {
-    std::lock_guard guard(workersLock_);
-    running.swap(workers_);
-  }
-  for (auto& worker : running) {
-    if (worker.thread.joinable()) worker.thread.join();
+  // A worker may start another (a stop-all sends its stops as a batch): join until none is left.
+  for (;;) {
+    std::vector<AdminWorker> running;
+    {
+      std::lock_guard guard(workersLock_);
+      running.swap(workers_);
+    }
+    if (running.empty()) return;
+    for (auto& worker : running) {
+      if (worker.thread.joinable()) worker.thread.join();
+    }
   }
 }
 

@@ -6,13 +6,10 @@
 #include <cwchar>
 #include <unordered_map>
 
-#include "platform/text/Utf8.h"
 #include "recorder/channels/ChannelSort.h"
-#include "recorder/channels/CommandTemplate.h"
-#include "recorder/channels/HttpGetClient.h"
+#include "recorder/window/ChannelLaunch.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/NotificationCenter.h"
-#include "recorder/window/ProgramLaunch.h"
 
 using qvl::settings::RecorderSettings;
 
@@ -287,9 +284,7 @@ void CMainApp::StartAutoPlayers() {
 
   struct Play {
     int filter = 0, download = 0;
-    bool browser = false;
-    std::wstring path, arguments, url, connect, name, tip, filterName, ypName, ypUrl;
-    std::vector<std::wstring> fields;
+    ChannelLaunch launch;
   };
   std::vector<Play> plays;
   const std::wstring node = settings.Text(&RecorderSettings::networkBaseHost);
@@ -301,29 +296,11 @@ void CMainApp::StartAutoPlayers() {
       channelList.GetTypeText(i, &type);
       const auto player = settings.players.ChoosePlayerItem(type, channelList.GetIdValid(i));
       if (!player || (!player->bBrowser && player->wsPath.empty())) continue;
-      Play play;
-      play.filter = channelList.GetFilterIndex(i);
-      play.download = channelList.GetDownloadFilterIndex(i);
-      play.browser = player->bBrowser != 0;
-      play.path = player->wsPath;
-      play.arguments = player->wsArg;
-      CChannelList::Texts texts;
-      channelList.GetTexts(i, &texts);
-      play.fields.assign(texts.begin(), texts.end());
-      play.name = texts[CChannelList::kTextName];
-      play.tip = texts[CChannelList::kTextTip];
-      channelList.GetYellowPageName(i, &play.ypName);
-      channelList.GetYellowPageUrl(i, &play.ypUrl);
-      channelList.GetFilterName(i, &play.filterName);
-      // A browser gets one address; a program its argument vector, expanded word by word at the start.
-      if (play.browser &&
-          !ExpandCommandTemplate(play.arguments, play.url, play.fields, node, play.filterName, play.ypName, play.ypUrl))
-        play.url.clear();
-      if (player->bConnect &&
-          !ExpandCommandTemplate(L"$x", play.connect, play.fields, node, play.filterName, play.ypName, play.ypUrl))
-        play.connect.clear();
+      auto launch = ChannelLaunch::Make(channelList, i, player->bBrowser != 0, player->wsPath, player->wsArg,
+                                        player->bConnect != 0, node);
+      if (!launch) continue;
+      plays.push_back({channelList.GetFilterIndex(i), channelList.GetDownloadFilterIndex(i), std::move(*launch)});
       channelList.SetPlaying(i);
-      plays.push_back(std::move(play));
     }
   }
   if (plays.empty()) return;
@@ -333,25 +310,12 @@ void CMainApp::StartAutoPlayers() {
 
   int limit = max;
   for (int i = 0; i < static_cast<int>(plays.size()) && i < limit; ++i) {
-    const Play& play = plays[i];
-    if (settings.blockList.IsBlocked(BlockAction::AutoPlayer, play.name, play.tip)) {
+    const ChannelLaunch& launch = plays[i].launch;
+    if (settings.blockList.IsBlocked(BlockAction::AutoPlayer, launch.name, launch.tip)) {
       ++limit;  // a blocked channel does not use up the limit
       continue;
     }
-    if (!play.connect.empty()) {
-      // The node joins the channel before the player asks for it; the reply does not matter.
-      CHttpGetClient client(GetUserAgentString(), settings.networkLocalTimeout);
-      client.Get(play.connect);
-    }
-    if (play.browser) {
-      OpenUrlWithBrowser(settings, play.url, false, ProgramBase());
-      continue;
-    }
-    const std::filesystem::path given(qvl::text::ToUtf8(play.path));
-    const std::wstring program = given.parent_path().empty()
-                                     ? play.path
-                                     : qvl::text::FromUtf8(AbsoluteProgramPath(play.path, ProgramBase()).string());
-    StartChannelProgram(program, play.arguments, play.fields, node, play.filterName, play.ypName, play.ypUrl);
+    launch.Run(*this);
   }
 }
 

@@ -79,6 +79,45 @@ enum MainWindowCommand : int {
   kCmdMainTabDrag = 33365,
   kCmdMainTabToggleFirst = 35300,  // .. 35349: one per main-tab table entry
   kCmdMainTabToggleLast = 35349,
+  // Channel tab: context menu 151, the YP strip's menu 167, search options 152, stop-all menu 222.
+  kCmdPlay = 32812,
+  kCmdSearchChannelName = 32832,  // .. 32849 with 33009, 33010: the search option flags
+  kCmdSearchIcase = 32848,
+  kCmdSearchWidth = 32849,
+  kCmdOpenChatUrl = 32865,
+  kCmdOpenStatsUrl = 32866,
+  kCmdDoublePlay = 32867,
+  kCmdDoubleAdd = 32868,
+  kCmdDoubleStart = 32869,
+  kCmdCopyName = 32885,
+  kCmdCopyContactUrl = 32886,
+  kCmdCopyChatUrl = 32892,
+  kCmdCopyStatsUrl = 32893,
+  kCmdCopyPlaylistUrl = 32895,
+  kCmdCopyDetails = 32896,
+  kCmdOpenDownloadFolder = 32898,
+  kCmdClearSearchHistory = 32904,
+  kCmdNewFilter = 32908,
+  kCmdCopyStreamUrl = 32913,
+  kCmdCopyDetailsMultiline = 32914,
+  kCmdOpenYellowPageUrl = 33004,
+  kCmdSearchIgnored = 33009,
+  kCmdSearchEnded = 33010,
+  kCmdMiddleBoardBrowser = 33016,
+  kCmdMiddleContact = 33017,
+  kCmdMiddleStart = 33019,
+  kCmdMiddleAdd = 33020,
+  kCmdToolSettings = 33257,
+  kCmdCopyIpAddress = 33266,
+  kCmdCopyHostName = 33268,
+  kCmdStopRelaysWithoutRelays = 33407,
+  kCmdStopRelaysWithoutListeners = 33410,
+  kCmdStopAllRelays = 33412,
+  kCmdStopIdleRelays = 33414,
+  kCmdAddToFilterFirst = 35100,  // .. 35149: add the names to filter (id - 35100)
+  kCmdAddToFilterLast = 35149,
+  kCmdRunToolFirst = 35200,  // .. 35249: run tool (id - 35200)
+  kCmdRunToolLast = 35249,
 };
 
 // The entries the main window adds to its system menu (below 0xF000).
