@@ -147,6 +147,8 @@ protected:
 
 private:
   void RegisterMenuCommands();
+  // The lists' middle press, once the lists exist.
+  void ConnectMiddleButtons();
   void CreateToolBar();
   void InitMenus();
   void ShowMenuBar(bool shown);

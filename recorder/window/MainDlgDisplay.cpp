@@ -48,6 +48,7 @@ void CMainDlg::SetLists(CChannelListCtrl* channels, CDownloadListCtrl* downloads
   downloadList_ = downloads;
   filterList_ = filters;
   ApplyDisplaySettings();
+  ConnectMiddleButtons();
 }
 
 void CMainDlg::ApplyTabStyles() {

@@ -11,6 +11,8 @@
 #include <climits>
 
 #include "platform/ui/MenuTable.h"
+#include "recorder/lists/ChannelListCtrl.h"
+#include "recorder/lists/DownloadListCtrl.h"
 #include "recorder/channels/MainTabTable.h"
 #include "recorder/channels/TextUtilities.h"
 #include "recorder/settings/OptionValues.h"
@@ -176,6 +178,9 @@ void CMainDlg::OnToggle(int id) {
       break;
     }
     case kCmdToggleListHeader:
+      if (channelList_) channelList_->SetHeaderShown(value != 0);
+      if (relayoutChannelPage) relayoutChannelPage();
+      [[fallthrough]];
     case kCmdMultilineMain:
     case kCmdMultilineChannel:
     case kCmdMultilineFavorite:
@@ -244,9 +249,23 @@ void CMainDlg::OnWebSearch() {
   }
 }
 
+void CMainDlg::ConnectMiddleButtons() {
+  const std::pair<CCustomListCtrl*, bool> lists[] = {{channelList_.data(), false}, {downloadList_.data(), true}};
+  for (const auto& [list, downloadPage] : lists) {
+    if (!list) continue;
+    list->onMiddleButton = [this, list = QPointer<CCustomListCtrl>(list), downloadPage = downloadPage](const QPoint& at) {
+      if (list) OnMButtonDown(downloadPage, list->SubItemHitTest(list->viewport()->mapFromGlobal(at)).row);
+    };
+  }
+}
+
 void CMainDlg::OnMButtonDown(bool downloadPage, int row) {
   if (app_.dialogOpen || row < 0) return;
-  if (selectOnlyRow) selectOnlyRow(downloadPage, row);
+  if (selectOnlyRow) {
+    selectOnlyRow(downloadPage, row);
+  } else if (CCustomListCtrl* list = downloadPage ? static_cast<CCustomListCtrl*>(downloadList_.data()) : channelList_.data()) {
+    list->SelectOnly(row);
+  }
   if (downloadPage) {
     const int action = app_.settings.operationDownloadMiddle;
     if (action >= 0 && action <= 2 && downloadMiddleAction) downloadMiddleAction(action, row);

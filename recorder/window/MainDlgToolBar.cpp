@@ -4,6 +4,7 @@
 
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/window/CustomReBar.h"
 #include "recorder/window/CustomToolBar.h"
 #include "recorder/window/MainApp.h"
@@ -114,6 +115,7 @@ void CMainDlg::OnSortMenu(int id) {
   }
   if (applyMenuSort) applyMenuSort(index);
   RunPass(rebuildChannelViews);
+  if (channelList_) channelList_->SelectOnly(-1);
   RunPass(deselectChannelRows);
 }
 
@@ -122,5 +124,12 @@ void CMainDlg::OnTemplateMenu(int id) {
   TemplateItem item;
   if (!s.templates.GetEnabledAt(id - kCmdTemplateFirst, item)) return;
   s.columnFormat.Assign(item.columns);
+  if (channelList_) {
+    channelList_->setUpdatesEnabled(false);
+    channelList_->ResetColumns();
+    channelList_->RecalcLayout();
+    channelList_->setUpdatesEnabled(true);
+    channelList_->viewport()->update();
+  }
   RunPass(onColumnFormatChanged);
 }

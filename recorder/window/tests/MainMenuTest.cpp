@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
+#include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/settings/OptionValues.h"
 #include "recorder/window/CustomReBar.h"
 #include "recorder/window/CustomToolBar.h"
@@ -383,4 +385,32 @@ TEST_F(MainMenuTest, SubTabTogglesGoBackToAllAndShowTheStripOnItsTabOnly) {
   EXPECT_EQ(changed, (std::vector<int>{0, 1}));
   EXPECT_EQ(layouts, 2);
   dialog->SetSubTabStrips(nullptr, nullptr);
+}
+
+TEST_F(MainMenuTest, MiddlePressOnAChannelRowSelectsItAndRunsTheCommand) {
+  for (int i = 0; i < 3; ++i) app.channelList.AddItem(Channel(std::to_wstring(i)));
+  ColumnFormat column;
+  column.enable = 1;
+  column.title = L"名前";
+  column.width = 100;
+  app.settings.columnFormat.Add(column);
+  app.settings.operationChannelMiddle = 1;
+  auto dialog = Window();
+  CChannelListCtrl list(app.channelList, app.settings.columnFormat);
+  list.ResetColumns();
+  list.SetItemCountKeepScroll(3);
+  list.resize(300, 200);
+  list.show();
+  QCoreApplication::processEvents();
+  dialog->SetLists(&list, nullptr, nullptr);
+  int opened = 0;
+  dialog->commands.On(kCmdOpenContact, [&] { ++opened; });
+  const QRect row = list.visualRect(list.model()->index(1, 0));
+  ASSERT_TRUE(row.isValid());
+  QMouseEvent press(QEvent::MouseButtonPress, row.center(), list.viewport()->mapToGlobal(row.center()),
+                    Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list.viewport(), &press);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{1});
+  dialog->SetLists(nullptr, nullptr, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
+#include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/window/CustomReBar.h"
 #include "recorder/window/CustomToolBar.h"
 #include "recorder/window/MainApp.h"
@@ -166,6 +167,9 @@ TEST_F(ToolBarTest, TemplateMenuShowsTheFirstFiftyCheckedTemplates) {
     item.check = i == 1 ? 0 : 1;
     item.name = L"T" + std::to_wstring(i);
     ColumnFormat column;
+    column.enable = 1;
+    column.width = 50;
+    item.columns.Add(column);
     item.columns.Add(column);
     app.settings.templates.Add(item);
   }
@@ -176,11 +180,14 @@ TEST_F(ToolBarTest, TemplateMenuShowsTheFirstFiftyCheckedTemplates) {
   EXPECT_EQ(ids[2], 35600);
   EXPECT_EQ(ids.back(), 35649);
   EXPECT_EQ(Texts(*menu)[2], L"T2");  // the unchecked one takes no number
-  int changed = 0;
-  dialog->onColumnFormatChanged = [&] { ++changed; };
+  CChannelListCtrl list(app.channelList, app.settings.columnFormat);
+  dialog->SetLists(&list, nullptr, nullptr);
+  const int before = list.GetColumnCount();
   dialog->commands.Dispatch(35601);
-  EXPECT_EQ(changed, 1);
-  EXPECT_EQ(app.settings.columnFormat.GetCount(), 1);
+  EXPECT_EQ(app.settings.columnFormat.GetCount(), 2);
+  EXPECT_EQ(list.GetColumnCount(), 2);
+  EXPECT_NE(before, 2);
+  dialog->SetLists(nullptr, nullptr, nullptr);
 }
 
 TEST_F(ToolBarTest, ChevronOffersTheMenusOfHiddenButtons) {
