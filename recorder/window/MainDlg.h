@@ -113,6 +113,8 @@ public:
   std::function<void()> deselectChannelRows;
   std::function<void(bool downloadPage, int row)> selectOnlyRow;
   std::function<void(int action, int row)> downloadMiddleAction;
+  // The channel page's own commands (its dispatcher), for those the main window does not handle.
+  std::function<bool(int id)> channelPageCommand;
   std::function<std::wstring(bool downloadPage)> infoBarSelection;
   std::function<void()> focusSearchBox;
   std::function<void(const std::wstring& text)> runChannelSearch;

@@ -252,7 +252,7 @@ void CMainDlg::OnWebSearch() {
 void CMainDlg::ConnectMiddleButtons() {
   const std::pair<CCustomListCtrl*, bool> lists[] = {{channelList_.data(), false}, {downloadList_.data(), true}};
   for (const auto& [list, downloadPage] : lists) {
-    if (!list) continue;
+    if (!list || list->onMiddleButton) continue;  // a page that handles its own press keeps it
     list->onMiddleButton = [this, list = QPointer<CCustomListCtrl>(list), downloadPage = downloadPage](const QPoint& at) {
       if (list) OnMButtonDown(downloadPage, list->SubItemHitTest(list->viewport()->mapFromGlobal(at)).row);
     };
@@ -274,7 +274,8 @@ void CMainDlg::OnMButtonDown(bool downloadPage, int row) {
   constexpr int kChannelActions[] = {kCmdOpenContactInBoardBrowser, kCmdOpenContact, kCmdStartDownload,
                                      kCmdAddToDownloads};
   const int action = app_.settings.operationChannelMiddle;
-  if (action >= 0 && action < 4) commands.Dispatch(kChannelActions[action]);
+  if (action < 0 || action >= 4) return;
+  if (!commands.Dispatch(kChannelActions[action]) && channelPageCommand) channelPageCommand(kChannelActions[action]);
 }
 
 void CMainDlg::RunPass(const std::function<void()>& pass) {

@@ -404,7 +404,7 @@ TEST_F(MainMenuTest, MiddlePressOnAChannelRowSelectsItAndRunsTheCommand) {
   QCoreApplication::processEvents();
   dialog->SetLists(&list, nullptr, nullptr);
   int opened = 0;
-  dialog->commands.On(kCmdOpenContact, [&] { ++opened; });
+  dialog->channelPageCommand = [&](int id) { return id == kCmdOpenContact && ++opened > 0; };
   const QRect row = list.visualRect(list.model()->index(1, 0));
   ASSERT_TRUE(row.isValid());
   QMouseEvent press(QEvent::MouseButtonPress, row.center(), list.viewport()->mapToGlobal(row.center()),
