@@ -112,7 +112,8 @@ void CChannelDlg::CreateControls() {
   searchBox_->setInsertPolicy(QComboBox::NoInsert);
   // We keep the history ourselves; Qt's own duplicate check would also emit a choice on Enter.
   searchBox_->setDuplicatesEnabled(true);
-  connect(searchBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnSearch(); });
+  searchBox_->setCompleter(nullptr);  // what is typed stays as typed
+  searchBox_->lineEdit()->installEventFilter(this);  // Enter searches; the box never sees it
   connect(searchBox_, &QComboBox::activated, this, [this](int index) { OnSearchHistoryChosen(index); });
   // Every rebuild of the views searches again with what the box holds now.
   connect(searchBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
@@ -177,20 +178,34 @@ void CChannelDlg::OnInitDialog() {
   list_->SetColumnWidths(s.listChannelWidth);
 
   kind_ = s.mainTabs.GetTabKind(s.tabMainLast);
+  ShowControlsOfKind();
+  LayoutControls();
+}
+
+void CChannelDlg::ApplyViewSettings() {
+  SetHeaderShown(app_.settings.menuShowHeader);
+  ShowControlsOfKind();
+  LayoutControls();
+}
+
+void CChannelDlg::StoreWindowState() {
+  auto& s = app_.settings;
+  s.listChannelOrder = list_->GetColumnOrderArray();
+  s.listChannelWidth = list_->GetColumnWidths();
+  s.searchHistory = SearchHistory();
+}
+
+void CChannelDlg::ShowControlsOfKind() {
+  const auto& s = app_.settings;
   ShowRelayButtons(kind_ == MainTabTable::kPlay);
   ShowSearchRow(kind_ == MainTabTable::kSearch);
   ypStrip_->setVisible(kind_ == MainTabTable::kChannel && s.menuSubtabChannel);
   filterStrip_->setVisible(kind_ == MainTabTable::kFavorite && s.menuSubtabFavorite);
-  LayoutControls();
 }
 
 void CChannelDlg::ShowView(int kind, int rowCount) {
-  const auto& s = app_.settings;
   kind_ = kind;
-  ShowRelayButtons(kind == MainTabTable::kPlay);
-  ShowSearchRow(kind == MainTabTable::kSearch);
-  ypStrip_->setVisible(kind == MainTabTable::kChannel && s.menuSubtabChannel);
-  filterStrip_->setVisible(kind == MainTabTable::kFavorite && s.menuSubtabFavorite);
+  ShowControlsOfKind();
   SetRowCount(rowCount);
   DeselectAll();
   OnSelectionChanged();
@@ -316,6 +331,7 @@ void CChannelDlg::FillYellowPageCombo() {
     ypCombo_->addItem(ToQString(name));
   }
   ypCombo_->setCurrentIndex(0);
+  app_.SetChannelSearch(FromQString(searchBox_->currentText()), 0);
 }
 
 void CChannelDlg::ShowRelayButtons(bool show) {
@@ -532,14 +548,11 @@ void CChannelDlg::OnHeaderClick(int column) {
   DeselectAll();
 }
 
-// Enter runs the search from the search box and Escape never closes anything; both stop here.
+// Enter and Escape stop here: the page never closes or resets.
 void CChannelDlg::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (searchBox_->lineEdit() && searchBox_->lineEdit()->hasFocus()) OnSearch();
-      event->accept();
-      return;
     case Qt::Key_Escape:
       event->accept();
       return;
@@ -548,8 +561,16 @@ void CChannelDlg::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-// Hovering over the visible strip's tabs gives it the focus, so the wheel and the arrows act on it.
+// Enter in the search box runs the search. Hovering over the visible strip's tabs gives it the
+// focus, so the wheel and the arrows act on it.
 bool CChannelDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (searchBox_ && watched == searchBox_->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OnSearch();
+      return true;
+    }
+  }
   if ((watched == ypStrip_ || watched == filterStrip_) &&
       (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
     QTabBar* strip = ypStrip_->isVisible() ? ypStrip_ : filterStrip_->isVisible() ? filterStrip_ : nullptr;

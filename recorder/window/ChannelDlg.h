@@ -81,6 +81,10 @@ public:
   // The channel search of the main menu and the information bar: the text into the box, then search.
   void SearchFor(const std::wstring& text);
   void FocusSearchBox();
+  // After a view toggle (list header, sub-tab strips): the header, the strips for the kind, the layout.
+  void ApplyViewSettings();
+  // Before the profile is saved: column order and widths, and the search box's entries.
+  void StoreWindowState();
 
   // ---- Search ----
   void OnSearch();
@@ -165,6 +169,8 @@ protected:
 
 private:
   void CreateControls();
+  // The relay buttons, the search row and the strips that the kind shows.
+  void ShowControlsOfKind();
   void RegisterCommands();
   void RegisterChannelCommands();
   void ApplyInfoBarColors();

@@ -18,6 +18,7 @@
 
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/PlainText.h"
@@ -39,6 +40,25 @@ using qvl::ui::FromQString;
 using qvl::ui::ToQString;
 
 namespace {
+
+// Stands in for the main window: counts the recounts (WM_APP+17) posted to it.
+class PostedMessages : public QObject {
+public:
+  int Recounts() {
+    QCoreApplication::processEvents();
+    return recounts_;
+  }
+
+protected:
+  bool event(QEvent* e) override {
+    if (e->type() != qvl::ui::AppMessageEvent::EventType()) return QObject::event(e);
+    if (static_cast<qvl::ui::AppMessageEvent*>(e)->message == qvl::ui::kWmApp + kMsgCountsChanged) ++recounts_;
+    return true;
+  }
+
+private:
+  int recounts_ = 0;
+};
 
 constexpr const char* kIdA = "0123456789ABCDEF0123456789ABCDEF";
 constexpr const char* kIdB = "11111111111111111111111111111111";
@@ -123,7 +143,7 @@ protected:
   }
   void Run(int command) { ASSERT_TRUE(page->commands.Dispatch(command)); }
 
-  QObject window;
+  PostedMessages window;
   qvl::ui::WindowTarget target{&window};
   std::unique_ptr<CChannelDlg> page;
   std::vector<std::wstring> asked, copied;
@@ -290,13 +310,18 @@ TEST_F(ChannelDlgTest, SearchRunsAndKeepsAHistoryOfFifty) {
   page->OnSearch();
   EXPECT_EQ(page->SearchHistory(), (std::vector<std::wstring>{L"a\\+b"}));
 
-  // Enter in the box's edit field searches; the page stays as it is.
+  // Enter in the box's edit field searches once; the page stays as it is, and so for Escape.
   box->setEditText(QStringLiteral("二番"));
   box->lineEdit()->setFocus();
+  const int recounts = window.Recounts();
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(box->lineEdit(), &enter);
   EXPECT_EQ(page->SearchHistory().front(), L"二番");
   EXPECT_EQ(page->List()->GetItemCount(), 1);
+  EXPECT_EQ(window.Recounts(), recounts + 1);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(box->lineEdit(), &escape);
+  EXPECT_EQ(FromQString(box->currentText()), L"二番");
 
   for (int i = 0; i < 60; ++i) page->AddSearchHistory(L"t" + std::to_wstring(i));
   const auto history = page->SearchHistory();
@@ -306,9 +331,34 @@ TEST_F(ChannelDlgTest, SearchRunsAndKeepsAHistoryOfFifty) {
 
   // An empty text empties the view and still recounts.
   box->setEditText(QString());
+  const int before = window.Recounts();
   page->OnSearch();
   EXPECT_EQ(page->List()->GetItemCount(), 0);
+  EXPECT_EQ(window.Recounts(), before + 1);
   EXPECT_EQ(page->SearchHistory().size(), 50u);
+}
+
+TEST_F(ChannelDlgTest, WindowStateGoesBackIntoTheSettings) {
+  app.settings.searchHistory = {L"x", L"y"};
+  app.settings.listChannelOrder = {1, 0, 2, 3, 4, 5, 6};
+  app.settings.listChannelWidth = {120, 200};
+  Open();
+  EXPECT_EQ(page->SearchHistory(), (std::vector<std::wstring>{L"x", L"y"}));
+  EXPECT_EQ(page->List()->GetColumnOrderArray(), app.settings.listChannelOrder);
+  page->AddSearchHistory(L"z");
+  page->List()->SetColumnWidth(2, 77);
+  page->StoreWindowState();
+  EXPECT_EQ(app.settings.searchHistory, (std::vector<std::wstring>{L"z", L"x", L"y"}));
+  EXPECT_EQ(app.settings.listChannelOrder, (std::vector<int>{1, 0, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(app.settings.listChannelWidth[0], 120);
+  EXPECT_EQ(app.settings.listChannelWidth[2], 77);
+
+  app.settings.menuShowHeader = 1;
+  app.settings.menuSubtabChannel = 0;
+  page->ApplyViewSettings();
+  EXPECT_FALSE(page->List()->isHeaderHidden());
+  EXPECT_FALSE(page->YellowPageStrip()->isVisibleTo(page.get()));
+  EXPECT_EQ(page->List()->geometry().top(), 0);
 }
 
 TEST_F(ChannelDlgTest, SearchSelectorAndOptionsSearchAgain) {
