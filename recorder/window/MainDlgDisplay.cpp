@@ -58,8 +58,12 @@ void CMainDlg::ApplyTabStyles() {
                                                          {filterStrip_.data(), s.menuMultilineFavorite != 0}}};
   for (const auto& [strip, multiLine] : strips) {
     if (!strip) continue;
-    // Qt's strip keeps one row: "multi-line" shows every tab at once, captions shortened to
-    // fit, where the single-line strip scrolls with arrows.
+    if (auto* wrapping = dynamic_cast<CReorderTabCtrl*>(strip)) {
+      wrapping->SetMultiLine(multiLine);
+      continue;
+    }
+    // A plain strip keeps one row: "multi-line" shows every tab at once, captions shortened
+    // to fit, where the single-line strip scrolls with arrows.
     strip->setUsesScrollButtons(!multiLine);
     strip->setElideMode(multiLine ? Qt::ElideRight : Qt::ElideNone);
   }

@@ -5,6 +5,8 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QStyleOptionTab>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -26,6 +28,7 @@ CReorderTabCtrl::CReorderTabCtrl(QWidget* parent) : QTabBar(parent) {
   setUsesScrollButtons(true);
   setDrawBase(true);
   connect(this, &QTabBar::currentChanged, this, [this](int) {
+    if (multiLine_) Relayout();  // the selected row moves next to the page
     if (quiet_ == 0 && onSelChange) onSelChange();
   });
 }
@@ -93,10 +96,10 @@ void CReorderTabCtrl::SetItemText(int logical, const QString& text) { setTabText
 
 QString CReorderTabCtrl::GetItemText(int logical) const { return tabText(VisualOf(logical)); }
 
-QRect CReorderTabCtrl::GetItemRect(int logical) const { return tabRect(VisualOf(logical)); }
+QRect CReorderTabCtrl::GetItemRect(int logical) const { return VisualRect(VisualOf(logical)); }
 
 int CReorderTabCtrl::HitTest(const QPoint& point) const {
-  const int visual = tabAt(point);
+  const int visual = VisualAt(point);
   return visual < 0 ? -1 : LogicalOf(visual);
 }
 
@@ -128,14 +131,15 @@ void CReorderTabCtrl::MoveTab(int target, int source) {
   }
 }
 
-void CReorderTabCtrl::UpdateDropMarker(int x, int) {
+void CReorderTabCtrl::UpdateDropMarker(int x, int y) {
   if (count() == 0) return;
-  const int y = tabRect(0).center().y();
-  const int hit = tabAt(QPoint(x, y));
+  // One row: any height over the strip finds the tab; several rows: the row under the cursor.
+  if (!multiLine_) y = VisualRect(0).center().y();
+  const int hit = VisualAt(QPoint(x, y));
   int before = -1;  // the gap the tab would go into: before visual tab `before`
   QRect bar;
   if (hit >= 0) {
-    const QRect r = tabRect(hit);
+    const QRect r = VisualRect(hit);
     const bool leftHalf = x < r.left() + r.width() / 2;
     before = leftHalf ? hit : hit + 1;
     const int edge = leftHalf ? r.left() : r.right() + 1;
@@ -157,7 +161,7 @@ void CReorderTabCtrl::UpdateDropMarker(int x, int) {
 }
 
 void CReorderTabCtrl::BeginDrag(const QPoint& at) {
-  const int visual = tabAt(at);
+  const int visual = VisualAt(at);
   if (visual < 0) return;
   dragging_ = true;
   source_ = visual;
@@ -192,7 +196,18 @@ void CReorderTabCtrl::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
     pressPos_ = event->position().toPoint();
   }
-  QTabBar::mousePressEvent(event);
+  if (!multiLine_) {
+    QTabBar::mousePressEvent(event);
+    return;
+  }
+  // Qt's own hit test knows one row only.
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  const int visual = VisualAt(pressPos_);
+  if (visual >= 0 && isTabEnabled(visual)) setCurrentIndex(visual);
+  event->accept();
 }
 
 void CReorderTabCtrl::mouseMoveEvent(QMouseEvent* event) {
@@ -210,7 +225,15 @@ void CReorderTabCtrl::mouseMoveEvent(QMouseEvent* event) {
     if (at.x() > width()) ScrollOneTab(true);
     return;
   }
-  QTabBar::mouseMoveEvent(event);
+  if (!multiLine_) {
+    QTabBar::mouseMoveEvent(event);
+    return;
+  }
+  const int hovered = VisualAt(at);
+  if (hovered != hovered_) {
+    hovered_ = hovered;
+    update();
+  }
 }
 
 void CReorderTabCtrl::mouseReleaseEvent(QMouseEvent* event) {
@@ -219,8 +242,8 @@ void CReorderTabCtrl::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     EndDrag(true);
   }
-  QTabBar::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && !wasDragging && tabAt(event->position().toPoint()) >= 0 && onClick) {
+  if (!multiLine_) QTabBar::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && !wasDragging && VisualAt(event->position().toPoint()) >= 0 && onClick) {
     onClick();
   }
 }
@@ -244,9 +267,165 @@ void CReorderTabCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void CReorderTabCtrl::paintEvent(QPaintEvent* event) {
-  QTabBar::paintEvent(event);
+  if (multiLine_) {
+    PaintMultiLine();
+  } else {
+    QTabBar::paintEvent(event);
+  }
   if (dragging_ && target_ != source_ && marker_.isValid()) {
     QPainter painter(this);
     painter.fillRect(marker_, palette().color(QPalette::Link));
+  }
+}
+
+void CReorderTabCtrl::SetMultiLine(bool multiLine) {
+  if (multiLine_ == multiLine) return;
+  multiLine_ = multiLine;
+  setUsesScrollButtons(!multiLine);
+  setElideMode(Qt::ElideNone);  // the rows give every tab its full width
+  hovered_ = -1;
+  Relayout();
+}
+
+std::vector<QRect> CReorderTabCtrl::WrapTabs(int width) const {
+  // Rows filled from the left; each row as high as its highest tab.
+  struct Row {
+    int first, last, height;
+  };
+  std::vector<Row> rows;
+  std::vector<QRect> rects;
+  int x = 0;
+  for (int v = 0; v < count(); ++v) {
+    QSize size = tabSizeHint(v);
+    size.setWidth(std::min(size.width(), std::max(1, width)));
+    if (rows.empty() || (x > 0 && x + size.width() > width)) {
+      rows.push_back({v, v, 0});
+      x = 0;
+    }
+    rects.emplace_back(QPoint(x, 0), size);
+    x += size.width();
+    rows.back().last = v;
+    rows.back().height = std::max(rows.back().height, size.height());
+  }
+  // The selected tab's row lies next to the page, below the others, as the rows of a
+  // multi-line strip always have.
+  const int current = currentIndex();
+  const auto selected =
+      std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return current >= r.first && current <= r.last; });
+  if (selected != rows.end()) std::rotate(selected, selected + 1, rows.end());
+  int y = 0;
+  for (const Row& row : rows) {
+    for (int v = row.first; v <= row.last; ++v) rects[v] = QRect(rects[v].left(), y, rects[v].width(), row.height);
+    y += row.height;
+  }
+  return rects;
+}
+
+void CReorderTabCtrl::Relayout() {
+  if (multiLine_) rows_ = WrapTabs(width());
+  updateGeometry();
+  update();
+}
+
+int CReorderTabCtrl::RowCount() const {
+  if (!multiLine_) return count() > 0 ? 1 : 0;
+  std::vector<int> tops;
+  for (const QRect& r : rows_) {
+    if (std::find(tops.begin(), tops.end(), r.top()) == tops.end()) tops.push_back(r.top());
+  }
+  return static_cast<int>(tops.size());
+}
+
+QRect CReorderTabCtrl::VisualRect(int visual) const {
+  if (!multiLine_) return tabRect(visual);
+  return visual >= 0 && visual < static_cast<int>(rows_.size()) ? rows_[visual] : QRect();
+}
+
+int CReorderTabCtrl::VisualAt(const QPoint& point) const {
+  if (!multiLine_) return tabAt(point);
+  for (int v = 0; v < static_cast<int>(rows_.size()); ++v) {
+    if (rows_[v].contains(point)) return v;
+  }
+  return -1;
+}
+
+QSize CReorderTabCtrl::sizeHint() const {
+  if (!multiLine_) return QTabBar::sizeHint();
+  const std::vector<QRect> rects = WrapTabs(width() > 0 ? width() : QTabBar::sizeHint().width());
+  int height = 0;
+  for (const QRect& r : rects) height = std::max(height, r.bottom() + 1);
+  if (rects.empty()) height = QTabBar::sizeHint().height();
+  return {width() > 0 ? width() : QTabBar::sizeHint().width(), height};
+}
+
+QSize CReorderTabCtrl::minimumSizeHint() const {
+  if (!multiLine_) return QTabBar::minimumSizeHint();
+  return {0, sizeHint().height()};
+}
+
+void CReorderTabCtrl::resizeEvent(QResizeEvent* event) {
+  QTabBar::resizeEvent(event);
+  if (!multiLine_) return;
+  const int rowsBefore = RowCount();
+  rows_ = WrapTabs(event->size().width());
+  if (RowCount() != rowsBefore) updateGeometry();  // the strip grows or shrinks by whole rows
+}
+
+void CReorderTabCtrl::leaveEvent(QEvent* event) {
+  QTabBar::leaveEvent(event);
+  if (hovered_ >= 0) {
+    hovered_ = -1;
+    update();
+  }
+}
+
+void CReorderTabCtrl::tabInserted(int index) {
+  QTabBar::tabInserted(index);
+  if (multiLine_) Relayout();
+}
+
+void CReorderTabCtrl::tabRemoved(int index) {
+  QTabBar::tabRemoved(index);
+  if (multiLine_) Relayout();
+}
+
+void CReorderTabCtrl::tabLayoutChange() {
+  QTabBar::tabLayoutChange();
+  if (multiLine_) Relayout();
+}
+
+void CReorderTabCtrl::PaintMultiLine() {
+  QPainter painter(this);
+  const int current = currentIndex();
+  // The selected tab last, so that its raised frame lies over its neighbours.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int v = 0; v < static_cast<int>(rows_.size()); ++v) {
+      if ((v == current) != (pass == 1)) continue;
+      // Built here, not by Qt's tab bar, whose option describes its own one-row layout.
+      QStyleOptionTab option;
+      option.initFrom(this);
+      option.rect = rows_[v];
+      option.text = tabText(v);
+      option.icon = tabIcon(v);
+      option.iconSize = iconSize();
+      option.shape = shape();
+      option.documentMode = documentMode();
+      option.state.setFlag(QStyle::State_Selected, v == current);
+      option.state.setFlag(QStyle::State_HasFocus, v == current && hasFocus());
+      option.state.setFlag(QStyle::State_Enabled, isEnabled() && isTabEnabled(v));
+      if (!tabTextColor(v).isValid()) {
+      } else {
+        option.palette.setColor(foregroundRole(), tabTextColor(v));
+      }
+      option.state.setFlag(QStyle::State_MouseOver, v == hovered_);
+      const bool rowStart = v == 0 || rows_[v - 1].top() != rows_[v].top();
+      const bool rowEnd = v + 1 >= static_cast<int>(rows_.size()) || rows_[v + 1].top() != rows_[v].top();
+      option.position = rowStart && rowEnd ? QStyleOptionTab::OnlyOneTab
+                        : rowStart         ? QStyleOptionTab::Beginning
+                        : rowEnd           ? QStyleOptionTab::End
+                                           : QStyleOptionTab::Middle;
+      // Without the widget: a style would take the tab's place from Qt's own one-row layout.
+      style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, nullptr);
+    }
   }
 }

@@ -39,6 +39,17 @@ public:
   // saved order is not a permutation of the logical indices.
   bool ApplyOrder(const std::vector<int>& saved);
 
+  // Multi-line: the tabs wrap into as many rows as they need instead of scrolling; the rows
+  // keep their order whichever tab is selected.
+  void SetMultiLine(bool multiLine);
+  bool MultiLine() const { return multiLine_; }
+  // A visual tab's rectangle and the visual tab at a point, in either mode.
+  QRect VisualRect(int visual) const;
+  int VisualAt(const QPoint& point) const;
+  int RowCount() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
   void SetDragAllowed(bool allowed) { dragAllowed_ = allowed; }
   bool DragAllowed() const { return dragAllowed_; }
   bool Dragging() const { return dragging_; }
@@ -68,10 +79,19 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void tabInserted(int index) override;
+  void tabRemoved(int index) override;
+  void tabLayoutChange() override;
 
 private:
   class Quiet;  // owner calls: no selection notification
   void ScrollOneTab(bool right);
+  // The multi-line rows for a width: each tab's rectangle, rows from the top.
+  std::vector<QRect> WrapTabs(int width) const;
+  void Relayout();
+  void PaintMultiLine();
 
   QRect marker_;
   int source_ = -1;
@@ -82,4 +102,7 @@ private:
   int quiet_ = 0;
   QPoint pressPos_;
   bool pressed_ = false;
+  bool multiLine_ = false;
+  std::vector<QRect> rows_;  // multi-line tab rectangles by visual index
+  int hovered_ = -1;
 };

@@ -157,6 +157,52 @@ TEST(ReorderTabCtrl, MouseDragReordersOnlyWhenAllowed) {
   }
 }
 
+TEST(ReorderTabCtrl, MultiLineWrapsWithTheSelectedRowNextToThePage) {
+  QtTestApp();
+  CReorderTabCtrl strip;
+  for (int i = 0; i < 6; ++i) strip.InsertItem(i, QStringLiteral("タブ%1").arg(i));
+  strip.SetMultiLine(true);
+  strip.resize(2000, 30);
+  strip.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(strip.RowCount(), 1);
+  const int tabWidth = strip.VisualRect(0).width();
+  strip.resize(tabWidth * 4 + tabWidth / 2, 30);  // four tabs to a row
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(strip.usesScrollButtons());
+  ASSERT_EQ(strip.RowCount(), 2);
+  const int rowHeight = strip.VisualRect(0).height();
+  EXPECT_EQ(strip.sizeHint().height(), 2 * rowHeight);
+  // Tab 0 is selected: its row is the lower one.
+  EXPECT_EQ(strip.VisualRect(0).top(), rowHeight);
+  EXPECT_EQ(strip.VisualRect(3).top(), rowHeight);
+  EXPECT_EQ(strip.VisualRect(4), QRect(0, 0, strip.VisualRect(4).width(), rowHeight));
+  // A press on a tab of the upper row selects it, and that row moves down.
+  int changes = 0;
+  strip.onSelChange = [&] { ++changes; };
+  const QPoint at = strip.VisualRect(5).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, strip.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&strip, &press);
+  EXPECT_EQ(strip.GetCurSel(), 5);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(strip.VisualRect(5).top(), rowHeight);
+  EXPECT_EQ(strip.VisualRect(0).top(), 0);
+  EXPECT_EQ(strip.HitTest(strip.VisualRect(2).center()), 2);
+  // Dropping onto the other row goes where the marker is.
+  strip.SetDragAllowed(true);
+  strip.BeginDrag(strip.VisualRect(5).center());
+  strip.UpdateDropMarker(strip.VisualRect(1).left() + 2, strip.VisualRect(1).center().y());
+  strip.EndDrag(true);
+  EXPECT_EQ(FromQString(strip.tabText(1)), L"タブ5");
+  EXPECT_EQ(strip.GetCurSel(), 5);
+  // Back to one row: Qt's own layout and scrolling again.
+  strip.SetMultiLine(false);
+  EXPECT_TRUE(strip.usesScrollButtons());
+  EXPECT_EQ(strip.RowCount(), 1);
+  EXPECT_EQ(strip.VisualRect(2), strip.tabRect(2));
+}
+
 TEST(ReorderTabCtrl, WheelStepsWrapAround) {
   struct Case {
     int current, count, delta, next;
