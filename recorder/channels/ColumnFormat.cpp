@@ -64,3 +64,40 @@ int ColumnFormat::GetNextEnabledLine(int position, LineFormat& out) const {
   }
   return -1;
 }
+
+void ColumnFormat::InitNew(const SortKeys& keys) {
+  std::lock_guard lock(mutex_);
+  enable = 1;
+  title.clear();
+  hint.clear();
+  width = 50;
+  stretch = 0;
+  sortKeys = keys;
+  line.clear();
+}
+
+bool ColumnFormat::SetLine(int index, const LineFormat& newLine) {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || index >= static_cast<int>(line.size())) return false;
+  line[static_cast<size_t>(index)] = newLine;
+  return true;
+}
+
+bool ColumnFormat::RemoveLine(int index) {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || index >= static_cast<int>(line.size())) return false;
+  line.erase(line.begin() + index);
+  return true;
+}
+
+bool ColumnFormat::SwapLines(int a, int b) {
+  std::lock_guard lock(mutex_);
+  const int count = static_cast<int>(line.size());
+  if (a < 0 || a >= count || b < 0 || b >= count) return false;
+  std::swap(line[static_cast<size_t>(a)], line[static_cast<size_t>(b)]);
+  return true;
+}
+
+bool ColumnFormat::MoveLineUp(int index) { return index > 0 && SwapLines(index, index - 1); }
+
+bool ColumnFormat::MoveLineDown(int index) { return index >= 0 && SwapLines(index, index + 1); }

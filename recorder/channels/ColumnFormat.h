@@ -23,6 +23,14 @@ class ColumnFormat {
   // Appends a copy of the line under the column's lock; 1, or 0 when the append failed.
   int AddLine(const LineFormat& line);
   void ClearLines();
+  // A new column: shown, no title or hint, 50 pixels, not stretching, those keys, no lines.
+  void InitNew(const SortKeys& keys);
+  // Editing the lines by index, under the column's lock; false outside the lines.
+  bool SetLine(int index, const LineFormat& newLine);
+  bool RemoveLine(int index);
+  bool SwapLines(int a, int b);
+  bool MoveLineUp(int index);
+  bool MoveLineDown(int index);
   // The first enabled line after the position (from the start for a negative position):
   // copied out, and its position returned; -1 when there is none.
   int GetNextEnabledLine(int position, LineFormat& out) const;

@@ -96,3 +96,40 @@ void ColumnFormatList::Clear() {
   std::lock_guard lock(mutex_);
   columns.clear();
 }
+
+bool ColumnFormatList::SetAt(int position, const ColumnFormat& column) {
+  std::lock_guard lock(mutex_);
+  if (position < 0 || position >= static_cast<int>(columns.size())) return false;
+  columns[static_cast<size_t>(position)] = column;
+  return true;
+}
+
+bool ColumnFormatList::RemoveAt(int position) {
+  std::lock_guard lock(mutex_);
+  if (position < 0 || position >= static_cast<int>(columns.size())) return false;
+  columns.erase(columns.begin() + position);
+  return true;
+}
+
+bool ColumnFormatList::Swap(int a, int b) {
+  std::lock_guard lock(mutex_);
+  const int count = static_cast<int>(columns.size());
+  if (a < 0 || a >= count || b < 0 || b >= count) return false;
+  std::swap(columns[static_cast<size_t>(a)], columns[static_cast<size_t>(b)]);
+  return true;
+}
+
+bool ColumnFormatList::MoveUp(int position) { return position > 0 && Swap(position, position - 1); }
+
+bool ColumnFormatList::MoveDown(int position) { return position >= 0 && Swap(position, position + 1); }
+
+bool ColumnFormatList::SetStretchColumn(int position, bool on) {
+  std::lock_guard lock(mutex_);
+  for (auto& column : columns) {
+    std::lock_guard columnLock(column.Mutex());
+    column.stretch = 0;
+  }
+  if (position < 0 || position >= static_cast<int>(columns.size())) return false;
+  if (on) columns[static_cast<size_t>(position)].stretch = 1;
+  return true;
+}

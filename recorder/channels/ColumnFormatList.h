@@ -35,6 +35,17 @@ class ColumnFormatList {
   int GetStretchColumn() const;
   void Clear();
 
+  // Editing by position, each under the list's lock; false for a position outside the list,
+  // which then stays as it was.
+  bool SetAt(int position, const ColumnFormat& column);
+  bool RemoveAt(int position);
+  bool Swap(int a, int b);
+  bool MoveUp(int position);
+  bool MoveDown(int position);
+  // Clears every column's stretch flag, then sets it on that column when on is set; false (with
+  // all flags cleared) for a position outside the list.
+  bool SetStretchColumn(int position, bool on);
+
   std::vector<ColumnFormat> columns;
 
  private:

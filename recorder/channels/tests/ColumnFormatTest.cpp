@@ -101,3 +101,74 @@ TEST(ColumnFormatTest, NextEnabledLineAndStretchColumn) {
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetStretchColumn(), -1);
 }
+
+namespace {
+
+std::wstring Titles(const ColumnFormatList& list) {
+  std::wstring titles;
+  for (const auto& column : list.columns) titles += column.title;
+  return titles;
+}
+
+}  // namespace
+
+TEST(ColumnFormatTest, EditingByPositionRefusesOutsideTheList) {
+  ColumnFormatList list;
+  for (const wchar_t* title : {L"a", L"b", L"c"}) list.Add(Column(title, 1, 1));
+  EXPECT_FALSE(list.MoveUp(0));
+  EXPECT_FALSE(list.MoveDown(2));
+  EXPECT_FALSE(list.Swap(0, 3));
+  EXPECT_FALSE(list.SetAt(3, Column(L"x", 1, 0)));
+  EXPECT_FALSE(list.RemoveAt(-1));
+  EXPECT_EQ(Titles(list), L"abc");
+  EXPECT_TRUE(list.MoveUp(2));
+  EXPECT_EQ(Titles(list), L"acb");
+  EXPECT_TRUE(list.MoveDown(0));
+  EXPECT_EQ(Titles(list), L"cab");
+  EXPECT_TRUE(list.SetAt(1, Column(L"x", 1, 0)));
+  EXPECT_TRUE(list.RemoveAt(0));
+  EXPECT_EQ(Titles(list), L"xb");
+}
+
+TEST(ColumnFormatTest, OneStretchColumnAtMost) {
+  ColumnFormatList list;
+  for (const wchar_t* title : {L"a", L"b", L"c"}) list.Add(Column(title, 1, 1));
+  list.columns[0].stretch = 1;
+  EXPECT_TRUE(list.SetStretchColumn(2, true));
+  EXPECT_EQ(list.columns[0].stretch, 0);
+  EXPECT_EQ(list.columns[2].stretch, 1);
+  EXPECT_TRUE(list.SetStretchColumn(2, false));
+  EXPECT_EQ(list.GetStretchColumn(), -1);
+  list.columns[1].stretch = 1;
+  EXPECT_FALSE(list.SetStretchColumn(5, true));
+  EXPECT_EQ(list.GetStretchColumn(), -1);
+}
+
+TEST(ColumnFormatTest, LineEditingAndNewColumns) {
+  ColumnFormat column = Column(L"a", 0, 3);
+  column.line[0].left.format = L"first";
+  EXPECT_FALSE(column.MoveLineUp(0));
+  EXPECT_FALSE(column.MoveLineDown(2));
+  EXPECT_TRUE(column.MoveLineDown(0));
+  EXPECT_EQ(column.line[1].left.format, L"first");
+  EXPECT_TRUE(column.MoveLineUp(1));
+  EXPECT_EQ(column.line[0].left.format, L"first");
+  LineFormat line;
+  line.center.format = L"c";
+  EXPECT_TRUE(column.SetLine(2, line));
+  EXPECT_FALSE(column.SetLine(3, line));
+  EXPECT_TRUE(column.RemoveLine(0));
+  EXPECT_FALSE(column.RemoveLine(2));
+  ASSERT_EQ(column.GetLineCount(), 2);
+  EXPECT_EQ(column.line[1].center.format, L"c");
+
+  SortKeys keys;
+  keys.target = {3, -1, 6};
+  column.InitNew(keys);
+  EXPECT_EQ(column.enable, 1);
+  EXPECT_EQ(column.title, L"");
+  EXPECT_EQ(column.width, 50);
+  EXPECT_EQ(column.stretch, 0);
+  EXPECT_EQ(column.sortKeys.target, keys.target);
+  EXPECT_EQ(column.GetLineCount(), 0);
+}
