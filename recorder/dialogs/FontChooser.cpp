@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <algorithm>
 
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/LogFont.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/settings/SettingsRecords.h"
 
@@ -18,7 +21,11 @@ std::function<std::optional<FontSetting>(const FontSetting&)>& Hook() {
   return hook;
 }
 
-constexpr int kScreenDpi = 96;
+int ScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int dpi = screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
+  return dpi > 0 ? dpi : 96;
+}
 
 }  // namespace
 
@@ -29,22 +36,15 @@ std::wstring FaceNameOf(const qvl::LOGFONTW& font) {
 }
 
 QFont FontOf(const FontSetting& setting) {
-  QFont font = QApplication::font();
-  const std::wstring face = FaceNameOf(setting.font);
-  if (!face.empty()) font.setFamily(qvl::ui::ToQString(face));
-  if (setting.point > 0) font.setPointSize(setting.point);
-  if (setting.font.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(setting.font.lfWeight, 1, 1000)));
-  font.setItalic(setting.font.lfItalic != 0);
-  font.setUnderline(setting.font.lfUnderline != 0);
-  font.setStrikeOut(setting.font.lfStrikeOut != 0);
-  return font;
+  const int pixels = setting.point > 0 ? qvl::ui::MulDiv(setting.point, ScreenDpi(), 72) : 0;
+  return qvl::ui::ToQFont(setting.font, pixels, QApplication::font());
 }
 
 FontSetting FontSettingOf(const QFont& font, const FontSetting& base) {
   FontSetting setting = base;
   qvl::settings::SetFaceName(setting.font, qvl::ui::FromQString(font.family()));
   if (font.pointSize() > 0) setting.point = font.pointSize();
-  setting.font.lfHeight = -((setting.point * kScreenDpi + 36) / 72);
+  setting.font.lfHeight = -qvl::ui::MulDiv(setting.point, ScreenDpi(), 72);
   setting.font.lfWidth = 0;
   setting.font.lfWeight = font.weight();
   setting.font.lfItalic = font.italic() ? 1 : 0;

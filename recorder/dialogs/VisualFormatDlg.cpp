@@ -5,7 +5,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -109,7 +108,7 @@ CVisualFormatDlg::CVisualFormatDlg(QWidget* parent) : VisualPage(parent) {
   connect(header_->Control<QLineEdit>(H::kHint), &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!showing_) EditColumn([&](ColumnFormat& c) { c.hint = qvl::ui::FromQString(text); });
   });
-  connect(header_->Control<QSpinBox>(H::kWidth), &QSpinBox::textChanged, this, [this](const QString& text) {
+  connect(header_->Control<QLineEdit>(H::kWidth), &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!showing_) EditColumn([&](ColumnFormat& c) { c.width = WidthOfText(qvl::ui::FromQString(text)); });
   });
   connect(header_->Control<QCheckBox>(H::kStretch), &QCheckBox::clicked, this, [this](bool checked) {
@@ -160,8 +159,7 @@ void CVisualFormatDlg::OnInitDialog() {
   LineList()->SelectOnly(-1);
   LineList()->SetItemCountKeepScroll(0);
   list_->SetItemCountKeepScroll(format.GetCount());
-  SelectColumn(0);
-  if (SelectedColumn() < 0) ClearEditors();
+  SelectColumn(format.GetCount() > 0 ? 0 : -1);
 }
 
 void CVisualFormatDlg::OnDestroy() {
@@ -259,7 +257,7 @@ void CVisualFormatDlg::ShowColumn(const ColumnFormat& column) {
   showing_ = true;
   header_->Control<QLineEdit>(H::kTitle)->setText(qvl::ui::ToQString(column.title));
   header_->Control<QLineEdit>(H::kHint)->setText(qvl::ui::ToQString(column.hint));
-  header_->Control<QSpinBox>(H::kWidth)->setValue(column.width);
+  header_->Control<QLineEdit>(H::kWidth)->setText(QString::number(std::clamp(column.width, 0, H::kMaxWidth)));
   header_->Control<QCheckBox>(H::kStretch)->setChecked(column.stretch != 0);
   EnableEditors(true);
   for (int slot = 0; slot < 3; ++slot) {
@@ -279,7 +277,7 @@ void CVisualFormatDlg::ClearEditors() {
   showing_ = true;
   header_->Control<QLineEdit>(H::kTitle)->clear();
   header_->Control<QLineEdit>(H::kHint)->clear();
-  header_->Control<QSpinBox>(H::kWidth)->setValue(0);
+  header_->Control<QLineEdit>(H::kWidth)->setText(QStringLiteral("0"));
   header_->Control<QCheckBox>(H::kStretch)->setChecked(false);
   for (int slot = 0; slot < 3; ++slot) {
     const auto s = static_cast<size_t>(slot);
@@ -330,8 +328,7 @@ void CVisualFormatDlg::ToggleLineCheck(int row) {
 void CVisualFormatDlg::OnColumnsReplaced() {
   list_->SelectOnly(-1);
   list_->SetItemCountKeepScroll(format.GetCount());
-  SelectColumn(0);
-  if (SelectedColumn() < 0) ClearEditors();
+  SelectColumn(format.GetCount() > 0 ? 0 : -1);
   list_->repaint();
 }
 
@@ -355,10 +352,9 @@ void CVisualFormatDlg::OnDuplicate() {
 void CVisualFormatDlg::OnDelete() {
   const int row = SelectedColumn();
   if (row < 0 || !format.RemoveAt(row)) return;
-  list_->SelectOnly(-1);
   list_->SetItemCountKeepScroll(format.GetCount());
-  if (row < format.GetCount()) SelectColumn(row);
-  else ClearEditors();
+  // Past the end nothing is selected, which clears the editors.
+  SelectColumn(row < format.GetCount() ? row : -1);
   list_->viewport()->update();
 }
 
@@ -430,8 +426,8 @@ void CVisualFormatDlg::OnLineDelete() {
         count = column.GetLineCount();
         return true;
       })) {
-    LineList()->SelectOnly(-1);
     LineList()->SetItemCountKeepScroll(count);
+    SelectLine(row < count ? row : -1);
   }
 }
 

@@ -36,10 +36,8 @@ class VisualNamedListPage : public VisualPage {
     const int row = SelectedRow();
     if (row < 0 || !items.RemoveAt(row)) return;
     const int count = items.GetCount();
-    list_->SelectOnly(-1);
     list_->SetItemCountKeepScroll(count);
-    if (row < count) SelectRow(row);
-    else EnableEditors(false);
+    SelectRow(row < count ? row : -1);
     list_->viewport()->update();
   }
   void OnUp() {

@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/dialogs/ColorButton.h"
 #include "recorder/dialogs/FormatEditorDlg.h"
 #include "recorder/lists/ChannelListLook.h"
 #include "recorder/lists/CustomListCtrl.h"
@@ -82,6 +84,21 @@ QSpinBox* VisualPage::AddNumber(int id, int minimum, int maximum, int x, int y, 
   spin->setGroupSeparatorShown(false);
   spin->setRange(minimum, maximum);
   return spin;
+}
+
+QLineEdit* VisualPage::AddDigits(int id, int x, int y, int width, int height) {
+  QLineEdit* edit = AddEdit(id, x, y, width, height);
+  edit->setAlignment(Qt::AlignRight);
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  return edit;
+}
+
+CColorButton* VisualPage::AddColorButton(int id, int x, int y, int width, int height) {
+  auto* button = new CColorButton(this);
+  button->setObjectName(QString::number(id));
+  button->setGeometry(Rect(x, y, width, height));
+  button->setAutoDefault(false);
+  return button;
 }
 
 CCustomListCtrl* VisualPage::AddList(int id, int x, int y, int width, int height) {
