@@ -54,8 +54,11 @@ FontSetting FontSettingOf(const QFont& font, const FontSetting& base) {
 }
 
 void ShowFaceName(QLineEdit& edit, const FontSetting& setting) {
-  edit.setFont(FontOf(setting));
-  edit.setText(qvl::ui::ToQString(FaceNameOf(setting.font)));
+  const QFont font = FontOf(setting);
+  edit.setFont(font);
+  // A record without a face stands for the application's font: its family is what is shown.
+  const std::wstring face = FaceNameOf(setting.font);
+  edit.setText(face.empty() ? font.family() : qvl::ui::ToQString(face));
   edit.update();
 }
 

@@ -17,7 +17,7 @@ QFont FontOf(const qvl::settings::FontSetting& setting);
 qvl::settings::FontSetting FontSettingOf(const QFont& font, const qvl::settings::FontSetting& base);
 // The face name as the pages show it: cut at the first NUL and to at most 31 characters.
 std::wstring FaceNameOf(const qvl::LOGFONTW& font);
-// Shows the record's face name in the edit, drawn in that font.
+// Shows the record's face name in the edit, drawn in that font (an empty face: the family used).
 void ShowFaceName(QLineEdit& edit, const qvl::settings::FontSetting& setting);
 
 // The font dialog on the current record (screen fonts, no effects); nullopt when cancelled.

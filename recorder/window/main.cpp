@@ -13,6 +13,7 @@
 #include "platform/system/PowerAction.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/dialogs/AllConfigDlg.h"
+#include "recorder/dialogs/VisualDlg.h"
 #include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/settings/StoreChannelSettings.h"
@@ -65,6 +66,12 @@ int main(int argc, char** argv) {
   // One option dialog for the window's whole life; it remembers its tab and its editors' sizes.
   CAllConfigDlg options(store, &dialog);
   dialog.runOptionsDialog = [&options](qvl::settings::OptionValues& values) { return options.RunOptions(values); };
+  // One display dialog too: it opens again at the page shown last. OK puts its values into the
+  // store, which the window then applies and saves.
+  CVisualDlg display(&dialog);
+  dialog.runDisplayDialog = [&display, &store, &dialog](int page) {
+    if (display.Run(store, page)) dialog.ApplyViewSettings();
+  };
 
   // Logout and SIGTERM close the window as the exit command does, so nothing is lost.
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.OnEndSession(); });
