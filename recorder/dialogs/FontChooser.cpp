@@ -44,6 +44,7 @@ FontSetting FontSettingOf(const QFont& font, const FontSetting& base) {
   FontSetting setting = base;
   qvl::settings::SetFaceName(setting.font, qvl::ui::FromQString(font.family()));
   if (font.pointSize() > 0) setting.point = font.pointSize();
+  else if (font.pixelSize() > 0) setting.point = qvl::ui::MulDiv(font.pixelSize(), 72, ScreenDpi());
   setting.font.lfHeight = -qvl::ui::MulDiv(setting.point, ScreenDpi(), 72);
   setting.font.lfWidth = 0;
   setting.font.lfWeight = font.weight();

@@ -178,6 +178,10 @@ TEST(FontChooserTest, FaceNamesAreCutAt31CharactersAndChosenFontsKeepTheRest) {
   EXPECT_EQ(back.font.lfWeight, 700);
   EXPECT_EQ(back.font.lfCharSet, 128);
   EXPECT_LT(back.font.lfHeight, 0);
+  // A font given in pixels comes back at the point size its pixels make, and the same again.
+  const FontSetting roundTrip = FontSettingOf(FontOf(back), font);
+  EXPECT_EQ(roundTrip.point, 11);
+  EXPECT_EQ(roundTrip.font.lfHeight, back.font.lfHeight);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/tests/QtTestApp.h"
@@ -64,7 +66,19 @@ TEST_F(VisualMainTabDlgTest, DefaultRestoresCaptionsAndCountsAndLeavesShownFlags
 }
 
 TEST_F(VisualMainTabDlgTest, NoSelectionDisablesTheFieldsAndEditsNothing) {
-  page.List()->SelectOnly(-1);
+  page.entries.resize(2);
+  page.OnInitDialog();
+  page.show();
+  EXPECT_TRUE(Caption()->isEnabled());
+  // A click below the rows leaves no row selected.
+  QWidget* rows = page.List()->viewport();
+  const QPointF below(rows->width() / 2, rows->height() - 3);
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, below, rows->mapToGlobal(below), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &event);
+  }
+  EXPECT_EQ(page.List()->GetFirstSelected(), -1);
   EXPECT_FALSE(Caption()->isEnabled());
   EXPECT_FALSE(Count()->isEnabled());
   Caption()->setText(QStringLiteral("x"));
