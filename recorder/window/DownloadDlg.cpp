@@ -177,6 +177,11 @@ void CDownloadDlg::LayoutControls() {
   list_->StretchColumn();
 }
 
+void CDownloadDlg::ToggleInfoBar() {
+  app_.settings.infoDownload = app_.settings.infoDownload ? 0 : 1;
+  LayoutControls();
+}
+
 void CDownloadDlg::ApplyInfoBarLook() {
   const auto& settings = app_.settings;
   const qvl::COLORREF text = settings.infoEnableText ? settings.infoText : list_->textColor;

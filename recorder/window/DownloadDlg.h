@@ -92,7 +92,9 @@ public:
   void SetRowCount(int rows);
   // The current column order and widths into list.download order and width (StoreWindowState).
   void StoreColumnState();
-  // The information bar's colours and font follow the settings; then the layout.
+  // The status-bar click: the information bar (info download) on or off.
+  void ToggleInfoBar();
+  // The information bar's colours follow the settings; then the layout.
   void ApplyInfoBarLook();
   // The middle button over a row: that row alone selected, then the action of operation
   // download middle (0 board browser, 1 contact, 2 start/stop).

@@ -226,7 +226,6 @@ bool CDownloadDlg::OpenUrl(const std::wstring& url, bool boardBrowser) {
 }
 
 void CDownloadDlg::RunLaunches(const std::vector<Launch>& launches) {
-  if (launches.empty()) return;
   app_.StartPeerCastIfNotRunning(app_.settings.Text(&RecorderSettings::peercastBasePath));
   for (const auto& launch : launches) {
     if (!launch.connect.empty()) {

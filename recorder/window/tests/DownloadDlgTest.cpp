@@ -243,7 +243,8 @@ TEST_F(DownloadDlgTest, RecordsAStartedRowAndStopsIt) {
   EXPECT_FALSE(page->Button(CDownloadDlg::kIdStop)->isEnabled());
   page->Button(CDownloadDlg::kIdStart)->click();
   EXPECT_TRUE(app.downloadList.GetDownloadStarted(0));
-  ASSERT_TRUE(WaitFor([&] { return node.Stalled() > 0 && app.copyList.IsRunning(kId0); }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return node.Stalled() > 0 && app.copyList.IsRunning(kId0) && Status(0) == L"ヘッダー読み込み完了"; }));
   EXPECT_TRUE(WaitFor([&] { return sinkOwner->redraws > 0; }));
   EXPECT_FALSE(page->Button(CDownloadDlg::kIdStart)->isEnabled());
   EXPECT_TRUE(page->Button(CDownloadDlg::kIdStop)->isEnabled());
@@ -605,8 +606,8 @@ TEST_F(DownloadDlgTest, SelectionTextsAndInformationBar) {
   s.infoBg = qvl::RGB(1, 2, 3);
   page->ApplyInfoBarLook();
   EXPECT_EQ(page->InfoBar()->palette().color(QPalette::Base), QColor(1, 2, 3));
-  s.infoDownload = 0;  // the status-bar click's toggle
-  page->LayoutControls();
+  page->ToggleInfoBar();  // the status-bar click
+  EXPECT_FALSE(s.infoDownload);
   EXPECT_TRUE(page->InfoBar()->isHidden());
   EXPECT_EQ(page->List()->geometry().bottom(), 399);
 }
