@@ -40,6 +40,12 @@ void CChannelDlg::SendRelayCommand(int kind, qvl::node::AdminCommand command) {
 void CChannelDlg::OnRelayFetch() {
   app_.StartWorker([&app = app_, window = app_.mainWindow] {
     app.RefreshRelayStatus(app.channelList, window.IsAlive() ? &window : nullptr);
+    // The relayed channels enter the play view: filters and views again, then the counts.
+    if (!app.onChannelStatesChanged && window.IsAlive()) {
+      app.UpdateChannelState();
+      app.RebuildChannelViews();
+      app.PostCountsChanged();
+    }
   });
 }
 

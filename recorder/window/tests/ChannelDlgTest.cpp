@@ -234,6 +234,17 @@ TEST_F(ChannelDlgTest, LayoutFollowsTheKindAndTheBars) {
   EXPECT_EQ(list->geometry(), QRect(0, 0, 640, 400));
   EXPECT_FALSE(page->YellowPageStrip()->isVisibleTo(page.get()));
 
+  // The information bar's own background, else the list's default.
+  app.settings.infoChannel = 1;
+  app.settings.infoEnableBg = 1;
+  app.settings.infoBg = qvl::RGB(1, 2, 3);
+  page->LayoutControls();
+  EXPECT_EQ(page->InfoBar()->palette().color(QPalette::Base), QColor(1, 2, 3));
+  app.settings.infoEnableBg = 0;
+  app.settings.infoChannel = 0;
+  page->LayoutControls();
+  EXPECT_EQ(page->InfoBar()->palette().color(QPalette::Base), QColor(255, 255, 255));
+
   const qvl::ui::DialogUnits units(page->font());
   page->ShowView(MainTabTable::kPlay, 0);
   EXPECT_EQ(list->geometry().top(), units.Y(18));
@@ -591,6 +602,34 @@ TEST_F(ChannelDlgTest, ToolsAskOnlyWhenTwoStartsWereCollected) {
   EXPECT_EQ(helper.Printed(1), (std::vector<std::string>{kIdB}));
 }
 
+TEST_F(ChannelDlgTest, OpenCommandsAskForTwoAndOpenOnlyWebAddresses) {
+  PrintedLaunch browser;
+  app.settings.browserBaseDefault = 0;
+  app.settings.browserBasePath = browser.Path();
+  Open();
+  SetText(L"二番", CChannelList::kTextContactUrl, L"");
+  Select({L"a+b", L"二番"});
+  Run(kCmdOpenContact);
+  EXPECT_EQ(asked.size(), 1u);  // two channels, even though one has no address
+  EXPECT_EQ(browser.Printed(1),
+            (std::vector<std::string>{"http://jbbs.shitaraba.net/bbs/read.cgi/game/48538/1395690547/"}));
+
+  // The chat page of the channels with a valid ID; a single one asks nothing.
+  Select({L"二番", L"bad"});
+  Run(kCmdOpenChatUrl);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(browser.Printed(1), (std::vector<std::string>{"http://yp1.example/chat.php?cn=%E4%BA%8C%E7%95%AA"}));
+
+  // An address that is not a web address never reaches the browser.
+  SetText(L"二番", CChannelList::kTextContactUrl, L"file:///etc/passwd");
+  Select({L"二番"});
+  Run(kCmdOpenContact);
+  Select({L"a+b"});
+  Run(kCmdOpenContact);
+  EXPECT_EQ(browser.Printed(1),
+            (std::vector<std::string>{"http://jbbs.shitaraba.net/bbs/read.cgi/game/48538/1395690547/"}));
+}
+
 TEST_F(ChannelDlgTest, DoubleClickRunsTheChosenAction) {
   Open();
   Select({L"二番"});
@@ -671,21 +710,23 @@ TEST_F(ChannelDlgTest, RelayButtonsSendTheirRequestsToTheNode) {
                                                std::string("/pls/") + kIdB}));
 
   // The fetch marks what the node relays; forgetting clears the mark without asking the node.
-  app.onChannelStatesChanged = [this] { app.RebuildChannelViews(); };
   page->Button(CChannelDlg::kIdRelayFetch)->click();
   app.JoinWorkers();
   ASSERT_TRUE(node.IsRelayed(kIdA));
   EXPECT_TRUE(app.channelList.GetPlaying(ChannelOfName(L"a+b")));
   EXPECT_FALSE(app.channelList.GetPlaying(ChannelOfName(L"other")));
   EXPECT_EQ(app.GetStatusText(0), L"接続情報取得完了");
+  EXPECT_EQ(app.views.playView.GetResultCount(), 2);  // the views follow at once
   app.channelList.SetPlaying(ChannelOfName(L"bad"));
   app.settings.tabMainLast = MainTabTable::kPlay;
   app.RebuildChannelViews();
   page->ShowView(MainTabTable::kPlay, app.GetCurrentTabItemCount());
   Select({L"bad"});
   node.Log().Clear();
+  const int playing = app.views.playView.GetResultCount();
   page->Button(CChannelDlg::kIdRelayForget)->click();
   EXPECT_FALSE(app.channelList.GetPlaying(ChannelOfName(L"bad")));
+  EXPECT_EQ(app.views.playView.GetResultCount(), playing - 1);
   EXPECT_EQ(node.Log().Count(), 0u);
 }
 
