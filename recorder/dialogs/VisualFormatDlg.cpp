@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -108,7 +109,12 @@ CVisualFormatDlg::CVisualFormatDlg(QWidget* parent) : VisualPage(parent) {
   connect(header_->Control<QLineEdit>(H::kHint), &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!showing_) EditColumn([&](ColumnFormat& c) { c.hint = qvl::ui::FromQString(text); });
   });
-  connect(header_->Control<QLineEdit>(H::kWidth), &QLineEdit::textChanged, this, [this](const QString& text) {
+  // The arrows set the value; what is typed counts as typed: beyond the range clamped, empty 0.
+  QSpinBox* width = header_->Control<QSpinBox>(H::kWidth);
+  connect(width, &QSpinBox::valueChanged, this, [this](int value) {
+    if (!showing_) EditColumn([&](ColumnFormat& c) { c.width = value; });
+  });
+  connect(width->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!showing_) EditColumn([&](ColumnFormat& c) { c.width = WidthOfText(qvl::ui::FromQString(text)); });
   });
   connect(header_->Control<QCheckBox>(H::kStretch), &QCheckBox::clicked, this, [this](bool checked) {
@@ -257,7 +263,7 @@ void CVisualFormatDlg::ShowColumn(const ColumnFormat& column) {
   showing_ = true;
   header_->Control<QLineEdit>(H::kTitle)->setText(qvl::ui::ToQString(column.title));
   header_->Control<QLineEdit>(H::kHint)->setText(qvl::ui::ToQString(column.hint));
-  header_->Control<QLineEdit>(H::kWidth)->setText(QString::number(std::clamp(column.width, 0, H::kMaxWidth)));
+  header_->Control<QSpinBox>(H::kWidth)->setValue(column.width);
   header_->Control<QCheckBox>(H::kStretch)->setChecked(column.stretch != 0);
   EnableEditors(true);
   for (int slot = 0; slot < 3; ++slot) {
@@ -277,7 +283,7 @@ void CVisualFormatDlg::ClearEditors() {
   showing_ = true;
   header_->Control<QLineEdit>(H::kTitle)->clear();
   header_->Control<QLineEdit>(H::kHint)->clear();
-  header_->Control<QLineEdit>(H::kWidth)->setText(QStringLiteral("0"));
+  header_->Control<QSpinBox>(H::kWidth)->setValue(0);
   header_->Control<QCheckBox>(H::kStretch)->setChecked(false);
   for (int slot = 0; slot < 3; ++slot) {
     const auto s = static_cast<size_t>(slot);

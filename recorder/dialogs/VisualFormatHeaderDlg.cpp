@@ -4,7 +4,7 @@ CVisualFormatHeaderDlg::CVisualFormatHeaderDlg(QWidget* parent) : VisualPage(par
   AddStatic(L"項目名", 5, 7, 40);
   AddEdit(kTitle, 80, 5, 100);
   AddStatic(L"初期幅", 190, 7, 30);
-  AddDigits(kWidth, 222, 5, 40);
+  AddNumber(kWidth, 0, kMaxWidth, 222, 5, 40);
   AddStatic(L"ツールチップの書式", 5, 23, 72);
   AddEdit(kHint, 80, 21, 222);
   AddButton(kHintEdit, L"...", 305, 21, 16, 12);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 
 #include "platform/ui/MessageBox.h"
@@ -84,13 +83,6 @@ QSpinBox* VisualPage::AddNumber(int id, int minimum, int maximum, int x, int y, 
   spin->setGroupSeparatorShown(false);
   spin->setRange(minimum, maximum);
   return spin;
-}
-
-QLineEdit* VisualPage::AddDigits(int id, int x, int y, int width, int height) {
-  QLineEdit* edit = AddEdit(id, x, y, width, height);
-  edit->setAlignment(Qt::AlignRight);
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-  return edit;
 }
 
 CColorButton* VisualPage::AddColorButton(int id, int x, int y, int width, int height) {

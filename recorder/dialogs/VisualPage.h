@@ -64,8 +64,6 @@ class VisualPage : public QWidget {
   // A number edit with its up-down buddy, named by the edit's id: digits only, right-aligned,
   // no thousands separators, always within the range.
   QSpinBox* AddNumber(int id, int minimum, int maximum, int x, int y, int width, int height = 12);
-  // A right-aligned edit that takes digits only; the page reads and clamps its text itself.
-  QLineEdit* AddDigits(int id, int x, int y, int width, int height = 12);
   CColorButton* AddColorButton(int id, int x, int y, int width = 40, int height = 14);
   // A report list with single selection and tool tips.
   CCustomListCtrl* AddList(int id, int x, int y, int width, int height);

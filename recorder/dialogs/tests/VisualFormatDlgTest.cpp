@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_F(VisualFormatDlgTest, ColumnRowsAndTheHeaderPageEditTheSelectedColumn) {
 
   page.List()->SelectOnly(2);  // リスナー/リレー: 6 descending, 7 descending, none
   EXPECT_EQ(FromQString(Header<QLineEdit>(H::kTitle)->text()), L"リスナー/リレー");
-  EXPECT_EQ(Header<QLineEdit>(H::kWidth)->text(), QStringLiteral("60"));
+  EXPECT_EQ(Header<QSpinBox>(H::kWidth)->value(), 60);
   EXPECT_EQ(Header<QComboBox>(H::kTargetIds[2])->currentIndex(), 7);
   EXPECT_FALSE(Header<QCheckBox>(H::kAscendingIds[2])->isChecked());  // descending
   EXPECT_TRUE(Header<QCheckBox>(H::kToggleIds[2])->isChecked());
@@ -114,7 +115,11 @@ TEST_F(VisualFormatDlgTest, ColumnRowsAndTheHeaderPageEditTheSelectedColumn) {
 TEST_F(VisualFormatDlgTest, TypedWidthsAreClampedAndAnEmptyFieldStoresZero) {
   page.format.Add(Column(L"a"));
   Open();
-  auto* edit = Header<QLineEdit>(H::kWidth);
+  auto* spin = Header<QSpinBox>(H::kWidth);
+  spin->stepBy(5);
+  EXPECT_EQ(At(0).width, 55);
+  auto* edit = spin->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
   edit->setText(QStringLiteral("123"));
   EXPECT_EQ(At(0).width, 123);
   edit->setText(QStringLiteral("99999"));
