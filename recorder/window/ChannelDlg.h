@@ -75,7 +75,7 @@ public:
   void SetRowCount(int rows);
   void DeselectAll();
   void SelectOnly(int row);
-  // Columns again after the column formats or the header setting changed.
+  // Columns again after the column formats changed.
   void ResetColumns();
   void SetHeaderShown(bool shown);
   // The channel search of the main menu and the information bar: the text into the box, then search.
