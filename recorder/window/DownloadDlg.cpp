@@ -13,6 +13,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/channels/ChannelList.h"
+#include "recorder/channels/ChannelTemplateValues.h"
 #include "recorder/channels/LineTemplate.h"
 #include "recorder/channels/NodeAddress.h"
 #include "recorder/lists/DownloadListCtrl.h"
@@ -237,21 +238,9 @@ void CDownloadDlg::OnItemChanged() {
   std::wstring info;
   if (rows.size() == 1) {
     const auto& downloads = app_.downloadList;
-    const int row = rows.front();
-    CChannelList::Texts texts;
-    std::wstring filter, ypName, ypUrl;
-    downloads.GetTexts(row, &texts);
-    downloads.GetFilterName(row, &filter);
-    downloads.GetYellowPageName(row, &ypName);
-    downloads.GetYellowPageUrl(row, &ypUrl);
-    const LineTemplateValues values{texts,
-                                    downloads.GetListeners(row),
-                                    downloads.GetRelays(row),
-                                    downloads.GetBitrate(row),
-                                    downloads.GetUptimeMinutes(row),
-                                    filter,
-                                    ypName,
-                                    ypUrl};
+    CChannelList::CItem channel;
+    downloads.GetItem(rows.front(), &channel);
+    const LineTemplateValues values = ChannelTemplateValues(channel);
     const auto& settings = app_.settings;
     ExpandLineTemplate(false, false, settings.Text(&RecorderSettings::statusFormat), status,
                        kLineTemplateMaxLength + 1, &values);

@@ -10,6 +10,7 @@
 #include "platform/ui/CommandDispatcher.h"
 #include "platform/ui/MenuTable.h"
 
+class ChannelLaunch;
 class CDownloadListCtrl;
 class CInfoEdit;
 class CMainApp;
@@ -147,11 +148,6 @@ public:
   std::function<bool(const std::wstring& text)> copyToClipboard;
   // The display settings dialog on a page (CMainDlg::OnViewSettings).
   std::function<void(int page)> viewSettings;
-  // The channel details text of the copy commands, one line or several.
-  std::function<std::wstring(const std::wstring& name, int listeners, int relays, const std::wstring& genre,
-                             const std::wstring& detail, const std::wstring& artist, const std::wstring& title,
-                             const std::wstring& album, const std::wstring& comment, bool multiLine)>
-      formatChannelDetails;
   // The filter tab: a new filter from channel names, or the names added to filter k's base search.
   std::function<void(const std::vector<std::wstring>& names)> newFilterFromNames;
   std::function<void(int filter, const std::vector<std::wstring>& names)> addNamesToFilter;
@@ -159,7 +155,7 @@ public:
   // passes when empty).
   std::function<void()> updateChannelViews;
   // A tray balloon; the notification center's when empty.
-  std::function<void(const std::wstring& title, const std::wstring& text)> showBalloon;
+  std::function<void(const std::wstring& text)> showBalloon;
   // Commands the page does not handle itself (the tool settings): the main window's.
   std::function<void(int id)> forwardCommand;
   // The middle button over a row; the page's own action when empty (the main window routes it
@@ -167,8 +163,7 @@ public:
   std::function<void(int row)> middleButton;
   // The outside world; the real one when empty. Tests look here.
   std::function<bool(const std::wstring& url, bool boardBrowser)> openUrl;
-  std::function<bool(const std::wstring& program, const std::vector<std::wstring>& arguments)> startProgram;
-  std::function<void(const std::wstring& url)> connectRelay;
+  std::function<void(const ChannelLaunch& launch)> runLaunch;
   std::function<bool(const std::wstring& folder)> openFolder;
   // Shows the row menu; tests look at the menu here instead of a popup.
   std::function<void(QMenu& menu)> showMenu;
@@ -178,7 +173,6 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  struct Launch;
   std::vector<int> SelectedRows() const;
   void SetRowSelected(int row, bool selected);
   void SetStatus(const std::wstring& text);
@@ -186,12 +180,9 @@ private:
   // The shown entry a view column stands for; -1 for none.
   int EntryOfColumn(int column) const;
   int ColumnOfEntry(int entry) const;
-  std::vector<std::wstring> RowFields(int row) const;
   std::vector<std::wstring> SelectedNames() const;
   std::wstring YellowPagePageUrl(int row, bool chat) const;
-  // The row's arguments (or address) and connect address from the launch's template.
-  bool ExpandLaunch(int row, Launch& launch) const;
-  void RunLaunches(const std::vector<Launch>& launches);
+  void RunLaunches(const std::vector<ChannelLaunch>& launches);
   bool OpenUrl(const std::wstring& url, bool boardBrowser);
 
   CMainApp& app_;

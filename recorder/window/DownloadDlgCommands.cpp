@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <cwctype>
 #include <memory>
+#include <optional>
 
-#include "platform/text/Utf8.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/channels/ChannelList.h"
-#include "recorder/channels/CommandTemplate.h"
-#include "recorder/channels/HttpGetClient.h"
 #include "recorder/channels/NodeAddress.h"
 #include "recorder/channels/TextUtilities.h"
 #include "recorder/lists/DownloadListCtrl.h"
+#include "recorder/window/ChannelDetails.h"
+#include "recorder/window/ChannelLaunch.h"
 #include "recorder/window/DownloadDlg.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/NotificationCenter.h"
@@ -56,36 +56,6 @@ std::wstring Joined(const std::vector<std::wstring>& values, const wchar_t* sepa
 }
 
 }  // namespace
-
-// One program start or address to open, collected before anything starts.
-struct CDownloadDlg::Launch {
-  bool browser = false;
-  std::wstring program;
-  std::vector<std::wstring> arguments;
-  std::wstring url;      // browser entries: the expanded arguments
-  std::wstring connect;  // requested first when not empty
-  std::wstring argumentTemplate;
-  bool connectFirst = false;
-};
-
-bool CDownloadDlg::ExpandLaunch(int row, Launch& launch) const {
-  auto& downloads = app_.downloadList;
-  const std::wstring host = app_.settings.Text(&RecorderSettings::networkBaseHost);
-  std::wstring filter, ypName, ypUrl;
-  downloads.GetFilterName(row, &filter);
-  downloads.GetYellowPageName(row, &ypName);
-  downloads.GetYellowPageUrl(row, &ypUrl);
-  const auto fields = RowFields(row);
-  if (launch.browser) {
-    if (!ExpandCommandTemplate(launch.argumentTemplate, launch.url, fields, host, filter, ypName, ypUrl)) return false;
-  } else {
-    auto arguments = ExpandCommandArguments(launch.argumentTemplate, fields, host, filter, ypName, ypUrl);
-    if (!arguments) return false;
-    launch.arguments = std::move(*arguments);
-  }
-  if (launch.connectFirst) ExpandCommandTemplate(L"$x", launch.connect, fields, host, filter, ypName, ypUrl);
-  return true;
-}
 
 // ---- Menu ----
 
@@ -214,42 +184,19 @@ bool CDownloadDlg::ConfirmMultiple() {
                              qvl::ui::MB_YESNO | qvl::ui::MB_ICONINFORMATION) == qvl::ui::IDYES;
 }
 
-std::vector<std::wstring> CDownloadDlg::RowFields(int row) const {
-  CChannelList::Texts texts;
-  app_.downloadList.GetTexts(row, &texts);
-  return {texts.begin(), texts.end()};
-}
-
 bool CDownloadDlg::OpenUrl(const std::wstring& url, bool boardBrowser) {
   if (openUrl) return openUrl(url, boardBrowser);
   return OpenUrlWithBrowser(app_.settings, url, boardBrowser, app_.ProgramBase());
 }
 
-void CDownloadDlg::RunLaunches(const std::vector<Launch>& launches) {
+void CDownloadDlg::RunLaunches(const std::vector<ChannelLaunch>& launches) {
   app_.StartPeerCastIfNotRunning(app_.settings.Text(&RecorderSettings::peercastBasePath));
   for (const auto& launch : launches) {
-    if (!launch.connect.empty()) {
-      if (connectRelay) {
-        connectRelay(launch.connect);
-      } else {
-        CHttpGetClient client(app_.GetUserAgentString(), app_.settings.networkLocalTimeout);
-        client.Get(launch.connect);
-      }
+    if (runLaunch) {
+      runLaunch(launch);
+    } else {
+      launch.Run(app_);
     }
-    if (launch.browser) {
-      OpenUrl(launch.url, false);
-      continue;
-    }
-    if (startProgram) {
-      startProgram(launch.program, launch.arguments);
-      continue;
-    }
-    std::wstring program = launch.program;
-    // A relative path is beside the executable; a bare name may still come from PATH.
-    if (!std::filesystem::path(qvl::text::ToUtf8(program)).parent_path().empty()) {
-      program = qvl::text::FromUtf8(AbsoluteProgramPath(program, app_.ProgramBase()).string());
-    }
-    LaunchProgram(program, launch.arguments);
   }
 }
 
@@ -259,47 +206,44 @@ void CDownloadDlg::OnPlay() {
   auto& downloads = app_.downloadList;
   auto& settings = app_.settings;
   auto& players = settings.players;
-  std::vector<Launch> launches;
+  const std::wstring node = settings.Text(&RecorderSettings::networkBaseHost);
+  std::vector<ChannelLaunch> launches;
   for (int row : rows) {
-    std::wstring type, name, tip, id;
+    std::wstring type;
     downloads.GetTypeText(row, &type);
     const bool idValid = downloads.GetIdValid(row);
-    Launch launch;
-    bool found = false;
+    std::optional<ChannelLaunch> launch;
     {
+      // The first player that fits; one that could start nothing is passed over.
       std::lock_guard guard(players.Mutex());
-      for (int i = 0; i < players.GetCount() && !found; ++i) {
+      for (int i = 0; i < players.GetCount() && !launch; ++i) {
         if (!players.GetEnabled(i) || !players.MatchesType(i, type)) continue;
         if (players.GetVerify(i) && !idValid) continue;
-        std::wstring path;
+        std::wstring path, arguments;
         players.GetPath(i, path);
         const bool browser = players.GetBrowser(i) != 0;
         if (!browser && path.empty()) continue;
-        launch.browser = browser;
-        launch.program = path;
-        players.GetArguments(i, launch.argumentTemplate);
-        launch.connectFirst = players.GetConnect(i) != 0;
-        found = true;
+        players.GetArguments(i, arguments);
+        launch = ChannelLaunch::Make(downloads, row, browser, path, arguments, players.GetConnect(i) != 0, node);
+        if (!launch) break;
       }
     }
-    if (!found) continue;
-    downloads.GetName(row, &name);
-    downloads.GetTip(row, &tip);
-    downloads.GetId(row, &id);
-    std::wstring blockedHost;
-    if (settings.blockList.IsBlocked(BlockAction::Player, name, tip, &blockedHost)) {
-      const std::wstring title = L"プレイヤーの起動をブロックしました";
-      const std::wstring text = name + L"\n" + blockedHost;
+    if (!launch) continue;
+    std::wstring host;
+    if (settings.blockList.IsBlocked(BlockAction::Player, launch->name, launch->tip, &host)) {
+      const std::wstring text = L"プレイヤーの起動をブロックしました\n" + launch->name + L"\n" + host;
       if (showBalloon) {
-        showBalloon(title, text);
+        showBalloon(text);
       } else if (app_.notifications) {
-        app_.notifications->ShowBalloon(title, text, app_.BalloonFlags(NIIF_INFO), app_.BalloonTime());
+        app_.notifications->ShowBalloon(L"", text, app_.BalloonFlags(NIIF_WARNING), app_.BalloonTime());
+        app_.notifications->lastBalloonTick = static_cast<std::uint32_t>(app_.TickCount());
       }
       continue;
     }
-    if (!ExpandLaunch(row, launch)) continue;
+    std::wstring id;
+    downloads.GetId(row, &id);
     app_.channelList.SetPlayingById(id.c_str());
-    launches.push_back(std::move(launch));
+    launches.push_back(std::move(*launch));
   }
   if (updateChannelViews) {
     updateChannelViews();
@@ -315,19 +259,22 @@ void CDownloadDlg::OnPlay() {
 void CDownloadDlg::OnTool(int tool) {
   auto& settings = app_.settings;
   auto& tools = settings.tools;
-  Launch prototype;
+  bool browser = false;
+  bool connect = false;
+  std::wstring path, arguments;
   {
     std::lock_guard guard(tools.Mutex());
     if (!tools.IsValidIndex(tool) || !tools.GetEnabled(tool)) return;
-    prototype.browser = tools.GetBrowser(tool) != 0;
-    tools.GetPath(tool, prototype.program);
-    tools.GetArguments(tool, prototype.argumentTemplate);
-    prototype.connectFirst = tools.GetConnect(tool) != 0;
+    browser = tools.GetBrowser(tool) != 0;
+    connect = tools.GetConnect(tool) != 0;
+    tools.GetPath(tool, path);
+    tools.GetArguments(tool, arguments);
   }
-  std::vector<Launch> launches;
+  const std::wstring node = settings.Text(&RecorderSettings::networkBaseHost);
+  std::vector<ChannelLaunch> launches;
   for (int row : SelectedRows()) {
-    Launch launch = prototype;
-    if (ExpandLaunch(row, launch)) launches.push_back(std::move(launch));
+    if (auto launch = ChannelLaunch::Make(app_.downloadList, row, browser, path, arguments, connect, node))
+      launches.push_back(std::move(*launch));
   }
   if (launches.size() > 1 && !ConfirmMultiple()) return;
   RunLaunches(launches);
@@ -386,13 +333,11 @@ std::wstring CDownloadDlg::CopyText(int id) const {
         break;
       case kCmdCopyDetails:
       case kCmdCopyDetailsMultiline:
-        if (formatChannelDetails) {
-          value = formatChannelDetails(t[CChannelList::kTextName], downloads.GetListeners(row), downloads.GetRelays(row),
-                                       t[CChannelList::kTextGenre], t[CChannelList::kTextDetail],
-                                       t[CChannelList::kTextArtist], t[CChannelList::kTextTitle],
-                                       t[CChannelList::kTextAlbum], t[CChannelList::kTextComment],
-                                       id == kCmdCopyDetailsMultiline);
-        }
+        value = FormatChannelDetails(t[CChannelList::kTextName], downloads.GetListeners(row), downloads.GetRelays(row),
+                                     t[CChannelList::kTextGenre], t[CChannelList::kTextDetail],
+                                     t[CChannelList::kTextArtist], t[CChannelList::kTextTitle],
+                                     t[CChannelList::kTextAlbum], t[CChannelList::kTextComment],
+                                     id == kCmdCopyDetailsMultiline);
         break;
       case kCmdCopyChat:
       case kCmdCopyStats:

@@ -19,8 +19,10 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowTarget.h"
+#include "recorder/channels/CommandTemplate.h"
 #include "recorder/lists/DownloadListCtrl.h"
 #include "recorder/lists/InfoEdit.h"
+#include "recorder/window/ChannelLaunch.h"
 #include "recorder/window/DownloadCellText.h"
 #include "recorder/window/DownloadDlg.h"
 #include "recorder/window/WindowMessages.h"
@@ -110,14 +112,8 @@ protected:
       opened.push_back((board ? L"board " : L"web ") + url);
       return true;
     };
-    page->startProgram = [this](const std::wstring& program, const std::vector<std::wstring>& arguments) {
-      started.push_back({program, arguments});
-      return true;
-    };
-    page->connectRelay = [this](const std::wstring& url) { connected.push_back(url); };
-    page->showBalloon = [this](const std::wstring& title, const std::wstring& text) {
-      balloons.push_back(title + L"|" + text);
-    };
+    page->runLaunch = [this](const ChannelLaunch& launch) { launches.push_back(launch); };
+    page->showBalloon = [this](const std::wstring& text) { balloons.push_back(text); };
     page->updateChannelViews = [this] { ++viewUpdates; };
     page->resize(800, 400);
   }
@@ -172,12 +168,18 @@ protected:
   std::vector<std::wstring> asked;
   int answer = qvl::ui::IDYES;
   std::wstring status, clipboard;
-  std::vector<std::wstring> opened, connected, balloons;
-  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> started;
+  std::vector<std::wstring> opened, balloons;
+  std::vector<ChannelLaunch> launches;
   std::mutex adminLock;
   std::vector<std::wstring> adminUrls;
   int viewUpdates = 0;
 };
+
+// The argument vector a program launch starts with.
+std::vector<std::wstring> Arguments(const ChannelLaunch& l) {
+  return ExpandCommandArguments(l.argumentTemplate, l.fields, l.node, l.filterName, l.ypName, l.ypUrl)
+      .value_or(std::vector<std::wstring>{L"(none)"});
+}
 
 }  // namespace
 
@@ -364,12 +366,6 @@ TEST_F(DownloadDlgTest, CopyCommandsOnOneAndSeveralRows) {
   app.downloadList.AddItem(Channel(L"noid", L"", L"192.0.2.1:7144", L"WMV"));
   app.downloadList.AddItem(Channel(L"wmv", kId3, L"", L"WMV"));
   page->SetRowCount(4);
-  page->formatChannelDetails = [](const std::wstring& name, int listeners, int relays, const std::wstring& genre,
-                                  const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&,
-                                  const std::wstring&, bool multi) {
-    return name + L" " + std::to_wstring(listeners) + L"/" + std::to_wstring(relays) + L" " + genre +
-           (multi ? L" multi" : L"");
-  };
   Select({0, 2, 3});
   struct Case {
     int id;
@@ -377,8 +373,9 @@ TEST_F(DownloadDlgTest, CopyCommandsOnOneAndSeveralRows) {
   } cases[] = {
       {CDownloadDlg::kCmdCopyName, L"ch0\r\nnoid\r\nwmv"},
       {CDownloadDlg::kCmdCopyContact, L"http://bbs.example/ch0\r\nhttp://bbs.example/noid\r\nhttp://bbs.example/wmv"},
-      {CDownloadDlg::kCmdCopyDetails, L"ch0 12/3 ゲーム\r\nnoid 12/3 ゲーム\r\nwmv 12/3 ゲーム"},
-      {CDownloadDlg::kCmdCopyDetailsMultiline, L"ch0 12/3 ゲーム multi\r\nnoid 12/3 ゲーム multi\r\nwmv 12/3 ゲーム multi"},
+      {CDownloadDlg::kCmdCopyDetails, L"ch0 (12/ 3) [ゲーム]\r\nnoid (12/ 3) [ゲーム]\r\nwmv (12/ 3) [ゲーム]"},
+      {CDownloadDlg::kCmdCopyDetailsMultiline,
+       L"ch0 (12/ 3)\r\n  [ゲーム]\r\nnoid (12/ 3)\r\n  [ゲーム]\r\nwmv (12/ 3)\r\n  [ゲーム]"},
       {CDownloadDlg::kCmdCopyChat, L"http://yp.example/chat.php?cn=enc_ch0\r\nhttp://yp.example/chat.php?cn=enc_wmv"},
       {CDownloadDlg::kCmdCopyStats, L"http://yp.example/getgmt.php?cn=enc_ch0\r\nhttp://yp.example/getgmt.php?cn=enc_wmv"},
       {CDownloadDlg::kCmdCopyPlaylist,
@@ -472,8 +469,8 @@ TEST_F(DownloadDlgTest, DoubleAndMiddleClicksFollowTheirSettings) {
   app.settings.operationDownloadDouble = 1;
   Select({1});
   page->OnDoubleClick();
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0].second, std::vector<std::wstring>{L"ch1"});
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(Arguments(launches[0]), std::vector<std::wstring>{L"ch1"});
 
   struct Case {
     int middle;
@@ -518,36 +515,37 @@ TEST_F(DownloadDlgTest, PlayChoosesAPlayerPerRowConnectsAndAsksForSeveral) {
   Select({0});
   page->OnCommand(CDownloadDlg::kCmdPlay);
   EXPECT_TRUE(asked.empty());
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0].first, L"/usr/bin/player");
-  EXPECT_EQ(started[0].second, (std::vector<std::wstring>{L"ch0", L"http://bbs.example/ch0"}));
-  ASSERT_EQ(connected.size(), 1u);
-  EXPECT_NE(connected[0].find(L"/pls/" + kId0), std::wstring::npos);
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].path, L"/usr/bin/player");
+  EXPECT_EQ(Arguments(launches[0]), (std::vector<std::wstring>{L"ch0", L"http://bbs.example/ch0"}));
+  EXPECT_NE(launches[0].connectUrl.find(L"/pls/" + kId0), std::wstring::npos);
   EXPECT_TRUE(app.channelList.GetPlaying(0));
   EXPECT_EQ(viewUpdates, 1);
 
-  started.clear();
+  launches.clear();
   answer = qvl::ui::IDNO;
   Select({1, 2, 3});
   page->OnPlay();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], CDownloadDlg::kMultipleSelectionQuestion);
-  EXPECT_TRUE(started.empty());
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(launches.empty());
 
   answer = qvl::ui::IDYES;
   page->OnPlay();
-  ASSERT_EQ(started.size(), 1u);  // the OGG row has no player
-  EXPECT_EQ(opened, std::vector<std::wstring>{L"web http://bbs.example/web"});
+  ASSERT_EQ(launches.size(), 2u);  // the OGG row has no player
+  EXPECT_FALSE(launches[0].browser);
+  EXPECT_TRUE(launches[1].browser);
+  EXPECT_EQ(launches[1].url, L"http://bbs.example/web");
+  EXPECT_TRUE(launches[1].connectUrl.empty());
 
   // A blocked player start: a balloon, nothing started.
-  started.clear();
+  launches.clear();
   app.settings.blockList.Add(BlockList::kEnable | BlockList::kPlayer, L"ch1", L".");
   Select({1});
   page->OnPlay();
-  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(launches.empty());
   ASSERT_EQ(balloons.size(), 1u);
-  EXPECT_EQ(balloons[0].rfind(L"プレイヤーの起動をブロックしました|ch1\n", 0), 0u);
+  EXPECT_EQ(balloons[0].rfind(L"プレイヤーの起動をブロックしました\nch1\n", 0), 0u);
 }
 
 TEST_F(DownloadDlgTest, ToolsAndAddressesRunPerRow) {
@@ -559,17 +557,20 @@ TEST_F(DownloadDlgTest, ToolsAndAddressesRunPerRow) {
   answer = qvl::ui::IDNO;
   page->OnCommand(CDownloadDlg::kCmdToolFirst);
   EXPECT_EQ(asked.size(), 1u);
-  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(launches.empty());
   answer = qvl::ui::IDYES;
   page->OnCommand(CDownloadDlg::kCmdToolFirst);
-  ASSERT_EQ(started.size(), 2u);
-  EXPECT_EQ(started[1].second, std::vector<std::wstring>{L"ch1"});
+  ASSERT_EQ(launches.size(), 2u);
+  EXPECT_EQ(launches[1].path, L"/usr/bin/tool");
+  EXPECT_EQ(Arguments(launches[1]), std::vector<std::wstring>{L"ch1"});
   page->OnCommand(CDownloadDlg::kCmdToolFirst + 2);  // disabled
   page->OnCommand(CDownloadDlg::kCmdToolFirst + 9);  // no such tool
-  EXPECT_EQ(started.size(), 2u);
+  EXPECT_EQ(launches.size(), 2u);
   Select({1});
   page->OnCommand(CDownloadDlg::kCmdToolFirst + 1);
-  EXPECT_EQ(opened, std::vector<std::wstring>{L"web http://bbs.example/ch1"});
+  ASSERT_EQ(launches.size(), 3u);
+  EXPECT_TRUE(launches[2].browser);
+  EXPECT_EQ(launches[2].url, L"http://bbs.example/ch1");
 
   opened.clear();
   page->OnCommand(CDownloadDlg::kCmdOpenChat);
