@@ -313,6 +313,10 @@ TEST_F(DownloadDlgTest, MovesKeepTheSelectionTogether) {
 }
 
 TEST_F(DownloadDlgTest, ButtonsFollowTheSelection) {
+  // The row colours before the display settings reach the list.
+  EXPECT_EQ(page->List()->waitColor, qvl::RGB(255, 191, 191));
+  EXPECT_EQ(page->List()->connectColor, qvl::RGB(255, 255, 191));
+  EXPECT_EQ(page->List()->recordColor, qvl::RGB(191, 191, 255));
   AddRows(2);
   const int all[] = {CDownloadDlg::kIdStart, CDownloadDlg::kIdStop, CDownloadDlg::kIdDelete, CDownloadDlg::kIdUp,
                      CDownloadDlg::kIdDown, CDownloadDlg::kIdConnect, CDownloadDlg::kIdKeep};
@@ -572,6 +576,16 @@ TEST_F(DownloadDlgTest, ToolsAndAddressesRunPerRow) {
   EXPECT_TRUE(launches[2].browser);
   EXPECT_EQ(launches[2].url, L"http://bbs.example/ch1");
 
+  std::vector<std::wstring> folders;
+  page->openFolder = [&](const std::wstring& folder) {
+    folders.push_back(folder);
+    return true;
+  };
+  app.settings.SetText(&qvl::settings::RecorderSettings::downloadBasePath, L"/tmp/recordings/");
+  page->Button(CDownloadDlg::kIdFolder)->click();
+  page->OnCommand(CDownloadDlg::kCmdOpenFolder);
+  EXPECT_EQ(folders, (std::vector<std::wstring>{L"/tmp/recordings/", L"/tmp/recordings/"}));
+
   opened.clear();
   page->OnCommand(CDownloadDlg::kCmdOpenChat);
   page->OnCommand(CDownloadDlg::kCmdOpenStats);
@@ -628,7 +642,9 @@ TEST_F(DownloadDlgTest, ColumnsFromTheHeaderMenu) {
   EXPECT_EQ(page->CellText(0, 2), L"");  // retry 0
   page->OnCommand(CDownloadDlg::kCmdColumnFirst + 1);  // the status stays
   EXPECT_EQ(list->GetColumnCount(), 3);
-  page->OnCommand(CDownloadDlg::kCmdColumnFirst + 18);  // ID, after the retry column
+  // The header menu's commands come to the page as WM_COMMAND.
+  qvl::ui::AppMessageEvent toggle(qvl::ui::kWmCommand, CDownloadDlg::kCmdColumnFirst + 18, 0);  // ID
+  QApplication::sendEvent(page.get(), &toggle);
   EXPECT_EQ(list->GetColumnCount(), 4);
   EXPECT_EQ(page->CellText(0, 3), kId0);
   page->OnCommand(CDownloadDlg::kCmdColumnFirst + 18);
