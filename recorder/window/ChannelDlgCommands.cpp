@@ -405,8 +405,11 @@ void CChannelDlg::OnCopy(int command) {
         std::wstring type = t[CChannelList::kTextType];
         for (wchar_t& c : type) c = static_cast<wchar_t>(std::towlower(c));
         // No type leaves the address ending in the dot; a type that is not a plain word leaves it out.
-        text = type.empty() ? L"http://" + node + L"/stream/" + id + L"."
-                            : qvl::node::StreamUrl(node, id, type).value_or(L"");
+        if (!type.empty()) {
+          text = qvl::node::StreamUrl(node, id, type).value_or(L"");
+        } else if (qvl::node::IsValidChannelId(id)) {
+          text = L"http://" + node + L"/stream/" + id + L".";
+        }
         break;
       }
       case kCmdCopyIpAddress: text = tip.substr(0, tip.find(L':')); break;

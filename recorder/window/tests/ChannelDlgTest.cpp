@@ -678,6 +678,12 @@ TEST_F(ChannelDlgTest, YellowPageStripMenuOpensTheYellowPage) {
   EXPECT_EQ(menusShown, 1);
   EXPECT_EQ(FromQString(caption), L"YP2のURLを開く(&Y)");
   EXPECT_EQ(page->StripMenuUrl(), L"http://yp2.example/");
+
+  // A right click on the strip itself names the tab under the cursor.
+  QTabBar* strip = page->YellowPageStrip();
+  emit strip->customContextMenuRequested(strip->tabRect(1).center());
+  EXPECT_EQ(menusShown, 2);
+  EXPECT_EQ(page->StripMenuUrl(), L"http://yp1.example/");
 }
 
 TEST_F(ChannelDlgTest, RelayButtonsSendTheirRequestsToTheNode) {
