@@ -1,0 +1,22 @@
+#include "player/settings/GlobalValues.h"
+
+namespace gl {
+
+GlobalValues::GlobalValues() : utl::Logger(&log, utl::kLogNone) {}
+
+GlobalValues::~GlobalValues() = default;
+
+std::pair<int, int> GlobalValues::GetAspectRatio() const {
+  const int aspect = config.window.aspect;
+  if (aspect == 0) {
+    int width = 0, height = 0;
+    if (videoSize && videoSize(width, height)) return {width, height};
+    return {0, 0};
+  }
+  const auto& list = config.display.aspect;
+  if (aspect < 2 || static_cast<std::size_t>(aspect - 2) >= list.size()) return {0, 0};
+  const auto& entry = list[static_cast<std::size_t>(aspect - 2)];
+  return {entry.x, entry.y};
+}
+
+}  // namespace gl

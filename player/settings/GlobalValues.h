@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "board/engine/BBSOperator.h"
+#include "platform/file/ProgramFolder.h"
+#include "platform/types/WinTypes.h"
+#include "player/settings/BoardCallbacks.h"
+#include "player/settings/PlayerConfig.h"
+#include "player/utl/Logger.h"
+#include "player/utl/SyncLog.h"
+#include "player/utl/ThreadSkin.h"
+
+namespace gl {
+
+// The player's one program-wide object: the log, the board operator and its callback hubs, the
+// skin texts, the program folder, the full-screen state and the live settings. Built and
+// destroyed on the main thread outside any window's life; members declared in construction
+// order, so they go in reverse.
+class GlobalValues : public utl::Logger {
+public:
+  GlobalValues();
+  ~GlobalValues() override;
+  GlobalValues(const GlobalValues&) = delete;
+  GlobalValues& operator=(const GlobalValues&) = delete;
+
+  // The entry being played; set together when an entry opens.
+  std::wstring currentPath;
+  std::wstring currentName;
+  std::wstring currentContact;
+  bool currentCommandLine = false;
+
+  utl::SyncLog log;
+  bbs::BBSOperator bbsOperator{&log};
+  BoardCallbacks callbacks{&bbsOperator};
+  utl::ThreadSkin skin;
+  // Settings, snapshots and the post log go to `folder`; skins are read from `resources`.
+  qvl::file::ProgramFolder programFolder;
+  bool fullScreen = false;
+  bool ownMaximized = false;
+  qvl::WINDOWPLACEMENT restorePlacement;
+  sl::PlayerConfig config;  // the live settings
+
+  // The playing video's native size, answered by the engine facade once it exists; false while
+  // the engine is busy or has no video.
+  std::function<bool(int& width, int& height)> videoSize;
+
+  // The aspect the video window keeps: {0, 0} is no constraint.
+  std::pair<int, int> GetAspectRatio() const;
+};
+
+}  // namespace gl

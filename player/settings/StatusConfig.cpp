@@ -1,0 +1,34 @@
+#include "player/settings/StatusConfig.h"
+
+#include "player/settings/ScreenMetrics.h"
+#include "player/settings/XmlLoader.h"
+#include "player/settings/XmlSaver.h"
+
+namespace sl {
+namespace {
+
+template <class B, class C>
+void Bind(B& b, C& c) {
+  b.Self();
+  b.Int(L"marginX", c.marginX);
+  b.Int(L"marginY", c.marginY);
+  b.Array(L"text", c.text);
+  b.Array(L"color", c.color);
+  b.Font(L"font", c.font);
+}
+
+}  // namespace
+
+StatusConfig::StatusConfig() : font(MakeLogFont(L"MS UI Gothic", 9)) {}
+
+void StatusConfig::Load(const XmlParser& look, StatusConfig& target) {
+  XmlLoader b(look);
+  Bind(b, target);
+}
+
+void StatusConfig::Save(const XmlParser& look, const StatusConfig& source) {
+  XmlSaver b(look);
+  Bind(b, source);
+}
+
+}  // namespace sl
