@@ -43,19 +43,19 @@ void WriteCustom(const XmlParser& list, const DisplayConfig::CustomList<Look>& l
   }
 }
 
-void ReadSwitches(const XmlParser& e, std::array<bool, InformationConfig::kFields>& flags) {
-  for (int i = 0; i < InformationConfig::kFields; ++i) e.GetAttributeBool(InformationConfig::kFieldNames[i], flags[i]);
-}
-
-void WriteSwitches(const XmlParser& e, const std::array<bool, InformationConfig::kFields>& flags) {
-  for (int i = 0; i < InformationConfig::kFields; ++i) e.PutAttributeBool(InformationConfig::kFieldNames[i], flags[i]);
-}
-
 std::wstring InformationPath(int field) {
   return std::wstring(L"display.information.") + InformationConfig::kFieldNames[field];
 }
 
 }  // namespace
+
+void ReadFieldSwitches(const XmlParser& e, std::array<bool, InformationConfig::kFields>& flags) {
+  for (int i = 0; i < InformationConfig::kFields; ++i) e.GetAttributeBool(InformationConfig::kFieldNames[i], flags[i]);
+}
+
+void WriteFieldSwitches(const XmlParser& e, const std::array<bool, InformationConfig::kFields>& flags) {
+  for (int i = 0; i < InformationConfig::kFields; ++i) e.PutAttributeBool(InformationConfig::kFieldNames[i], flags[i]);
+}
 
 std::vector<WindowZoom> DisplayConfig::DefaultZooms() {
   return {{true, 25}, {true, 50}, {true, 75}, {true, 100}, {true, 125}, {true, 150}, {true, 200}};
@@ -92,8 +92,8 @@ void DisplayConfig::Load(const XmlParser& root, DisplayConfig& target) {
   e = root.GetChild(L"display.datetime.format");
   e.GetAttributeInt(L"date", target.datetime.date);
   e.GetAttributeInt(L"time", target.datetime.time);
-  ReadSwitches(root.GetChild(L"display.information.status"), target.information.status);
-  ReadSwitches(root.GetChild(L"display.information.panel"), target.information.panel);
+  ReadFieldSwitches(root.GetChild(L"display.information.status"), target.information.status);
+  ReadFieldSwitches(root.GetChild(L"display.information.panel"), target.information.panel);
   for (int i = 0; i < InformationConfig::kFields; ++i)
     ReadReplaceRules(root.GetChild(InformationPath(i)), target.information.rules[i]);
   StatusConfig::Load(root.GetChild(L"display.status"), target.status);
@@ -138,8 +138,8 @@ void DisplayConfig::Save(const XmlParser& root, const DisplayConfig& source) {
   e = root.PutChild(L"display.datetime.format");
   e.PutAttributeInt(L"date", source.datetime.date);
   e.PutAttributeInt(L"time", source.datetime.time);
-  WriteSwitches(root.PutChild(L"display.information.status"), source.information.status);
-  WriteSwitches(root.PutChild(L"display.information.panel"), source.information.panel);
+  WriteFieldSwitches(root.PutChild(L"display.information.status"), source.information.status);
+  WriteFieldSwitches(root.PutChild(L"display.information.panel"), source.information.panel);
   for (int i = 0; i < InformationConfig::kFields; ++i)
     WriteReplaceRules(root.PutChild(InformationPath(i)), source.information.rules[i]);
   StatusConfig::Save(root.PutChild(L"display.status"), source.status);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,5 +51,9 @@ struct DisplayConfig {
   static void Load(const XmlParser& root, DisplayConfig& target);
   static void Save(const XmlParser& root, const DisplayConfig& source);
 };
+
+// The eight channel-field switches `name` ... `album` of `display.information.status` or `.panel`.
+void ReadFieldSwitches(const XmlParser& element, std::array<bool, InformationConfig::kFields>& flags);
+void WriteFieldSwitches(const XmlParser& element, const std::array<bool, InformationConfig::kFields>& flags);
 
 }  // namespace sl

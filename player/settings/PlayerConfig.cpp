@@ -206,6 +206,24 @@ void PlayerConfig::FromTree(const XmlParser::Tree& tree) {
   }
 }
 
+void PlayerConfig::TakeForExit(const PlayerConfig& live) {
+  const qvl::RECT oldRect = placement;
+  const int oldAspect = window.aspect;
+  const Audio oldAudio = audio;
+  const VideoConfig oldVideo = video;
+  *this = live;
+  const auto& keep = live.detail.end;
+  const qvl::RECT now = live.placement;
+  const qvl::RECT& corner = keep.pos ? now : oldRect;
+  const qvl::RECT& extent = keep.size ? now : oldRect;
+  placement = {corner.left, corner.top, corner.left + extent.Width(), corner.top + extent.Height()};
+  if (!keep.aspect) window.aspect = oldAspect;
+  if (!keep.volume) audio.volume = oldAudio.volume;
+  if (!keep.balance) audio.balance = oldAudio.balance;
+  if (!keep.mute) audio.mute = oldAudio.mute;
+  video = oldVideo;
+}
+
 XmlFileState PlayerConfig::Load(const std::filesystem::path& programFolder) {
   const auto path = FilePath(programFolder);
   XmlParser::Tree tree;

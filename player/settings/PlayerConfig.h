@@ -157,6 +157,11 @@ struct PlayerConfig {
   // Writes this instance as the whole file, atomically; false when it could not be written.
   bool Save(const std::filesystem::path& programFolder) const;
 
+  // The file image's step at close: takes the live copy whole, then puts back what the live
+  // `detail.end` switches say not to keep of this run (window position and size, aspect, volume,
+  // balance, mute) and always the video section, which only its own page's save stores.
+  void TakeForExit(const PlayerConfig& live);
+
   // The document Save writes, and reading one (what Load does after reading the file).
   XmlParser::Tree ToTree() const;
   void FromTree(const XmlParser::Tree& tree);

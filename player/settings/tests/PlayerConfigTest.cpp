@@ -269,3 +269,42 @@ TEST(PlayerConfig, UnwritableFolderFailsTheSaveAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerConfig, ExitKeepsOnlyWhatTheEndSwitchesSay) {
+  sl::PlayerConfig image;
+  image.placement = {100, 100, 580, 460};
+  image.audio = {50, 0, false};
+  image.window.aspect = 0;
+  sl::PlayerConfig live = image;
+  live.placement = {300, 200, 1100, 800};
+  live.audio = {90, 30, true};
+  live.window.aspect = 3;
+  live.video.brightness = 40;
+  live.window.show.topmost = true;
+  const struct {
+    bool pos, size;
+    qvl::RECT expected;
+  } cases[] = {{false, false, {100, 100, 580, 460}},
+               {false, true, {100, 100, 900, 700}},
+               {true, false, {300, 200, 780, 560}},
+               {true, true, {300, 200, 1100, 800}}};
+  for (const auto& c : cases) {
+    live.detail.end.pos = c.pos;
+    live.detail.end.size = c.size;
+    live.detail.end.volume = c.pos;
+    live.detail.end.aspect = c.size;
+    sl::PlayerConfig exit = image;
+    exit.TakeForExit(live);
+    EXPECT_EQ(exit.placement, c.expected) << c.pos << c.size;
+    EXPECT_EQ(exit.audio.volume, c.pos ? 90 : 50);
+    EXPECT_EQ(exit.window.aspect, c.size ? 3 : 0);
+    EXPECT_EQ(exit.audio.balance, 0) << "balance is not kept by default";
+    EXPECT_TRUE(exit.audio.mute) << "mute is kept by default";
+    EXPECT_EQ(exit.video.brightness, 0) << "only the video page's own save stores the video values";
+    EXPECT_TRUE(exit.window.show.topmost);
+  }
+}
+
+}  // namespace
