@@ -295,6 +295,7 @@ private:
   void SetUpMainTabs();
   void ShowPage(int page);
   QPointer<QTabBar> ypStrip_, filterStrip_;
+  std::array<QPointer<QObject>, 2> stripHooks_;
   QPointer<CChannelListCtrl> channelList_;
   QPointer<CDownloadListCtrl> downloadList_;
   QPointer<CFilterListCtrl> filterList_;

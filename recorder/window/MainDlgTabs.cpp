@@ -98,13 +98,16 @@ void CMainDlg::SetUpMainTabs() {
 void CMainDlg::SetSubTabStrips(QTabBar* yellowPages, QTabBar* filters) {
   ypStrip_ = yellowPages;
   filterStrip_ = filters;
-  for (QTabBar* strip : {yellowPages, filters}) {
-    if (!strip) continue;
-    qvl::ui::EventHook::Install(strip, [this](QObject*, QEvent* e) {
-      if (e->type() != QEvent::Wheel) return false;
+  // One wheel hook per strip: the old ones go with the strips they watched.
+  for (auto& hook : stripHooks_) delete hook.data();
+  const std::array<QTabBar*, 2> strips{yellowPages, filters};
+  for (std::size_t i = 0; i < strips.size(); ++i) {
+    if (!strips[i]) continue;
+    stripHooks_[i] = qvl::ui::EventHook::Install(strips[i], [self = QPointer<CMainDlg>(this)](QObject*, QEvent* e) {
+      if (!self || e->type() != QEvent::Wheel) return false;
       const auto* wheel = static_cast<QWheelEvent*>(e);
-      return OnMouseWheel(wheel->angleDelta().y(), wheel->modifiers(), wheel->buttons(),
-                          wheel->globalPosition().toPoint());
+      return self->OnMouseWheel(wheel->angleDelta().y(), wheel->modifiers(), wheel->buttons(),
+                                wheel->globalPosition().toPoint());
     });
   }
   ApplyDisplaySettings();
