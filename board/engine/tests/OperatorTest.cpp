@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -278,7 +279,8 @@ TEST_F(Operator, ClearAndContactUrl) {
   op.Clear();
   {
     std::lock_guard lock(rec.mutex);
-    EXPECT_EQ(rec.events, std::vector<int>{bbs::kEventAll});
+    // The load's last title and status events may still arrive; the clear adds one reset.
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), bbs::kEventAll), 1) << ::testing::PrintToString(rec.events);
   }
   EXPECT_FALSE(op.newRes.HasValue());
   {
