@@ -13,6 +13,7 @@
 #include "board/engine/HttpClient.h"
 #include "board/engine/ProxySettings.h"
 #include "player/engine/MediaTimer.h"
+#include "player/settings/XmlParser.h"
 #include "player/utl/TextUtility.h"
 
 namespace network {
@@ -52,11 +53,9 @@ bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
          });
 }
 
-using Tree = boost::property_tree::wptree;
-
 // A missing attribute leaves the field as it was.
-void ReadAttribute(const Tree& element, const wchar_t* name, std::wstring& field) {
-  if (auto value = element.get_optional<std::wstring>(std::wstring(L"<xmlattr>.") + name)) field = *value;
+void ReadAttribute(const XmlParser& element, const wchar_t* name, std::wstring& field) {
+  element.GetAttribute(name, field);
 }
 
 std::mutex& BumpMutex() {
@@ -165,23 +164,24 @@ bool PeerCast::GetChannelInfo(ChannelInfo& info) const {
   if (!ReadReport(body)) return false;
   try {
     std::wistringstream stream(utl::ToWide(body));
-    Tree tree;
+    XmlParser::Tree tree;
     boost::property_tree::read_xml(stream, tree);
-    const auto channels = tree.get_child_optional(L"peercast.channels_relayed");
-    if (!channels) return false;
-    for (const auto& [name, element] : *channels) {
-      if (name == L"channel" && ParseChannel(element, info)) return true;
-    }
+    const XmlParser channels = XmlParser(std::move(tree)).GetChild(L"peercast.channels_relayed");
+    if (!channels.HasNode()) return false;
+    bool found = false;
+    channels.ForEach(L"channel", [&](const XmlParser& element) {
+      if (!found) found = ParseChannel(element, info);
+    });
+    return found;
   } catch (...) {
     return false;
   }
-  return false;
 }
 
-bool PeerCast::ParseChannel(const Tree& element, ChannelInfo& info) const {
-  const auto channelId = element.get_optional<std::wstring>(L"<xmlattr>.id");
-  if (!channelId || channelId->empty() || !SameIgnoringCase(*channelId, id)) return false;
-  info.id = *channelId;
+bool PeerCast::ParseChannel(const XmlParser& element, ChannelInfo& info) const {
+  std::wstring channelId;
+  if (!element.GetAttribute(L"id", channelId) || channelId.empty() || !SameIgnoringCase(channelId, id)) return false;
+  info.id = channelId;
   ReadAttribute(element, L"name", info.name);
   if (info.name.empty()) return false;
   ReadAttribute(element, L"bitrate", info.bitrate);
@@ -191,25 +191,23 @@ bool PeerCast::ParseChannel(const Tree& element, ChannelInfo& info) const {
   ReadAttribute(element, L"url", info.url);
   ReadAttribute(element, L"uptime", info.uptime);
   ReadAttribute(element, L"comment", info.comment);
-  ReadAttribute(element, L"skips", info.skips);
   // PeerCastStation spells it "skip".
-  if (!element.get_optional<std::wstring>(L"<xmlattr>.skips")) ReadAttribute(element, L"skip", info.skips);
+  if (!element.GetAttribute(L"skips", info.skips)) ReadAttribute(element, L"skip", info.skips);
   ReadAttribute(element, L"age", info.age);
   ReadAttribute(element, L"bcflags", info.bcflags);
-  if (const auto relay = element.get_child_optional(L"relay")) {
-    ReadAttribute(*relay, L"listeners", info.relay.listeners);
-    ReadAttribute(*relay, L"relays", info.relay.relays);
-    ReadAttribute(*relay, L"hosts", info.relay.hosts);
-    ReadAttribute(*relay, L"status", info.relay.status);
-    ReadAttribute(*relay, L"firewalled", info.relay.firewalled);
-  }
-  if (const auto track = element.get_child_optional(L"track")) {
-    ReadAttribute(*track, L"title", info.track.title);
-    ReadAttribute(*track, L"artist", info.track.artist);
-    ReadAttribute(*track, L"album", info.track.album);
-    ReadAttribute(*track, L"genre", info.track.genre);
-    ReadAttribute(*track, L"contact", info.track.contact);
-  }
+  // A missing child reads nothing.
+  const XmlParser relay = element.GetChild(L"relay");
+  ReadAttribute(relay, L"listeners", info.relay.listeners);
+  ReadAttribute(relay, L"relays", info.relay.relays);
+  ReadAttribute(relay, L"hosts", info.relay.hosts);
+  ReadAttribute(relay, L"status", info.relay.status);
+  ReadAttribute(relay, L"firewalled", info.relay.firewalled);
+  const XmlParser track = element.GetChild(L"track");
+  ReadAttribute(track, L"title", info.track.title);
+  ReadAttribute(track, L"artist", info.track.artist);
+  ReadAttribute(track, L"album", info.track.album);
+  ReadAttribute(track, L"genre", info.track.genre);
+  ReadAttribute(track, L"contact", info.track.contact);
   info.numbers.bitrateKbps = ToInt(info.bitrate);
   info.numbers.listenerCount = ToInt(info.relay.listeners);
   info.numbers.relayCount = ToInt(info.relay.relays);

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include <boost/property_tree/ptree_fwd.hpp>
-
 #include "player/engine/ChannelInfo.h"
+
+class XmlParser;
 
 namespace network {
 
@@ -46,7 +46,7 @@ public:
 
   // One "channel" element of the report: accepted when its id is ours (any letter case) and
   // it has a name; the fields it carries are read into info.
-  bool ParseChannel(const boost::property_tree::wptree& element, ChannelInfo& info) const;
+  bool ParseChannel(const XmlParser& element, ChannelInfo& info) const;
   // The longest leading base-10 number after blanks and a sign, clamped to 32 bits; 0 when
   // there is none.
   static std::int32_t ToInt(const std::wstring& text);

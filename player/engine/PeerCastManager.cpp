@@ -111,14 +111,14 @@ void PeerCastManager::StartWorker(void (*body)(PeerCast, bool), bool relayCheck)
                       done});
 }
 
-bool PeerCastManager::MakeDisplayInfo(const FieldRules& rules) {
+bool PeerCastManager::MakeDisplayInfo(const sl::InformationConfig& config) {
   ChannelInfo record;
   if (!info.Get(record)) return false;
   std::vector<std::wstring> found;
   const auto fields = Fields(record);
   for (int i = 0; i < kFields; ++i) {
     CollectLinks(*fields[i], found);
-    for (const auto& rule : rules[i]) rule.Apply(*fields[i]);
+    for (const auto& rule : config.rules[i]) rule.Apply(*fields[i]);
   }
   displayInfo_ = std::move(record);
   links_ = std::move(found);
@@ -141,13 +141,13 @@ bool PeerCastManager::MakeTitleText(const FieldFlags& useReplaced, const TitlePa
   ChannelInfo c;
   if (!WorkingCopy(useReplaced, c)) return false;
   const auto& n = c.numbers;
-  std::wstring name = parts[0] && !c.name.empty() ? c.name + L" " : L"";
-  std::wstring type = parts[1] && !c.type.empty() ? L"(" + c.type + L") " : L"";
+  std::wstring name = parts.name && !c.name.empty() ? c.name + L" " : L"";
+  std::wstring type = parts.type && !c.type.empty() ? L"(" + c.type + L") " : L"";
   std::wstring tail;
-  if (parts[2] && !n.genreDesc.empty()) tail += L"[" + n.genreDesc + L"]";
-  if (parts[3] && !c.comment.empty()) tail += L"「" + c.comment + L"」";
-  if (parts[4]) tail += n.trackText;
-  if (parts[5]) tail += Counts(n);
+  if (parts.genre && !n.genreDesc.empty()) tail += L"[" + n.genreDesc + L"]";
+  if (parts.comment && !c.comment.empty()) tail += L"「" + c.comment + L"」";
+  if (parts.playing) tail += n.trackText;
+  if (parts.relay) tail += Counts(n);
   if (!tail.empty()) tail += L" ";
   titleText_ = name + type + tail;
   return true;

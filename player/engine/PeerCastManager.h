@@ -9,12 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "board/engine/ReplaceElement.h"
 #include "board/engine/SyncOptional.h"
 #include "board/engine/SyncThread.h"
 #include "board/engine/SyncValue.h"
 #include "player/engine/ChannelInfo.h"
 #include "player/engine/PeerCast.h"
+#include "player/settings/InformationConfig.h"
+#include "player/settings/PlayerConfig.h"
 
 namespace network {
 
@@ -24,11 +25,9 @@ namespace network {
 class PeerCastManager {
 public:
   // Channel fields in the order of the rule lists and the use-replaced flags.
-  static constexpr int kFields = 8;  // name, type, genre, desc, comment, artist, title, album
-  using FieldRules = std::array<std::vector<utl::ReplaceElement>, kFields>;
-  using FieldFlags = std::array<bool, kFields>;
-  // The parts of the one-line text: name, type, genre, comment, playing, relay.
-  using TitleParts = std::array<bool, 6>;
+  static constexpr int kFields = sl::InformationConfig::kFields;
+  using FieldFlags = std::array<bool, kFields>;  // display.information.status / .panel
+  using TitleParts = sl::PlayerConfig::StatusChannel;
 
   PeerCastManager();
   virtual ~PeerCastManager();
@@ -49,7 +48,7 @@ public:
   static void StopWorker(PeerCast channel, bool relayCheck);
 
   // The builders of the user-interface thread; false, with nothing changed, before a record.
-  bool MakeDisplayInfo(const FieldRules& rules);
+  bool MakeDisplayInfo(const sl::InformationConfig& config);
   bool MakeTitleText(const FieldFlags& useReplaced, const TitleParts& parts);
   bool MakeTooltipText(const FieldFlags& useReplaced);
 

@@ -218,7 +218,7 @@ TEST(PeerCastManager, ComposedTexts) {
 
 TEST(PeerCastManager, OneLineAndMultiLineTexts) {
   const PeerCastManager::TitleParts all{true, true, true, true, true, true};
-  const PeerCastManager::TitleParts none{};
+  const PeerCastManager::TitleParts none{false, false, false, false, false, false};
   ChannelInfo counts = Record();
   counts.numbers.listenerCount = 3;
   counts.numbers.relayCount = 1;
@@ -282,14 +282,15 @@ TEST(PeerCastManager, CollectsLinksWithRepairedSchemes) {
 
 TEST(PeerCastManager, DisplayCopyAfterReplacementRules) {
   PeerCastManager manager;
-  PeerCastManager::FieldRules rules;
+  sl::InformationConfig config;
+  auto& rules = config.rules;
   // Links are collected before the rules, so a rule that removes one keeps it listed.
   rules[3] = {utl::ReplaceElement(true, L"no links", L"ttp://\\S+", L"")};
   utl::ReplaceElement broken(true, L"broken", L"(", L"x");
   utl::ReplaceElement off(false, L"off", L"ch", L"off");
   rules[0] = {broken, off, utl::ReplaceElement(true, L"upper", L"ch", L"CH")};
   rules[2] = {utl::ReplaceElement(true, L"YP", L"^(sp|tp)(:?)(\\?" L"?)(@*)(\\+?)(#?)", L"")};
-  EXPECT_FALSE(manager.MakeDisplayInfo(rules));
+  EXPECT_FALSE(manager.MakeDisplayInfo(config));
   EXPECT_FALSE(manager.MakeTitleText({}, {true, true, true, true, true, true}));
   EXPECT_FALSE(manager.MakeTooltipText({}));
   EXPECT_TRUE(manager.TitleText().empty());
@@ -299,7 +300,7 @@ TEST(PeerCastManager, DisplayCopyAfterReplacementRules) {
   record.desc = L"see ttp://b.example/1 now";
   record.track.album = L"https://album.example/";
   manager.info.Set(record);
-  ASSERT_TRUE(manager.MakeDisplayInfo(rules));
+  ASSERT_TRUE(manager.MakeDisplayInfo(config));
   EXPECT_EQ(manager.DisplayInfo().name, L"CH");
   EXPECT_EQ(manager.DisplayInfo().genre, L"Game");
   EXPECT_EQ(manager.DisplayInfo().desc, L"see  now");
