@@ -63,11 +63,12 @@ PeerCast PeerCastManager::Channel() const {
   return channel_;
 }
 
-void PeerCastManager::UpdateChannelInfo() {
+bool PeerCastManager::UpdateChannelInfo() {
   auto lock = updateSlot_.Lock();
   updateSlot_.TryJoin();
-  if (updateSlot_.Joinable()) return;
+  if (updateSlot_.Joinable()) return false;
   updateSlot_.Assign(boost::thread([this, channel = Channel()] { UpdateWorker(channel); }));
+  return true;
 }
 
 void PeerCastManager::UpdateWorker(PeerCast channel) {

@@ -36,8 +36,9 @@ public:
 
   // A clean state for a new playback; true when the address is a channel's playlist address.
   bool SetChannel(const std::wstring& address);
-  // Starts the status-update worker unless one still runs (the request is then dropped).
-  void UpdateChannelInfo();
+  // Starts the status-update worker unless one still runs (the request is then dropped);
+  // true when it started one.
+  bool UpdateChannelInfo();
   // Start a bump or stop worker on a copy of the current channel; neither waits for it.
   void StartBump(bool relayCheck);
   void StartStop(bool relayCheck);

@@ -54,8 +54,8 @@ TEST(PeerCastManager, UpdateStoresTheRecordAndCallsBack) {
     StandInNode::Channel channel;
     channel.contact = "http://jbbs.shitaraba.net/bbs/read.cgi/game/1/2/";
     node.AddChannel(kId, channel);
-    PeerCastManager manager;
     Events events;
+    PeerCastManager manager;
     events.Hook(manager);
     EXPECT_TRUE(manager.SetChannel(Playlist(node.HostPort())));
     std::wstring contact;
@@ -90,39 +90,31 @@ TEST(PeerCastManager, UpdateStoresTheRecordAndCallsBack) {
 TEST(PeerCastManager, SecondUpdateWhileOneRunsIsDropped) {
   StandInNode node;
   node.AddChannel(kId, {});
-  PeerCastManager manager;
-  manager.SetChannel(Playlist(node.HostPort()));
   std::mutex mutex;
   std::condition_variable cv;
   bool release = false;
   int starts = 0;
   Events events;
+  PeerCastManager manager;
+  manager.SetChannel(Playlist(node.HostPort()));
   manager.onUpdating.Set([&](bool starting) {
     if (!starting) return events.Add("updated");
     std::unique_lock lock(mutex);
     ++starts;
     cv.wait(lock, [&] { return release; });
   });
-  manager.UpdateChannelInfo();
-  manager.UpdateChannelInfo();
+  EXPECT_TRUE(manager.UpdateChannelInfo());
+  EXPECT_FALSE(manager.UpdateChannelInfo());
   {
     std::lock_guard lock(mutex);
     release = true;
   }
   cv.notify_all();
   events.WaitForEnds(1);
-  {
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(starts, 1);
-  }
-  // The slot is free again once the worker has ended (it may still be leaving just now).
-  for (int i = 0; i < 400; ++i) {
-    manager.UpdateChannelInfo();
-    std::lock_guard lock(mutex);
-    if (starts == 2) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // The slot is free again once the worker has left (it may still be leaving just now).
+  while (!manager.UpdateChannelInfo()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   events.WaitForEnds(2);
+  std::lock_guard lock(mutex);
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(node.Log().CountPath("/admin"), 2u);
 }
