@@ -4,7 +4,8 @@ namespace gl {
 
 GlobalValues::GlobalValues() : utl::Logger(&log, utl::kLogNone) {}
 
-GlobalValues::~GlobalValues() = default;
+// The hubs go before the operator; no worker may still be about to call one of them.
+GlobalValues::~GlobalValues() { bbsOperator.StopAll(); }
 
 std::pair<int, int> GlobalValues::GetAspectRatio() const {
   const int aspect = config.window.aspect;

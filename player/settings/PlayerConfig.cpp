@@ -224,10 +224,35 @@ void PlayerConfig::TakeForExit(const PlayerConfig& live) {
   video = oldVideo;
 }
 
+void PlayerConfig::TakeSections(const PlayerConfig& live) {
+  detail = live.detail;
+  display = live.display;
+  operation = live.operation;
+}
+
+void PlayerConfig::TakeWindowPlacement(const PlayerConfig& live) {
+  placement = live.placement;
+  window.aspect = live.window.aspect;
+}
+
+void PlayerConfig::ResetWindowPlacement() {
+  placement = DefaultWindowRect();
+  window.aspect = 0;
+}
+
+void PlayerConfig::TakeSound(const PlayerConfig& live) { audio = live.audio; }
+
+void PlayerConfig::ResetSound() { audio = Audio{}; }
+
 XmlFileState PlayerConfig::Load(const std::filesystem::path& programFolder) {
   const auto path = FilePath(programFolder);
   XmlParser::Tree tree;
-  const XmlFileState state = ReadXmlFile(tree, path);
+  XmlFileState state = ReadXmlFile(tree, path);
+  // A well-formed document that is not ours would be overwritten by the next save: keep it too.
+  if (state == XmlFileState::kParsed && !XmlParser(tree).GetChild(L"root").HasNode()) {
+    tree.clear();
+    state = XmlFileState::kDamaged;
+  }
   if (state == XmlFileState::kDamaged) qvl::file::KeepDamagedFile(path);
   FromTree(tree);
   return state;

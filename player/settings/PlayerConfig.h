@@ -151,7 +151,8 @@ struct PlayerConfig {
   static std::filesystem::path FilePath(const std::filesystem::path& programFolder);
 
   // Reads the file into this instance. A missing or empty file leaves every value as it is; a
-  // file that does not parse is kept as "QVLPlayer.xml.bad" and the values stay as they are.
+  // file that does not parse, or has no `root`, is kept as "QVLPlayer.xml.bad" and the values
+  // stay as they are.
   // Without `initial` (or with it true) the network and type settings are reset to defaults.
   XmlFileState Load(const std::filesystem::path& programFolder);
   // Writes this instance as the whole file, atomically; false when it could not be written.
@@ -161,6 +162,15 @@ struct PlayerConfig {
   // `detail.end` switches say not to keep of this run (window position and size, aspect, volume,
   // balance, mute) and always the video section, which only its own page's save stores.
   void TakeForExit(const PlayerConfig& live);
+
+  // The other save points of the file image (each is followed by Save): after the option
+  // dialog's OK the detail, display and operation sections; the on-exit page's window and sound
+  // buttons, with the live values or with the defaults.
+  void TakeSections(const PlayerConfig& live);
+  void TakeWindowPlacement(const PlayerConfig& live);
+  void ResetWindowPlacement();
+  void TakeSound(const PlayerConfig& live);
+  void ResetSound();
 
   // The document Save writes, and reading one (what Load does after reading the file).
   XmlParser::Tree ToTree() const;

@@ -30,6 +30,21 @@ std::string IdOf(const std::string& path, const std::string& prefix) {
   return rest.substr(0, rest.find('.'));
 }
 
+std::string EscapeAttribute(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#039;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 bool IsHeadTag(const FlvTag& tag) {
   if (tag.type == 18) return true;
   // AVC sequence header / AAC sequence header: the "head packet" a node sends first.
@@ -253,8 +268,11 @@ std::string StandInNode::ViewXml() const {
   std::string found;
   int relayedCount = 0;
   for (const auto& [id, channel] : channels_) {
-    const std::string attributes = "name=\"" + channel->name + "\" id=\"" + id + "\" bitrate=\"464\" type=\"" +
-                                   channel->type + "\" genre=\"\" desc=\"\" url=\"\" uptime=\"6\" comment=\"\" " +
+    const std::string attributes = "name=\"" + EscapeAttribute(channel->name) + "\" id=\"" + id +
+                                   "\" bitrate=\"464\" type=\"" + EscapeAttribute(channel->type) + "\" genre=\"" +
+                                   EscapeAttribute(channel->genre) + "\" desc=\"" + EscapeAttribute(channel->desc) +
+                                   "\" url=\"" + EscapeAttribute(channel->contact) + "\" uptime=\"6\" comment=\"" +
+                                   EscapeAttribute(channel->comment) + "\" " +
                                    (form_ == Form::PeerCastYT ? "skips" : "skip") + "=\"0\" age=\"6\" bcflags=\"0\"";
     found += "<channel " + attributes + ">\n<hits hosts=\"0\" listeners=\"0\" relays=\"0\" firewalled=\"0\" "
              "closest=\"10000\" furthest=\"0\" newest=\"1797301057\"/>\n<track title=\"\" artist=\"\" album=\"\" "
@@ -262,8 +280,8 @@ std::string StandInNode::ViewXml() const {
     auto relay = relayed_.find(id);
     if (relay == relayed_.end() || !relay->second) continue;
     ++relayedCount;
-    relayed += "<channel " + attributes + ">\n<relay listeners=\"1\" relays=\"0\" hosts=\"0\" status=\"RECEIVE\"/>\n"
-               "<track title=\"\" artist=\"\" album=\"\" genre=\"\" contact=\"\"/>\n</channel>\n";
+    relayed += "<channel " + attributes + ">\n<relay listeners=\"" + std::to_string(channel->listeners) + "\" relays=\"" +
+               std::to_string(channel->relays) + "\" hosts=\"0\" status=\"RECEIVE\"/>\n<track title=\"\" artist=\"\" album=\"\" genre=\"\" contact=\"\"/>\n</channel>\n";
   }
   std::string root = form_ == Form::PeerCastYT ? "<peercast>" : "<peercast session=\"0123456789ABCDEF0123456789ABCDEF\">";
   return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n" + root +

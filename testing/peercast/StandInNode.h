@@ -33,6 +33,13 @@ public:
     std::size_t servings = SIZE_MAX;
     // A playlist that names no stream address.
     bool brokenPlaylist = false;
+    // What the status report (viewxml) says of the channel; texts are escaped when written.
+    std::string genre;
+    std::string desc;
+    std::string contact;
+    std::string comment;
+    int listeners = 1;
+    int relays = 0;
   };
 
   explicit StandInNode(Form form = Form::PeerCastYT);

@@ -175,6 +175,10 @@ TEST(PlayerConfig, DamagedFileIsKeptAsBadAndDefaultsAreUsed) {
   sl::PlayerConfig reread;
   EXPECT_EQ(reread.Load(dir.path()), sl::XmlFileState::kParsed);
 
+  WriteFile(path, "<?xml version=\"1.0\"?>\n<settings volume=\"3\"/>");
+  EXPECT_EQ(reread.Load(dir.path()), sl::XmlFileState::kDamaged) << "a document that is not ours is kept aside";
+  EXPECT_EQ(*qvl::file::ReadWholeFile(bad), "<?xml version=\"1.0\"?>\n<settings volume=\"3\"/>");
+
   WriteFile(path, "");
   EXPECT_EQ(reread.Load(dir.path()), sl::XmlFileState::kEmpty);
   EXPECT_TRUE(fs::exists(path)) << "an empty file has nothing to keep";
@@ -305,6 +309,62 @@ TEST(PlayerConfig, ExitKeepsOnlyWhatTheEndSwitchesSay) {
     EXPECT_EQ(exit.video.brightness, 0) << "only the video page's own save stores the video values";
     EXPECT_TRUE(exit.window.show.topmost);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerConfig, OutsideTextsWithControlCharactersSurviveTheFile) {
+  const qvl::testing::TempDir dir;
+  sl::PlayerConfig c;
+  c.recent.name = std::wstring(L"a\x01") + L"b\x1B]0;x\x07" + L"\t\r\n\"<&>'" + L"\uFFFE\U0001F600";
+  c.recent.contact = L"]]></root>";
+  ASSERT_TRUE(c.Save(dir.path()));
+  sl::PlayerConfig read;
+  EXPECT_EQ(read.Load(dir.path()), sl::XmlFileState::kParsed);
+  EXPECT_EQ(read.recent.contact, c.recent.contact);
+  EXPECT_EQ(read.recent.name, c.recent.name);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerConfig, SavePointsMoveOnlyTheirOwnValues) {
+  sl::PlayerConfig live;
+  live.placement = {1, 2, 3, 4};
+  live.window.aspect = 5;
+  live.audio = {7, -7, true};
+  live.detail.board.interval = 30;
+  live.display.seek.knob = 2;
+  live.operation.frame = 1;
+  live.window.show.topmost = true;
+  live.video.contrast = 10;
+
+  sl::PlayerConfig image;
+  image.TakeSections(live);
+  EXPECT_EQ(image.detail.board.interval, 30);
+  EXPECT_EQ(image.display.seek.knob, 2);
+  EXPECT_EQ(image.operation.frame, 1);
+  EXPECT_FALSE(image.window.show.topmost);
+  EXPECT_EQ(image.audio.volume, 50);
+  EXPECT_EQ(image.video.contrast, 0);
+
+  image.TakeWindowPlacement(live);
+  EXPECT_EQ(image.placement, live.placement);
+  EXPECT_EQ(image.window.aspect, 5);
+  image.ResetWindowPlacement();
+  EXPECT_EQ(image.placement, sl::DefaultWindowRect());
+  EXPECT_EQ(image.window.aspect, 0);
+
+  image.TakeSound(live);
+  EXPECT_EQ(image.audio.balance, -7);
+  EXPECT_TRUE(image.audio.mute);
+  image.ResetSound();
+  EXPECT_EQ(image.audio.volume, 50);
+  EXPECT_EQ(image.audio.balance, 0);
+  EXPECT_FALSE(image.audio.mute);
 }
 
 }  // namespace

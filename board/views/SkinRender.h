@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/engine/BBSSkin.h"
+#include "board/engine/ResInfo.h"
+#include "board/engine/SkinConfig.h"
+
+class CCustomDHtmlDialog;
+namespace utl {
+struct ThreadSkin;
+}
+
+// Skin templates to page HTML, and the marks the views put on responses already on a page.
+// The texts come from the engine's formatter and skin values, already made safe; nothing
+// else is ever written into a page as markup.
+
+std::wstring RenderSkinHeader(const bbs::BBSSkin& skin, const std::wstring& templ);
+std::wstring RenderResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res);
+// The new-response template for a new response when `newly` is set, in its res: element.
+std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts,
+                           bool newly);
+std::wstring WrapResDiv(const std::wstring& html, const bbs::ResInfo& res);
+std::wstring ToHtmlColour(sl::COLORREF colour);
+
+// "ref:N" and "id:X" to the colour their links get by how often they are referred to or used.
+std::map<std::wstring, std::wstring> LinkColourTable(const std::vector<bbs::ResInfo>& responses,
+                                                     const sl::SkinConfig& skin);
+void UpdateLinkColours(CCustomDHtmlDialog& view, const std::vector<bbs::ResInfo>& responses,
+                       const sl::SkinConfig& skin);
+void UpdateIdCounters(CCustomDHtmlDialog& view, const std::wstring& id, int ordinal, int total);

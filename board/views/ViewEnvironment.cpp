@@ -1,0 +1,32 @@
+#include "board/views/ViewEnvironment.h"
+
+#include "board/engine/BBSOperator.h"
+#include "board/engine/BBSSkin.h"
+#include "board/views/SkinRender.h"
+#include "board/views/ViewConfig.h"
+#include "player/utl/ThreadSkin.h"
+
+ViewEnvironment& ViewEnvironment::Get() {
+  static ViewEnvironment env;
+  return env;
+}
+
+const sl::ViewConfig& ViewEnvironment::Config() {
+  static const sl::ViewConfig defaults;
+  return Get().config ? *Get().config : defaults;
+}
+
+const utl::ThreadSkin& ViewEnvironment::Skin() {
+  static const utl::ThreadSkin empty;
+  return Get().skin ? *Get().skin : empty;
+}
+
+std::wstring ViewEnvironment::DefaultName() {
+  std::wstring name;
+  if (Get().op) Get().op->GetDefaultName(name);
+  return name;
+}
+
+std::wstring ViewEnvironment::ThreadHeader(const std::wstring& defaultName) {
+  return RenderSkinHeader(bbs::BBSSkin(Config().skinThread, defaultName), Skin().header);
+}

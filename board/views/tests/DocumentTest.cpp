@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <QWebEngineView>
+
+#include "board/views/CustomDHtmlDialog.h"
+#include "board/views/ViewEnvironment.h"
+#include "board/views/ViewPage.h"
+#include "board/views/ViewProfile.h"
+#include "board/views/ViewRequestGuard.h"
+#include "board/views/tests/ViewTestApp.h"
+#include "platform/ui/PlainText.h"
+
+namespace {
+
+class ProbeView : public CCustomDHtmlDialog {
+public:
+  std::vector<Link> clicks;
+  int scrolls = 0;
+
+protected:
+  void OnLinkClick(const Link& link) override { clicks.push_back(link); }
+  void OnDocumentScroll() override { ++scrolls; }
+};
+
+struct Document : ::testing::Test {
+  void SetUp() override { ViewTestApp(); }
+};
+
+TEST_F(Document, HostilePostNeverRunsLoadsOrNavigates) {
+  ProbeView view;
+  view.resize(400, 300);
+  view.show();
+  view.LoadHtml(L"<html><head><title>t</title></head><body><div id=\"a\">");
+  view.WriteHtml(
+      L"<script>document.title='ran'</script>"
+      L"<img src=\"http://127.0.0.1:9/x.png\" onerror=\"document.title='onerror'\">"
+      L"<a id=\"js\" href=\"javascript:document.title='link'\">js</a>"
+      L"<a id=\"far\" href=\"http://127.0.0.1:9/elsewhere\" class=\"plain\">far</a>"
+      L"<b onclick=\"document.title='click'\" id=\"b\">b</b>");
+  ASSERT_TRUE(WaitUntil([&] { return view.DocumentsCompleted() == 1; }));
+  EXPECT_TRUE(Eval(view, "document.getElementById('a').contains(document.getElementById('far'))").toBool());
+  Eval(view, "document.getElementById('js').click(); document.getElementById('far').click();"
+             "document.getElementById('b').click(); window.location.href='http://127.0.0.1:9/';");
+  ASSERT_TRUE(WaitUntil([&] { return view.clicks.size() == 2; }));
+  EXPECT_EQ(view.clicks[1].href.toStdString(), "http://127.0.0.1:9/elsewhere");
+  EXPECT_EQ(view.clicks[1].className.toStdString(), "plain");
+  ASSERT_TRUE(WaitUntil([&] { return view.Page()->Refused() >= 1; }));
+  EXPECT_EQ(Eval(view, "document.title").toString().toStdString(), "t");
+  // The remote image never arrives (nothing on the page may reach the network).
+  ASSERT_TRUE(WaitUntil([&] { return Eval(view, "document.images[0].complete").toBool(); }));
+  EXPECT_EQ(Eval(view, "document.images[0].naturalWidth").toInt(), 0);
+  EXPECT_TRUE(view.Page()->url().scheme() == "qvl-view");
+}
+
+}  // namespace

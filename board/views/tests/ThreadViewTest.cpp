@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QWebEngineView>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "board/engine/BBSOperator.h"
+#include "board/views/BoardCallbacks.h"
+#include "board/views/BrowserDlg.h"
+#include "board/views/ExtractBrowserDlg.h"
+#include "board/views/ExtractDlg.h"
+#include "board/views/PopupBrowserDlg.h"
+#include "board/views/SearchDlg.h"
+#include "board/views/ViewConfig.h"
+#include "board/views/ViewEnvironment.h"
+#include "board/views/ViewMenu.h"
+#include "board/views/ViewPage.h"
+#include "board/views/tests/ViewTestApp.h"
+#include "platform/ui/PlainText.h"
+#include "player/utl/Mlang.h"
+#include "player/utl/ThreadSkin.h"
+#include "testing/board/BoardServer.h"
+
+namespace {
+
+using qvl::testing::BoardServer;
+
+std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
+
+std::string Line(int n, const std::wstring& message) {
+  return Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA000" + std::to_wstring(n % 2) + L"<> " + message +
+              L" <>" + (n == 1 ? L"スレ" : L"")) +
+         "\n";
+}
+
+int Count(CCustomDHtmlDialog& view, const QString& selector) {
+  return Eval(view, QStringLiteral("document.querySelectorAll(%1).length").arg("'" + selector + "'")).toInt();
+}
+
+// A board stand-in, the operator, the callbacks and the skins the program would give its views.
+struct Board {
+  BoardServer server;
+  bbs::BBSOperator op;
+  gl::BoardCallbacks callbacks{op, true};
+  utl::ThreadSkin skin;
+  sl::ViewConfig config;
+  bbs::BoardControl control;
+  std::vector<std::wstring> opened;
+
+  Board() {
+    server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
+    server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (5)\n"));
+    server.SetFile("/b/dat/1700000000.dat",
+                   Line(1, L"最初の書き込み") + Line(2, L"&gt;&gt;1 へのレス") + Line(3, L"http://127.0.0.1:9/page を見て") +
+                       Line(4, L"<script>document.title='ran'</script><img src=\"http://127.0.0.1:9/x.png\" "
+                               L"onerror=\"document.title='img'\"><a href=\"javascript:document.title='js'\" "
+                               L"onmouseover=\"document.title='over'\">j</a>猫") +
+                       Line(5, L"猫と犬 猫"));
+    control.userAgent = L"ua";
+    control.timeout = 3000;
+    control.block = false;
+    control.reload = false;
+    const char* source = std::getenv("QVL_SOURCE_DIR");
+    utl::LoadThreadSkin(skin, std::filesystem::path(source ? source : ".") / "board", L"default", L"default");
+    config.popup.delay = 0;
+    config.board.def = 0;
+    auto& env = ViewEnvironment::Get();
+    env.op = &op;
+    env.callbacks = &callbacks;
+    env.skin = &skin;
+    env.config = &config;
+    env.player = true;
+    env.openWeb = [this](const std::wstring& url) {
+      opened.push_back(url);
+      return true;
+    };
+  }
+  ~Board() { op.StopAll(); }
+  std::wstring ThreadUrl() { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
+};
+
+Board& TheBoard() {
+  static Board board;
+  return board;
+}
+
+class ThreadView : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    ViewTestApp();
+    TheBoard();
+    view = new CBrowserDlg;
+    view->resize(600, 400);
+    view->show();
+    TheBoard().op.Open(TheBoard().ThreadUrl(), TheBoard().control, false);
+    ASSERT_TRUE(WaitUntil([] { return view->Rendered() == 5 && !view->IsLoading(); }));
+  }
+  static void TearDownTestSuite() {
+    CExtractDlg::DestroyAll();
+    delete view;
+    view = nullptr;
+    ViewEnvironment::Get().trackMenu = nullptr;
+  }
+  void TearDown() override { ViewEnvironment::Get().trackMenu = nullptr; }
+
+  static void Hover(CCustomDHtmlDialog& in, const QString& selector) {
+    Eval(in, QStringLiteral("document.querySelector(%1).dispatchEvent(new MouseEvent('mouseover', {bubbles: true}))")
+                 .arg("'" + selector + "'"));
+  }
+  static CBrowserDlg* view;
+};
+CBrowserDlg* ThreadView::view = nullptr;
+
+TEST_F(ThreadView, RendersThreadAndAppendsNewPostsWithoutReload) {
+  EXPECT_EQ(Count(*view, "div[id^=\"res:\"]"), 5);
+  EXPECT_EQ(Count(*view, ".new-res"), 0);  // a thread's first load has nothing new
+  const int documents = view->DocumentsCompleted();
+  const QUrl page = view->Page()->url();
+
+  auto& board = TheBoard();
+  board.server.AppendFile("/b/dat/1700000000.dat", Line(6, L"&gt;&gt;2 追加 猫") + Line(7, L"犬"));
+  ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
+  ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 7; }));
+  EXPECT_EQ(Count(*view, "div[id^=\"res:\"]"), 7);
+  EXPECT_EQ(view->DocumentsCompleted(), documents);  // appended by script, never reloaded
+  EXPECT_EQ(view->Page()->url(), page);
+  // The appended posts come with the new-post template.
+  EXPECT_EQ(Count(*view, ".new-res"), 2);
+  EXPECT_EQ(Count(*view, ".res"), 5);
+  std::wstring progress;
+  EXPECT_FALSE(view->GetProgressText(progress));
+  EXPECT_EQ(progress, L"読み込み中 100%");
+}
+
+TEST_F(ThreadView, HostilePostIsInertAndNothingLeavesThePage) {
+  EXPECT_EQ(Count(*view, "script"), 0);
+  EXPECT_EQ(Count(*view, "[onerror],[onmouseover],[onclick]"), 0);
+  EXPECT_EQ(Count(*view, "a[href^=\"javascript\"]"), 0);
+  EXPECT_NE(Eval(*view, "document.title").toString(), QStringLiteral("ran"));
+  for (const QString& img : {QStringLiteral("document.images.length")}) EXPECT_EQ(Eval(*view, img).toInt(), 0);
+  const int refused = view->Page()->Refused();
+  Eval(*view, "window.location.href = 'http://127.0.0.1:9/away'; window.open('http://127.0.0.1:9/w');");
+  ASSERT_TRUE(WaitUntil([&] { return view->Page()->Refused() > refused; }));
+  EXPECT_EQ(view->Page()->url().scheme(), QStringLiteral("qvl-view"));
+}
+
+TEST_F(ThreadView, PlainLinkClickOpensOnlyHttpOutward) {
+  auto& board = TheBoard();
+  board.opened.clear();
+  Eval(*view, "document.querySelector('a[href^=\"http:\"]').click()");
+  ASSERT_TRUE(WaitUntil([&] { return !board.opened.empty(); }));
+  EXPECT_EQ(board.opened[0], L"http://127.0.0.1:9/page");
+  board.opened.clear();
+  for (const wchar_t* refused : {L"javascript:alert(1)", L"file:///etc/passwd", L"/relative", L"ftp://host/x", L"http://"})
+    EXPECT_FALSE(CCustomDHtmlDialog::OpenWebAddress(refused)) << qvl::ui::ToQString(refused).toStdString();
+  EXPECT_TRUE(board.opened.empty());
+  EXPECT_TRUE(CCustomDHtmlDialog::OpenWebAddress(L"https://example.com/a?b=1"));
+}
+
+TEST_F(ThreadView, AnchorHoverShowsPopupWithTheResponse) {
+  auto& popup = view->Popup();
+  ASSERT_TRUE(WaitUntil([&] {
+    if (popup.RenderedCount() == 1 && popup.Shown()) return true;
+    Hover(*view, "div[id=\"res:2\"] .message a[class^=\"anchor:\"]");
+    return false;
+  }));
+  EXPECT_EQ(popup.LinkClass(), L"anchor:1");
+  EXPECT_TRUE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("最初の書き込み")));
+  popup.CloseAll();
+  EXPECT_FALSE(popup.Shown());
+}
+
+TEST_F(ThreadView, IdMenuOpensExtractionOfThatId) {
+  std::vector<std::wstring> shown;
+  ViewEnvironment::Get().trackMenu = [&](QMenu& menu, const QPoint&) {
+    for (QAction* a : menu.actions()) shown.push_back(a->isSeparator() ? L"-" : qvl::ui::FromQString(a->text()));
+    return ViewMenu::Id(ViewMenu::kExtractId, true);
+  };
+  Eval(*view, "window.getSelection().removeAllRanges()");
+  ViewBridge::Link link;
+  link.className = QStringLiteral("id:AAAA0001");
+  const std::size_t before = CExtractDlg::Instances().size();
+  EXPECT_EQ(CBrowserDlg::RunContextMenu(*view, 5, QPoint(10, 10), &link, CBrowserDlg::kMenuThread, true,
+                                        TheBoard().ThreadUrl()),
+            CBrowserDlg::kMenuHandled);
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"IDで抽出", L"-", L"IDをコピー"}));
+  ASSERT_EQ(CExtractDlg::Instances().size(), before + 1);
+  auto& extract = CExtractDlg::Instances().back()->View();
+  ASSERT_TRUE(WaitUntil([&] { return extract.MarkingDone(); }));
+  EXPECT_EQ(extract.Responses().size(), 4u);  // 1, 3, 5, 7
+  EXPECT_EQ(extract.StatusText(), L"レス数:4 抽出ID:\"ID:AAAA0001\"");
+  EXPECT_EQ(Count(extract, "a[class=\"ref:7\"]"), 1);
+}
+
+TEST_F(ThreadView, SearchDialogFindsWrapsAndExtracts) {
+  CSearchDlg search;
+  search.targetView = view;
+  auto findAnd = [&](bool forward) {
+    const int answers = search.Answers();
+    EXPECT_TRUE(search.Find(forward));
+    EXPECT_TRUE(WaitUntil([&] { return search.Answers() > answers; }));
+    return search.StatusText();
+  };
+  Eval(*view, "window.getSelection().removeAllRanges()");
+  search.SetSearchText(L"猫");
+  EXPECT_EQ(findAnd(true), L"1/4");
+  EXPECT_EQ(findAnd(true), L"2/4");
+  EXPECT_EQ(view->SelectedText(), L"猫");
+  EXPECT_EQ(findAnd(false), L"1/4");
+  EXPECT_EQ(findAnd(false), L"4/4");  // wraps to the last
+  EXPECT_EQ(findAnd(true), L"1/4");   // and back to the first
+  search.SetSearchText(L"存在しない");
+  EXPECT_EQ(findAnd(true), L"0/0");
+  search.SetSearchText(L"");
+  EXPECT_FALSE(search.Find(true));
+  EXPECT_EQ(search.StatusText(), L"0/0");
+
+  search.SetSearchText(L"猫");
+  const std::size_t before = CExtractDlg::Instances().size();
+  search.Extract();
+  ASSERT_EQ(CExtractDlg::Instances().size(), before + 1);
+  auto& extract = CExtractDlg::Instances().back()->View();
+  ASSERT_TRUE(WaitUntil([&] { return extract.MarkingDone(); }));
+  EXPECT_EQ(extract.Hits(), 4);
+  EXPECT_EQ(extract.Responses().size(), 3u);  // 4, 5, 6
+  EXPECT_EQ(extract.Marked(), 4);
+  EXPECT_EQ(Count(extract, "font[color=\"#0000ff\"]"), 4);
+  EXPECT_EQ(extract.StatusText(), L"レス数:3 抽出数:4 キーワード:\"猫\"");
+}
+
+TEST_F(ThreadView, ExtractionWindowsCloseTogetherAndRememberTheirSize) {
+  auto* dlg = CExtractDlg::Create();
+  dlg->View().link = L"anchor:1-2";
+  dlg->View().SetSourceView(view);
+  dlg->Open();
+  dlg->resize(333, 222);
+  ASSERT_TRUE(WaitUntil([&] { return dlg->View().MarkingDone(); }));
+  EXPECT_EQ(dlg->View().StatusText(), L"レス数:2 抽出アンカー:\">>1-2\"");
+  CExtractDlg::DestroyAll();
+  EXPECT_TRUE(CExtractDlg::Instances().empty());
+  EXPECT_EQ(CExtractDlg::RememberedSize(), QSize(333, 222));
+}
+
+}  // namespace
