@@ -19,7 +19,9 @@
 #include "board/views/ViewMenu.h"
 #include "board/views/ViewPage.h"
 #include "board/views/tests/ViewTestApp.h"
+#include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/WindowTarget.h"
 #include "player/utl/Mlang.h"
 #include "player/utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
@@ -130,6 +132,10 @@ TEST_F(ThreadView, RendersThreadAndAppendsNewPostsWithoutReload) {
   // The appended posts come with the new-post template.
   EXPECT_EQ(Count(*view, ".new-res"), 2);
   EXPECT_EQ(Count(*view, ".res"), 5);
+  // The counters of the ID's older posts were brought up to the new total before the append.
+  EXPECT_EQ(Eval(*view, "Array.from(document.querySelectorAll('span[class=\"id:AAAA0001\"]'), s => s.textContent).join()")
+                .toString(),
+            QStringLiteral("[1/4],[2/4],[3/4],[4/4]"));
   std::wstring progress;
   EXPECT_FALSE(view->GetProgressText(progress));
   EXPECT_EQ(progress, L"読み込み中 100%");
@@ -170,6 +176,17 @@ TEST_F(ThreadView, AnchorHoverShowsPopupWithTheResponse) {
   EXPECT_EQ(popup.LinkClass(), L"anchor:1");
   EXPECT_TRUE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("最初の書き込み")));
   popup.CloseAll();
+  EXPECT_FALSE(popup.Shown());
+
+  // An ID link: every post of that ID.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (popup.RenderedCount() == 4 && popup.Shown()) return true;
+    Hover(*view, "div[id=\"res:3\"] a[class=\"id:AAAA0001\"]");
+    return false;
+  }));
+  EXPECT_EQ(popup.LinkClass(), L"id:AAAA0001");
+  // Moving far from the link hides it again.
+  view->Popup().OnParentMouseMove(QPoint(-1000, -1000));
   EXPECT_FALSE(popup.Shown());
 }
 
@@ -242,6 +259,76 @@ TEST_F(ThreadView, ExtractionWindowsCloseTogetherAndRememberTheirSize) {
   CExtractDlg::DestroyAll();
   EXPECT_TRUE(CExtractDlg::Instances().empty());
   EXPECT_EQ(CExtractDlg::RememberedSize(), QSize(333, 222));
+}
+
+// Takes the commands posted to the main window.
+class Inbox : public QObject {
+public:
+  std::vector<int> commands;
+  bool event(QEvent* e) override {
+    if (e->type() != qvl::ui::AppMessageEvent::EventType()) return QObject::event(e);
+    commands.push_back(static_cast<int>(static_cast<qvl::ui::AppMessageEvent*>(e)->wParam));
+    return true;
+  }
+};
+
+TEST_F(ThreadView, AnchorMenuStatesAndReplyText) {
+  Inbox inbox;
+  qvl::ui::WindowTarget target(&inbox);
+  ViewEnvironment::Get().mainWindow = target.Handle();
+  std::map<std::wstring, bool> enabled;
+  std::size_t items = 0;
+  int choose = 0;
+  ViewEnvironment::Get().trackMenu = [&](QMenu& menu, const QPoint&) {
+    enabled.clear();
+    items = menu.actions().size();
+    for (QAction* a : menu.actions()) enabled[qvl::ui::FromQString(a->text())] = a->isEnabled();
+    return choose;
+  };
+  ViewBridge::Link link;
+  link.className = QStringLiteral("anchor:15-12");
+  // With a selection: the anchor items, a separator and the whole view menu.
+  Eval(*view, "window.getSelection().selectAllChildren(document.body)");
+  ASSERT_TRUE(WaitUntil([&] { return view->IsCommandEnabled(12); }));
+  CBrowserDlg::RunContextMenu(*view, 5, QPoint(1, 1), &link, CBrowserDlg::kMenuThread, true, L"");
+  EXPECT_EQ(items, 7u + 1u + 15u);
+  EXPECT_TRUE(enabled[L"コピー"]);
+  EXPECT_FALSE(enabled[L"アンカーのURLをコピー"]);  // no page address
+  EXPECT_FALSE(enabled[L"リンクをコピー"]);          // not a plain link
+  Eval(*view, "window.getSelection().removeAllRanges()");
+  ASSERT_TRUE(WaitUntil([&] { return !view->IsCommandEnabled(12); }));
+  choose = ViewMenu::Id(ViewMenu::kReplyAnchor, true);
+  CBrowserDlg::RunContextMenu(*view, 5, QPoint(1, 1), &link, CBrowserDlg::kMenuThread, false,
+                              TheBoard().ThreadUrl());
+  EXPECT_EQ(items, 7u);
+  EXPECT_FALSE(enabled[L"アンカーで抽出"]);  // anchors not allowed
+  EXPECT_TRUE(enabled[L"アンカーのURLをコピー"]);
+  ASSERT_TRUE(WaitUntil([&] { return !inbox.commands.empty(); }));
+  EXPECT_EQ(inbox.commands, std::vector<int>{33280});
+  EXPECT_EQ(CBrowserDlg::TakeMenuText(), L">>12-15\r\n");
+  EXPECT_EQ(CBrowserDlg::TakeMenuText(), L"");
+  ViewEnvironment::Get().mainWindow = {};
+}
+
+TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
+  auto& board = TheBoard();
+  board.config.board.def = 3;
+  board.config.board.partial = 2;
+  std::vector<std::wstring> texts;
+  view->progress = [&](int) {
+    std::wstring text;
+    if (view->GetProgressText(text)) texts.push_back(text);
+  };
+  const int documents = view->DocumentsCompleted();
+  ASSERT_TRUE(WaitUntil([&] { return board.op.ResetView(); }));
+  ASSERT_TRUE(WaitUntil([&] { return view->DocumentsCompleted() > documents && !view->ChunkTimerActive(); }));
+  EXPECT_EQ(Eval(*view, "Array.from(document.querySelectorAll('div[id^=\"res:\"]'), d => d.id).join()").toString(),
+            QStringLiteral("res:1,res:5,res:6,res:7"));
+  // Before and after the first chunk of two, then before the last one.
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"読み込み中 57%", L"読み込み中 85%", L"読み込み中 85%"}));
+  view->progress = [](int) {};
+  board.config.board.def = 0;
+  board.config.board.partial = 1010;
 }
 
 }  // namespace
