@@ -52,4 +52,35 @@ TEST_F(Document, HostilePostNeverRunsLoadsOrNavigates) {
   EXPECT_TRUE(view.Page()->url().scheme() == "qvl-view");
 }
 
+TEST_F(Document, ClassRewritesMarkingAndSearch) {
+  ProbeView view;
+  view.resize(300, 200);
+  view.LoadHtml(L"<body><p id=\"res:1\"><span class=\"new\">a</span><span class=\"new-name\">b</span>"
+                L"<span class=\"newer\">c</span><span class=\"renew-x\">d</span></p><p id=\"res:2\">x x <b>x</b> x x</p>");
+  EXPECT_TRUE(Eval(view, "qvl.clearNewMarks('new')").toBool());
+  EXPECT_EQ(Eval(view, "Array.from(document.querySelectorAll('span'), s => s.getAttribute('class')).join()").toString(),
+            QStringLiteral(",name,newer,renew-x"));
+  EXPECT_FALSE(Eval(view, "qvl.clearNewMarks('new')").toBool());
+
+  int count = -1;
+  view.FindText(L"x", [&](int n) { count = n; });
+  ASSERT_TRUE(WaitUntil([&] { return count >= 0; }));
+  EXPECT_EQ(count, 5);
+  std::vector<std::wstring> ids;
+  bool answered = false;
+  view.MatchAncestorIds(L"X", L"res:", [&](std::vector<std::wstring> found) {
+    ids = std::move(found);
+    answered = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return answered; }));
+  EXPECT_EQ(ids, std::vector<std::wstring>(5, L"res:2"));
+
+  std::vector<int> steps;
+  for (int i = 0; i < 4; ++i) view.MarkText(2, L"x", [&](int n) { steps.push_back(n); });
+  ASSERT_TRUE(WaitUntil([&] { return steps.size() == 4; }));
+  EXPECT_EQ(steps, (std::vector<int>{2, 2, 1, 0}));
+  EXPECT_EQ(Eval(view, "document.querySelectorAll('font[color=\"#0000ff\"]').length").toInt(), 5);
+  EXPECT_EQ(Eval(view, "document.body.textContent").toString(), QStringLiteral("abcdx x x x x"));
+}
+
 }  // namespace

@@ -331,4 +331,35 @@ TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
   board.config.board.partial = 1010;
 }
 
+TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
+  auto& board = TheBoard();
+  board.config.scroll.latest = false;
+  board.config.position.latest = true;
+  board.config.scroll.delta = 100000;
+  view->resize(600, 120);
+  auto atBottom = [&] {
+    int top = 0, height = 0, client = 0;
+    return view->GetScrollMetrics(top, height, client) && height > client && top + client >= height;
+  };
+  view->ScrollToBottom();
+  ASSERT_TRUE(WaitUntil(atBottom));
+  board.server.AppendFile("/b/dat/1700000000.dat", Line(8, L"もう一つ<br>二行目<br>三行目"));
+  ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
+  ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 8 && !view->ChunkTimerActive(); }));
+  EXPECT_FALSE(view->ScrollTimerActive());
+  ASSERT_TRUE(WaitUntil(atBottom));  // followed the bottom of the grown page
+
+  // New posts start auto-scroll, which stops at the bottom.
+  board.config.scroll.latest = true;
+  board.config.position.latest = false;
+  Eval(*view, "window.scrollTo(0, 0)");
+  ASSERT_TRUE(WaitUntil([&] { return !atBottom(); }));
+  board.server.AppendFile("/b/dat/1700000000.dat", Line(9, L"最後"));
+  ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
+  ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 9; }));
+  ASSERT_TRUE(WaitUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
+  EXPECT_TRUE(atBottom());
+  board.config.scroll.delta = 1;
+}
+
 }  // namespace
