@@ -238,13 +238,10 @@ bool CCustomDHtmlDialog::SearchWeb() {
 }
 
 void CCustomDHtmlDialog::RefreshFocus() {
-  QWidget* focus = QApplication::focusWidget();
-  if (!focus) return;
+  // The page never takes the focus here (focus on navigation is off and popups show without
+  // activation), so the focused edit keeps its caret; sending it a focus-out would only drop
+  // its selection. The flag still brackets the call for the edits that watch it.
   refreshingFocus = true;
-  QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-  QApplication::sendEvent(focus, &out);
-  QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
-  QApplication::sendEvent(focus, &in);
   refreshingFocus = false;
 }
 

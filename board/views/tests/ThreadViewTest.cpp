@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWebEngineView>
 
@@ -310,6 +313,53 @@ TEST_F(ThreadView, AnchorMenuStatesAndReplyText) {
   ViewEnvironment::Get().mainWindow = {};
 }
 
+TEST_F(ThreadView, KeysOverThePage) {
+  auto& env = ViewEnvironment::Get();
+  Inbox inbox;
+  qvl::ui::WindowTarget target(&inbox);
+  env.mainWindow = target.Handle();
+  std::vector<int> forwarded;
+  env.mainKey = [&](int key, int) {
+    forwarded.push_back(key);
+    return true;
+  };
+  QWidget* page = CCustomDHtmlDialog::FindBrowserWindow(view);
+  ASSERT_NE(page, nullptr);
+  auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(page, &event);
+  };
+  press(Qt::Key_P, Qt::NoModifier);  // the player's own shortcuts work over the page
+  press(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(forwarded, std::vector<int>{Qt::Key_P});
+  ASSERT_TRUE(WaitUntil([&] { return inbox.commands.size() == 1; }));
+  EXPECT_EQ(inbox.commands[0], 33176);
+
+  env.player = false;  // the board browser: plain keys stay with the page, Ctrl+F searches
+  press(Qt::Key_Down, Qt::NoModifier);
+  press(Qt::Key_F, Qt::ControlModifier);
+  env.player = true;
+  EXPECT_EQ(forwarded.size(), 1u);
+  ASSERT_TRUE(WaitUntil([&] { return inbox.commands.size() == 2; }));
+  EXPECT_EQ(inbox.commands[1], 32876);
+  env.mainKey = nullptr;
+  env.mainWindow = {};
+}
+
+TEST_F(ThreadView, SearchEnterWithEmptyTextClosesWithoutExtraction) {
+  CSearchDlg search;
+  search.targetView = view;
+  search.Open();
+  ASSERT_TRUE(search.isVisible());
+  const std::size_t before = CExtractDlg::Instances().size();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&search.Edit(), &enter);
+  EXPECT_FALSE(search.isVisible());
+  EXPECT_EQ(CExtractDlg::Instances().size(), before);
+  EXPECT_GE(search.minimumWidth(), 3 * 40);
+  EXPECT_EQ(search.minimumHeight(), search.maximumHeight());
+}
+
 TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
   auto& board = TheBoard();
   board.config.board.def = 3;
@@ -360,6 +410,30 @@ TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
   ASSERT_TRUE(WaitUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
   EXPECT_TRUE(atBottom());
   board.config.scroll.delta = 1;
+}
+
+TEST_F(ThreadView, OldExtractionWarnsAfterTheThreadChanged) {
+  auto& board = TheBoard();
+  auto* dlg = CExtractDlg::Create();
+  dlg->View().link = L"anchor:2";
+  dlg->View().SetSourceView(view);
+  dlg->Open();
+  auto& extract = dlg->View();
+  ASSERT_TRUE(WaitUntil([&] { return extract.MarkingDone(); }));
+  const std::wstring described = extract.StatusText();
+  EXPECT_EQ(described, L"レス数:1 抽出アンカー:\">>2\"");
+
+  board.server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (9)\n1700000100.dat<>別スレ (2)\n"));
+  board.server.SetFile("/b/dat/1700000100.dat", Line(1, L"別スレ") + Line(2, L"&gt;&gt;1"));
+  board.op.Open(board.server.WideUrl("/test/read.cgi/b/1700000100/"), board.control, false);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 2 && !view->IsLoading(); })) << view->Rendered();
+  EXPECT_FALSE(extract.IsSourceThreadLoaded());
+  Hover(extract, "a[class^=\"anchor:\"]");
+  ASSERT_TRUE(WaitUntil([&] { return extract.StatusText() != described; }));
+  EXPECT_EQ(extract.StatusText(), L"抽出元のスレッドが読み込まれていないためアンカーの抽出やポップアップ等が機能しません");
+  Eval(extract, "document.querySelector('a[class^=\"anchor:\"]').dispatchEvent(new MouseEvent('mouseout', {bubbles: true}))");
+  ASSERT_TRUE(WaitUntil([&] { return extract.StatusText() == described; }));
+  CExtractDlg::DestroyAll();
 }
 
 }  // namespace

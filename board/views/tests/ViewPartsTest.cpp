@@ -106,6 +106,22 @@ TEST(BoardCallbacks, FirstViewInstallsLastViewClears) {
   EXPECT_EQ(installs, 2);
 }
 
+TEST(BoardCallbacks, BoardBrowserKeepsOneView) {
+  int installs = 0, clears = 0;
+  gl::BoardCallbacks callbacks([&](std::function<void(bool)> f) { (f ? installs : clears)++; },
+                               [](const qvl::ui::WindowHandle&, bool) {}, [](std::function<void()>) {},
+                               [](const qvl::ui::WindowHandle&) {}, true);
+  int a = 0, b = 0;
+  callbacks.AddResView(&a, {});
+  callbacks.AddResView(&b, {});
+  EXPECT_EQ(installs, 2);  // always installed
+  EXPECT_EQ(callbacks.ViewCount(), 1u);
+  callbacks.RemoveResView(&a);  // not the registered one
+  EXPECT_EQ(clears, 0);
+  callbacks.RemoveResView(&b);
+  EXPECT_EQ(clears, 1);
+}
+
 TEST(BoardCallbacks, ExtractTargetClearedOnlyByItself) {
   int installs = 0, clears = 0;
   gl::BoardCallbacks callbacks([](std::function<void(bool)>) {}, [](const qvl::ui::WindowHandle&, bool) {},
