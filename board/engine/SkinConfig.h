@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <boost/property_tree/ptree.hpp>
-
 #include "platform/types/WinTypes.h"
 
 namespace sl {
@@ -68,12 +66,6 @@ struct SkinConfig {
 
   static SkinConfig ThreadDefaults();
   static SkinConfig PopupDefaults();
-
-  // The settings-file form on one element: the attribute "skin" (folder), then "font",
-  // "color.*", "name", "mail.color", "time.color", "number" and "id" with their attributes.
-  // Loading keeps every field whose key is absent or does not parse.
-  static void Save(boost::property_tree::wptree& element, const SkinConfig& skin);
-  static void Load(const boost::property_tree::wptree& element, SkinConfig& skin);
 };
 
 }  // namespace sl

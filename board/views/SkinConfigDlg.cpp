@@ -31,7 +31,7 @@ std::wstring ColorDescription(const std::wstring& word) {
 
 }  // namespace
 
-CSkinConfigDlg::CSkinConfigDlg(sl::PropertyPageState& state, std::wstring folder, COLORREF back, int nameFormat,
+CSkinConfigDlg::CSkinConfigDlg(sl::PageViewState& state, std::wstring folder, COLORREF back, int nameFormat,
                                bool idCount, bool withSplitter, QWidget* parent)
     : QWidget(parent),
       skin(folder, back, nameFormat, idCount),
@@ -73,7 +73,7 @@ CSkinConfigDlg::CSkinConfigDlg(sl::PropertyPageState& state, std::wstring folder
   connect(dark_, &QPushButton::clicked, this, [this] { ApplyDarkPreset(); });
   connect(light_, &QPushButton::clicked, this, [this] { ApplyLightPreset(); });
   connect(details_, &QCheckBox::toggled, this, [this](bool on) {
-    state_.details = on;
+    state_.detail = on;
     description_->setVisible(on);
   });
   connect(view_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -128,8 +128,8 @@ void CSkinConfigDlg::OnInitDialog() {
   initialised_ = true;
   if (state_.nameWidth >= 0) view_->setColumnWidth(0, state_.nameWidth);
   else view_->setColumnWidth(0, qvl::ui::DialogUnits(font()).X(90));
-  details_->setChecked(state_.details);
-  description_->setVisible(state_.details);
+  details_->setChecked(state_.detail);
+  description_->setVisible(state_.detail);
   BuildLogFont();
 
   QTreeWidgetItem* general = grid_.AddGroup(L"全般");
@@ -193,7 +193,7 @@ void CSkinConfigDlg::Apply() {
 
 void CSkinConfigDlg::ResetToDefault() {
   skin = sl::SkinConfig(defaults.folder, defaults.back, defaults.nameFormat, defaults.idCount);
-  splitter = sl::SplitterConfig{6, true, kFace, kBorder};
+  splitter = sl::DetailConfig::Splitter{6, true, kFace, kBorder};
   BuildLogFont();
   grid_.Load();
 }

@@ -8,8 +8,8 @@
 
 #include "board/engine/SkinConfig.h"
 #include "board/views/PropertyGridOperator.h"
-#include "board/views/PropertyPageState.h"
-#include "board/views/SplitterConfig.h"
+#include "player/settings/DetailConfig.h"
+#include "player/settings/PageViewState.h"
 
 class QCheckBox;
 class QLabel;
@@ -31,12 +31,12 @@ public:
     std::vector<std::wstring> folders;  // skin folder names offered
   };
 
-  CSkinConfigDlg(sl::PropertyPageState& state, std::wstring folder, qvl::COLORREF back, int nameFormat, bool idCount,
+  CSkinConfigDlg(sl::PageViewState& state, std::wstring folder, qvl::COLORREF back, int nameFormat, bool idCount,
                  bool splitter, QWidget* parent = nullptr);
   ~CSkinConfigDlg() override;  // applies the grid and keeps the page state
 
   sl::SkinConfig skin;
-  sl::SplitterConfig splitter;
+  sl::DetailConfig::Splitter splitter;
   Defaults defaults;
   // Vertical pixels per inch of the main window's screen.
   std::function<int()> pixelsPerInch;
@@ -64,7 +64,7 @@ private:
   void AddMailColors(QTreeWidgetItem* group, const std::wstring& word, sl::MailColors& colors);
   int PixelsPerInch() const;
 
-  sl::PropertyPageState& state_;
+  sl::PageViewState& state_;
   QTreeWidget* view_ = nullptr;
   CPropertyGridOperator grid_;
   QLabel* description_ = nullptr;

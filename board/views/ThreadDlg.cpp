@@ -114,7 +114,7 @@ CThreadDlg::CThreadDlg(bbs::BBSOperator& op, QWidget* owner) : QDialog(owner), o
   });
   dispatcher_.On(kContactLoad, [this] {
     std::wstring url;
-    if (ContactAddress(url)) OpenWith(url, Movable().contact);
+    if (ContactAddress(url)) OpenWith(url, Settings().movableContact);
   });
   dispatcher_.On(kContactBoardBrowser, [this] {
     std::wstring url;
@@ -304,9 +304,17 @@ void CThreadDlg::OnRowClicked(int row) {
   if (config.close) close();
 }
 
-void CThreadDlg::OpenAddress() { op_.Open(FromQString(address_->text()), Settings(), Movable().manual); }
+void CThreadDlg::OpenAddress() {
+  const sl::BoardConfig settings = Settings();
+  op_.Open(FromQString(address_->text()), settings, settings.movableManual);
+}
 
-bbs::BoardControl CThreadDlg::Settings() const { return boardSettings ? boardSettings() : op_.settings.Get(); }
+sl::BoardConfig CThreadDlg::Settings() const {
+  if (boardSettings) return boardSettings();
+  sl::BoardConfig settings;
+  static_cast<bbs::BoardControl&>(settings) = op_.settings.Get();
+  return settings;
+}
 
 void CThreadDlg::OpenWith(const std::wstring& url, bool movableFlag) {
   address_->setText(ToQString(url));
@@ -314,21 +322,21 @@ void CThreadDlg::OpenWith(const std::wstring& url, bool movableFlag) {
 }
 
 void CThreadDlg::OpenLink(int id) {
-  const sl::MovableConfig m = Movable();
+  const sl::BoardConfig m = Settings();
   const int block = (id - kBoardFavorites) / kMenuEntries;
   const std::size_t index = static_cast<std::size_t>((id - kBoardFavorites) % kMenuEntries);
   std::vector<bbs::Link> list;
   bool flag = false;
   if (block == 0) {
     list = config.links;
-    flag = m.favoriteBoard;
+    flag = m.movableFavoriteBoard;
   } else if (block == 1) {
     list = config.threads;
-    flag = m.favoriteThread;
+    flag = m.movableFavoriteThread;
   } else if (block == 2 || block == 3) {
     auto lock = op_.HistoryLock();
     list = block == 2 ? op_.visitedBoards : op_.visitedThreads;
-    flag = block == 2 ? m.historyBoard : m.historyThread;
+    flag = block == 2 ? m.movableHistoryBoard : m.movableHistoryThread;
   } else {
     return;
   }

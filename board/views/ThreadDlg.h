@@ -8,12 +8,12 @@
 #include <QDialog>
 
 #include "board/engine/BBSOperator.h"
-#include "board/views/MovableConfig.h"
-#include "board/views/ThreadDialogConfig.h"
 #include "board/views/ThreadListModel.h"
 #include "platform/ui/CommandDispatcher.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/WindowTarget.h"
+#include "player/settings/BoardConfig.h"
+#include "player/settings/PlayerConfig.h"
 
 class QLineEdit;
 class QMenu;
@@ -54,11 +54,10 @@ public:
   explicit CThreadDlg(bbs::BBSOperator& op, QWidget* owner = nullptr);
   ~CThreadDlg() override;
 
-  sl::ThreadDialogConfig config;
+  sl::PlayerConfig::ThreadDialog config;
 
   // Set by the owner.
-  std::function<bbs::BoardControl()> boardSettings;  // the live board settings
-  std::function<sl::MovableConfig()> movable;
+  std::function<sl::BoardConfig()> boardSettings;  // the live board settings and the move switches
   std::function<int()> sourceKind;                        // 2 while a PeerCast channel plays
   std::function<bool(std::wstring&)> getContactUrl;       // the played channel's contact address
   std::wstring commandLineContact;                        // the fallback
@@ -108,8 +107,7 @@ private:
   void EditFavorites(std::vector<bbs::Link>& links);
   void ClearHistory(bool thread);
   void SetChecked(int id, bool checked);
-  sl::MovableConfig Movable() const { return movable ? movable() : sl::MovableConfig(); }
-  bbs::BoardControl Settings() const;
+  sl::BoardConfig Settings() const;
 
   bbs::BBSOperator& op_;
   std::vector<bbs::ThreadInfo> threads_;

@@ -15,7 +15,7 @@ using Item = CPropertyGridOperator::Item;
 
 struct SkinConfigDlgTest : ::testing::Test {
   QApplication& app = QtTestApp();
-  sl::PropertyPageState state;
+  sl::PageViewState state;
 
   std::unique_ptr<CSkinConfigDlg> Thread() {
     auto page = std::make_unique<CSkinConfigDlg>(state, L"chat", RGB(240, 240, 240), 1, false, true);
@@ -135,7 +135,7 @@ TEST_F(SkinConfigDlgTest, PresetsChangeOnlyColours) {
 }
 
 TEST_F(SkinConfigDlgTest, PageStateAndDescriptions) {
-  state.details = false;
+  state.detail = false;
   state.nameWidth = 150;
   {
     auto page = Thread();
@@ -144,7 +144,7 @@ TEST_F(SkinConfigDlgTest, PageStateAndDescriptions) {
     page->GridView().setCurrentItem(At(*page, L"配色", L"新着").row);
     EXPECT_TRUE(page->DescriptionArea().text().startsWith(QStringLiteral("<&NewColor/>")));
     page->DetailsCheck().click();
-    EXPECT_TRUE(state.details);
+    EXPECT_TRUE(state.detail);
     page->GridView().setColumnWidth(0, 170);
   }
   EXPECT_EQ(state.nameWidth, 170);

@@ -37,7 +37,7 @@ struct ThreadDlgTest : ::testing::Test {
   BoardServer server;
   bbs::BBSOperator op;
   std::unique_ptr<CThreadDlg> dlg = std::make_unique<CThreadDlg>(op);
-  bbs::BoardControl control;
+  sl::BoardConfig control;
   std::vector<std::wstring> opened;
 
   void SetUp() override {
