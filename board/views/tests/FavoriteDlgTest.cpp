@@ -5,12 +5,12 @@
 
 #include "board/views/FavoriteDlg.h"
 #include "board/views/TemplateListCtrl.h"
-#include "platform/ui/tests/QtTestApp.h"
+#include "board/views/tests/ViewTestApp.h"
 
 namespace {
 
 struct FavoriteDlgTest : ::testing::Test {
-  QApplication& app = QtTestApp();
+  QApplication& app = ViewTestApp();
   void Open(std::vector<bbs::Link> links) {
     dlg.links = std::move(links);
     dlg.show();

@@ -9,12 +9,12 @@
 #include "board/views/ReplaceDlg.h"
 #include "board/views/TemplateListCtrl.h"
 #include "platform/ui/PlainText.h"
-#include "platform/ui/tests/QtTestApp.h"
+#include "board/views/tests/ViewTestApp.h"
 
 namespace {
 
 struct ReplaceDlgTest : ::testing::Test {
-  void SetUp() override { QtTestApp(); }
+  void SetUp() override { ViewTestApp(); }
   std::vector<utl::ReplaceElement> rules;
   std::unique_ptr<CReplaceDlg> Make() {
     return std::make_unique<CReplaceDlg>(

@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "board/views/SkinConfigDlg.h"
-#include "platform/ui/tests/QtTestApp.h"
+#include "board/views/tests/ViewTestApp.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using qvl::RGB;
 using Item = CPropertyGridOperator::Item;
 
 struct SkinConfigDlgTest : ::testing::Test {
-  QApplication& app = QtTestApp();
+  QApplication& app = ViewTestApp();
   sl::PageViewState state;
 
   std::unique_ptr<CSkinConfigDlg> Thread() {

@@ -17,7 +17,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/tests/QtTestApp.h"
+#include "board/views/tests/ViewTestApp.h"
 #include "player/utl/Mlang.h"
 #include "testing/board/BoardServer.h"
 
@@ -33,7 +33,7 @@ bbs::ThreadInfo Thread(const wchar_t* number, const wchar_t* key, const wchar_t*
 }
 
 struct ThreadDlgTest : ::testing::Test {
-  QApplication& app = QtTestApp();
+  QApplication& app = ViewTestApp();
   BoardServer server;
   bbs::BBSOperator op;
   std::unique_ptr<CThreadDlg> dlg = std::make_unique<CThreadDlg>(op);
