@@ -188,6 +188,23 @@ TEST_F(ThreadView, AnchorHoverShowsPopupWithTheResponse) {
     return false;
   }));
   EXPECT_EQ(popup.LinkClass(), L"id:AAAA0001");
+  // The same link inside the popup shows the same posts in a child, which opens no further level.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (popup.Child() && popup.Child()->RenderedCount() == 4 && popup.Child()->Shown()) return true;
+    Hover(popup, "a[class=\"id:AAAA0001\"]");
+    return false;
+  }));
+  auto& child = *popup.Child();
+  Hover(child, "a[class=\"id:AAAA0001\"]");
+  Eval(child, "0");
+  EXPECT_EQ(child.Child(), nullptr);
+  popup.CloseAll();
+  EXPECT_FALSE(child.Shown());
+  ASSERT_TRUE(WaitUntil([&] {
+    if (popup.RenderedCount() == 4 && popup.Shown()) return true;
+    Hover(*view, "div[id=\"res:3\"] a[class=\"id:AAAA0001\"]");
+    return false;
+  }));
   // Moving far from the link hides it again.
   view->Popup().OnParentMouseMove(QPoint(-1000, -1000));
   EXPECT_FALSE(popup.Shown());

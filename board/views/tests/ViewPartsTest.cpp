@@ -2,6 +2,7 @@
 
 #include "board/engine/BBSSkin.h"
 #include "board/views/BoardCallbacks.h"
+#include "board/views/CustomDHtmlDialog.h"
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SkinRender.h"
 #include "board/views/ViewMenu.h"
@@ -35,6 +36,10 @@ TEST(PopupPlace, DelayCountsFromTheRequest) {
   EXPECT_EQ(CPopupBrowserDlg::RemainingDelay(50, 1000, 1010), 40);
   EXPECT_EQ(CPopupBrowserDlg::RemainingDelay(50, 1000, 1050), 0);
   EXPECT_EQ(CPopupBrowserDlg::RemainingDelay(0, 1000, 1000), 0);
+}
+
+TEST(WebSearch, SelectionIsPercentEncodedUtf8) {
+  EXPECT_EQ(CCustomDHtmlDialog::WebSearchUrl(L"猫 a&b"), L"https://www.google.com/search?q=%E7%8C%AB%20a%26b");
 }
 
 TEST(SkinRender, ColoursAndWrapping) {
