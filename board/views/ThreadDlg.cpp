@@ -49,7 +49,8 @@ std::wstring DoubledAmpersands(const std::wstring& text) {
 
 }  // namespace
 
-CThreadDlg::CThreadDlg(bbs::BBSOperator& op, QWidget* owner) : QDialog(owner), op_(op) {
+CThreadDlg::CThreadDlg(bbs::BBSOperator& op, QWidget* owner, bool boardBrowser)
+    : QDialog(owner), op_(op), boardBrowser_(boardBrowser), ids_(boardBrowser ? kBrowserIds : kPlayerIds) {
   setWindowTitle(ToQString(kCaption));
   setSizeGripEnabled(false);
   menuBar_ = new QMenuBar(this);
@@ -81,36 +82,36 @@ CThreadDlg::CThreadDlg(bbs::BBSOperator& op, QWidget* owner) : QDialog(owner), o
     if (column != 2) FitStretchColumn();
   });
 
-  dispatcher_.On(kListUpdateStarted, [this] { OnListUpdateStarted(); });
-  dispatcher_.On(kListUpdated, [this] { OnListUpdated(); });
-  dispatcher_.On(kAddBoard, [this] { AddFavorite(false); });
-  dispatcher_.On(kAddThread, [this] { AddFavorite(true); });
-  dispatcher_.On(kEditBoards, [this] { EditFavorites(config.links); });
-  dispatcher_.On(kEditThreads, [this] { EditFavorites(config.threads); });
+  dispatcher_.On(ids_.listUpdateStarted, [this] { OnListUpdateStarted(); });
+  dispatcher_.On(ids_.listUpdated, [this] { OnListUpdated(); });
+  dispatcher_.On(ids_.addBoard, [this] { AddFavorite(false); });
+  dispatcher_.On(ids_.addThread, [this] { AddFavorite(true); });
+  dispatcher_.On(ids_.editBoards, [this] { EditFavorites(config.links); });
+  dispatcher_.On(ids_.editThreads, [this] { EditFavorites(config.threads); });
   dispatcher_.OnRange(kBoardFavorites, kThreadHistory + kMenuEntries - 1, [this](int id) { OpenLink(id); });
-  dispatcher_.On(kClearBoardHistory, [this] { ClearHistory(false); });
-  dispatcher_.On(kClearThreadHistory, [this] { ClearHistory(true); });
-  dispatcher_.On(kShowStopped, [this] {
+  dispatcher_.On(ids_.clearBoardHistory, [this] { ClearHistory(false); });
+  dispatcher_.On(ids_.clearThreadHistory, [this] { ClearHistory(true); });
+  dispatcher_.On(ids_.showStopped, [this] {
     config.stop = !config.stop;
-    SetChecked(kShowStopped, config.stop);
+    SetChecked(ids_.showStopped, config.stop);
     Refilter();
     sortColumn_ = 0;
     ascending_ = true;
   });
-  dispatcher_.On(kStretch, [this] {
+  dispatcher_.On(ids_.stretch, [this] {
     config.stretch = !config.stretch;
-    SetChecked(kStretch, config.stretch);
+    SetChecked(ids_.stretch, config.stretch);
     FitStretchColumn();
   });
-  dispatcher_.On(kDateTime, [this] {
+  dispatcher_.On(ids_.dateTime, [this] {
     config.datetime = !config.datetime;
-    SetChecked(kDateTime, config.datetime);
+    SetChecked(ids_.dateTime, config.datetime);
     model_.datetime = config.datetime;
     model_.Redraw();
   });
-  dispatcher_.On(kCloseOnChoice, [this] {
+  dispatcher_.On(ids_.closeOnChoice, [this] {
     config.close = !config.close;
-    SetChecked(kCloseOnChoice, config.close);
+    SetChecked(ids_.closeOnChoice, config.close);
   });
   dispatcher_.On(kContactLoad, [this] {
     std::wstring url;
@@ -129,14 +130,17 @@ CThreadDlg::CThreadDlg(bbs::BBSOperator& op, QWidget* owner) : QDialog(owner), o
     if (ContactAddress(url)) qvl::ui::CopyToClipboard(url);
   });
 
-  const qvl::ui::WindowHandle handle = target_.Handle();
-  op_.onThreadList.Set([handle](bool started) { handle.PostCommand(started ? kListUpdateStarted : kListUpdated); });
+  if (!boardBrowser_) {
+    const qvl::ui::WindowHandle handle = target_.Handle();
+    const int started = ids_.listUpdateStarted, ended = ids_.listUpdated;
+    op_.onThreadList.Set([handle, started, ended](bool begun) { handle.PostCommand(begun ? started : ended); });
+  }
   RebuildMenu();
 }
 
 CThreadDlg::~CThreadDlg() {
   target_.Clear();
-  op_.onThreadList.Set({});
+  if (!boardBrowser_) op_.onThreadList.Set({});
 }
 
 bool CThreadDlg::event(QEvent* event) {
@@ -344,7 +348,7 @@ void CThreadDlg::OpenLink(int id) {
 }
 
 bool CThreadDlg::ContactAddress(std::wstring& out) const {
-  if (!sourceKind || sourceKind() != 2) return false;
+  if (boardBrowser_ || !sourceKind || sourceKind() != 2) return false;
   std::wstring url;
   if (getContactUrl && getContactUrl(url) && !url.empty()) {
     out = url;
@@ -412,11 +416,11 @@ void CThreadDlg::AppendLinkItems(std::vector<MenuItemSpec>& menu, const std::vec
 }
 
 void CThreadDlg::RebuildMenu() {
-  std::vector<MenuItemSpec> boards{{kAddBoard, L"掲示板を追加"}, {kEditBoards, L"編集..."}};
+  std::vector<MenuItemSpec> boards{{ids_.addBoard, L"掲示板を追加"}, {ids_.editBoards, boardBrowser_ ? L"お気に入りを編集..." : L"編集..."}};
   if (!config.links.empty()) boards.push_back(MenuItemSpec::Separator());
   AppendLinkItems(boards, config.links, kBoardFavorites);
 
-  std::vector<MenuItemSpec> threads{{kAddThread, L"スレッドを追加"}, {kEditThreads, L"編集..."}};
+  std::vector<MenuItemSpec> threads{{ids_.addThread, L"スレッドを追加"}, {ids_.editThreads, boardBrowser_ ? L"お気に入りを編集..." : L"編集..."}};
   if (!config.threads.empty()) threads.push_back(MenuItemSpec::Separator());
   AppendLinkItems(threads, config.threads, kThreadFavorites);
 
@@ -429,11 +433,11 @@ void CThreadDlg::RebuildMenu() {
   std::vector<MenuItemSpec> history;
   AppendLinkItems(history, visitedBoards, kBoardHistory);
   if (!visitedBoards.empty()) history.push_back(MenuItemSpec::Separator());
-  history.push_back({kClearBoardHistory, L"掲示板履歴をクリア"});
+  history.push_back({ids_.clearBoardHistory, L"掲示板履歴をクリア"});
   history.push_back(MenuItemSpec::Separator());
   AppendLinkItems(history, visitedThreads, kThreadHistory);
   if (!visitedThreads.empty()) history.push_back(MenuItemSpec::Separator());
-  history.push_back({kClearThreadHistory, L"スレッド履歴をクリア"});
+  history.push_back({ids_.clearThreadHistory, L"スレッド履歴をクリア"});
 
   const auto check = [](int id, const wchar_t* text, bool on) {
     MenuItemSpec item{id, text, on};
@@ -441,10 +445,10 @@ void CThreadDlg::RebuildMenu() {
     return item;
   };
   std::vector<MenuItemSpec> settings{
-      check(kShowStopped, L"終了したスレッドを表示", config.stop),
-      check(kStretch, L"カラムの自動伸縮", config.stretch),
-      check(kDateTime, L"スレッドの日時表示", config.datetime),
-      check(kCloseOnChoice, L"スレッド選択時にウィンドウを閉じる", config.close),
+      check(ids_.showStopped, L"終了したスレッドを表示", config.stop),
+      check(ids_.stretch, L"カラムの自動伸縮", config.stretch),
+      check(ids_.dateTime, L"スレッドの日時表示", config.datetime),
+      check(ids_.closeOnChoice, L"スレッド選択時にウィンドウを閉じる", config.close),
   };
 
   std::wstring contact;
@@ -459,7 +463,7 @@ void CThreadDlg::RebuildMenu() {
     contacts.push_back(item);
   }
 
-  std::vector<MenuItemSpec> table(5);
+  std::vector<MenuItemSpec> table(boardBrowser_ ? 4 : 5);
   table[0].text = L"掲示板";
   table[0].children = std::move(boards);
   table[1].text = L"スレッド";
@@ -468,8 +472,10 @@ void CThreadDlg::RebuildMenu() {
   table[2].children = std::move(history);
   table[3].text = L"設定";
   table[3].children = std::move(settings);
-  table[4].text = L"コンタクトURL(変更前)";
-  table[4].children = std::move(contacts);
+  if (!boardBrowser_) {
+    table[4].text = L"コンタクトURL(変更前)";
+    table[4].children = std::move(contacts);
+  }
 
   menuBar_->clear();
   // A menu command may be what rebuilds the menu: the old one goes once its signal is done.

@@ -51,7 +51,24 @@ public:
     kMenuEntries = 100,
   };
 
-  explicit CThreadDlg(bbs::BBSOperator& op, QWidget* owner = nullptr);
+  // The ids that differ in the board browser's build.
+  struct CommandIds {
+    int listUpdateStarted, listUpdated;
+    int addBoard, editBoards, addThread, editThreads;
+    int clearBoardHistory, clearThreadHistory;
+    int showStopped, stretch, dateTime, closeOnChoice;
+  };
+  static constexpr CommandIds kPlayerIds{kListUpdateStarted, kListUpdated, kAddBoard, kEditBoards, kAddThread,
+                                         kEditThreads, kClearBoardHistory, kClearThreadHistory, kShowStopped,
+                                         kStretch, kDateTime, kCloseOnChoice};
+  static constexpr CommandIds kBrowserIds{32803, 32805, 32807, 32809, 32959, 32960,
+                                          32920, 32962, 32813, 32815, 32817, 32915};
+
+  // The player's window installs the operator's thread-list callback itself; the board
+  // browser's (boardBrowser) gets the callback through its registry of list windows, posted
+  // to Handle(), and has no contact-address menu.
+  explicit CThreadDlg(bbs::BBSOperator& op, QWidget* owner = nullptr, bool boardBrowser = false);
+  const CommandIds& Ids() const { return ids_; }
   ~CThreadDlg() override;
 
   sl::PlayerConfig::ThreadDialog config;
@@ -110,6 +127,8 @@ private:
   sl::BoardConfig Settings() const;
 
   bbs::BBSOperator& op_;
+  const bool boardBrowser_;
+  const CommandIds& ids_;
   std::vector<bbs::ThreadInfo> threads_;
   CThreadListModel model_;
   int sortColumn_ = 0;

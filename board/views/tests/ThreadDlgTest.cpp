@@ -292,3 +292,30 @@ TEST_F(ThreadDlgTest, ClearingTheHistoryAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThreadDlgTest, BoardBrowserBuildTakesPostedCommandsOnly) {
+  dlg.reset();
+  op.onThreadList.Set({});
+  dlg = std::make_unique<CThreadDlg>(op, nullptr, true);
+  EXPECT_FALSE(op.onThreadList.Get());  // its registry installs the callback
+  Show();
+  const QMenu& menu = dlg->Menu();
+  EXPECT_EQ(menu.actions().size(), 4);
+  EXPECT_EQ(qvl::ui::FindMenuAction(menu, CThreadDlg::kContactOpen), nullptr);
+  EXPECT_EQ(qvl::ui::FindMenuAction(menu, 32809)->text(), QStringLiteral("お気に入りを編集..."));
+  EXPECT_EQ(qvl::ui::FindMenuAction(menu, CThreadDlg::kShowStopped), nullptr);
+  ASSERT_TRUE(dlg->Handle().PostCommand(32803));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Status(), QStringLiteral("スレッド一覧更新中"));
+  op.threadList.Set({Thread(L"1", L"1", L"a", 1, 0)});
+  ASSERT_TRUE(dlg->Handle().PostCommand(32805));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Status(), QStringLiteral("スレッド数:1/1"));
+  dlg->OnCommand(32813);
+  EXPECT_TRUE(dlg->config.stop);
+  EXPECT_TRUE(qvl::ui::FindMenuAction(dlg->Menu(), 32813)->isChecked());
+}
+
+}  // namespace
