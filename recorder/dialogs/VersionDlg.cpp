@@ -19,6 +19,7 @@ CVersionDlg::CVersionDlg(QWidget* parent) : QDialog(parent) {
   link_->setTextFormat(Qt::RichText);
   link_->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url));
   link_->setOpenExternalLinks(false);
+  link_->setVisible(!url.isEmpty());
   link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   connect(link_, &QLabel::linkActivated, this, [this](const QString& link) { OnClickLink(qvl::ui::FromQString(link)); });
   ok_ = new QPushButton(QStringLiteral("OK"), this);

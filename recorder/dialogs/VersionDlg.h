@@ -8,8 +8,8 @@
 class QLabel;
 class QPushButton;
 
-// "バージョン情報": the program's name and version and a link to the maker's site. OK, Enter
-// and Escape close it.
+// "バージョン情報": the program's name and version, and a link to the maker's site when there is
+// one. OK, Enter and Escape close it.
 class CVersionDlg : public QDialog {
 public:
   explicit CVersionDlg(QWidget* parent = nullptr);
@@ -21,7 +21,8 @@ public:
 
   static constexpr const wchar_t* kProgramName = L"Quorvel";
   static constexpr const wchar_t* kVersion = L"1.0.0";
-  static constexpr const wchar_t* kSiteUrl = L"https://github.com/quorvel/quorvel";
+  // The program has no site yet: no link is shown while this is empty.
+  static constexpr const wchar_t* kSiteUrl = L"";
 
   QLabel* NameLabel() const { return name_; }
   QLabel* Link() const { return link_; }

@@ -28,6 +28,7 @@
 #include "recorder/lists/InfoEdit.h"
 #include "recorder/lists/ListColors.h"
 #include "recorder/window/MainApp.h"
+#include "recorder/window/ReorderTabCtrl.h"
 #include "recorder/window/WindowMessages.h"
 
 using qvl::settings::RecorderSettings;
@@ -86,8 +87,8 @@ void CChannelDlg::CreateControls() {
   list_->header()->setSectionsClickable(true);
   connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) { OnHeaderClick(column); });
 
-  for (QTabBar** strip : {&ypStrip_, &filterStrip_}) {
-    *strip = new QTabBar(this);
+  for (CReorderTabCtrl** strip : {&ypStrip_, &filterStrip_}) {
+    *strip = new CReorderTabCtrl(this);
     (*strip)->setExpanding(false);
     (*strip)->setDrawBase(false);
     (*strip)->setUsesScrollButtons(true);
@@ -101,7 +102,7 @@ void CChannelDlg::CreateControls() {
   connect(filterStrip_, &QTabBar::currentChanged, this, [this] { OnSubTabChanged(kFilterStrip, true); });
   ypStrip_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ypStrip_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { OnYellowPageStripRightClick(ypStrip_->tabAt(at)); });
+          [this](const QPoint& at) { OnYellowPageStripRightClick(ypStrip_->VisualAt(at)); });
 
   searchOptions_ = new QPushButton(QStringLiteral("…"), this);
   connect(searchOptions_, &QPushButton::clicked, this, [this] { OnSearchOptionsButton(); });
@@ -165,7 +166,6 @@ void CChannelDlg::OnInitDialog() {
   list_->SetItemCountKeepScroll(0);
   list_->ResetColumns();
   list_->focusOnHover = true;
-  list_->companion = nullptr;
   RebuildSubTabs();
   {
     const QSignalBlocker block(searchBox_);
@@ -220,6 +220,7 @@ int CChannelDlg::InfoBarHeight() const {
 }
 
 void CChannelDlg::LayoutStrip(QTabBar* strip, int& top) {
+  strip->resize(width(), strip->height());  // a multi-line strip's rows depend on its width
   const int height = strip->sizeHint().height();
   strip->setGeometry(0, top, width(), height);
   strip->update();
@@ -341,6 +342,8 @@ void CChannelDlg::ShowRelayButtons(bool show) {
 void CChannelDlg::ShowSearchRow(bool show) {
   for (QWidget* control : std::initializer_list<QWidget*>{searchOptions_, searchButton_, ypCombo_, searchBox_})
     control->setVisible(show);
+  // Hovering the list must not take the focus from the search box while it is shown.
+  list_->companion = show ? searchBox_ : nullptr;
 }
 
 void CChannelDlg::SetRowCount(int rows) {

@@ -9,6 +9,7 @@
 
 #include "platform/ui/CommandDispatcher.h"
 #include "recorder/channels/NodeAddress.h"
+#include "recorder/window/ReorderTabCtrl.h"
 
 class CChannelListCtrl;
 class CInfoEdit;
@@ -189,8 +190,9 @@ private:
   CMainApp& app_;
   int kind_ = 1;
   CChannelListCtrl* list_ = nullptr;
-  QTabBar* ypStrip_ = nullptr;
-  QTabBar* filterStrip_ = nullptr;
+  // Reorder strips with drag off: they wrap into rows when multi-line is on.
+  CReorderTabCtrl* ypStrip_ = nullptr;
+  CReorderTabCtrl* filterStrip_ = nullptr;
   QPushButton* searchOptions_ = nullptr;
   QComboBox* ypCombo_ = nullptr;
   QComboBox* searchBox_ = nullptr;

@@ -21,21 +21,14 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/window/ChannelDlg.h"
+#include "recorder/window/DownloadDlg.h"
 #include "recorder/window/MainApp.h"
+#include "recorder/window/ReserveDlg.h"
 #include "recorder/window/ShutDownDlg.h"
 #include "recorder/window/WindowMessages.h"
 
 using qvl::ui::ToQString;
-
-namespace {
-
-QWidget* Placeholder(const QString& name) {
-  auto* page = new QWidget;
-  page->setObjectName(name);
-  return page;
-}
-
-}  // namespace
 
 CMainDlg::CloseRule CMainDlg::TrayCloseRule(bool exitRequested, bool trayMinimize, bool trayClose) {
   if (exitRequested || !trayMinimize) return CloseRule::Close;
@@ -67,9 +60,7 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   tabs_ = new CReorderTabCtrl(central);
   tabs_->setObjectName(QStringLiteral("mainTabs"));
   pages_ = new QStackedWidget(central);
-  pageWidgets_ = {Placeholder(QStringLiteral("channelPage")), Placeholder(QStringLiteral("filterPage")),
-                  Placeholder(QStringLiteral("downloadPage"))};
-  for (QWidget* page : pageWidgets_) pages_->addWidget(page);
+  CreatePages();
   layout->addWidget(tabs_);
   layout->addWidget(pages_, 1);
   setCentralWidget(central);
@@ -114,14 +105,7 @@ CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
     app_.UpdateChannelState();
     app_.RebuildChannelViews();
   };
-  app_.setChannelRows = [this](int rows) {
-    channelRows = rows;
-    pageWidgets_[kChannelPage]->update();
-  };
-  app_.setDownloadRows = [this](int rows) {
-    downloadRows = rows;
-    pageWidgets_[kDownloadPage]->update();
-  };
+  ConnectPages();
 }
 
 CMainDlg::~CMainDlg() {
@@ -132,6 +116,10 @@ CMainDlg::~CMainDlg() {
   JoinRefreshThread();
   app_.setChannelRows = nullptr;
   app_.setDownloadRows = nullptr;
+  // The pages call back into this window while they go, so they go while it is whole.
+  delete channelPage_;
+  delete filterPage_;
+  delete downloadPage_;
   notifications.DeleteIcon();
 }
 
@@ -142,6 +130,7 @@ void CMainDlg::OnInitDialog() {
   SetPaneText(0, L"");
   SetPaneText(1, L"");
   SetPaneText(2, L"\t停止");
+  InitPages();
   tabs_->SetDragAllowed(s.tabMainDrag != 0);
   RebuildMainTabs();
   toolBar_->setVisible(s.menuShowTool);
@@ -201,9 +190,7 @@ void CMainDlg::StoreWindowState() {
   s.windowPlacement.showCmd = isMinimized() ? qvl::SW_SHOWMINIMIZED : (isMaximized() ? qvl::SW_SHOWMAXIMIZED : qvl::SW_SHOWNORMAL);
   s.windowPlacement.rcNormalPosition = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
   s.tabMainOrder = tabs_->Order();
-  // The column orders and widths of the three lists and the search history come from the
-  // pages' lists and search box; until those exist the loaded values stand, so nothing the
-  // user had is lost at the save.
+  StorePageState();
 }
 
 void CMainDlg::SetCommandState(int id, std::optional<bool> enabled, std::optional<bool> checked) {
@@ -253,7 +240,7 @@ void CMainDlg::OnAppMessage(unsigned message, std::intptr_t wParam, std::intptr_
     case kMsgDownloadRow:
       if (wParam >= 0) {
         ++rowRedraws;
-        pageWidgets_[kDownloadPage]->update();
+        downloadPage_->RedrawRow(static_cast<int>(wParam));
       }
       break;
     case kMsgCountsChanged:

@@ -29,8 +29,11 @@ namespace qvl::settings {
 struct OptionValues;
 }
 
+class CChannelDlg;
 class CCustomReBar;
+class CDownloadDlg;
 class CMainApp;
+class CReserveDlg;
 namespace qvl::settings {
 class RecorderSettings;
 }
@@ -314,6 +317,25 @@ private:
   std::mutex monitorLock_;
   std::condition_variable monitorWake_;
   std::thread monitorThread_;
+
+  // ---- The three pages (MainDlgPages.cpp) ----
+public:
+  CChannelDlg* ChannelPage() const { return channelPage_; }
+  CReserveDlg* FilterPage() const { return filterPage_; }
+  CDownloadDlg* DownloadPage() const { return downloadPage_; }
+  // Drawing of the three lists off while the refresh publishes a new list; on again, redrawn.
+  void FreezeLists(bool frozen);
+
+private:
+  void CreatePages();
+  void ConnectPages();
+  void InitPages();
+  // The pages' column orders and widths and the search history into the settings.
+  void StorePageState();
+  bool pagesReady_ = false;
+  CChannelDlg* channelPage_ = nullptr;
+  CReserveDlg* filterPage_ = nullptr;
+  CDownloadDlg* downloadPage_ = nullptr;
 
   qvl::ui::WindowTarget target_;  // last: cleared first when the window goes
 };

@@ -18,6 +18,7 @@
 #include "recorder/settings/OptionValues.h"
 #include "recorder/window/CustomReBar.h"
 #include "recorder/window/MainApp.h"
+#include "recorder/window/ReserveDlg.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/MainMenus.h"
 #include "recorder/window/ProgramLaunch.h"
@@ -329,6 +330,8 @@ void CMainDlg::OnNotificationLog() {
 
 void CMainDlg::OnOptions() {
   auto& s = app_.settings;
+  // The option dialog edits the filter columns from the settings: the tab's own layout first.
+  if (pagesReady_) filterPage_->StoreColumnLayout();
   app_.dialogOpen = 1;
   qvl::settings::OptionValues values;
   qvl::settings::OptionValues::CopyIn(s, values);

@@ -219,6 +219,8 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
   }
   if (s.peercastInfoRefresh) app.RefreshRelayStatus(copy, nullptr);
 
+  // The lists draw nothing half-published; the window thread turns them off and on again.
+  window.PostCall([this] { FreezeLists(true); });
   app.channelList.CopyFrom(copy);
   app.UpdateChannelState();
   app.RebuildChannelViews();
@@ -253,5 +255,6 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
   app.refreshTotalCount += 1;
   app.lastRefreshTick = std::max<std::uint64_t>(app.TickCount(), 1);  // 0 stands for no cycle yet
   app.refreshPending = 0;
+  window.PostCall([this] { FreezeLists(false); });
   app.refreshNowRequest = 0;
 }

@@ -13,6 +13,8 @@
 #include "platform/system/PowerAction.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/dialogs/AllConfigDlg.h"
+#include "recorder/dialogs/TextDlg.h"
+#include "recorder/dialogs/VersionDlg.h"
 #include "recorder/dialogs/VisualDlg.h"
 #include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
@@ -20,6 +22,7 @@
 #include "recorder/settings/StoreRecordingSettings.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
+#include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/SingleInstance.h"
 #include "recorder/window/WindowMessages.h"
 
@@ -71,6 +74,17 @@ int main(int argc, char** argv) {
   CVisualDlg display(&dialog);
   dialog.runDisplayDialog = [&display, &store, &dialog](int page) {
     if (display.Run(store, page)) dialog.ApplyViewSettings();
+  };
+  dialog.runAbout = [&dialog, &store, &app] {
+    CVersionDlg about(&dialog);
+    about.openUrl = [&store, &app](const std::wstring& url) { OpenUrlWithBrowser(store, url, false, app.programFolder); };
+    about.DoModal();
+  };
+  dialog.showTextWindow = [&dialog](const std::wstring& title, const std::wstring& text) {
+    CTextDlg window(&dialog);
+    window.title = title;
+    window.SetText(text);
+    window.DoModal();
   };
 
   // Logout and SIGTERM close the window as the exit command does, so nothing is lost.

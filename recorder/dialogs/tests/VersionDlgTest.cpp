@@ -17,13 +17,18 @@ TEST(VersionDlg, ShowsNameAndVersionAndHandsTheLinkOn) {
   EXPECT_NE(name.find(CVersionDlg::kVersion), std::wstring::npos);
   EXPECT_FALSE(dialog.Link()->openExternalLinks());
 
+  // No made-up address: without a site there is no link to follow.
+  EXPECT_TRUE(std::wstring(CVersionDlg::kSiteUrl).empty());
+  EXPECT_TRUE(dialog.Link()->isHidden());
+
   std::vector<std::wstring> opened;
-  dialog.OnClickLink(CVersionDlg::kSiteUrl);  // nobody to hand it to: nothing happens
+  const std::wstring site = L"https://example.org/quorvel/";
+  dialog.OnClickLink(site);  // nobody to hand it to: nothing happens
   dialog.openUrl = [&](const std::wstring& url) { opened.push_back(url); };
-  emit dialog.Link()->linkActivated(qvl::ui::ToQString(CVersionDlg::kSiteUrl));
+  emit dialog.Link()->linkActivated(qvl::ui::ToQString(site));
   dialog.OnClickLink(L"");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], CVersionDlg::kSiteUrl);
+  EXPECT_EQ(opened[0], site);
 }
 
 }  // namespace

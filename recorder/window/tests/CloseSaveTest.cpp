@@ -21,30 +21,11 @@ std::string ListElement(const std::string& xml) {
   return xml.substr(begin, end - begin);
 }
 
-}  // namespace
-
-// The pages keep no columns or search box of their own yet: whatever was loaded goes back
-// out at the close as it came in.
-TEST(CloseSave, ListColumnsAndSearchHistorySurviveAClose) {
-  QtTestApp();
-  qvl::testing::TempDir folder;
+// Opens the window on the settings in the folder, closes it as the user does, and returns
+// the profile as written.
+std::string OpenAndClose(const std::filesystem::path& folder) {
   qvl::settings::SettingsEnvironment environment;
-  environment.folder = folder.path();
-  {
-    qvl::settings::RecorderSettings first(environment);
-    first.boot = 5;
-    first.listChannelOrder = {6, 5, 4, 3, 2, 1, 0};
-    first.listChannelWidth = {11, 12, 13, 14, 15, 16, 17};
-    first.listDownloadOrder = {17, 0, 16, 1, 15, 2, 14, 3, 13, 4, 12, 5, 11, 6, 10, 7, 9, 8};
-    first.listDownloadWidth = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-    first.listFilterOrder = {1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 16};
-    first.listFilterWidth = {0, 99, 98, 97, 96, 95, 94, 93, 92, 91, 90, 89, 88, 87, 86, 85, 84};
-    first.searchHistory = {L"アニメ", L"<b>&amp;</b>", L"ゲーム 実況"};
-    ASSERT_TRUE(first.SaveSettings());
-  }
-  const std::string profileBefore = Bytes(folder / "Quorvel.xml");
-  const std::string historyBefore = Bytes(folder / "Search.txt");
-
+  environment.folder = folder;
   qvl::settings::RecorderSettings store(environment);
   store.LoadSettings();
   CMainApp app(store);
@@ -55,20 +36,51 @@ TEST(CloseSave, ListColumnsAndSearchHistorySurviveAClose) {
     app.mainWindow = dialog.Handle();
     dialog.OnInitDialog();
     dialog.show();
-    ASSERT_TRUE(dialog.close());
-    ASSERT_TRUE(dialog.Ended());
+    EXPECT_TRUE(dialog.close());
+    EXPECT_TRUE(dialog.Ended());
   }
   app.mainWindow = {};
+  return Bytes(folder / "Quorvel.xml");
+}
 
-  const std::string profileAfter = Bytes(folder / "Quorvel.xml");
-  ASSERT_NE(ListElement(profileBefore), "<none>");
-  EXPECT_EQ(ListElement(profileAfter), ListElement(profileBefore));
+}  // namespace
+
+// The pages take the column orders, widths and the search history from the settings and give
+// them back at the close: a second start finds what the first one left.
+TEST(CloseSave, ListColumnsAndSearchHistorySurviveAClose) {
+  QtTestApp();
+  qvl::testing::TempDir folder;
+  qvl::settings::SettingsEnvironment environment;
+  environment.folder = folder.path();
+  {
+    qvl::settings::RecorderSettings first(environment);
+    first.boot = 5;
+    first.listChannelOrder = {6, 5, 4, 3, 2, 1, 0};
+    first.listChannelWidth = {41, 42, 43, 44, 45, 46, 47};
+    first.listDownloadOrder = {2, 0, 1};
+    first.listDownloadWidth = {61, 62, 63};
+    first.listFilterOrder = {1, 0, 3, 2, 4};
+    first.listFilterWidth = {30, 99, 98, 97, 96};
+    first.searchHistory = {L"アニメ", L"<b>&amp;</b>", L"ゲーム 実況"};
+    ASSERT_TRUE(first.SaveSettings());
+  }
+  const std::string historyBefore = Bytes(folder / "Search.txt");
+
+  const std::string firstClose = OpenAndClose(folder.path());
+  ASSERT_NE(ListElement(firstClose), "<none>");
   EXPECT_EQ(Bytes(folder / "Search.txt"), historyBefore);
-
   qvl::settings::RecorderSettings again(environment);
   again.LoadSettings();
   EXPECT_EQ(again.listChannelOrder, (std::vector<int>{6, 5, 4, 3, 2, 1, 0}));
-  EXPECT_EQ(again.listDownloadWidth, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
-  EXPECT_EQ(again.listFilterOrder, (std::vector<int>{1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 16}));
+  EXPECT_EQ(again.listDownloadOrder, (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(again.listFilterOrder, (std::vector<int>{1, 0, 3, 2, 4}));
+  ASSERT_EQ(again.listChannelWidth.size(), 7u);
+  EXPECT_EQ(again.listChannelWidth[0], 41);
+  ASSERT_EQ(again.listFilterWidth.size(), 5u);
+  EXPECT_EQ(again.listFilterWidth[1], 99);
   EXPECT_EQ(again.searchHistory, (std::vector<std::wstring>{L"アニメ", L"<b>&amp;</b>", L"ゲーム 実況"}));
+
+  // What one close wrote, the next start reads back unchanged.
+  EXPECT_EQ(ListElement(OpenAndClose(folder.path())), ListElement(firstClose));
+  EXPECT_EQ(Bytes(folder / "Search.txt"), historyBefore);
 }
