@@ -4,6 +4,7 @@
 #include "platform/text/Utf8.h"
 #include "recorder/channels/TextUtilities.h"
 #include "recorder/window/NotificationCenter.h"
+#include "recorder/window/tests/RecordedChannel.h"
 #include "recorder/window/tests/RefreshFixture.h"
 #include "testing/http/GzipData.h"
 #include "testing/main/TempDir.h"
@@ -277,25 +278,9 @@ namespace {
 TEST_F(RefreshThread, AChannelADownloadFilterSelectsIsRecordedAfterTheRefresh) {
   const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
   qvl::testing::StandInNode node;
-  qvl::testing::StandInNode::Channel channel;
-  channel.stream = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv());
-  channel.stallAfter = channel.stream.size() / 2;  // live: it runs until stopped
-  node.AddChannel(id, channel);
-  yp.SetBody(YpIndex::Join({YpIndex::ChannelLine("録画テスト", id, "127.0.0.1:7144", "Game", "desc", 3, 1, 300, "FLV", "1:05")},
-                           YpIndex::LineEnd::CrLf));
   AddYellowPage(L"YP", Base(yp));
-  CReserveList::CItem filter;
-  filter.enable = true;
-  filter.download = true;
-  filter.name = L"録画";
-  filter.search = L"録画";
-  app.settings.filters.AddItem(filter);
   qvl::testing::TempDir folder;
-  qvl::recording::RecordingOptions options;
-  options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
-  options.downloadBasePath = qvl::text::FromUtf8(folder.path().string()) + L"/";
-  app.recordingSettings.Set(options);
-  app.settings.networkBaseHost = options.networkBaseHost;
+  SetUpRecordedChannel(app, node, yp, folder.path(), id);
 
   RefreshOnce();
   ASSERT_EQ(app.downloadList.GetCount(), 1);

@@ -1,0 +1,166 @@
+// The main window with its real pages, end to end: a yellow page and a PeerCast stand-in on
+// 127.0.0.1, the refresh command, the download filter, the filter tab and the close.
+#include <algorithm>
+
+#include "recorder/lists/ChannelListCtrl.h"
+#include "recorder/settings/DefaultTemplates.h"
+#include "recorder/lists/DownloadListCtrl.h"
+#include "recorder/lists/FilterListCtrl.h"
+#include "recorder/window/ChannelDlg.h"
+#include "recorder/window/DownloadDlg.h"
+#include "recorder/window/ReserveDlg.h"
+#include "recorder/window/tests/RecordedChannel.h"
+#include "recorder/window/tests/RefreshFixture.h"
+#include "testing/main/TempDir.h"
+#include "testing/yp/YpIndex.h"
+#include "testing/yp/YpServer.h"
+
+namespace {
+
+using qvl::testing::YpIndex;
+using qvl::testing::YpServer;
+
+class WiredWindow : public RefreshFixture {
+protected:
+  void SetUp() override {
+    RefreshFixture::SetUp();
+    auto& s = app.settings;
+    s.mainTabs = MainTabTable::Defaults();
+    // The columns a first start reads from an empty Visual.xml.
+    qvl::settings::MakeTemplateOneLineSimple(s.columnFormat);
+    for (auto [table, defaults] : {std::pair{&s.downloadColumns, ColumnSettingTable::DownloadDefaults()},
+                                   std::pair{&s.filterColumns, ColumnSettingTable::FilterDefaults()}}) {
+      for (std::size_t kind = 0; kind < defaults.size(); ++kind) {
+        const auto& d = defaults[kind];
+        table->Add(d.shown, d.caption, static_cast<int>(kind), d.align, d.width);
+      }
+    }
+    app.settings.networkBaseTimeout = 5000;
+    app.settings.listSortTarget = {-1, -1, -1};
+    app.settings.listChannelWidth = {50, 51, 52, 53, 54, 55, 56};
+    app.settings.searchHistory = {L"前の検索"};
+    yp.SetBody(YpIndex::Join(YpIndex::RealLines(), YpIndex::LineEnd::CrLf));
+    AddYellowPage(L"YP", yp.Server().Url("/"));
+  }
+  void Start() {
+    dialog->OnInitDialog();
+    dialog->show();
+    QCoreApplication::processEvents();
+  }
+  void ShowTab(int kind) {
+    const auto& entries = app.settings.mainTabs.Entries();
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+      if (entries[i].kind != kind) continue;
+      dialog->MainTabs()->SetCurSel(app.settings.mainTabs.PositionOf(i));
+      dialog->OnSelChangeMainTab();
+      return;
+    }
+    FAIL() << "no tab of kind " << kind;
+  }
+  void Refresh() {
+    dialog->commands.Dispatch(kCmdRefresh);  // F5
+    ASSERT_TRUE(WaitIdle());
+    QCoreApplication::processEvents();
+  }
+
+  YpServer yp;
+};
+
+TEST_F(WiredWindow, RefreshFillsTheChannelPagesListAndRedrawsIt) {
+  Start();
+  ShowTab(MainTabTable::kChannel);
+  CChannelListCtrl* list = dialog->ChannelPage()->List();
+  EXPECT_EQ(list->GetItemCount(), 0);
+
+  Refresh();
+  const int rows = app.views.GetRowCount(MainTabTable::kChannel, 0);
+  ASSERT_GT(rows, 1);
+  EXPECT_EQ(list->GetItemCount(), rows);
+  EXPECT_EQ(dialog->channelRows, rows);
+  // Drawing was turned off for the publish and is on again.
+  EXPECT_TRUE(list->updatesEnabled());
+  EXPECT_TRUE(dialog->DownloadPage()->List()->updatesEnabled());
+  EXPECT_TRUE(dialog->FilterPage()->List()->updatesEnabled());
+  std::wstring name;
+  app.channelList.GetName(app.ViewRowToChannel(0), &name);
+  ASSERT_FALSE(name.empty());
+  bool shown = false;
+  for (int column = 0; column < list->GetColumnCount(); ++column) {
+    shown = shown || dialog->ChannelPage()->CellText(0, column).find(name) != std::wstring::npos;
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(dialog->ChannelPage()->isVisibleTo(dialog.get()));
+}
+
+TEST_F(WiredWindow, ADownloadFilterPutsTheRecordingOnTheDownloadPage) {
+  const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+  qvl::testing::StandInNode node;
+  qvl::testing::TempDir folder;
+  SetUpRecordedChannel(app, node, yp, folder.path(), id);
+  Start();
+  ShowTab(MainTabTable::kDownload);
+
+  Refresh();
+  ASSERT_EQ(app.downloadList.GetCount(), 1);
+  CDownloadDlg& page = *dialog->DownloadPage();
+  ASSERT_TRUE(WaitFor([&] { return page.List()->GetItemCount() == 1; }));
+  EXPECT_EQ(dialog->downloadRows, 1);
+  bool named = false;
+  for (int column = 0; column < page.List()->GetColumnCount(); ++column) {
+    named = named || page.CellText(0, column).find(L"録画テスト") != std::wstring::npos;
+  }
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(page.isVisibleTo(dialog.get()));
+
+  const std::wstring wideId = qvl::text::FromUtf8(id);
+  ASSERT_TRUE(WaitFor([&] { return app.copyList.IsRunning(wideId); }));
+  app.downloadList.SetStopRequested(0, true);
+  app.stopCopy(wideId);
+  app.downloadWorker.JoinAll();
+}
+
+TEST_F(WiredWindow, TheFilterTabListsTheFiltersAndSharesTheRunState) {
+  for (const wchar_t* name : {L"アニメ", L"ゲーム", L"雑談"}) {
+    CReserveList::CItem filter;
+    filter.enable = true;
+    filter.name = name;
+    filter.search = name;
+    app.settings.filters.AddItem(filter);
+  }
+  Start();
+  ShowTab(MainTabTable::kFilter);
+  CReserveDlg& page = *dialog->FilterPage();
+  EXPECT_TRUE(page.isVisibleTo(dialog.get()));
+  EXPECT_EQ(page.List()->GetItemCount(), 3);
+  EXPECT_EQ(page.modalDialogOpen, &app.dialogOpen);
+  EXPECT_EQ(page.autoRefreshRunning, &app.refreshThreadRunning);
+}
+
+TEST_F(WiredWindow, CloseSavesTheColumnWidthsAndTheSearchHistory) {
+  Start();
+  EXPECT_EQ(dialog->ChannelPage()->SearchHistory(), (std::vector<std::wstring>{L"前の検索"}));
+  ShowTab(MainTabTable::kSearch);
+  dialog->ChannelPage()->SearchFor(L"ゲーム 実況");
+  ASSERT_TRUE(dialog->ChannelPage()->List()->SetColumnWidth(0, 77));
+  ASSERT_TRUE(dialog->FilterPage()->List()->SetColumnWidth(1, 88));
+
+  ASSERT_TRUE(dialog->close());
+  ASSERT_TRUE(dialog->Ended());
+  ASSERT_FALSE(app.settings.listChannelWidth.empty());
+  EXPECT_EQ(app.settings.listChannelWidth[0], 77);
+  ASSERT_GT(app.settings.listFilterWidth.size(), 1u);
+  EXPECT_EQ(app.settings.listFilterWidth[1], 88);
+  ASSERT_FALSE(app.settings.searchHistory.empty());
+  EXPECT_EQ(app.settings.searchHistory.front(), L"ゲーム 実況");
+  EXPECT_NE(std::find(app.settings.searchHistory.begin(), app.settings.searchHistory.end(), L"前の検索"),
+            app.settings.searchHistory.end());
+}
+
+// A window that never set its pages up from the settings keeps the loaded layout at a close.
+TEST_F(WiredWindow, ACloseBeforeStartUpKeepsTheLoadedLayout) {
+  ASSERT_TRUE(dialog->close());
+  EXPECT_EQ(app.settings.listChannelWidth, (std::vector<int>{50, 51, 52, 53, 54, 55, 56}));
+  EXPECT_EQ(app.settings.searchHistory, (std::vector<std::wstring>{L"前の検索"}));
+}
+
+}  // namespace
