@@ -63,7 +63,7 @@ LinkTexts ReadLink(const ViewBridge::Link* link) {
 }
 
 void OpenExtraction(CCustomDHtmlDialog& view, const ViewBridge::Link& link) {
-  auto* dlg = CExtractDlg::Create();
+  auto* dlg = CExtractDlg::Create(ViewEnvironment::Get().mainWidget);
   if (!dlg) return;
   dlg->View().link = qvl::ui::FromQString(link.className);
   dlg->View().SetSourceView(&view);

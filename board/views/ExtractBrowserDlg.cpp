@@ -262,3 +262,10 @@ bool CExtractBrowserDlg::TranslateAccelerator(QKeyEvent* event) {
       return true;
   }
 }
+
+void CExtractBrowserDlg::resizeEvent(QResizeEvent* event) {
+  // The reader's place survives a resize, as in the thread view.
+  const bool saved = GetScrollMetrics(savedScrollTop, savedScrollHeight, savedClientHeight);
+  CCustomDHtmlDialog::resizeEvent(event);
+  if (saved && documentReady_) ScrollToPosition();
+}

@@ -60,6 +60,7 @@ protected:
   void OnBrowserMouseMove(const QPoint& globalPos, Qt::MouseButtons buttons) override;
   void OnBrowserMouseLeave() override;
   bool TranslateAccelerator(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void SetStatus(const std::wstring& text);

@@ -100,7 +100,7 @@ bool CSearchDlg::Find(bool forward) {
 void CSearchDlg::Extract() {
   const std::wstring text = qvl::ui::FromQString(edit_->text());
   if (text.empty() || !targetView) return;
-  auto* dlg = CExtractDlg::Create();
+  auto* dlg = CExtractDlg::Create(ViewEnvironment::Get().mainWidget);
   dlg->View().keyword = text;
   dlg->View().SetSourceView(targetView);
   dlg->Open();

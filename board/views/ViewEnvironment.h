@@ -6,6 +6,7 @@
 #include "platform/ui/WindowHandle.h"
 
 class QMenu;
+class QWidget;
 class QPoint;
 
 namespace bbs {
@@ -33,6 +34,7 @@ struct ViewEnvironment {
   utl::Logger* log = nullptr;
   bool player = true;  // the player's command ids, else the board browser's
   qvl::ui::WindowHandle mainWindow;
+  QWidget* mainWidget = nullptr;  // parent of the extraction windows
   // Opens an absolute http/https address outward; the default goes by the browser settings.
   std::function<bool(const std::wstring& url)> openWeb;
   // The player's main window sees mouse moves and keys over its thread view (its gestures and

@@ -1,6 +1,7 @@
 #include "board/views/ViewSchemeHandler.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -30,4 +31,6 @@ void ViewSchemeHandler::RegisterScheme() {
   // Local: a page of ours may not reach the network, and nothing remote may embed it.
   scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
   QWebEngineUrlScheme::registerScheme(scheme);
+  // The web engine shares GL contexts with the widgets; this too must precede the application.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -17,7 +17,8 @@ public:
   void SetDocument(const QString& path, QByteArray html);
   void RemoveDocument(const QString& path);
 
-  // Registers the scheme with the web engine; must run before the application object exists.
+  // Registers the scheme with the web engine and shares GL contexts; a program calls it before
+  // it makes its application object.
   static void RegisterScheme();
 
 private:
