@@ -573,7 +573,9 @@ void CCustomListCtrl::ApplyScrollBarRules(bool alwaysVertical, bool hideHorizont
 }
 
 void CCustomListCtrl::StretchColumnToFit(int column) {
-  if (column < 0 || column >= GetColumnCount()) return;
+  // A list not on screen has no width to fit (a page never shown): the column keeps its width,
+  // and the first resize on showing stretches it.
+  if (column < 0 || column >= GetColumnCount() || !isVisible()) return;
   int others = 0;
   for (int c = 0; c < GetColumnCount(); ++c) {
     if (c != column) others += GetColumnWidth(c);

@@ -156,6 +156,17 @@ TEST_F(WiredWindow, CloseSavesTheColumnWidthsAndTheSearchHistory) {
             app.settings.searchHistory.end());
 }
 
+// The download page was never shown: its stretched column keeps the width it was loaded with
+// instead of fitting a list that has no width yet.
+TEST_F(WiredWindow, AHiddenPagesStretchedColumnKeepsItsWidth) {
+  app.settings.downloadStretch = 1;
+  app.settings.listDownloadWidth = {100, 150, 50};
+  Start();
+  ShowTab(MainTabTable::kChannel);
+  ASSERT_TRUE(dialog->close());
+  EXPECT_EQ(app.settings.listDownloadWidth, (std::vector<int>{100, 150, 50}));
+}
+
 // A window that never set its pages up from the settings keeps the loaded layout at a close.
 TEST_F(WiredWindow, ACloseBeforeStartUpKeepsTheLoadedLayout) {
   ASSERT_TRUE(dialog->close());
