@@ -185,8 +185,9 @@ void CMainDlg::OnToggle(int id) {
     case kCmdMultilineMain:
     case kCmdMultilineChannel:
     case kCmdMultilineFavorite:
-      if (onViewToggled) onViewToggled(id);
+      // The strips wrap first, so the page lays itself out for their new heights.
       if (id == kCmdMultilineMain || id == kCmdMultilineChannel || id == kCmdMultilineFavorite) ApplyTabStyles();
+      if (onViewToggled) onViewToggled(id);
       if (id == kCmdMultilineMain) LayoutControls();
       break;
     default:

@@ -156,6 +156,31 @@ TEST_F(WiredWindow, CloseSavesTheColumnWidthsAndTheSearchHistory) {
             app.settings.searchHistory.end());
 }
 
+// The YP strip of the channel page wraps into rows with the multi-line command, and the list
+// moves below all of them.
+TEST_F(WiredWindow, TheMultiLineCommandWrapsTheYellowPageStrip) {
+  const std::string url = yp.Server().Url("/");
+  for (int i = 0; i < 13; ++i) {
+    app.settings.yellowPages.Add(L"イエローページ番号" + std::to_wstring(i), std::wstring(url.begin(), url.end()), L"",
+                                 true, true, false, 0, 0xFFFFFF, false, false);
+  }
+  app.settings.menuSubtabChannel = 1;
+  app.settings.menuMultilineChannel = 0;
+  Start();
+  ShowTab(MainTabTable::kChannel);
+  auto* strip = dynamic_cast<CReorderTabCtrl*>(dialog->ChannelPage()->YellowPageStrip());
+  ASSERT_NE(strip, nullptr);
+  EXPECT_FALSE(strip->DragAllowed());
+  EXPECT_FALSE(strip->MultiLine());
+  ASSERT_EQ(strip->count(), 14);  // "すべて" and the thirteen YPs
+
+  dialog->commands.Dispatch(kCmdMultilineChannel);
+  EXPECT_EQ(app.settings.menuMultilineChannel, 1);
+  EXPECT_TRUE(strip->MultiLine());
+  EXPECT_GT(strip->RowCount(), 1);
+  EXPECT_GE(dialog->ChannelPage()->List()->geometry().top(), strip->geometry().top() + strip->sizeHint().height());
+}
+
 // The download page was never shown: its stretched column keeps the width it was loaded with
 // instead of fitting a list that has no width yet.
 TEST_F(WiredWindow, AHiddenPagesStretchedColumnKeepsItsWidth) {
