@@ -1,5 +1,7 @@
 // Quorvel: one instance per user; the main window; the end action once it has closed.
 #include <QApplication>
+#include <QPalette>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -51,6 +53,16 @@ int main(int argc, char** argv) {
   const auto folders = qvl::file::ProgramFolder::Find("Quorvel");
   qvl::settings::SettingsEnvironment environment;
   environment.folder = folders.folder;
+  // A first start centres the window on this screen's work area and takes the desktop's
+  // selection colours.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    environment.desktop = {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  }
+  const QPalette palette = QApplication::palette();
+  const auto colour = [](const QColor& c) { return qvl::RGB(static_cast<qvl::BYTE>(c.red()), static_cast<qvl::BYTE>(c.green()), static_cast<qvl::BYTE>(c.blue())); };
+  environment.highlight = colour(palette.color(QPalette::Highlight));
+  environment.highlightText = colour(palette.color(QPalette::HighlightedText));
   // The store outlives the application object, whose workers may read it until they are joined.
   qvl::settings::RecorderSettings store(environment);
   store.LoadSettings();
