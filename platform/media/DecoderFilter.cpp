@@ -1,0 +1,337 @@
+#include "platform/media/DecoderFilter.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include "platform/media/VideoFrame.h"
+
+namespace qvl::media {
+
+namespace {
+
+constexpr AVRational kTimeBase{1, static_cast<int>(kUnitsPerSecond)};
+
+// FLV and the splitter carry AVC parameter sets one after another with 2-byte lengths; the
+// decoder wants an AVCDecoderConfigurationRecord.
+std::vector<std::uint8_t> AvcConfigRecord(const MediaType& type) {
+  const auto& extra = type.extra;
+  if (!extra.empty() && extra[0] == 1) return extra;  // already a record
+  std::vector<std::vector<std::uint8_t>> sps, pps;
+  for (std::size_t at = 0; at + 2 <= extra.size();) {
+    const std::size_t size = (static_cast<std::size_t>(extra[at]) << 8) | extra[at + 1];
+    at += 2;
+    if (size == 0 || at + size > extra.size()) break;
+    std::vector<std::uint8_t> unit(extra.begin() + static_cast<std::ptrdiff_t>(at),
+                                   extra.begin() + static_cast<std::ptrdiff_t>(at + size));
+    ((unit[0] & 0x1F) == 7 ? sps : pps).push_back(std::move(unit));
+    at += size;
+  }
+  if (sps.empty() || sps[0].size() < 4) return extra;
+  const int lengthSize = type.video.flags >= 1 && type.video.flags <= 4 ? static_cast<int>(type.video.flags) : 4;
+  std::vector<std::uint8_t> record = {1, sps[0][1], sps[0][2], sps[0][3],
+                                      static_cast<std::uint8_t>(0xFC | (lengthSize - 1)),
+                                      static_cast<std::uint8_t>(0xE0 | std::min<std::size_t>(sps.size(), 31))};
+  auto append = [&](const std::vector<std::uint8_t>& unit) {
+    record.push_back(static_cast<std::uint8_t>(unit.size() >> 8));
+    record.push_back(static_cast<std::uint8_t>(unit.size() & 0xFF));
+    record.insert(record.end(), unit.begin(), unit.end());
+  };
+  for (std::size_t i = 0; i < sps.size() && i < 31; ++i) append(sps[i]);
+  record.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(pps.size(), 255)));
+  for (std::size_t i = 0; i < pps.size() && i < 255; ++i) append(pps[i]);
+  return record;
+}
+
+}  // namespace
+
+DecoderFilter::DecoderFilter(DecoderInfo info) : Filter("DecoderFilter"), info_(std::move(info)) {
+  input_ = &AddInputPin("In");
+  output_ = &AddOutputPin("Out");
+}
+
+DecoderFilter::~DecoderFilter() {
+  std::lock_guard guard(streamLock_);
+  Close();
+}
+
+std::vector<MediaType> DecoderFilter::PinMediaTypes(const Pin& pin) const {
+  if (&pin != output_ || !input_->IsConnected()) return {};
+  std::lock_guard guard(streamLock_);
+  return {CurrentOutputType()};
+}
+
+MediaType DecoderFilter::CurrentOutputType() const {
+  if (outputType_) return *outputType_;
+  if (info_.major == MajorType::Video) {
+    int width = inputType_.video.width, height = inputType_.video.height;
+    int format = -1;
+    if (context_ != nullptr) {
+      if (context_->width > 0 && context_->height > 0) {
+        width = context_->width;
+        height = context_->height;
+      }
+      if (context_->pix_fmt != AV_PIX_FMT_NONE) format = context_->pix_fmt;
+    }
+    MediaType type = MediaType::RawVideo(width, height, format);
+    type.video.avgTimePerFrame = inputType_.video.avgTimePerFrame;
+    return type;
+  }
+  std::uint32_t rate = inputType_.audio.sampleRate;
+  std::uint16_t channels = inputType_.audio.channels;
+  if (context_ != nullptr) {
+    if (context_->sample_rate > 0) rate = static_cast<std::uint32_t>(context_->sample_rate);
+    if (context_->ch_layout.nb_channels > 0) channels = static_cast<std::uint16_t>(context_->ch_layout.nb_channels);
+  }
+  return MediaType::Pcm(rate, channels);
+}
+
+HResult DecoderFilter::CheckMediaType(const Pin& pin, const MediaType& type) const {
+  if (&pin == input_) {
+    if (type.major != info_.major) return kInvalidMediaType;
+    return std::find(info_.subtypes.begin(), info_.subtypes.end(), type.sub) != info_.subtypes.end()
+               ? kOk
+               : kInvalidMediaType;
+  }
+  if (!input_->IsConnected()) return kNotConnected;
+  // Only what the decoder will really produce; a later change travels with the samples.
+  std::lock_guard guard(streamLock_);
+  return type == CurrentOutputType() ? kOk : kInvalidMediaType;
+}
+
+HResult DecoderFilter::CompleteConnect(Pin& pin, Pin& peer) {
+  (void)peer;
+  if (&pin != input_) return kOk;
+  MediaType type;
+  input_->ConnectionMediaType(type);
+  std::lock_guard guard(streamLock_);
+  return Open(type);
+}
+
+void DecoderFilter::BreakConnect(Pin& pin) {
+  if (&pin != input_) return;
+  std::lock_guard guard(streamLock_);
+  Close();
+}
+
+HResult DecoderFilter::Open(const MediaType& type) {
+  Close();
+  const AVCodec* codec = avcodec_find_decoder_by_name(info_.name.c_str());
+  if (codec == nullptr) return kInvalidMediaType;
+  context_ = avcodec_alloc_context3(codec);
+  frame_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+  if (context_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
+    Close();
+    return kOutOfMemory;
+  }
+  std::vector<std::uint8_t> extra = type.extra;
+  if (type.sub == subtype::kAvc1) extra = AvcConfigRecord(type);
+  if (type.sub == subtype::kFlv4 && type.video.source.right > 0 && type.video.source.bottom > 0) {
+    // VP6 in FLV: the crop of the coded size, which libavcodec reads from one extra byte.
+    const int h = std::clamp(type.video.width - type.video.source.right, 0, 15);
+    const int v = std::clamp(type.video.height - type.video.source.bottom, 0, 15);
+    extra = {static_cast<std::uint8_t>((h << 4) | v)};
+  }
+  if (!extra.empty()) {
+    context_->extradata = static_cast<std::uint8_t*>(av_mallocz(extra.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (context_->extradata == nullptr) {
+      Close();
+      return kOutOfMemory;
+    }
+    std::memcpy(context_->extradata, extra.data(), extra.size());
+    context_->extradata_size = static_cast<int>(extra.size());
+  }
+  context_->pkt_timebase = kTimeBase;
+  if (info_.major == MajorType::Video) {
+    context_->width = type.video.width;
+    context_->height = type.video.height;
+    context_->codec_tag = type.video.compression;
+  } else {
+    context_->sample_rate = static_cast<int>(type.audio.sampleRate);
+    if (type.audio.channels > 0) av_channel_layout_default(&context_->ch_layout, type.audio.channels);
+    context_->block_align = type.audio.blockAlign;
+    context_->bits_per_coded_sample = type.audio.bitsPerSample;
+    context_->bit_rate = static_cast<std::int64_t>(type.audio.avgBytesPerSec) * 8;
+  }
+  if (avcodec_open2(context_, codec, nullptr) < 0) {
+    Close();
+    return kInvalidMediaType;
+  }
+  inputType_ = type;
+  outputType_.reset();
+  discontinuity_ = true;
+  return kOk;
+}
+
+void DecoderFilter::Close() {
+  avcodec_free_context(&context_);
+  av_frame_free(&frame_);
+  av_packet_free(&packet_);
+  swr_free(&resampler_);
+  resampleFormat_ = -1;
+  resampleRate_ = resampleChannels_ = 0;
+  outputType_.reset();
+}
+
+HResult DecoderFilter::Receive(InputPin& pin, const SamplePtr& sample) {
+  (void)pin;
+  std::lock_guard guard(streamLock_);
+  if (context_ == nullptr) return kWrongState;
+  if (resetPending_.exchange(false)) avcodec_flush_buffers(context_);
+  if (sample->ActualLength() == 0) return kOk;
+  if (av_new_packet(packet_, static_cast<int>(sample->ActualLength())) < 0) return kOutOfMemory;
+  std::memcpy(packet_->data, sample->Data(), sample->ActualLength());
+  RefTime start = 0, stop = 0;
+  if (sample->GetTime(start, stop) == kOk) {
+    packet_->pts = start;
+    packet_->duration = stop > start + 1 ? stop - start : 0;
+  } else {
+    packet_->pts = AV_NOPTS_VALUE;
+  }
+  if (sample->IsSyncPoint()) packet_->flags |= AV_PKT_FLAG_KEY;
+  if (sample->IsDiscontinuity()) discontinuity_ = true;
+  int sent = avcodec_send_packet(context_, packet_);
+  HResult hr = kOk;
+  if (sent == AVERROR(EAGAIN)) {
+    hr = Drain();
+    sent = avcodec_send_packet(context_, packet_);
+  }
+  av_packet_unref(packet_);
+  // A packet the decoder cannot use is dropped; the stream goes on with the next one.
+  const HResult drained = Drain();
+  return Failed(hr) ? hr : drained;
+}
+
+HResult DecoderFilter::Drain() {
+  HResult result = kOk;
+  while (avcodec_receive_frame(context_, frame_) == 0) {
+    const HResult hr = info_.major == MajorType::Video ? DeliverVideo(*frame_) : DeliverAudio(*frame_);
+    av_frame_unref(frame_);
+    if (hr != kOk && result == kOk) result = hr;
+  }
+  return result;
+}
+
+void DecoderFilter::AnnounceType(MediaSample& sample, const MediaType& type) {
+  if (outputType_ && *outputType_ == type) return;
+  MediaType connected;
+  output_->ConnectionMediaType(connected);
+  if (connected != type) {
+    sample.SetNewMediaType(type);
+    output_->ReplaceConnectionType(type);
+  }
+  outputType_ = type;
+}
+
+HResult DecoderFilter::DeliverVideo(const AVFrame& frame) {
+  auto sample = std::make_shared<MediaSample>();
+  sample->SetFrame(std::make_shared<const VideoFrame>(&frame));
+  MediaType type = MediaType::RawVideo(frame.width, frame.height, frame.format);
+  type.video.avgTimePerFrame = inputType_.video.avgTimePerFrame;
+  AnnounceType(*sample, type);
+  if (frame.best_effort_timestamp != AV_NOPTS_VALUE) {
+    RefTime length = frame.pkt_duration > 0 ? frame.pkt_duration : inputType_.video.avgTimePerFrame;
+    sample->SetTime(frame.best_effort_timestamp, frame.best_effort_timestamp + std::max<RefTime>(length, 1));
+  }
+  sample->SetSyncPoint(frame.key_frame != 0);
+  sample->SetDiscontinuity(discontinuity_);
+  discontinuity_ = false;
+  return output_->Deliver(sample);
+}
+
+HResult DecoderFilter::DeliverAudio(const AVFrame& frame) {
+  const int channels = frame.ch_layout.nb_channels;
+  if (channels <= 0 || frame.sample_rate <= 0 || frame.nb_samples <= 0) return kOk;
+  if (resampler_ == nullptr || resampleFormat_ != frame.format || resampleRate_ != frame.sample_rate ||
+      resampleChannels_ != channels) {
+    swr_free(&resampler_);
+    AVChannelLayout layout{};
+    if (av_channel_layout_copy(&layout, &frame.ch_layout) < 0) return kOutOfMemory;
+    const bool made = swr_alloc_set_opts2(&resampler_, &layout, AV_SAMPLE_FMT_S16, frame.sample_rate, &layout,
+                                          static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
+                                          nullptr) >= 0 &&
+                      swr_init(resampler_) >= 0;
+    av_channel_layout_uninit(&layout);
+    if (!made) {
+      swr_free(&resampler_);
+      return kFail;
+    }
+    resampleFormat_ = frame.format;
+    resampleRate_ = frame.sample_rate;
+    resampleChannels_ = channels;
+  }
+  const int room = swr_get_out_samples(resampler_, frame.nb_samples);
+  auto sample = std::make_shared<MediaSample>(static_cast<std::size_t>(std::max(room, 0)) * channels * 2);
+  std::uint8_t* out[1] = {sample->Data()};
+  const int converted = swr_convert(resampler_, out, room, const_cast<const std::uint8_t**>(frame.extended_data),
+                                    frame.nb_samples);
+  if (converted <= 0) return kOk;
+  sample->SetActualLength(static_cast<std::size_t>(converted) * channels * 2);
+  MediaType type = MediaType::Pcm(static_cast<std::uint32_t>(frame.sample_rate), static_cast<std::uint16_t>(channels));
+  AnnounceType(*sample, type);
+  if (frame.best_effort_timestamp != AV_NOPTS_VALUE) {
+    const RefTime length = static_cast<RefTime>(converted) * kUnitsPerSecond / frame.sample_rate;
+    sample->SetTime(frame.best_effort_timestamp, frame.best_effort_timestamp + length);
+  }
+  sample->SetSyncPoint(true);
+  sample->SetDiscontinuity(discontinuity_);
+  discontinuity_ = false;
+  return output_->Deliver(sample);
+}
+
+HResult DecoderFilter::EndOfStream(InputPin& pin) {
+  (void)pin;
+  {
+    std::lock_guard guard(streamLock_);
+    if (context_ != nullptr) {
+      // The frames still held back by the decoder belong before the end.
+      avcodec_send_packet(context_, nullptr);
+      Drain();
+      avcodec_flush_buffers(context_);
+    }
+  }
+  return output_->DeliverEndOfStream();
+}
+
+HResult DecoderFilter::BeginFlush(InputPin& pin) {
+  (void)pin;
+  // Not under the stream lock: the streaming thread may be held downstream until this passes.
+  return output_->DeliverBeginFlush();
+}
+
+HResult DecoderFilter::EndFlush(InputPin& pin) {
+  (void)pin;
+  {
+    std::lock_guard guard(streamLock_);
+    if (context_ != nullptr) avcodec_flush_buffers(context_);
+    discontinuity_ = true;
+  }
+  return output_->DeliverEndFlush();
+}
+
+HResult DecoderFilter::NewSegment(InputPin& pin, RefTime start, RefTime stop, double rate) {
+  (void)pin;
+  return output_->DeliverNewSegment(start, stop, rate);
+}
+
+HResult DecoderFilter::OnStop() {
+  // Not waiting for the stream lock: a streaming thread still inside Receive ends on its own
+  // once downstream (stopped first) refuses its samples; the next Receive finds us stopped.
+  std::unique_lock guard(streamLock_, std::try_to_lock);
+  if (!guard.owns_lock()) {
+    resetPending_ = true;
+  } else if (context_ != nullptr) {
+    avcodec_flush_buffers(context_);
+  }
+  discontinuity_ = true;
+  return kOk;
+}
+
+}  // namespace qvl::media

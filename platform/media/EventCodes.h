@@ -1,0 +1,16 @@
+#pragma once
+
+// Graph event codes with the numbers the engine logs and compares.
+namespace qvl::media::event {
+
+inline constexpr long kComplete = 0x01;       // every renderer reached the end of its stream
+inline constexpr long kUserAbort = 0x02;      // a filter ended the stream (the FLV splitter: E_ABORT, reason)
+inline constexpr long kErrorAbort = 0x03;     // a streaming error stopped the graph
+inline constexpr long kClockChanged = 0x0D;
+inline constexpr long kPaused = 0x0E;         // a pause request completed
+inline constexpr long kBufferingData = 0x11;  // 1: buffering starts, 0: it ends
+inline constexpr long kDisplayChanged = 0x16;
+inline constexpr long kProcessingLatency = 0x21;
+inline constexpr long kStepComplete = 0x24;
+
+}  // namespace qvl::media::event

@@ -1,0 +1,53 @@
+#include "platform/media/MediaSample.h"
+
+#include <algorithm>
+
+#include "platform/media/VideoFrame.h"
+
+namespace qvl::media {
+
+MediaSample::MediaSample(std::size_t capacity) : buffer_(capacity) {}
+
+HResult MediaSample::SetActualLength(std::size_t length) {
+  if (length > buffer_.size()) return kInvalidArg;
+  length_ = length;
+  return kOk;
+}
+
+void MediaSample::Assign(const std::uint8_t* data, std::size_t size) {
+  if (buffer_.size() < size) buffer_.resize(size);
+  if (size != 0) std::copy(data, data + size, buffer_.begin());
+  length_ = size;
+}
+
+HResult MediaSample::GetTime(RefTime& start, RefTime& stop) const {
+  if (!start_) return kSampleTimeNotSet;
+  start = *start_;
+  stop = stop_ ? *stop_ : *start_ + 1;
+  return kOk;
+}
+
+void MediaSample::SetTime(RefTime start, RefTime stop) {
+  start_ = start;
+  stop_ = stop;
+}
+
+void MediaSample::SetTime(RefTime start) {
+  start_ = start;
+  stop_.reset();
+}
+
+void MediaSample::ClearTime() {
+  start_.reset();
+  stop_.reset();
+}
+
+void MediaSample::Reset() {
+  length_ = 0;
+  ClearTime();
+  syncPoint_ = discontinuity_ = preroll_ = false;
+  mediaType_.reset();
+  frame_.reset();
+}
+
+}  // namespace qvl::media

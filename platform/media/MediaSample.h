@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/media/MediaType.h"
+#include "platform/media/Result.h"
+
+namespace qvl::media {
+
+class VideoFrame;
+
+// One buffer travelling between pins: bytes (a fixed capacity with an actual length), start and
+// stop times in 100 ns units, the sync-point, discontinuity and preroll flags, an optional new
+// media type (a format change from this sample on), and for decoded video the frame itself.
+class MediaSample {
+ public:
+  explicit MediaSample(std::size_t capacity = 0);
+
+  std::uint8_t* Data() { return buffer_.data(); }
+  const std::uint8_t* Data() const { return buffer_.data(); }
+  std::size_t Capacity() const { return buffer_.size(); }
+  std::size_t ActualLength() const { return length_; }
+  HResult SetActualLength(std::size_t length);
+  // Grows the buffer when needed and copies bytes in.
+  void Assign(const std::uint8_t* data, std::size_t size);
+
+  // kOk with both times, kSampleTimeNotSet without a start time; a start without a stop gives
+  // stop = start + 1 and kOk as the Windows samples did (VFW_S_NO_STOP_TIME aside).
+  HResult GetTime(RefTime& start, RefTime& stop) const;
+  void SetTime(RefTime start, RefTime stop);
+  void SetTime(RefTime start);
+  void ClearTime();
+  bool HasTime() const { return start_.has_value(); }
+
+  bool IsSyncPoint() const { return syncPoint_; }
+  void SetSyncPoint(bool on) { syncPoint_ = on; }
+  bool IsDiscontinuity() const { return discontinuity_; }
+  void SetDiscontinuity(bool on) { discontinuity_ = on; }
+  bool IsPreroll() const { return preroll_; }
+  void SetPreroll(bool on) { preroll_ = on; }
+
+  const std::optional<MediaType>& NewMediaType() const { return mediaType_; }
+  void SetNewMediaType(std::optional<MediaType> type) { mediaType_ = std::move(type); }
+
+  const std::shared_ptr<const VideoFrame>& Frame() const { return frame_; }
+  void SetFrame(std::shared_ptr<const VideoFrame> frame) { frame_ = std::move(frame); }
+
+  // Back to the state of a fresh buffer (length 0, no times, no flags), keeping the capacity.
+  void Reset();
+
+ private:
+  std::vector<std::uint8_t> buffer_;
+  std::size_t length_ = 0;
+  std::optional<RefTime> start_;
+  std::optional<RefTime> stop_;
+  bool syncPoint_ = false;
+  bool discontinuity_ = false;
+  bool preroll_ = false;
+  std::optional<MediaType> mediaType_;
+  std::shared_ptr<const VideoFrame> frame_;
+};
+
+using SamplePtr = std::shared_ptr<MediaSample>;
+
+}  // namespace qvl::media

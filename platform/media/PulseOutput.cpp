@@ -1,0 +1,165 @@
+#include "platform/media/PulseOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <vector>
+
+namespace qvl::media {
+
+PulseOutput::~PulseOutput() { Close(); }
+
+void PulseOutput::OnContextState(pa_context* context, void* self) {
+  auto* out = static_cast<PulseOutput*>(self);
+  const pa_context_state_t state = pa_context_get_state(context);
+  int value = 0;
+  if (state == PA_CONTEXT_READY) value = 1;
+  if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) value = -1;
+  {
+    std::lock_guard guard(out->stateLock_);
+    out->contextState_ = value;
+  }
+  out->stateChanged_.notify_all();
+}
+
+void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
+  auto* out = static_cast<PulseOutput*>(self);
+  const pa_stream_state_t state = pa_stream_get_state(stream);
+  int value = 0;
+  if (state == PA_STREAM_READY) value = 1;
+  if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) value = -1;
+  {
+    std::lock_guard guard(out->stateLock_);
+    out->streamState_ = value;
+  }
+  out->stateChanged_.notify_all();
+}
+
+bool PulseOutput::WaitReady(std::chrono::milliseconds timeout, bool stream) {
+  std::unique_lock guard(stateLock_);
+  int& state = stream ? streamState_ : contextState_;
+  stateChanged_.wait_for(guard, timeout, [&] { return state != 0; });
+  return state == 1;
+}
+
+bool PulseOutput::Open(std::uint32_t rate, std::uint16_t channels, const std::string& name,
+                       std::chrono::milliseconds timeout) {
+  Close();
+  if (rate == 0 || channels == 0 || channels > PA_CHANNELS_MAX) return false;
+  contextState_ = streamState_ = 0;
+  loop_ = pa_threaded_mainloop_new();
+  if (loop_ == nullptr) return false;
+  if (pa_threaded_mainloop_start(loop_) < 0) {
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+    return false;
+  }
+  pa_threaded_mainloop_lock(loop_);
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), name.c_str());
+  bool connecting = false;
+  if (context_ != nullptr) {
+    pa_context_set_state_callback(context_, &PulseOutput::OnContextState, this);
+    connecting = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  if (!connecting || !WaitReady(timeout, false)) {
+    Close();
+    return false;
+  }
+  pa_threaded_mainloop_lock(loop_);
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, static_cast<std::uint8_t>(channels)};
+  stream_ = pa_stream_new(context_, "playback", &spec, nullptr);
+  bool started = false;
+  if (stream_ != nullptr) {
+    pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                      PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(250000, &spec));
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    started = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  if (!started || !WaitReady(timeout, true)) {
+    Close();
+    return false;
+  }
+  channels_ = channels;
+  return true;
+}
+
+void PulseOutput::Close() {
+  if (loop_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (stream_ != nullptr) {
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+  }
+  if (context_ != nullptr) {
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_stop(loop_);
+  pa_threaded_mainloop_free(loop_);
+  loop_ = nullptr;
+}
+
+bool PulseOutput::Write(const std::uint8_t* data, std::size_t size) {
+  if (stream_ == nullptr) return false;
+  pa_threaded_mainloop_lock(loop_);
+  const bool written = pa_stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE) >= 0;
+  pa_threaded_mainloop_unlock(loop_);
+  return written;
+}
+
+void PulseOutput::SetCorked(bool corked) {
+  if (stream_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (pa_operation* op = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) pa_operation_unref(op);
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseOutput::Flush() {
+  if (stream_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (pa_operation* op = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(op);
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+std::optional<RefTime> PulseOutput::Latency() {
+  if (stream_ == nullptr) return std::nullopt;
+  pa_threaded_mainloop_lock(loop_);
+  pa_usec_t usec = 0;
+  int negative = 0;
+  const bool known = pa_stream_get_latency(stream_, &usec, &negative) >= 0;
+  pa_threaded_mainloop_unlock(loop_);
+  if (!known) return std::nullopt;
+  const RefTime latency = static_cast<RefTime>(usec) * 10;
+  return negative ? -latency : latency;
+}
+
+void PulseOutput::SetVolume(double left, double right) {
+  if (stream_ == nullptr) return;
+  pa_cvolume volume;
+  pa_cvolume_init(&volume);
+  volume.channels = static_cast<std::uint8_t>(channels_);
+  for (int i = 0; i < channels_; ++i) {
+    const double factor = channels_ == 1 ? (left + right) / 2 : i == 0 ? left : i == 1 ? right : (left + right) / 2;
+    volume.values[i] = pa_sw_volume_from_linear(factor);
+  }
+  pa_threaded_mainloop_lock(loop_);
+  if (pa_operation* op = pa_context_set_sink_input_volume(context_, pa_stream_get_index(stream_), &volume, nullptr,
+                                                          nullptr)) {
+    pa_operation_unref(op);
+  }
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+}  // namespace qvl::media

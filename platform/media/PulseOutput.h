@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/media/Result.h"
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+namespace qvl::media {
+
+// One PulseAudio playback stream of signed 16-bit PCM, over the asynchronous API with its own
+// thread. Opening never starts a sound server and gives up after its time-out.
+class PulseOutput {
+ public:
+  PulseOutput() = default;
+  ~PulseOutput();
+  PulseOutput(const PulseOutput&) = delete;
+  PulseOutput& operator=(const PulseOutput&) = delete;
+
+  // False when no server answers or the stream cannot be made; the output then stays closed.
+  bool Open(std::uint32_t rate, std::uint16_t channels, const std::string& name, std::chrono::milliseconds timeout);
+  void Close();
+  bool IsOpen() const { return stream_ != nullptr; }
+
+  bool Write(const std::uint8_t* data, std::size_t size);
+  void SetCorked(bool corked);
+  void Flush();
+  // How long until what was written so far has been heard; empty when the server does not say.
+  std::optional<RefTime> Latency();
+  // Linear factors 0..1 for the left and right channels (the others take their mean).
+  void SetVolume(double left, double right);
+
+ private:
+  static void OnContextState(pa_context* context, void* self);
+  static void OnStreamState(pa_stream* stream, void* self);
+  bool WaitReady(std::chrono::milliseconds timeout, bool stream);
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  std::uint16_t channels_ = 0;
+  std::mutex stateLock_;
+  std::condition_variable stateChanged_;
+  int contextState_ = 0;  // 0 pending, 1 ready, -1 failed
+  int streamState_ = 0;
+};
+
+}  // namespace qvl::media

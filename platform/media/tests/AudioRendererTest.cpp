@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/media/AudioRenderer.h"
+#include "platform/media/EventCodes.h"
+#include "platform/media/FilterGraph.h"
+#include "platform/media/ManualTimeSource.h"
+#include "platform/media/tests/TestSource.h"
+
+namespace qvl::media {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Packet;
+using test::TestSource;
+
+// Waits, bounded, for a condition a streaming thread makes true.
+template <typename Predicate>
+bool Eventually(Predicate predicate) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+constexpr RefTime kChunk = 100 * kUnitsPerMs;
+
+// PCM chunks of 100 ms of silence at 44.1 kHz, mono.
+std::vector<Packet> Silence(int chunks) {
+  std::vector<Packet> packets;
+  for (int i = 0; i < chunks; ++i) packets.push_back(Packet{std::vector<std::uint8_t>(8820, 0), i * kChunk, true});
+  return packets;
+}
+
+// No sound server: the renderer runs on its own clock, paced by the injected time.
+struct AudioRendererTest : ::testing::Test {
+  void SetUp() override { ::setenv("PULSE_SERVER", "unix:/nonexistent/qvl-no-pulse", 1); }
+  void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+
+  std::shared_ptr<ManualTimeSource> time = std::make_shared<ManualTimeSource>(kUnitsPerSecond);
+  std::shared_ptr<AudioRenderer> renderer = std::make_shared<AudioRenderer>(time);
+};
+
+TEST_F(AudioRendererTest, WithoutASoundServerItRunsOnItsClockAndDropsAudioAtItsTime) {
+  FilterGraph graph;
+  auto source = std::make_shared<TestSource>(MediaType::Pcm(44100, 1), Silence(10), 10 * kChunk);
+  graph.AddFilter(source, "Source");
+  graph.AddFilter(renderer, "DirectSound Renderer");
+  ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
+  ASSERT_EQ(graph.Pause(), kOk);
+  EXPECT_FALSE(renderer->HasDevice());
+  EXPECT_EQ(graph.SyncSource(), renderer->ProvidedClock());  // the graph takes the renderer's clock
+  FilterState state;
+  EXPECT_EQ(graph.GetState(5000ms, state), kOk);
+  EXPECT_EQ(state, FilterState::Paused);
+
+  const RefTime before = renderer->ProvidedClock()->Now();
+  ASSERT_EQ(graph.Run(), kOk);
+  EXPECT_EQ(renderer->SamplesDropped(), 0u);  // nothing is due before its time
+  time->AdvanceMs(10);                         // stream time 0: the first chunk
+  ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 1; }));
+  time->AdvanceMs(250);
+  ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 3; }));
+  EXPECT_EQ(renderer->ProvidedClock()->Now() - before, 260 * kUnitsPerMs);
+  RefTime stream = 0;
+  graph.GetStreamTime(stream);
+  EXPECT_EQ(stream, 250 * kUnitsPerMs);
+
+  time->AdvanceMs(1000);
+  ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 10; }));
+  GraphEvent e;
+  ASSERT_EQ(graph.Events().GetEvent(e, 5000ms), kOk);
+  EXPECT_EQ(e.code, event::kComplete);
+  EXPECT_EQ(renderer->SamplesPlayed(), 0u);
+  EXPECT_EQ(graph.Stop(), kOk);
+}
+
+TEST_F(AudioRendererTest, StopAndSeekEndSamplesWaitingForTheirTime) {
+  FilterGraph graph;
+  auto source = std::make_shared<TestSource>(MediaType::Pcm(44100, 1), Silence(100), 100 * kChunk);
+  graph.AddFilter(source, "Source");
+  graph.AddFilter(renderer, "Renderer");
+  ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
+  ASSERT_EQ(graph.Run(), kOk);
+  time->AdvanceMs(10);
+  ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 1; }));
+  // The next chunk waits for a time that never comes: a seek and a stop must still return.
+  ASSERT_EQ(graph.SetPositions(50 * kChunk, std::nullopt), kOk);
+  ASSERT_EQ(graph.Pause(), kOk);
+  ASSERT_EQ(graph.Run(), kOk);
+  EXPECT_EQ(graph.Stop(), kOk);
+  EXPECT_LT(renderer->SamplesDropped(), 5u);
+}
+
+TEST_F(AudioRendererTest, VolumeAndBalanceKeepTheirRanges) {
+  struct Case {
+    long value;
+    HResult volume, balance;
+  };
+  const Case cases[] = {{0, kOk, kOk},          {-10000, kOk, kOk},         {-602, kOk, kOk},
+                        {1, kInvalidArg, kOk},  {-10001, kInvalidArg, kInvalidArg}, {10000, kInvalidArg, kOk},
+                        {10001, kInvalidArg, kInvalidArg}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(renderer->SetVolume(c.value), c.volume) << c.value;
+    EXPECT_EQ(renderer->SetBalance(c.value), c.balance) << c.value;
+  }
+  long volume = 1, balance = 1;
+  renderer->GetVolume(volume);
+  renderer->GetBalance(balance);
+  EXPECT_EQ(volume, -602);
+  EXPECT_EQ(balance, 10000);
+}
+
+TEST_F(AudioRendererTest, TakesOnlySixteenBitPcm) {
+  EXPECT_EQ(renderer->Input().QueryAccept(MediaType::Pcm(48000, 2)), kOk);
+  MediaType eight = MediaType::Pcm(8000, 1);
+  eight.audio.bitsPerSample = 8;
+  EXPECT_EQ(renderer->Input().QueryAccept(eight), kInvalidMediaType);
+  MediaType aac;
+  aac.major = MajorType::Audio;
+  aac.sub = subtype::kAacRaw;
+  EXPECT_EQ(renderer->Input().QueryAccept(aac), kInvalidMediaType);
+}
+
+}  // namespace
+}  // namespace qvl::media
