@@ -105,6 +105,7 @@ HResult AudioRenderer::OnPause(FilterState from) {
     {
       std::lock_guard guard(waitLock_);
       prerolled_ = endOfStream_ = completed_ = false;
+      lastStop_.reset();
     }
     std::lock_guard guard(deviceLock_);
     if (input_->IsConnected() && !output_.IsOpen()) OpenDevice(format_);
@@ -201,6 +202,10 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     if (State() == FilterState::Stopped) return kWrongState;
     // A pause came first: wait for the run again, at its new start time.
   }
+  if (timed) {
+    std::lock_guard guard(waitLock_);
+    lastStop_ = stop;
+  }
   std::lock_guard guard(deviceLock_);
   if (!output_.IsOpen() || !output_.Write(sample->Data(), sample->ActualLength())) {
     ++dropped_;
@@ -216,11 +221,25 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
 
 HResult AudioRenderer::EndOfStream(InputPin& pin) {
   (void)pin;
+  std::optional<RefTime> end;
+  {
+    std::lock_guard guard(waitLock_);
+    prerolled_ = true;
+    end = lastStop_;
+  }
+  woken_.notify_all();
+  // The stream is complete when its last sample has played out, not when it was handed over.
+  auto clock = SyncSource();
+  if (end && clock && State() == FilterState::Running && !WaitUntil(clock, StartTime(), *end)) {
+    // Flushed or stopped meanwhile: no completion; paused: the run completes it.
+    std::lock_guard guard(waitLock_);
+    if (!flushing_ && State() == FilterState::Paused) endOfStream_ = true;
+    return kOk;
+  }
   bool complete = false;
   {
     std::lock_guard guard(waitLock_);
     endOfStream_ = true;
-    prerolled_ = true;
     complete = State() == FilterState::Running && !completed_;
     completed_ = completed_ || complete;
   }
@@ -247,6 +266,7 @@ HResult AudioRenderer::EndFlush(InputPin& pin) {
   std::lock_guard guard(waitLock_);
   flushing_ = false;
   endOfStream_ = completed_ = false;
+  lastStop_.reset();
   // After a flush in pause, the next sample completes the pause again.
   if (State() == FilterState::Paused) prerolled_ = false;
   return kOk;

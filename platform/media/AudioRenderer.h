@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/media/Filter.h"
 #include "platform/media/PulseOutput.h"
@@ -77,6 +78,7 @@ class AudioRenderer : public Filter {
   bool prerolled_ = false;
   bool endOfStream_ = false;
   bool completed_ = false;
+  std::optional<RefTime> lastStop_;  // stream time at which the last sample ends
   std::atomic<std::uint64_t> played_{0};
   std::atomic<std::uint64_t> dropped_{0};
 };

@@ -8,6 +8,7 @@
 #include "platform/media/FilterGraph.h"
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/tests/TestSource.h"
+#include "testing/media/PulseDaemon.h"
 
 namespace qvl::media {
 namespace {
@@ -32,7 +33,7 @@ constexpr RefTime kChunk = 100 * kUnitsPerMs;
 // PCM chunks of 100 ms of silence at 44.1 kHz, mono.
 std::vector<Packet> Silence(int chunks) {
   std::vector<Packet> packets;
-  for (int i = 0; i < chunks; ++i) packets.push_back(Packet{std::vector<std::uint8_t>(8820, 0), i * kChunk, true});
+  for (int i = 0; i < chunks; ++i) packets.push_back(Packet{std::vector<std::uint8_t>(8820, 0), i * kChunk, true, kChunk});
   return packets;
 }
 
@@ -70,9 +71,11 @@ TEST_F(AudioRendererTest, WithoutASoundServerItRunsOnItsClockAndDropsAudioAtItsT
   graph.GetStreamTime(stream);
   EXPECT_EQ(stream, 250 * kUnitsPerMs);
 
-  time->AdvanceMs(1000);
+  time->AdvanceMs(650);  // stream time 900 ms: the last chunk starts
   ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 10; }));
   GraphEvent e;
+  EXPECT_EQ(graph.Events().GetEvent(e, 0ms), kAbort);  // complete only once it has played out
+  time->AdvanceMs(100);
   ASSERT_EQ(graph.Events().GetEvent(e, 5000ms), kOk);
   EXPECT_EQ(e.code, event::kComplete);
   EXPECT_EQ(renderer->SamplesPlayed(), 0u);
@@ -124,6 +127,32 @@ TEST_F(AudioRendererTest, TakesOnlySixteenBitPcm) {
   aac.major = MajorType::Audio;
   aac.sub = subtype::kAacRaw;
   EXPECT_EQ(renderer->Input().QueryAccept(aac), kInvalidMediaType);
+}
+
+TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
+  qvl::testing::PulseDaemon daemon;
+  if (!daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
+  ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
+  {
+    FilterGraph graph;
+    auto renderer = std::make_shared<AudioRenderer>();
+    auto source = std::make_shared<TestSource>(MediaType::Pcm(44100, 1), Silence(3), 3 * kChunk);
+    graph.AddFilter(source, "Source");
+    graph.AddFilter(renderer, "Renderer");
+    ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
+    ASSERT_EQ(graph.Pause(), kOk);
+    EXPECT_TRUE(renderer->HasDevice());
+    EXPECT_EQ(renderer->SetVolume(-602), kOk);
+    EXPECT_EQ(renderer->SetBalance(-10000), kOk);
+    ASSERT_EQ(graph.Run(), kOk);
+    GraphEvent e;
+    ASSERT_EQ(graph.Events().GetEvent(e, 5000ms), kOk);
+    EXPECT_EQ(e.code, event::kComplete);
+    EXPECT_EQ(renderer->SamplesPlayed(), 3u);
+    EXPECT_EQ(renderer->SamplesDropped(), 0u);
+    EXPECT_EQ(graph.Stop(), kOk);
+  }
+  ::unsetenv("PULSE_SERVER");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/media/ManualTimeSource.h"
+#include "platform/media/SlavedTimeSource.h"
 #include "platform/media/SystemClock.h"
 
 namespace qvl::media {
@@ -127,6 +128,20 @@ TEST(SystemClockTest, FollowsTheMonotonicClockByDefault) {
   ASSERT_EQ(clock.AdviseTime(a, 2 * kUnitsPerMs, calls.Callback(), cookie), kOk);
   ASSERT_TRUE(calls.WaitFor(1));
   EXPECT_GE(clock.Now(), a + kUnitsPerMs);
+}
+
+TEST(SlavedTimeSourceTest, SteersTowardsTheDeviceAStepAtATimeWithoutGoingBack) {
+  auto base = std::make_shared<ManualTimeSource>(1000 * kUnitsPerMs);
+  SlavedTimeSource slaved(base);
+  const RefTime start = slaved.Now();
+  slaved.Steer(start + 50 * kUnitsPerMs);  // the device is ahead: at most one step
+  EXPECT_EQ(slaved.Now(), start + SlavedTimeSource::kMaxStep);
+  slaved.Steer(start - 50 * kUnitsPerMs);  // behind: the offset shrinks, the time stands
+  slaved.Steer(start - 50 * kUnitsPerMs);
+  EXPECT_EQ(slaved.Now(), start + SlavedTimeSource::kMaxStep);
+  base->AdvanceMs(10);
+  EXPECT_EQ(slaved.Now(), start + 10 * kUnitsPerMs - SlavedTimeSource::kMaxStep);
+  EXPECT_EQ(slaved.Offset(), -SlavedTimeSource::kMaxStep);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/media/tests/TestSource.h"
 
+#include <algorithm>
+
 namespace qvl::media::test {
 
 TestSource::TestSource(MediaType type, std::vector<Packet> packets, RefTime duration)
@@ -84,7 +86,7 @@ void TestSource::Stream(RefTime from) {
     if (Failed(hr)) return;
     if (sample->Capacity() < packet.data.size()) sample = std::make_shared<MediaSample>();
     sample->Assign(packet.data.data(), packet.data.size());
-    sample->SetTime(packet.time - from, packet.time - from + 1);
+    sample->SetTime(packet.time - from, packet.time - from + std::max<RefTime>(packet.duration, 1));
     sample->SetSyncPoint(packet.sync);
     sample->SetDiscontinuity(first);
     first = false;

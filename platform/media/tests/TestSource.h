@@ -15,6 +15,7 @@ struct Packet {
   std::vector<std::uint8_t> data;
   RefTime time = 0;
   bool sync = true;
+  RefTime duration = 1;
 };
 
 // A push source with its own streaming thread, as a splitter's output would be: it delivers its
