@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "platform/media/AudioRenderer.h"
 #include "platform/media/DecoderCatalogue.h"
 #include "platform/media/DecoderFilter.h"
 #include "platform/media/FilterGraph.h"
@@ -203,6 +204,38 @@ TEST(DecoderFilterTest, RefusesTypesItDoesNotDecodeAndBrokenSetup) {
   std::vector<Packet> junk = TestSource::Ticks(10, 40 * kUnitsPerMs);
   auto frames = Play(Fixture().video, junk, 400 * kUnitsPerMs, MediaType::RawVideo(0, 0, -1));
   EXPECT_TRUE(frames.empty());
+}
+
+TEST(DecoderFilterTest, DecodingChainsSurviveStateChangesAndSeeksWhileSamplesFlow) {
+  const FlvStreams& flv = Fixture();
+  ASSERT_FALSE(flv.audioPackets.empty());
+  ::setenv("PULSE_SERVER", "unix:/nonexistent/qvl-no-pulse", 1);
+  auto time = std::make_shared<ManualTimeSource>(kUnitsPerSecond);
+  FilterGraph graph(DecoderCatalogue::System());
+  auto video = std::make_shared<TestSource>(flv.video, flv.videoPackets, flv.duration);
+  auto audio = std::make_shared<TestSource>(flv.audio, flv.audioPackets, flv.duration);
+  auto frames = std::make_shared<TestSink>(MediaType::RawVideo(0, 0, -1));
+  auto renderer = std::make_shared<AudioRenderer>(time);  // its clock only moves when told
+  for (auto f : std::vector<std::shared_ptr<Filter>>{video, audio, frames, renderer}) graph.AddFilter(f, "");
+  ASSERT_EQ(graph.RenderStream(*video, MajorType::Video, *frames), kOk);
+  ASSERT_EQ(graph.RenderStream(*audio, MajorType::Audio, *renderer), kOk);
+  for (int i = 0; i < 60; ++i) {
+    switch (i % 4) {
+      case 0: ASSERT_EQ(graph.Run(), kOk); time->AdvanceMs(30); break;
+      case 1: ASSERT_EQ(graph.SetPositions((i % 3) * kUnitsPerSecond, std::nullopt), kOk); break;
+      case 2: ASSERT_EQ(graph.Pause(), kOk); break;
+      case 3: ASSERT_EQ(graph.Stop(), kOk); break;
+    }
+  }
+  // Still whole: a last run from the start plays every frame to the end.
+  frames->Clear();
+  ASSERT_EQ(graph.SetPositions(0, std::nullopt), kOk);
+  ASSERT_EQ(graph.Run(), kOk);
+  time->AdvanceMs(10000);
+  EXPECT_TRUE(frames->WaitForEnd(20s));
+  EXPECT_EQ(graph.Stop(), kOk);
+  EXPECT_EQ(frames->Samples().size(), flv.videoPackets.size());
+  ::unsetenv("PULSE_SERVER");
 }
 
 }  // namespace
