@@ -30,9 +30,11 @@ CLayoutCtrl::CLayoutCtrl(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(false);
 }
 
+// At once: no event loop may be left to delete them later.
 CLayoutCtrl::~CLayoutCtrl() {
-  DestroyPane(first_, firstShown_, firstMinimum);
-  DestroyPane(second_, secondShown_, secondMinimum);
+  delete ghost_;
+  delete first_;
+  delete second_;
 }
 
 void CLayoutCtrl::DestroyPane(QWidget*& pane, bool& shown, int& minimum) {

@@ -174,6 +174,9 @@ TEST_F(LayoutCtrlTest, ReplacingAPaneDestroysThePreviousOneAndExtraSizeFollowsTh
   EXPECT_FALSE(control->GetExtraSize(width, height));
   control->RecalcLayout();
   EXPECT_EQ(first->geometry(), QRect(0, 0, 800, 400));
+
+  control.reset();  // the control takes its panes with it, without an event loop
+  EXPECT_TRUE(first.isNull());
 }
 
 }  // namespace
