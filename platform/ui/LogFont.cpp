@@ -20,4 +20,24 @@ QFont ToQFont(const LOGFONTW& font, int pixelSize, const QFont& base) {
   return result;
 }
 
+LOGFONTW FromQFont(const QFont& font, int dpiY) {
+  LOGFONTW result;
+  const QString family = font.family();
+  // At most 31 UTF-16 units and never half a surrogate pair.
+  qsizetype length = std::min<qsizetype>(family.size(), LF_FACESIZE - 1);
+  if (length > 0 && length < family.size() && family.at(length - 1).isHighSurrogate()) --length;
+  for (qsizetype i = 0; i < length; ++i) result.lfFaceName[i] = family.at(i).unicode();
+  int pixels = font.pixelSize();
+  if (pixels <= 0) {
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+    pixels = static_cast<int>(points * dpiY / 72.0 + 0.5);
+  }
+  result.lfHeight = -pixels;
+  result.lfWeight = font.weight();
+  result.lfItalic = font.italic() ? 1 : 0;
+  result.lfUnderline = font.underline() ? 1 : 0;
+  result.lfStrikeOut = font.strikeOut() ? 1 : 0;
+  return result;
+}
+
 }  // namespace qvl::ui

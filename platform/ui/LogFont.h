@@ -11,4 +11,8 @@ namespace qvl::ui {
 // strike-out come from the record.
 QFont ToQFont(const LOGFONTW& font, int pixelSize, const QFont& base);
 
+// The record of a font picked in a font dialog: face, negative character height at dpiY dots
+// per inch, weight, italic, underline and strike-out; the other fields are left zero.
+LOGFONTW FromQFont(const QFont& font, int dpiY);
+
 }  // namespace qvl::ui

@@ -1,0 +1,183 @@
+#include "platform/ui/PropertyGrid.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/ui/LogFont.h"
+#include "platform/ui/PlainText.h"
+#include "platform/ui/PropertyItem.h"
+
+namespace qvl::ui {
+
+namespace {
+
+// "desc|pattern|desc|pattern||" to Qt's "desc (pattern);;desc (pattern)".
+QString ToQtFilter(const std::wstring& filter) {
+  QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+  QStringList result;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    QString pattern = parts[i + 1];
+    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+    result << QStringLiteral("%1 (%2)").arg(parts[i], pattern);
+  }
+  return result.join(QStringLiteral(";;"));
+}
+
+PropertyGrid::Pickers StandardPickers() {
+  PropertyGrid::Pickers p;
+  p.color = [](QWidget* parent, COLORREF current) -> std::optional<COLORREF> {
+    const QColor initial(GetRValue(current), GetGValue(current), GetBValue(current));
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid()) return std::nullopt;
+    return RGB(static_cast<BYTE>(chosen.red()), static_cast<BYTE>(chosen.green()), static_cast<BYTE>(chosen.blue()));
+  };
+  p.font = [](QWidget* parent, const LOGFONTW& current) -> std::optional<LOGFONTW> {
+    bool ok = false;
+    const int dpi = parent ? parent->logicalDpiY() : 96;
+    const QFont chosen = QFontDialog::getFont(&ok, ToQFont(current, -current.lfHeight, QFont()), parent);
+    if (!ok) return std::nullopt;
+    LOGFONTW result = FromQFont(chosen, dpi > 0 ? dpi : 96);
+    result.lfCharSet = current.lfCharSet;
+    return result;
+  };
+  p.file = [](QWidget* parent, const std::wstring& current, const std::wstring& filter,
+              const std::wstring&) -> std::optional<std::wstring> {
+    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), ToQString(current), ToQtFilter(filter));
+    if (chosen.isEmpty()) return std::nullopt;
+    return FromQString(chosen);
+  };
+  p.folder = [](QWidget* parent, const std::wstring& current, const std::wstring& title) -> std::optional<std::wstring> {
+    const QString chosen = QFileDialog::getExistingDirectory(parent, ToQString(title), ToQString(current));
+    if (chosen.isEmpty()) return std::nullopt;
+    return FromQString(chosen);
+  };
+  return p;
+}
+
+PropertyGrid::Pickers& CurrentPickers() {
+  static PropertyGrid::Pickers pickers = StandardPickers();
+  return pickers;
+}
+
+}  // namespace
+
+void PropertyGrid::SetPickers(Pickers pickers) {
+  const Pickers standard = StandardPickers();
+  CurrentPickers() = Pickers{pickers.color ? pickers.color : standard.color, pickers.font ? pickers.font : standard.font,
+                             pickers.file ? pickers.file : standard.file, pickers.folder ? pickers.folder : standard.folder};
+}
+
+const PropertyGrid::Pickers& PropertyGrid::GetPickers() { return CurrentPickers(); }
+
+PropertyGrid::PropertyGrid(QWidget* parent)
+    : QWidget(parent), tree_(new QTreeWidget(this)), description_(new QLabel(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  tree_->setColumnCount(2);
+  tree_->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+  tree_->setHeaderHidden(true);
+  tree_->setRootIsDecorated(true);
+  tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree_->header()->setStretchLastSection(true);
+  tree_->header()->resizeSection(0, 200);
+  layout->addWidget(tree_, 1);
+  description_->setTextFormat(Qt::PlainText);
+  description_->setWordWrap(true);
+  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  description_->setFrameShape(QFrame::StyledPanel);
+  description_->setMinimumHeight(fontMetrics().height() * 3 + 8);
+  layout->addWidget(description_);
+
+  QObject::connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+    ShowDescription(static_cast<PropertyItem*>(current));
+  });
+  // The name column's box of a name-check row.
+  QObject::connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int column) {
+    auto* item = static_cast<PropertyItem*>(row);
+    if (column != 0 || !item->HasNameCheck() || item->refreshing_) return;
+    const bool ticked = item->checkState(0) == Qt::Checked;
+    if (ticked != item->Check()) {
+      item->SetCheck(ticked);
+      NotifyChanged(item);
+    }
+  });
+}
+
+void PropertyGrid::AddProperty(PropertyItem* item) {
+  if (!item) return;
+  tree_->addTopLevelItem(item);
+  item->Attach(this);
+  item->setExpanded(true);
+}
+
+namespace {
+PropertyItem* FindIn(QTreeWidgetItem* row, int data) {
+  auto* item = static_cast<PropertyItem*>(row);
+  if (item->Data() == data) return item;
+  for (int i = 0; i < row->childCount(); ++i) {
+    if (PropertyItem* found = FindIn(row->child(i), data)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+PropertyItem* PropertyGrid::FindItemByData(int data) const {
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+    if (PropertyItem* found = FindIn(tree_->topLevelItem(i), data)) return found;
+  }
+  return nullptr;
+}
+
+int PropertyGrid::TopLevelCount() const { return tree_->topLevelItemCount(); }
+
+PropertyItem* PropertyGrid::TopLevelItem(int index) const {
+  return static_cast<PropertyItem*>(tree_->topLevelItem(index));
+}
+
+void PropertyGrid::SetBoolLabels(const std::wstring& on, const std::wstring& off) {
+  on_ = on;
+  off_ = off;
+}
+
+void PropertyGrid::SetDescriptionVisible(bool visible) { description_->setVisible(visible); }
+
+bool PropertyGrid::IsDescriptionVisible() const { return !description_->isHidden(); }
+
+std::wstring PropertyGrid::DescriptionText() const { return FromQString(description_->text()); }
+
+int PropertyGrid::NameColumnWidth() const { return tree_->header()->sectionSize(0); }
+
+void PropertyGrid::SetNameColumnWidth(int width) {
+  if (width >= 0) tree_->header()->resizeSection(0, width);
+}
+
+void PropertyGrid::SetCurrentItem(PropertyItem* item) { tree_->setCurrentItem(item); }
+
+PropertyItem* PropertyGrid::CurrentItem() const { return static_cast<PropertyItem*>(tree_->currentItem()); }
+
+void PropertyGrid::NotifyChanged(PropertyItem* item) {
+  if (tree_->currentItem() == item) ShowDescription(item);
+  if (onPropertyChanged) onPropertyChanged(item);
+}
+
+void PropertyGrid::ShowDescription(PropertyItem* item) {
+  if (!item) {
+    description_->clear();
+    return;
+  }
+  // Descriptions carry Windows line ends.
+  std::wstring text = item->Name();
+  if (!item->Description().empty()) text += L"\n" + item->Description();
+  QString shown = ToQString(text);
+  shown.remove(QLatin1Char('\r'));
+  description_->setText(shown);
+}
+
+}  // namespace qvl::ui

@@ -1,0 +1,218 @@
+#include "player/options/OptionDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/PlainText.h"
+#include "player/options/OperationMouseDlg.h"
+#include "player/options/OperationVariationDlg.h"
+#include "player/options/OperationWindowDlg.h"
+#include "player/options/OptionPage.h"
+
+namespace {
+
+// The names of the folders directly inside `folder`, in name order; false when it cannot be read.
+bool ListSkinNames(const std::filesystem::path& folder, std::vector<std::wstring>& names) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error) return false;
+  std::vector<std::wstring> found;
+  for (const auto& entry : it) {
+    std::error_code kind;
+    if (entry.is_directory(kind)) found.push_back(entry.path().filename().wstring());
+  }
+  std::sort(found.begin(), found.end());
+  names = std::move(found);
+  return true;
+}
+
+}  // namespace
+
+// Every page object. A page not built yet is absent from the tree (AddPage refuses null).
+struct COptionDlg::PageSet {
+  explicit PageSet(sl::PlayerConfig& c)
+      : mouse(State(c, kStateOperationMouse), &c.operation),
+        variation(State(c, kStateOperationVariation), &c.operation),
+        window(State(c, kStateOperationWindow), &c.operation) {}
+  static OptionPageState* State(sl::PlayerConfig& c, int index) {
+    return &c.optionState.pages[static_cast<std::size_t>(index)];
+  }
+  // The remembered tabs go into the holders before the run and come back after it.
+  void LoadTabs(const sl::OptionDialogState&) {}
+  void SaveTabs(sl::OptionDialogState&) const {}
+
+  COperationMouseDlg mouse;
+  COperationVariationDlg variation;
+  COperationWindowDlg window;
+};
+
+COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path programFolder, QWidget* parent)
+    : QDialog(parent), config_(config), programFolder_(std::move(programFolder)), owned_(std::make_unique<PageSet>(config_)) {
+  setWindowTitle(QStringLiteral("オプション"));
+  const qvl::ui::DialogUnits units(font());
+  auto* layout = new QHBoxLayout(this);
+  tree_ = new QTreeWidget(this);
+  tree_->setHeaderHidden(true);
+  tree_->setColumnCount(1);
+  tree_->setFixedWidth(units.X(89));
+  layout->addWidget(tree_);
+  auto* right = new QVBoxLayout;
+  title_ = new QLabel(this);
+  title_->setTextFormat(Qt::PlainText);
+  title_->setAlignment(Qt::AlignCenter);
+  title_->setFrameShape(QFrame::StyledPanel);
+  title_->setAutoFillBackground(true);
+  QPalette palette = title_->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+  title_->setPalette(palette);
+  title_->setFixedHeight(units.Y(12));
+  right->addWidget(title_);
+  pageArea_ = new QWidget(this);
+  auto* pageLayout = new QVBoxLayout(pageArea_);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageArea_->setMinimumSize(units.X(302), units.Y(232));
+  right->addWidget(pageArea_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+  ok->setDefault(true);
+  cancel->setAutoDefault(false);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  right->addLayout(buttons);
+  layout->addLayout(right, 1);
+  QObject::connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+  QObject::connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  OnInitDialog();
+  QObject::connect(tree_, &QTreeWidget::currentItemChanged, this,
+                   [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnTreeSelChanged(current); });
+}
+
+COptionDlg::~COptionDlg() { DestroyPages(); }
+
+void COptionDlg::TakeRemembered(sl::PlayerConfig& live) const { live.optionState = config_.optionState; }
+
+QTreeWidgetItem* COptionDlg::AddGroup(const std::wstring& name) {
+  auto* item = new QTreeWidgetItem(tree_, QStringList{qvl::ui::ToQString(name)});
+  QFont bold = item->font(0);
+  bold.setBold(true);
+  item->setFont(0, bold);
+  item->setExpanded(true);
+  return item;
+}
+
+bool COptionDlg::AddPage(QTreeWidgetItem* group, const std::wstring& name, COptionPage* page, int templateId) {
+  if (!page) return false;
+  auto* item = new QTreeWidgetItem(group, QStringList{qvl::ui::ToQString(name)});
+  pages_.push_back({item, name, page, templateId});
+  return true;
+}
+
+void COptionDlg::ShowPage(OptionPageEntry& entry) {
+  if (!entry.page->HasWindow()) {
+    QWidget* window = entry.page->Create(entry.templateId, pageArea_);
+    pageArea_->layout()->addWidget(window);
+  }
+  entry.page->Window()->show();
+  SetPageTitle(entry.name);
+}
+
+void COptionDlg::SetPageTitle(const std::wstring& name) {
+  setWindowTitle(qvl::ui::ToQString(L"オプション - " + name));
+  title_->setText(qvl::ui::ToQString(name));
+}
+
+std::wstring COptionDlg::TitleText() const { return qvl::ui::FromQString(title_->text()); }
+
+void COptionDlg::BuildPages() {
+  struct Row {
+    const wchar_t* group;
+    const wchar_t* name;
+    int templateId;
+    COptionPage* page;
+  };
+  PageSet& p = *owned_;
+  const Row rows[] = {
+      {L"映像設定", L"映像調整", 179, nullptr},
+      {L"詳細設定", L"ネットワーク", 206, nullptr},
+      {L"詳細設定", L"タイプ", 202, nullptr},
+      {L"詳細設定", L"デコーダ", 145, nullptr},
+      {L"詳細設定", L"ブラウザ", 249, nullptr},
+      {L"詳細設定", L"スナップショット", 249, nullptr},
+      {L"詳細設定", L"起動時", 249, nullptr},
+      {L"詳細設定", L"終了時", 164, nullptr},
+      {L"BBS設定", L"共通", 245, nullptr},
+      {L"BBS設定", L"BBSバー", 245, nullptr},
+      {L"BBS設定", L"内蔵BBSブラウザ", 245, nullptr},
+      {L"操作設定", L"ショートカット", 136, nullptr},
+      {L"操作設定", L"マウス", 249, &p.mouse},
+      {L"操作設定", L"ホイール変化量", 249, &p.variation},
+      {L"操作設定", L"ウィンドウ", 249, &p.window},
+      {L"表示設定", L"倍率/サイズ", 155, nullptr},
+      {L"表示設定", L"アスペクト比", 160, nullptr},
+      {L"表示設定", L"日時", 161, nullptr},
+      {L"表示設定", L"チャンネル情報", 199, nullptr},
+      {L"レイアウト", L"ステータスバー", 157, nullptr},
+      {L"レイアウト", L"シークバー", 158, nullptr},
+      {L"レイアウト", L"シークヒント", 162, nullptr},
+      {L"レイアウト", L"チャンネル情報", 177, nullptr},
+      {L"レイアウト", L"BBSバー", 172, nullptr},
+      {L"レイアウト", L"レスポップアップ", 173, nullptr},
+  };
+  QTreeWidgetItem* group = nullptr;
+  std::wstring groupName;
+  for (const Row& row : rows) {
+    if (!group || groupName != row.group) {
+      group = AddGroup(row.group);
+      groupName = row.group;
+    }
+    AddPage(group, row.name, row.page, row.templateId);
+  }
+}
+
+void COptionDlg::OnInitDialog() {
+  // The skin choices of the built-in browser's skin tabs; left as they are when unreadable.
+  ListSkinNames(programFolder_ / "skin", skinNames_);
+  owned_->LoadTabs(config_.optionState);
+  BuildPages();
+  tree_->expandAll();
+  const int index = config_.optionState.option;
+  if (index >= 0 && index < static_cast<int>(pages_.size())) {
+    OptionPageEntry& entry = pages_[static_cast<std::size_t>(index)];
+    ShowPage(entry);
+    tree_->setCurrentItem(entry.item);  // before the handler is connected: no notification
+    tree_->scrollToItem(entry.item);
+  }
+}
+
+void COptionDlg::OnTreeSelChanged(QTreeWidgetItem* item) {
+  if (!item || !item->parent()) return;  // a group: the page and the titles stay
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    OptionPageEntry& entry = pages_[i];
+    if (entry.item == item) {
+      ShowPage(entry);
+      config_.optionState.option = static_cast<int>(i);
+    } else if (entry.page->HasWindow()) {
+      entry.page->Window()->hide();
+    }
+  }
+}
+
+void COptionDlg::DestroyPages() {
+  for (OptionPageEntry& entry : pages_) entry.page->Destroy();
+  owned_->SaveTabs(config_.optionState);
+}
+
+void COptionDlg::done(int result) {
+  DestroyPages();
+  QDialog::done(result);
+}
