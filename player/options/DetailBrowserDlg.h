@@ -1,0 +1,17 @@
+#pragma once
+
+#include "player/options/BasePropDlg.h"
+#include "player/settings/BrowserConfig.h"
+
+// "ブラウザ": the web browser that opens addresses and the board browser the player starts.
+class CDetailBrowserDlg : public CBasePropDlg {
+public:
+  CDetailBrowserDlg(OptionPageState* state, sl::BrowserConfig* config) : CBasePropDlg(state), config_(config) {}
+  void ResetToDefault() override;
+
+protected:
+  void OnInitDialog() override;
+
+private:
+  sl::BrowserConfig* config_;
+};
