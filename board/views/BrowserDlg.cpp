@@ -13,12 +13,12 @@
 #include "board/engine/BBSSkin.h"
 #include "board/engine/CallbackIds.h"
 #include "board/engine/LinkTarget.h"
-#include "board/views/BoardCallbacks.h"
+#include "player/settings/BoardCallbacks.h"
 #include "board/views/ExtractBrowserDlg.h"
 #include "board/views/ExtractDlg.h"
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SkinRender.h"
-#include "board/views/ViewConfig.h"
+#include "player/settings/DetailConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "board/views/ViewMenu.h"
 #include "board/views/ViewScript.h"
@@ -32,7 +32,7 @@ std::wstring& MenuText() {
   return text;
 }
 
-const sl::ViewConfig& Config() { return ViewEnvironment::Config(); }
+const sl::DetailConfig& Config() { return ViewEnvironment::Config(); }
 const utl::ThreadSkin& Texts() { return ViewEnvironment::Skin(); }
 
 std::wstring DefaultName() { return ViewEnvironment::DefaultName(); }
@@ -180,7 +180,7 @@ bool CBrowserDlg::RenderChunk(int count) {
   if (rendered >= size) return false;
   progress(static_cast<int>(size));
   const auto& config = Config();
-  const bbs::BBSSkin skin(config.skinThread, DefaultName());
+  const bbs::BBSSkin skin(config.threadSkin, DefaultName());
   std::wstring text;
   if (renderFirst) {
     renderFirst = false;
@@ -198,11 +198,11 @@ bool CBrowserDlg::RenderChunk(int count) {
     progress(static_cast<int>(size));
     return true;
   }
-  UpdateLinkColours(*this, responses, config.skinThread);
+  UpdateLinkColours(*this, responses, config.threadSkin);
   if (lastFullReload) {
     if (sameThread) ScrollToPosition();
-    else if (config.position.init) ScrollToBottom();
-  } else if (config.position.latest) {
+    else if (config.scroll.positionInit) ScrollToBottom();
+  } else if (config.scroll.positionLatest) {
     ScrollToPosition();
   }
   if (auto* log = ViewEnvironment::Get().log) log->Print(L"time:%u", static_cast<unsigned>(Now() - renderStart));

@@ -13,7 +13,7 @@
 
 #include <atomic>
 
-#include "board/views/ViewConfig.h"
+#include "player/settings/DetailConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "board/views/ViewPage.h"
 #include "board/views/ViewProfile.h"

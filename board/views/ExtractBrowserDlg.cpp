@@ -12,18 +12,18 @@
 #include "board/engine/CallbackIds.h"
 #include "board/engine/LinkTarget.h"
 #include "board/engine/ResHtmlFormatter.h"
-#include "board/views/BoardCallbacks.h"
+#include "player/settings/BoardCallbacks.h"
 #include "board/views/BrowserDlg.h"
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SkinRender.h"
-#include "board/views/ViewConfig.h"
+#include "player/settings/DetailConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "platform/ui/PlainText.h"
 #include "player/utl/ThreadSkin.h"
 
 namespace {
 
-const sl::ViewConfig& Config() { return ViewEnvironment::Config(); }
+const sl::DetailConfig& Config() { return ViewEnvironment::Config(); }
 const utl::ThreadSkin& Texts() { return ViewEnvironment::Skin(); }
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -131,7 +131,7 @@ void CExtractBrowserDlg::OnTimer(int id) {
   const auto& config = Config();
   if (id == kRenderTimer) {
     ShowProgress(true);
-    const bbs::BBSSkin skin(config.skinThread, ViewEnvironment::DefaultName());
+    const bbs::BBSSkin skin(config.threadSkin, ViewEnvironment::DefaultName());
     std::wstring text;
     int count = 0;
     while (cursor_ < responses_.size() && (config.board.partial <= 0 || count < config.board.partial)) {
@@ -142,7 +142,7 @@ void CExtractBrowserDlg::OnTimer(int id) {
     WriteHtml(text);
     if (cursor_ >= responses_.size()) {
       renderTimer_.stop();
-      UpdateLinkColours(*this, responses_, config.skinThread);
+      UpdateLinkColours(*this, responses_, config.threadSkin);
       markTimer_.start();
       DescribeExtraction();
     } else {

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "board/views/ExtractBrowserDlg.h"
-#include "board/views/ViewConfig.h"
+#include "player/settings/DetailConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "platform/ui/PlainText.h"
 
@@ -54,7 +54,7 @@ void CExtractDlg::DestroyAll() {
 
 void CExtractDlg::Open() {
   resize(RememberedSize());
-  if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->extractFont.name, config->extractFont.point);
+  if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->font.extract.name, config->font.extract.point);
   const QWidget* over = parentWidget();
   const QRect area = over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
   if (!area.isNull()) move(area.center() - rect().center());

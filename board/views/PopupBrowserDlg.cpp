@@ -13,10 +13,10 @@
 #include "board/engine/BBSSkin.h"
 #include "board/engine/CallbackIds.h"
 #include "board/engine/LinkTarget.h"
-#include "board/views/BoardCallbacks.h"
+#include "player/settings/BoardCallbacks.h"
 #include "board/views/BrowserDlg.h"
 #include "board/views/SkinRender.h"
-#include "board/views/ViewConfig.h"
+#include "player/settings/DetailConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "board/views/ViewMenu.h"
 #include "platform/ui/PlainText.h"
@@ -26,7 +26,7 @@ namespace {
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
-const sl::ViewConfig& Config() { return ViewEnvironment::Config(); }
+const sl::DetailConfig& Config() { return ViewEnvironment::Config(); }
 const utl::ThreadSkin& Texts() { return ViewEnvironment::Skin(); }
 
 std::wstring CurrentThreadUrl() {
@@ -49,7 +49,7 @@ CPopupBrowserDlg::CPopupBrowserDlg(CCustomDHtmlDialog* host, CCustomDHtmlDialog*
   const auto& ids = player ? bbs::kPlayerCommands : bbs::kBrowserCommands;
   Commands().On(ids.extracted.id, [this] { OnExtractDone(); });
   Commands().On(ViewMenu::Id(ViewMenu::kClose, player), [this] { CloseAll(); });
-  LoadHtml(RenderSkinHeader(bbs::BBSSkin(Config().skinPopup, L""), Texts().popupHeader));
+  LoadHtml(RenderSkinHeader(bbs::BBSSkin(Config().popupSkin, L""), Texts().popupHeader));
 }
 
 CPopupBrowserDlg::~CPopupBrowserDlg() {
@@ -60,7 +60,7 @@ CPopupBrowserDlg::~CPopupBrowserDlg() {
 
 bool CPopupBrowserDlg::IsSameThread() const { return CurrentThreadUrl() == threadUrl_; }
 
-bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& element, const sl::PopupConfig& settings) {
+bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& element, const sl::DetailConfig::Popup& settings) {
   if (!host_) return false;
   settings_ = settings;
   sourcePopup_ = sourcePopup;
@@ -104,12 +104,12 @@ void CPopupBrowserDlg::OnExtractDone() {
   if (!op || !op->extractResult.Get(list)) return;
   std::wstring name;
   op->GetDefaultName(name);
-  const bbs::BBSSkin skin(Config().skinPopup, name);
+  const bbs::BBSSkin skin(Config().popupSkin, name);
   std::wstring text = RenderSkinHeader(skin, Texts().popupHeader) + L"\r\n";
   for (const auto& res : list) text += RenderResTemplate(skin, Texts().popupRes, res) + L"\r\n";
   renderedCount_ = static_cast<int>(list.size());
   LoadHtml(text);
-  UpdateLinkColours(*this, list, Config().skinPopup);
+  UpdateLinkColours(*this, list, Config().popupSkin);
   placePending_ = true;
 }
 

@@ -12,7 +12,7 @@
 #include "board/views/CustomDHtmlDialog.h"
 #include "board/views/ExtractBrowserDlg.h"
 #include "board/views/ExtractDlg.h"
-#include "board/views/ViewConfig.h"
+#include "player/settings/DetailConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "platform/ui/PlainText.h"
 
@@ -67,7 +67,7 @@ void CSearchDlg::Open() {
     return;
   }
   if (edit_->text().isEmpty() && targetView) SetSearchText(targetView->SelectedText());
-  if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->searchFont.name, config->searchFont.point);
+  if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->font.search.name, config->font.search.point);
   resize(std::max(width, minimumWidth()), minimumHeight());
   show();
 }

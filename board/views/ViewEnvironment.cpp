@@ -3,7 +3,7 @@
 #include "board/engine/BBSOperator.h"
 #include "board/engine/BBSSkin.h"
 #include "board/views/SkinRender.h"
-#include "board/views/ViewConfig.h"
+#include "player/settings/DetailConfig.h"
 #include "player/utl/ThreadSkin.h"
 
 ViewEnvironment& ViewEnvironment::Get() {
@@ -11,8 +11,8 @@ ViewEnvironment& ViewEnvironment::Get() {
   return env;
 }
 
-const sl::ViewConfig& ViewEnvironment::Config() {
-  static const sl::ViewConfig defaults;
+const sl::DetailConfig& ViewEnvironment::Config() {
+  static const sl::DetailConfig defaults;
   return Get().config ? *Get().config : defaults;
 }
 
@@ -28,5 +28,5 @@ std::wstring ViewEnvironment::DefaultName() {
 }
 
 std::wstring ViewEnvironment::ThreadHeader(const std::wstring& defaultName) {
-  return RenderSkinHeader(bbs::BBSSkin(Config().skinThread, defaultName), Skin().header);
+  return RenderSkinHeader(bbs::BBSSkin(Config().threadSkin, defaultName), Skin().header);
 }

@@ -1,20 +1,24 @@
 #include "player/settings/BoardCallbacks.h"
 
+#include "board/engine/CallbackIds.h"
+
 namespace gl {
 
-BoardCallbacks::BoardCallbacks(bbs::BBSOperator* boardOperator) : operator_(boardOperator) {
+BoardCallbacks::BoardCallbacks(bbs::BBSOperator* boardOperator, bool player)
+    : operator_(boardOperator), singleView_(!player) {
+  const auto& ids = player ? bbs::kPlayerCommands : bbs::kBrowserCommands;
   attachResUpdate = [this](bbs::BBSOperator::FlagCallback callback) {
     if (operator_) operator_->onResUpdate.Set(std::move(callback));
   };
-  notifyResView = [this](View view, bool scrolled) {
-    PostTo(view, scrolled ? bbs::kPlayerCommands.resScrolled.id : bbs::kPlayerCommands.resUpdated.id);
+  notifyResView = [&ids](const Poster& view, bool scrolled) {
+    const int id = scrolled ? ids.resScrolled.id : ids.resUpdated.id;
+    if (view && id != 0) view(id);
   };
   attachExtractDone = [this](bbs::BBSOperator::PlainCallback callback) {
     if (operator_) operator_->onExtract.Set(std::move(callback));
   };
-  notifyExtractView = [this](View view) {
-    std::lock_guard lock(extractLock_);
-    if (view && view == extractView_ && extractPoster_) extractPoster_(bbs::kPlayerCommands.extracted.id);
+  notifyExtractView = [&ids](const Poster& view) {
+    if (view) view(ids.extracted.id);
   };
 }
 
@@ -25,31 +29,31 @@ BoardCallbacks::~BoardCallbacks() {
   if (extractView_) attachExtractDone({});
 }
 
-void BoardCallbacks::PostTo(View view, int commandId) const {
-  std::lock_guard lock(resLock_);
-  auto it = resViews_.find(view);
-  if (view && it != resViews_.end() && it->second) it->second(commandId);
-}
-
 void BoardCallbacks::AddResView(View view, Poster poster) {
+  if (!view) return;
   std::lock_guard lock(resLock_);
-  if (resViews_.count(view)) return;
-  if (resViews_.empty()) attachResUpdate([this](bool scrolled) { BroadcastRes(scrolled); });
+  if (singleView_) {
+    resViews_.clear();
+  } else if (resViews_.count(view)) {
+    return;
+  }
+  if (resViews_.empty()) attachResUpdate([this](bool scrolled) { BroadcastResUpdate(scrolled); });
   resViews_.emplace(view, std::move(poster));
 }
 
 void BoardCallbacks::RemoveResView(View view) {
+  if (!view) return;
   std::lock_guard lock(resLock_);
   if (!resViews_.erase(view)) return;
   if (resViews_.empty()) attachResUpdate({});
 }
 
-void BoardCallbacks::BroadcastRes(bool scrolled) {
+void BoardCallbacks::BroadcastResUpdate(bool scrolled) {
   std::lock_guard lock(resLock_);
-  for (const auto& entry : resViews_) notifyResView(entry.first, scrolled);
+  for (const auto& entry : resViews_) notifyResView(entry.second, scrolled);
 }
 
-void BoardCallbacks::SetExtractView(View view, Poster poster) {
+void BoardCallbacks::SetExtractTarget(View view, Poster poster) {
   if (!view) return;
   std::lock_guard lock(extractLock_);
   extractView_ = view;
@@ -57,7 +61,7 @@ void BoardCallbacks::SetExtractView(View view, Poster poster) {
   attachExtractDone([this] { BroadcastExtract(); });
 }
 
-void BoardCallbacks::ClearExtractView(View view) {
+void BoardCallbacks::ClearExtractTarget(View view) {
   std::lock_guard lock(extractLock_);
   if (!view || view != extractView_) return;
   attachExtractDone({});
@@ -67,10 +71,15 @@ void BoardCallbacks::ClearExtractView(View view) {
 
 void BoardCallbacks::BroadcastExtract() {
   std::lock_guard lock(extractLock_);
-  notifyExtractView(extractView_);
+  if (extractView_) notifyExtractView(extractPoster_);
 }
 
-std::size_t BoardCallbacks::ResViewCount() const {
+BoardCallbacks::View BoardCallbacks::ExtractTarget() const {
+  std::lock_guard lock(extractLock_);
+  return extractView_;
+}
+
+std::size_t BoardCallbacks::ViewCount() const {
   std::lock_guard lock(resLock_);
   return resViews_.size();
 }

@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "board/engine/BBSOperator.h"
-#include "board/views/BoardCallbacks.h"
+#include "player/settings/BoardCallbacks.h"
 #include "board/views/BrowserDlg.h"
 #include "board/views/ExtractBrowserDlg.h"
 #include "board/views/ExtractDlg.h"
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SearchDlg.h"
-#include "board/views/ViewConfig.h"
+#include "player/settings/DetailConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "board/views/ViewMenu.h"
 #include "board/views/ViewPage.h"
@@ -49,9 +49,9 @@ int Count(CCustomDHtmlDialog& view, const QString& selector) {
 struct Board {
   BoardServer server;
   bbs::BBSOperator op;
-  gl::BoardCallbacks callbacks{op, true};
+  gl::BoardCallbacks callbacks{&op, true};
   utl::ThreadSkin skin;
-  sl::ViewConfig config;
+  sl::DetailConfig config;
   bbs::BoardControl control;
   std::vector<std::wstring> opened;
 
@@ -401,7 +401,7 @@ TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
 TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
   auto& board = TheBoard();
   board.config.scroll.latest = false;
-  board.config.position.latest = true;
+  board.config.scroll.positionLatest = true;
   board.config.scroll.delta = 100000;
   view->resize(600, 120);
   auto atBottom = [&] {
@@ -418,7 +418,7 @@ TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
 
   // New posts start auto-scroll, which stops at the bottom.
   board.config.scroll.latest = true;
-  board.config.position.latest = false;
+  board.config.scroll.positionLatest = false;
   Eval(*view, "window.scrollTo(0, 0)");
   ASSERT_TRUE(WaitUntil([&] { return !atBottom(); }));
   board.server.AppendFile("/b/dat/1700000000.dat", Line(9, L"最後"));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "board/engine/BBSSkin.h"
-#include "board/views/BoardCallbacks.h"
 #include "board/views/CustomDHtmlDialog.h"
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SkinRender.h"
@@ -83,65 +82,6 @@ TEST(SkinRender, LinkColoursByCounts) {
   EXPECT_EQ(table.count(L"id:X3"), 0u);  // no ID count
   skin.number.threshold = 0;  // the threshold is tested first
   EXPECT_EQ(LinkColourTable(list, skin).at(L"ref:1"), L"#030000");
-}
-
-TEST(BoardCallbacks, FirstViewInstallsLastViewClears) {
-  int installs = 0, clears = 0;
-  std::function<void(bool)> installed;
-  std::vector<bool> notified;
-  gl::BoardCallbacks callbacks(
-      [&](std::function<void(bool)> f) {
-        (f ? installs : clears)++;
-        installed = std::move(f);
-      },
-      [&](const qvl::ui::WindowHandle&, bool scroll) { notified.push_back(scroll); },
-      [](std::function<void()>) {}, [](const qvl::ui::WindowHandle&) {}, false);
-  int a = 0, b = 0;
-  callbacks.AddResView(&a, {});
-  callbacks.AddResView(&b, {});
-  callbacks.AddResView(&b, {});
-  EXPECT_EQ(installs, 1);
-  installed(true);
-  EXPECT_EQ(notified, (std::vector<bool>{true, true}));
-  callbacks.RemoveResView(&a);
-  EXPECT_EQ(clears, 0);
-  callbacks.RemoveResView(&b);
-  EXPECT_EQ(clears, 1);
-  callbacks.AddResView(&a, {});
-  EXPECT_EQ(installs, 2);
-}
-
-TEST(BoardCallbacks, BoardBrowserKeepsOneView) {
-  int installs = 0, clears = 0;
-  gl::BoardCallbacks callbacks([&](std::function<void(bool)> f) { (f ? installs : clears)++; },
-                               [](const qvl::ui::WindowHandle&, bool) {}, [](std::function<void()>) {},
-                               [](const qvl::ui::WindowHandle&) {}, true);
-  int a = 0, b = 0;
-  callbacks.AddResView(&a, {});
-  callbacks.AddResView(&b, {});
-  EXPECT_EQ(installs, 2);  // always installed
-  EXPECT_EQ(callbacks.ViewCount(), 1u);
-  callbacks.RemoveResView(&a);  // not the registered one
-  EXPECT_EQ(clears, 0);
-  callbacks.RemoveResView(&b);
-  EXPECT_EQ(clears, 1);
-}
-
-TEST(BoardCallbacks, ExtractTargetClearedOnlyByItself) {
-  int installs = 0, clears = 0;
-  gl::BoardCallbacks callbacks([](std::function<void(bool)>) {}, [](const qvl::ui::WindowHandle&, bool) {},
-                               [&](std::function<void()> f) { (f ? installs : clears)++; },
-                               [](const qvl::ui::WindowHandle&) {}, false);
-  int a = 0, b = 0;
-  callbacks.SetExtractTarget(&a, {});
-  callbacks.SetExtractTarget(&b, {});
-  callbacks.ClearExtractTarget(&a);
-  EXPECT_EQ(callbacks.ExtractTarget(), &b);
-  EXPECT_EQ(clears, 0);
-  callbacks.ClearExtractTarget(&b);
-  EXPECT_EQ(callbacks.ExtractTarget(), nullptr);
-  EXPECT_EQ(clears, 1);
-  EXPECT_EQ(installs, 2);
 }
 
 TEST(ViewMenu, IdsOfBothProgramsAndPopupItems) {
