@@ -7,15 +7,13 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/ui/DialogUnits.h"
-#include "platform/ui/PlainText.h"
+#include "platform/ui/PropertyGrid.h"
+#include "platform/ui/PropertyItem.h"
 
 using qvl::COLORREF;
 using qvl::RGB;
@@ -36,19 +34,12 @@ CSkinConfigDlg::CSkinConfigDlg(sl::PageViewState& state, std::wstring folder, CO
     : QWidget(parent),
       skin(folder, back, nameFormat, idCount),
       state_(state),
-      view_(new QTreeWidget(this)),
-      grid_(*view_) {
+      grid_(new qvl::ui::PropertyGrid(this)) {
   defaults.folder = std::move(folder);
   defaults.back = back;
   defaults.nameFormat = nameFormat;
   defaults.idCount = idCount;
   defaults.splitter = withSplitter;
-  description_ = new QLabel(this);
-  description_->setTextFormat(Qt::PlainText);
-  description_->setWordWrap(true);
-  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  description_->setFrameShape(QFrame::StyledPanel);
-  description_->setMinimumHeight(description_->fontMetrics().lineSpacing() * 4);
   default_ = new QPushButton(QStringLiteral("すべてデフォルト"), this);
   details_ = new QCheckBox(QStringLiteral("詳細表示"), this);
   dark_ = new QPushButton(QStringLiteral("黒背景"), this);
@@ -62,8 +53,7 @@ CSkinConfigDlg::CSkinConfigDlg(sl::PageViewState& state, std::wstring folder, CO
   buttons->addWidget(light_);
   buttons->addWidget(default_);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(view_, 1);
-  layout->addWidget(description_);
+  layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
 
   connect(default_, &QPushButton::clicked, this, [this] {
@@ -74,17 +64,14 @@ CSkinConfigDlg::CSkinConfigDlg(sl::PageViewState& state, std::wstring folder, CO
   connect(light_, &QPushButton::clicked, this, [this] { ApplyLightPreset(); });
   connect(details_, &QCheckBox::toggled, this, [this](bool on) {
     state_.detail = on;
-    description_->setVisible(on);
-  });
-  connect(view_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-    qvl::ui::SetPlainLabel(*description_, item ? grid_.Description(item) : std::wstring());
+    grid_->SetDescriptionVisible(on);
   });
 }
 
 CSkinConfigDlg::~CSkinConfigDlg() {
   if (!initialised_) return;
   Apply();
-  state_.nameWidth = view_->columnWidth(0);
+  state_.nameWidth = grid_->NameColumnWidth();
 }
 
 void CSkinConfigDlg::showEvent(QShowEvent* event) {
@@ -114,30 +101,90 @@ void CSkinConfigDlg::StoreFont() {
   skin.font.pixel = std::abs(height);
 }
 
-void CSkinConfigDlg::AddMailColors(QTreeWidgetItem* group, const std::wstring& word, sl::MailColors& colors) {
-  grid_.AddColor(group, L"メール欄なし", colors.text,
+CSkinConfigDlg::Item* CSkinConfigDlg::Bind(Item* group, Item* item, std::function<void(Item&)> load,
+                                           std::function<void(const Item&)> store) {
+  group->AddSubItem(item);
+  bindings_.push_back({item, std::move(load), std::move(store)});
+  return item;
+}
+
+CSkinConfigDlg::Item* CSkinConfigDlg::AddGroup(const std::wstring& name) {
+  Item* group = Item::Group(name);
+  grid_->AddProperty(group);
+  return group;
+}
+
+CSkinConfigDlg::Item* CSkinConfigDlg::AddColor(Item* group, const std::wstring& name, COLORREF& value,
+                                               const std::wstring& description) {
+  return Bind(group, Item::Color(name, value, description), [&value](Item& item) { item.SetColorValue(value); },
+              [&value](const Item& item) { value = item.ColorValue(); });
+}
+
+CSkinConfigDlg::Item* CSkinConfigDlg::AddNumber(Item* group, const std::wstring& name, int& value, int low, int high,
+                                                const std::wstring& description) {
+  Item* item = Item::Number(name, value, description);
+  item->SetRange(low, high);
+  return Bind(group, item, [&value](Item& row) { row.SetNumberValue(value); },
+              [&value](const Item& row) { value = std::clamp(row.NumberValue(), row.Minimum(), row.Maximum()); });
+}
+
+CSkinConfigDlg::Item* CSkinConfigDlg::AddCheck(Item* group, const std::wstring& name, bool& value,
+                                               const std::wstring& description) {
+  return Bind(group, Item::Bool(name, value, description), [&value](Item& item) { item.SetBoolValue(value); },
+              [&value](const Item& item) { value = item.BoolValue(); });
+}
+
+qvl::ui::PropertyItem* CSkinConfigDlg::Find(const std::wstring& group, const std::wstring& name) const {
+  for (int g = 0; g < grid_->TopLevelCount(); ++g) {
+    Item* top = grid_->TopLevelItem(g);
+    if (top->Name() != group) continue;
+    for (int i = 0; i < top->childCount(); ++i) {
+      auto* item = static_cast<Item*>(top->child(i));
+      if (item->Name() == name) return item;
+    }
+  }
+  return nullptr;
+}
+
+void CSkinConfigDlg::Load() {
+  for (const Binding& b : bindings_) b.load(*b.item);
+}
+
+void CSkinConfigDlg::AddMailColors(Item* group, const std::wstring& word, sl::MailColors& colors) {
+  AddColor(group, L"メール欄なし", colors.text,
                  L"<&" + word + L"TextColor/>\r\nメール欄に文字列がないときの文字色");
-  grid_.AddColor(group, L"メール欄あり", colors.link,
+  AddColor(group, L"メール欄あり", colors.link,
                  L"<&" + word + L"LinkColor/>\r\nメール欄に文字列があるときの文字色");
-  grid_.AddColor(group, L"メール欄sage", colors.sage,
+  AddColor(group, L"メール欄sage", colors.sage,
                  L"<&" + word + L"SageColor/>\r\nメール欄が sage のときの文字色");
 }
 
 void CSkinConfigDlg::OnInitDialog() {
   if (initialised_) return;
   initialised_ = true;
-  if (state_.nameWidth >= 0) view_->setColumnWidth(0, state_.nameWidth);
-  else view_->setColumnWidth(0, qvl::ui::DialogUnits(font()).X(90));
+  grid_->SetNameColumnWidth(state_.nameWidth >= 0 ? state_.nameWidth : qvl::ui::DialogUnits(font()).X(90));
   details_->setChecked(state_.detail);
-  description_->setVisible(state_.detail);
+  grid_->SetDescriptionVisible(state_.detail);
   BuildLogFont();
 
-  QTreeWidgetItem* general = grid_.AddGroup(L"全般");
-  grid_.AddOptions(general, L"スキン", skin.folder, defaults.folders, L"スキンフォルダ名");
-  grid_.AddFont(general, L"フォント", defaults.font,
-                L"<&FontName/> フォント名\r\n<&FontPoint/><&FontPixel/> フォントポイント/ピクセル");
+  Item* general = AddGroup(L"全般");
+  Item* folder = Item::Choice(L"スキン", 0, L"スキンフォルダ名");
+  for (const std::wstring& name : defaults.folders) folder->AddChoice(name, static_cast<int>(folder->Choices().size()));
+  Bind(
+      general, folder,
+      [this](Item& item) {
+        // A folder not offered (gone since) stays chosen rather than silently becoming another.
+        if (!item.SelectChoice(skin.folder) && item.AddChoice(skin.folder, static_cast<int>(item.Choices().size())))
+          item.SelectChoice(skin.folder);
+      },
+      [this](const Item& item) { skin.folder = item.ChoiceText(); });
+  Bind(general,
+       Item::Font(L"フォント", defaults.font,
+                  L"<&FontName/> フォント名\r\n<&FontPoint/><&FontPixel/> フォントポイント/ピクセル"),
+       [this](Item& item) { item.SetFontValue(defaults.font); },
+       [this](const Item& item) { defaults.font = item.FontValue(); });
 
-  QTreeWidgetItem* colors = grid_.AddGroup(L"配色");
+  Item* colors = AddGroup(L"配色");
   struct ColorItem {
     const wchar_t* label;
     const wchar_t* word;
@@ -147,47 +194,63 @@ void CSkinConfigDlg::OnInitDialog() {
                              ColorItem{L"リンク", L"Link", skin.color.link}, ColorItem{L"背景", L"Back", skin.color.back},
                              ColorItem{L"新着", L"New", skin.color.newly}, ColorItem{L"ボーダー", L"Border", skin.color.border},
                              ColorItem{L"スクロールバー", L"Scroll", skin.color.scroll}})
-    grid_.AddNameCheckColor(colors, c.field.enable, c.label, c.field.color, ColorDescription(c.word));
-
-  if (defaults.splitter) {
-    QTreeWidgetItem* bar = grid_.AddGroup(L"スプリッタ");
-    grid_.AddNumber(bar, L"幅", splitter.split, 0, 100, L"スプリッタの幅");
-    auto& edge = grid_.AddCheck(bar, L"3Dエッジ", splitter.edge, L"スプリッタを立体的に表示します");
-    auto& face = grid_.AddColor(bar, L"表面", splitter.face, L"スプリッタの表面の色");
-    auto& border = grid_.AddColor(bar, L"ボーダーカラー", splitter.border, L"スプリッタの境界の色");
-    grid_.AddDependent(edge, face, true);
-    grid_.AddDependent(edge, border, true);
+  {
+    Item* item = Item::Color(c.label, c.field.color, ColorDescription(c.word));
+    item->SetNameCheck(true);
+    sl::EnableColor& field = c.field;
+    Bind(
+        colors, item,
+        [&field](Item& row) {
+          row.SetCheck(field.enable);
+          row.SetColorValue(field.color);
+        },
+        [&field](const Item& row) {
+          field.enable = row.Check();
+          field.color = row.ColorValue();
+        });
   }
 
-  QTreeWidgetItem* name = grid_.AddGroup(L"名前");
-  grid_.AddCombo(name, L"書式", skin.name.format, {{L"通常", 0}, {L"非デフォルト名のみ", 1}},
-                 L"名前の書式を設定します\r\n非デフォルト名のみ: 板のデフォルト名を表示せず、それ以外の名前、トリップ、キャップだけを表示します");
-  grid_.AddCheck(name, L"太字", skin.name.bold,
+  if (defaults.splitter) {
+    Item* bar = AddGroup(L"スプリッタ");
+    AddNumber(bar, L"幅", splitter.split, 0, 100, L"スプリッタの幅");
+    Item* edge = AddCheck(bar, L"3Dエッジ", splitter.edge, L"スプリッタを立体的に表示します");
+    edge->AddDependent(AddColor(bar, L"表面", splitter.face, L"スプリッタの表面の色"), true);
+    edge->AddDependent(AddColor(bar, L"ボーダーカラー", splitter.border, L"スプリッタの境界の色"), true);
+  }
+
+  Item* name = AddGroup(L"名前");
+  Item* format = Item::Choice(L"書式", skin.name.format, L"名前の書式を設定します\r\n非デフォルト名のみ: 板のデフォルト名を表示せず、それ以外の名前、トリップ、キャップだけを表示します");
+  format->AddChoice(L"通常", 0);
+  format->AddChoice(L"非デフォルト名のみ", 1);
+  Bind(
+      name, format, [this](Item& item) { item.SetNumberValue(skin.name.format); },
+      [this](const Item& item) { skin.name.format = item.NumberValue(); });
+  AddCheck(name, L"太字", skin.name.bold,
                  L"名前を太字で表示します\r\nトリップとキャップは太字になりません\r\nスキンの書式によっては反映されません");
   AddMailColors(name, L"Name", skin.name.color);
-  AddMailColors(grid_.AddGroup(L"メール欄"), L"Mail", skin.mail.color);
-  AddMailColors(grid_.AddGroup(L"日時"), L"Time", skin.time.color);
+  AddMailColors(AddGroup(L"メール欄"), L"Mail", skin.mail.color);
+  AddMailColors(AddGroup(L"日時"), L"Time", skin.time.color);
 
-  QTreeWidgetItem* number = grid_.AddGroup(L"レス番号");
-  grid_.AddColor(number, L"アンカー参照数0", skin.number.color.first, L"<&NumberColor/>\r\n参照されていないレス番号の色");
-  grid_.AddColor(number, L"アンカー参照数1以上", skin.number.color.second, L"<&NumberColor/>\r\n参照されたレス番号の色");
-  grid_.AddColor(number, L"アンカー参照数しきい値以上", skin.number.color.third,
+  Item* number = AddGroup(L"レス番号");
+  AddColor(number, L"アンカー参照数0", skin.number.color.first, L"<&NumberColor/>\r\n参照されていないレス番号の色");
+  AddColor(number, L"アンカー参照数1以上", skin.number.color.second, L"<&NumberColor/>\r\n参照されたレス番号の色");
+  AddColor(number, L"アンカー参照数しきい値以上", skin.number.color.third,
                  L"<&NumberColor/>\r\nしきい値以上参照されたレス番号の色");
-  grid_.AddNumber(number, L"しきい値", skin.number.threshold, 0, 2147483647, L"参照数のしきい値");
+  AddNumber(number, L"しきい値", skin.number.threshold, 0, 2147483647, L"参照数のしきい値");
 
-  QTreeWidgetItem* id = grid_.AddGroup(L"ID");
-  grid_.AddCheck(id, L"IDの横に発言回数を表示する", skin.id.enable, L"IDの横に発言回数を表示します");
-  grid_.AddColor(id, L"発言数1", skin.id.color.first, L"<&IDColor/>\r\n発言が1回のIDの色");
-  grid_.AddColor(id, L"発言数2以上", skin.id.color.second, L"<&IDColor/>\r\n発言が2回以上のIDの色");
-  grid_.AddColor(id, L"発言数しきい値以上", skin.id.color.third, L"<&IDColor/>\r\n発言がしきい値以上のIDの色");
-  grid_.AddNumber(id, L"しきい値", skin.id.threshold, 0, 2147483647, L"発言数のしきい値");
+  Item* id = AddGroup(L"ID");
+  AddCheck(id, L"IDの横に発言回数を表示する", skin.id.enable, L"IDの横に発言回数を表示します");
+  AddColor(id, L"発言数1", skin.id.color.first, L"<&IDColor/>\r\n発言が1回のIDの色");
+  AddColor(id, L"発言数2以上", skin.id.color.second, L"<&IDColor/>\r\n発言が2回以上のIDの色");
+  AddColor(id, L"発言数しきい値以上", skin.id.color.third, L"<&IDColor/>\r\n発言がしきい値以上のIDの色");
+  AddNumber(id, L"しきい値", skin.id.threshold, 0, 2147483647, L"発言数のしきい値");
 
-  grid_.Load();
+  Load();
 }
 
 void CSkinConfigDlg::Apply() {
   if (!initialised_) return;
-  grid_.Store();
+  for (const Binding& b : bindings_) b.store(*b.item);
   StoreFont();
 }
 
@@ -195,7 +258,7 @@ void CSkinConfigDlg::ResetToDefault() {
   skin = sl::SkinConfig(defaults.folder, defaults.back, defaults.nameFormat, defaults.idCount);
   splitter = sl::DetailConfig::Splitter{6, true, kFace, kBorder};
   BuildLogFont();
-  grid_.Load();
+  Load();
 }
 
 void CSkinConfigDlg::ApplyDarkPreset() {
@@ -216,7 +279,7 @@ void CSkinConfigDlg::ApplyDarkPreset() {
   skin.time.color = byMail;
   skin.number.color = {RGB(128, 128, 255), RGB(255, 128, 255), RGB(255, 128, 128)};
   skin.id.color = {RGB(192, 192, 192), RGB(128, 128, 255), RGB(255, 128, 128)};
-  grid_.Load();
+  Load();
   update();
 }
 
@@ -232,6 +295,6 @@ void CSkinConfigDlg::ApplyLightPreset() {
   skin.time.color = d.time.color;
   skin.number.color = d.number.color;
   skin.id.color = d.id.color;
-  grid_.Load();
+  Load();
   update();
 }

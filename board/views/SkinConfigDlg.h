@@ -7,14 +7,16 @@
 #include <QWidget>
 
 #include "board/engine/SkinConfig.h"
-#include "board/views/PropertyGridOperator.h"
 #include "player/settings/DetailConfig.h"
 #include "player/settings/PageViewState.h"
 
 class QCheckBox;
-class QLabel;
 class QPushButton;
-class QTreeWidget;
+
+namespace qvl::ui {
+class PropertyGrid;
+class PropertyItem;
+}  // namespace qvl::ui
 
 // The option page of one skin record in a property grid, with a dark and a light colour
 // preset. The owner fills `skin` (and, on the thread page, `splitter`) and `folders` before
@@ -48,9 +50,11 @@ public:
   void ApplyDarkPreset();
   void ApplyLightPreset();
 
-  CPropertyGridOperator& Grid() { return grid_; }
-  QTreeWidget& GridView() { return *view_; }
-  QLabel& DescriptionArea() { return *description_; }
+  // The values into the rows.
+  void Load();
+  // The row of a group's value by their names; null when the page has none.
+  qvl::ui::PropertyItem* Find(const std::wstring& group, const std::wstring& name) const;
+  qvl::ui::PropertyGrid& Grid() { return *grid_; }
   QCheckBox& DetailsCheck() { return *details_; }
   QPushButton& DefaultButton() { return *default_; }
   QPushButton& DarkButton() { return *dark_; }
@@ -61,13 +65,24 @@ protected:
 
 private:
   void BuildLogFont();
-  void AddMailColors(QTreeWidgetItem* group, const std::wstring& word, sl::MailColors& colors);
+  using Item = qvl::ui::PropertyItem;
+  // Each row with how it takes its variable and gives it back.
+  struct Binding {
+    Item* item;
+    std::function<void(Item&)> load;
+    std::function<void(const Item&)> store;
+  };
+  Item* Bind(Item* group, Item* item, std::function<void(Item&)> load, std::function<void(const Item&)> store);
+  Item* AddGroup(const std::wstring& name);
+  Item* AddColor(Item* group, const std::wstring& name, qvl::COLORREF& value, const std::wstring& description);
+  Item* AddNumber(Item* group, const std::wstring& name, int& value, int low, int high, const std::wstring& description);
+  Item* AddCheck(Item* group, const std::wstring& name, bool& value, const std::wstring& description);
+  void AddMailColors(Item* group, const std::wstring& word, sl::MailColors& colors);
   int PixelsPerInch() const;
 
   sl::PageViewState& state_;
-  QTreeWidget* view_ = nullptr;
-  CPropertyGridOperator grid_;
-  QLabel* description_ = nullptr;
+  qvl::ui::PropertyGrid* grid_ = nullptr;
+  std::vector<Binding> bindings_;
   QCheckBox* details_ = nullptr;
   QPushButton* default_ = nullptr;
   QPushButton* dark_ = nullptr;

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCheckBox>
-#include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include "board/views/SkinConfigDlg.h"
 #include "board/views/tests/ViewTestApp.h"
+#include "platform/ui/PropertyGrid.h"
+#include "platform/ui/PropertyItem.h"
 
 namespace {
 
 using qvl::RGB;
-using Item = CPropertyGridOperator::Item;
+using Item = qvl::ui::PropertyItem;
 
 struct SkinConfigDlgTest : ::testing::Test {
   QApplication& app = ViewTestApp();
@@ -33,7 +35,7 @@ struct SkinConfigDlgTest : ::testing::Test {
     page.OnInitDialog();
   }
   static Item& At(CSkinConfigDlg& page, const wchar_t* group, const wchar_t* label) {
-    Item* item = page.Grid().Find(group, label);
+    Item* item = page.Find(group, label);
     EXPECT_NE(item, nullptr) << static_cast<const void*>(label);
     return *item;
   }
@@ -41,27 +43,27 @@ struct SkinConfigDlgTest : ::testing::Test {
 
 TEST_F(SkinConfigDlgTest, OnlyTheThreadPageHasTheSplitterGroup) {
   auto popup = Popup();
-  EXPECT_EQ(popup->Grid().Find(L"スプリッタ", L"幅"), nullptr);
+  EXPECT_EQ(popup->Find(L"スプリッタ", L"幅"), nullptr);
   auto thread = Thread();
   Item& edge = At(*thread, L"スプリッタ", L"3Dエッジ");
-  EXPECT_TRUE(edge.Checked());
+  EXPECT_TRUE(edge.BoolValue());
   EXPECT_FALSE(At(*thread, L"スプリッタ", L"表面").IsEnabled());
   EXPECT_FALSE(At(*thread, L"スプリッタ", L"ボーダーカラー").IsEnabled());
-  edge.SetChecked(false);
+  edge.SetBoolValue(false);
   EXPECT_TRUE(At(*thread, L"スプリッタ", L"表面").IsEnabled());
 }
 
 TEST_F(SkinConfigDlgTest, EditsRoundTripThroughTheGrid) {
   auto page = Thread();
-  At(*page, L"全般", L"スキン").Choose(2);
-  At(*page, L"配色", L"スクロールバー").SetChecked(true);
-  At(*page, L"配色", L"文字").SetColor(RGB(1, 2, 3));
-  At(*page, L"配色", L"背景").SetChecked(false);
-  At(*page, L"名前", L"書式").Choose(0);
-  At(*page, L"名前", L"太字").SetChecked(false);
-  At(*page, L"メール欄", L"メール欄sage").SetColor(RGB(9, 9, 9));
-  At(*page, L"ID", L"しきい値").SetNumber(42);
-  At(*page, L"スプリッタ", L"幅").SetNumber(500);  // clamped to the range
+  EXPECT_TRUE(At(*page, L"全般", L"スキン").SelectChoice(L"黒"));
+  At(*page, L"配色", L"スクロールバー").SetCheck(true);
+  At(*page, L"配色", L"文字").SetColorValue(RGB(1, 2, 3));
+  At(*page, L"配色", L"背景").SetCheck(false);
+  At(*page, L"名前", L"書式").SetNumberValue(0);
+  At(*page, L"名前", L"太字").SetBoolValue(false);
+  At(*page, L"メール欄", L"メール欄sage").SetColorValue(RGB(9, 9, 9));
+  At(*page, L"ID", L"しきい値").SetNumberValue(42);
+  At(*page, L"スプリッタ", L"幅").SetNumberValue(500);  // clamped to the range
   page->Apply();
   EXPECT_EQ(page->skin.folder, L"黒");
   EXPECT_TRUE(page->skin.color.scroll.enable);
@@ -84,11 +86,11 @@ TEST_F(SkinConfigDlgTest, ChosenFontIsStoredInPointsAndPixels) {
   const std::u16string face = u"Noto Sans CJK JP";
   std::copy(face.begin(), face.end(), font.lfFaceName);
   font.lfHeight = -16;
-  page->Grid().chooseFont = [&](qvl::LOGFONTW& f) {
-    f = font;
-    return true;
-  };
-  At(*page, L"全般", L"フォント").button->click();
+  qvl::ui::PropertyGrid::Pickers pickers;
+  pickers.font = [&](QWidget*, const qvl::LOGFONTW&) { return std::optional<qvl::LOGFONTW>(font); };
+  qvl::ui::PropertyGrid::SetPickers(pickers);
+  At(*page, L"全般", L"フォント").ClickButton();
+  qvl::ui::PropertyGrid::SetPickers({});
   page->Apply();
   EXPECT_EQ(page->skin.font.name, L"Noto Sans CJK JP");
   EXPECT_EQ(page->skin.font.point, 12);
@@ -101,7 +103,7 @@ TEST_F(SkinConfigDlgTest, ResetRestoresThePagesDefaults) {
   page->skin.font = {L"x", 20, 27};
   page->skin.color.back = {false, RGB(0, 0, 0)};
   page->splitter.edge = false;
-  page->Grid().Load();
+  page->Load();
   page->DefaultButton().click();
   page->Apply();
   EXPECT_EQ(page->skin.folder, L"chat");
@@ -110,20 +112,20 @@ TEST_F(SkinConfigDlgTest, ResetRestoresThePagesDefaults) {
   EXPECT_TRUE(page->skin.color.back.enable);
   EXPECT_EQ(page->skin.color.back.color, RGB(240, 240, 240));
   EXPECT_TRUE(page->splitter.edge);
-  EXPECT_TRUE(At(*page, L"スプリッタ", L"3Dエッジ").Checked());
+  EXPECT_TRUE(At(*page, L"スプリッタ", L"3Dエッジ").BoolValue());
 }
 
 TEST_F(SkinConfigDlgTest, PresetsChangeOnlyColours) {
   auto page = Popup();
-  At(*page, L"ID", L"IDの横に発言回数を表示する").SetChecked(false);
-  At(*page, L"レス番号", L"しきい値").SetNumber(8);
+  At(*page, L"ID", L"IDの横に発言回数を表示する").SetBoolValue(false);
+  At(*page, L"レス番号", L"しきい値").SetNumberValue(8);
   page->DarkButton().click();
   EXPECT_FALSE(page->skin.id.enable);
   EXPECT_EQ(page->skin.number.threshold, 8);
   EXPECT_EQ(page->skin.color.back.color, RGB(16, 16, 16));
   EXPECT_TRUE(page->skin.color.scroll.enable);
   EXPECT_EQ(page->skin.id.color.first, RGB(192, 192, 192));
-  EXPECT_EQ(At(*page, L"配色", L"背景").Color(), RGB(16, 16, 16));
+  EXPECT_EQ(At(*page, L"配色", L"背景").ColorValue(), RGB(16, 16, 16));
   EXPECT_FALSE(page->splitter.edge);
   page->LightButton().click();
   EXPECT_EQ(page->skin.color.back.color, RGB(255, 255, 224));
@@ -139,13 +141,13 @@ TEST_F(SkinConfigDlgTest, PageStateAndDescriptions) {
   state.nameWidth = 150;
   {
     auto page = Thread();
-    EXPECT_TRUE(page->DescriptionArea().isHidden());
-    EXPECT_EQ(page->GridView().columnWidth(0), 150);
-    page->GridView().setCurrentItem(At(*page, L"配色", L"新着").row);
-    EXPECT_TRUE(page->DescriptionArea().text().startsWith(QStringLiteral("<&NewColor/>")));
+    EXPECT_FALSE(page->Grid().IsDescriptionVisible());
+    EXPECT_EQ(page->Grid().NameColumnWidth(), 150);
+    page->Grid().SetCurrentItem(&At(*page, L"配色", L"新着"));
+    EXPECT_NE(page->Grid().DescriptionText().find(L"<&NewColor/>"), std::wstring::npos);
     page->DetailsCheck().click();
     EXPECT_TRUE(state.detail);
-    page->GridView().setColumnWidth(0, 170);
+    page->Grid().SetNameColumnWidth(170);
   }
   EXPECT_EQ(state.nameWidth, 170);
 }
