@@ -7,6 +7,7 @@
 
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PropertyGrid.h"
+#include "platform/ui/PropertyItem.h"
 
 CBasePropDlg::CBasePropDlg(OptionPageState* state) : COptionPage(kTabTemplate), state_(state) {}
 
@@ -62,4 +63,32 @@ void CBasePropDlg::OnShowDetails() {
   if (state_) state_->detail = details;
   showDetails_->setChecked(details);
   grid_->SetDescriptionVisible(details);
+}
+
+CBasePropDlg::Item* CBasePropDlg::AddGroupRow(const std::wstring& name) {
+  Item* group = operator_.AddGroup(name);
+  operator_.AddProperty(group);
+  return group;
+}
+
+CBasePropDlg::Item* CBasePropDlg::AddCheckRow(Item* group, const std::wstring& name, bool& value,
+                                             const std::wstring& description) {
+  Item* item = operator_.AddCheck(name, value, description);
+  group->AddSubItem(item);
+  return item;
+}
+
+CBasePropDlg::Item* CBasePropDlg::AddNumberRow(Item* group, const std::wstring& name, int& value, int minimum,
+                                              int maximum, const std::wstring& description) {
+  Item* item = operator_.AddNumber(name, value, description);
+  item->SetRange(minimum, maximum);
+  group->AddSubItem(item);
+  return item;
+}
+
+CBasePropDlg::Item* CBasePropDlg::AddTextRow(Item* group, const std::wstring& name, std::wstring& value,
+                                            const std::wstring& description) {
+  Item* item = operator_.AddString(name, value, description);
+  group->AddSubItem(item);
+  return item;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <climits>
+#include <string>
+
+#include "platform/ui/PropertyItem.h"
 #include "player/options/MFCPropertyGridOperator.h"
 #include "player/options/OptionPage.h"
 #include "player/settings/PageViewState.h"
@@ -44,6 +48,12 @@ public:
 protected:
   void OnInitDialog() override;
   void OnDestroy() override;
+  // A group put into the grid, and rows put into a group.
+  Item* AddGroupRow(const std::wstring& name);
+  Item* AddCheckRow(Item* group, const std::wstring& name, bool& value, const std::wstring& description = L"");
+  Item* AddNumberRow(Item* group, const std::wstring& name, int& value, int minimum, int maximum,
+                     const std::wstring& description = L"");
+  Item* AddTextRow(Item* group, const std::wstring& name, std::wstring& value, const std::wstring& description = L"");
   void SizeWindow(int templateId) override;
 
 private:

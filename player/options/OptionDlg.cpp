@@ -11,6 +11,9 @@
 
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
+#include "player/options/DetailBBSBarDlg.h"
+#include "player/options/DetailBBSBrowserDlg.h"
+#include "player/options/DetailBBSCommonDlg.h"
 #include "player/options/OperationMouseDlg.h"
 #include "player/options/OperationVariationDlg.h"
 #include "player/options/OperationWindowDlg.h"
@@ -38,15 +41,30 @@ bool ListSkinNames(const std::filesystem::path& folder, std::vector<std::wstring
 // Every page object. A page not built yet is absent from the tree (AddPage refuses null).
 struct COptionDlg::PageSet {
   explicit PageSet(sl::PlayerConfig& c)
-      : mouse(State(c, kStateOperationMouse), &c.operation),
+      : bbsCommon(State(c, kStateBBSCommonGeneral), &c.detail.board, &c.detail.font),
+        bbsBar(State(c, kStateBBSCommonGeneral), &c.detail.board),
+        bbsBrowser(State(c, kStateBBSCommonGeneral), &c.detail.board, &c.detail.popup, &c.detail.scroll),
+        mouse(State(c, kStateOperationMouse), &c.operation),
         variation(State(c, kStateOperationVariation), &c.operation),
         window(State(c, kStateOperationWindow), &c.operation) {}
   static OptionPageState* State(sl::PlayerConfig& c, int index) {
     return &c.optionState.pages[static_cast<std::size_t>(index)];
   }
   // The remembered tabs go into the holders before the run and come back after it.
-  void LoadTabs(const sl::OptionDialogState&) {}
-  void SaveTabs(sl::OptionDialogState&) const {}
+  void LoadTabs(const sl::OptionDialogState& s) {
+    bbsCommon.SetSelectedTab(s.common);
+    bbsBar.SetSelectedTab(s.bar);
+    bbsBrowser.SetSelectedTab(s.browser);
+  }
+  void SaveTabs(sl::OptionDialogState& s) const {
+    s.common = bbsCommon.SelectedTab();
+    s.bar = bbsBar.SelectedTab();
+    s.browser = bbsBrowser.SelectedTab();
+  }
+
+  CDetailBBSCommonDlg bbsCommon;
+  CDetailBBSBarDlg bbsBar;
+  CDetailBBSBrowserDlg bbsBrowser;
 
   COperationMouseDlg mouse;
   COperationVariationDlg variation;
@@ -150,9 +168,9 @@ void COptionDlg::BuildPages() {
       {L"詳細設定", L"スナップショット", 249, nullptr},
       {L"詳細設定", L"起動時", 249, nullptr},
       {L"詳細設定", L"終了時", 164, nullptr},
-      {L"BBS設定", L"共通", 245, nullptr},
-      {L"BBS設定", L"BBSバー", 245, nullptr},
-      {L"BBS設定", L"内蔵BBSブラウザ", 245, nullptr},
+      {L"BBS設定", L"共通", 245, &p.bbsCommon},
+      {L"BBS設定", L"BBSバー", 245, &p.bbsBar},
+      {L"BBS設定", L"内蔵BBSブラウザ", 245, &p.bbsBrowser},
       {L"操作設定", L"ショートカット", 136, nullptr},
       {L"操作設定", L"マウス", 249, &p.mouse},
       {L"操作設定", L"ホイール変化量", 249, &p.variation},

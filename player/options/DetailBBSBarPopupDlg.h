@@ -1,0 +1,17 @@
+#pragma once
+
+#include "player/options/BasePropDlg.h"
+#include "player/settings/BoardConfig.h"
+
+// "ポップアップ" tab of the BBS bar: the res popup's count, delay and position.
+class CDetailBBSBarPopupDlg : public CBasePropDlg {
+public:
+  CDetailBBSBarPopupDlg(OptionPageState* state, sl::BoardConfig* record) : CBasePropDlg(state), record_(record) {}
+  void ResetToDefault() override;
+
+protected:
+  void OnInitDialog() override;
+
+private:
+  sl::BoardConfig* record_;
+};

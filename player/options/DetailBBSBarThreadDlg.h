@@ -1,0 +1,17 @@
+#pragma once
+
+#include "player/options/BasePropDlg.h"
+#include "player/settings/BoardConfig.h"
+
+// "スレッド" tab of the BBS bar: when the bar updates its thread.
+class CDetailBBSBarThreadDlg : public CBasePropDlg {
+public:
+  CDetailBBSBarThreadDlg(OptionPageState* state, sl::BoardConfig* record) : CBasePropDlg(state), record_(record) {}
+  void ResetToDefault() override;
+
+protected:
+  void OnInitDialog() override;
+
+private:
+  sl::BoardConfig* record_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "player/options/BasePropDlg.h"
+#include "player/settings/BoardConfig.h"
+
+// "スレッド" tab of the built-in browser: posts shown and loaded at a time, anchor range.
+class CDetailBBSBrowserThreadDlg : public CBasePropDlg {
+public:
+  CDetailBBSBrowserThreadDlg(OptionPageState* state, sl::BoardConfig* record) : CBasePropDlg(state), record_(record) {}
+  void ResetToDefault() override;
+
+protected:
+  void OnInitDialog() override;
+
+private:
+  sl::BoardConfig* record_;
+};

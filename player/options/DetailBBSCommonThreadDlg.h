@@ -1,0 +1,17 @@
+#pragma once
+
+#include "player/options/BasePropDlg.h"
+#include "player/settings/BoardConfig.h"
+
+// "スレッド" tab of the common BBS settings: automatic reload, thread moves, new posts, histories.
+class CDetailBBSCommonThreadDlg : public CBasePropDlg {
+public:
+  CDetailBBSCommonThreadDlg(OptionPageState* state, sl::BoardConfig* record) : CBasePropDlg(state), record_(record) {}
+  void ResetToDefault() override;
+
+protected:
+  void OnInitDialog() override;
+
+private:
+  sl::BoardConfig* record_;
+};
