@@ -17,8 +17,7 @@ void CDisplayAspectDlg::OnInitDialog() {
   side_ = std::make_unique<CListEditSide>(list_, false, page);
   CListEditSide& s = *side_;
   s.List()->SetColumns({{L"アスペクト比", units.X(90)}});
-  s.AddButton(QStringLiteral("↑"), [&s] { s.List()->MoveSelectedUp(); });
-  s.AddButton(QStringLiteral("↓"), [&s] { s.List()->MoveSelectedDown(); });
+  s.AddRowButtons(false);
   s.AddField({QStringLiteral("横"), 1, INT_MAX, 4, [this](int row) { return aspect[row].x; },
               [this](int row, int value) { aspect[row].x = value; }});
   s.AddField({QStringLiteral("縦"), 1, INT_MAX, 3, [this](int row) { return aspect[row].y; },

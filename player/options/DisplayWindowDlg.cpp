@@ -16,10 +16,7 @@ void CDisplayWindowDlg::OnInitDialog() {
   zoomSide_ = std::make_unique<CListEditSide>(zoomList_, true, page);
   CListEditSide& z = *zoomSide_;
   z.List()->SetColumns({{L"", units.X(18)}, {L"倍率", units.X(70)}});
-  z.AddButton(QStringLiteral("追加"), [&z] { z.List()->AddItem(); });
-  z.AddButton(QStringLiteral("削除"), [&z] { z.List()->DeleteSelected(); });
-  z.AddButton(QStringLiteral("↑"), [&z] { z.List()->MoveSelectedUp(); });
-  z.AddButton(QStringLiteral("↓"), [&z] { z.List()->MoveSelectedDown(); });
+  z.AddRowButtons(true);
   z.AddField({QStringLiteral("倍率"), 10, 1000, 100, [this](int row) { return zoom[row].percent; },
               [this](int row, int value) { zoom[row].percent = value; }});
   z.AddButton(QStringLiteral("すべてデフォルト"), [this] {
@@ -32,10 +29,7 @@ void CDisplayWindowDlg::OnInitDialog() {
   sizeSide_ = std::make_unique<CListEditSide>(sizeList_, true, page);
   CListEditSide& s = *sizeSide_;
   s.List()->SetColumns({{L"", units.X(18)}, {L"サイズ", units.X(70)}});
-  s.AddButton(QStringLiteral("追加"), [&s] { s.List()->AddItem(); });
-  s.AddButton(QStringLiteral("削除"), [&s] { s.List()->DeleteSelected(); });
-  s.AddButton(QStringLiteral("↑"), [&s] { s.List()->MoveSelectedUp(); });
-  s.AddButton(QStringLiteral("↓"), [&s] { s.List()->MoveSelectedDown(); });
+  s.AddRowButtons(true);
   s.AddField({QStringLiteral("横"), 16, 10000, 800, [this](int row) { return size[row].width; },
               [this](int row, int value) { size[row].width = value; }});
   s.AddField({QStringLiteral("縦"), 16, 10000, 600, [this](int row) { return size[row].height; },

@@ -35,6 +35,15 @@ QPushButton* CListEditSide::AddButton(const QString& text, std::function<void()>
   return button;
 }
 
+void CListEditSide::AddRowButtons(bool addRemove) {
+  if (addRemove) {
+    AddButton(QStringLiteral("追加"), [this] { list_->AddItem(); });
+    AddButton(QStringLiteral("削除"), [this] { list_->DeleteSelected(); });
+  }
+  AddButton(QStringLiteral("↑"), [this] { list_->MoveSelectedUp(); });
+  AddButton(QStringLiteral("↓"), [this] { list_->MoveSelectedDown(); });
+}
+
 void CListEditSide::AddField(Field field) {
   auto* box = new QSpinBox(widget_);
   box->setRange(field.minimum, field.maximum);

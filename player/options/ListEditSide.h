@@ -36,6 +36,8 @@ public:
   CTemplateListCtrl* List() const { return list_; }
   QSpinBox* Box(int index) const { return boxes_[static_cast<std::size_t>(index)]; }
   QPushButton* AddButton(const QString& text, std::function<void()> action);
+  // "追加" and "削除" when the list may change length, then "↑" and "↓".
+  void AddRowButtons(bool addRemove);
   void AddField(Field field);
   // Column header clicks sort: the handler gets the column.
   void OnHeaderClick(std::function<void(int column)> sort);
