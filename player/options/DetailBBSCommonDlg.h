@@ -4,6 +4,7 @@
 #include "player/options/DetailBBSCommonGeneralDlg.h"
 #include "player/options/DetailBBSCommonNetworkDlg.h"
 #include "player/options/DetailBBSCommonThreadDlg.h"
+#include "player/options/HostedWidgetPage.h"
 #include "player/options/TabHolderDlg.h"
 
 // "共通" of the BBS settings: what the BBS bar and the built-in browser share. `states` are the
@@ -16,4 +17,6 @@ public:
   CDetailBBSCommonNetworkDlg network;
   CDetailBBSCommonThreadDlg thread;
   CDetailBBSCommonFontDlg font;
+  CHostedWidgetPage urlRules;      // a CReplaceDlg on the address rules
+  CHostedWidgetPage messageRules;  // and one on the message rules
 };

@@ -40,10 +40,10 @@ bool ListSkinNames(const std::filesystem::path& folder, std::vector<std::wstring
 
 // Every page object. A page not built yet is absent from the tree (AddPage refuses null).
 struct COptionDlg::PageSet {
-  explicit PageSet(sl::PlayerConfig& c)
+  PageSet(sl::PlayerConfig& c, const std::vector<std::wstring>& skinNames)
       : bbsCommon(State(c, kStateBBSCommonGeneral), &c.detail.board, &c.detail.font),
         bbsBar(State(c, kStateBBSCommonGeneral), &c.detail.board),
-        bbsBrowser(State(c, kStateBBSCommonGeneral), &c.detail.board, &c.detail.popup, &c.detail.scroll),
+        bbsBrowser(State(c, kStateBBSCommonGeneral), &c.detail, &skinNames),
         mouse(State(c, kStateOperationMouse), &c.operation),
         variation(State(c, kStateOperationVariation), &c.operation),
         window(State(c, kStateOperationWindow), &c.operation) {}
@@ -72,7 +72,7 @@ struct COptionDlg::PageSet {
 };
 
 COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path programFolder, QWidget* parent)
-    : QDialog(parent), config_(config), programFolder_(std::move(programFolder)), owned_(std::make_unique<PageSet>(config_)) {
+    : QDialog(parent), config_(config), programFolder_(std::move(programFolder)), owned_(std::make_unique<PageSet>(config_, skinNames_)) {
   setWindowTitle(QStringLiteral("オプション"));
   const qvl::ui::DialogUnits units(font());
   auto* layout = new QHBoxLayout(this);

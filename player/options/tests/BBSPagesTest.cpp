@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
+#include "board/views/ReplaceDlg.h"
+#include "board/views/SkinConfigDlg.h"
 #include "player/options/DetailBBSBarDlg.h"
 #include "player/options/DetailBBSBrowserDlg.h"
 #include "player/options/DetailBBSCommonDlg.h"
@@ -19,6 +22,7 @@ protected:
   QWidget host;
   OptionPageState states[12];
   sl::DetailConfig detail;
+  std::vector<std::wstring> skinNames{L"chat", L"default", L"night"};
 };
 
 TEST_F(BBSPagesTest, HolderMakesOnlyTheRememberedTabAndRemembersTheLastOne) {
@@ -164,7 +168,7 @@ TEST_F(BBSPagesTest, BarPopupStoresThePositionChoiceAndClampsTheCount) {
 }
 
 TEST_F(BBSPagesTest, BrowserPopupBorderColourIsOfferedOnlyWithoutThe3DEdge) {
-  CDetailBBSBrowserDlg holder(states, &detail.board, &detail.popup, &detail.scroll);
+  CDetailBBSBrowserDlg holder(states, &detail, &skinNames);
   holder.SetSelectedTab(1);
   holder.Create(&host);
   CDetailBBSBrowserPopupDlg& page = holder.popup;
@@ -193,6 +197,40 @@ TEST_F(BBSPagesTest, BrowserPopupBorderColourIsOfferedOnlyWithoutThe3DEdge) {
   EXPECT_EQ(detail.scroll.delta, 9);
   EXPECT_EQ(detail.board.def, 50);
   EXPECT_EQ(detail.board.partial, 1010);
+}
+
+TEST_F(BBSPagesTest, RuleTabsEditTheBoardRulesInPlace) {
+  detail.board.messageRules.clear();
+  CDetailBBSCommonDlg holder(states, &detail.board, &detail.font);
+  holder.Create(&host);
+  ASSERT_EQ(holder.Tabs().size(), 6u);
+  EXPECT_EQ(holder.Tabs()[5].text, L"レス本文置換");
+  holder.SelectTab(5);
+  auto* rules = dynamic_cast<CReplaceDlg*>(holder.messageRules.Widget());
+  ASSERT_NE(rules, nullptr);
+  rules->AddButton().click();
+  EXPECT_EQ(detail.board.messageRules.size(), 1u);
+  rules->DefaultButton().click();
+  EXPECT_EQ(detail.board.messageRules.size(), bbs::BoardControl::DefaultMessageRules().size());
+  holder.Destroy();
+  EXPECT_EQ(holder.messageRules.Widget(), nullptr);
+}
+
+TEST_F(BBSPagesTest, SkinTabsGetTheirRecordAndTheFolderChoices) {
+  detail.threadSkin.folder = L"night";
+  CDetailBBSBrowserDlg holder(states, &detail, &skinNames);
+  holder.SetSelectedTab(3);
+  holder.Create(&host);
+  auto* thread = dynamic_cast<CSkinConfigDlg*>(holder.threadSkin.Widget());
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(thread->skin.folder, L"night");
+  EXPECT_EQ(thread->defaults.folders, skinNames);
+  EXPECT_EQ(thread->defaults.folder, L"chat");
+  EXPECT_FALSE(holder.popupSkin.HasWindow());
+  holder.SelectTab(4);
+  EXPECT_EQ(dynamic_cast<CSkinConfigDlg*>(holder.popupSkin.Widget())->defaults.folder, L"default");
+  holder.Destroy();
+  EXPECT_EQ(detail.threadSkin.folder, L"night");
 }
 
 }  // namespace
