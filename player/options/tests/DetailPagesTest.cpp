@@ -6,12 +6,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "player/options/DetailBrowserDlg.h"
 #include "player/options/DetailEndDlg.h"
+#include "player/options/DetailNetworkDlg.h"
 #include "player/options/DetailSnapshotDlg.h"
 #include "player/options/DetailStartDlg.h"
+#include "player/options/DetailTypeDlg.h"
 #include "player/options/DisplayDatetimeDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 #include "player/settings/PlayerConfig.h"
@@ -191,6 +194,34 @@ TEST_F(DetailPagesTest, DatetimeRoundTripAndFallbacks) {
   EXPECT_TRUE(page.Source(2)->isChecked());
   page.Destroy();
   EXPECT_EQ(page.config, sl::DatetimeConfig());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailPagesTest, TabHoldersOpenOnTheRememberedTabAndMakeTheOtherOnDemand) {
+  OptionPageState states[2];
+  sl::TypeConfig type;
+  CDetailTypeDlg holder(states, &type);
+  holder.SetSelectedTab(1);
+  holder.Create(&host);
+  EXPECT_EQ(holder.TabControl()->tabText(0), QStringLiteral("WMV"));
+  EXPECT_EQ(holder.TabControl()->tabText(1), QStringLiteral("FLV"));
+  EXPECT_TRUE(holder.flv.HasWindow());
+  EXPECT_FALSE(holder.wmv.HasWindow());
+  holder.SelectTab(0);
+  EXPECT_TRUE(holder.wmv.HasWindow());
+  EXPECT_EQ(holder.SelectedTab(), 0);
+  holder.Destroy();
+  EXPECT_EQ(holder.SelectedTab(), 0);
+
+  sl::NetworkConfig network;
+  CDetailNetworkDlg net(states, &network);
+  net.Create(&host);
+  EXPECT_EQ(net.TabControl()->tabText(1), QStringLiteral("PeerCast"));
+  EXPECT_TRUE(net.general.HasWindow());
+  EXPECT_FALSE(net.peercast.HasWindow());
 }
 
 }  // namespace
