@@ -15,6 +15,8 @@
 #include "player/options/DetailSnapshotDlg.h"
 #include "player/options/DetailStartDlg.h"
 #include "player/options/DetailTypeDlg.h"
+#include "player/options/DisplayInformationDlg.h"
+#include "board/views/ReplaceDlg.h"
 #include "player/options/DisplayDatetimeDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 #include "player/settings/PlayerConfig.h"
@@ -222,6 +224,44 @@ TEST_F(DetailPagesTest, TabHoldersOpenOnTheRememberedTabAndMakeTheOtherOnDemand)
   EXPECT_EQ(net.TabControl()->tabText(1), QStringLiteral("PeerCast"));
   EXPECT_TRUE(net.general.HasWindow());
   EXPECT_FALSE(net.peercast.HasWindow());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailPagesTest, ChannelInformationSwitchesAndFieldDefaults) {
+  sl::InformationConfig config;
+  config.status[3] = false;
+  config.rules[0].push_back({true, L"x", L"a", L"b"});
+  CDisplayInformationDlg holder(&state, &config);
+  holder.Create(&host);
+  ASSERT_EQ(holder.TabControl()->count(), 9);
+  EXPECT_EQ(holder.TabControl()->tabText(3), QStringLiteral("ジャンル"));
+  EXPECT_TRUE(holder.general.HasWindow());
+  EXPECT_FALSE(holder.Rules(2).HasWindow());
+  PropertyItem* desc = FindRow(holder.general, L"チャンネル情報置換(ステータスバー)", L"詳細");
+  ASSERT_TRUE(desc);
+  EXPECT_FALSE(desc->BoolValue());
+  FindRow(holder.general, L"チャンネル情報置換(ポップアップ)", L"アルバム")->Toggle();
+  holder.general.ResetToDefault();  // the switches come back on, the rules stay
+  FindRow(holder.general, L"チャンネル情報置換(ポップアップ)", L"タイトル")->Toggle();
+
+  holder.SelectTab(3);
+  auto* genre = static_cast<CReplaceDlg*>(holder.Rules(2).Widget());
+  ASSERT_TRUE(genre);
+  config.rules[2].clear();
+  genre->DefaultButton().click();
+  ASSERT_EQ(config.rules[2].size(), 1u);
+  EXPECT_EQ(config.rules[2][0].desc, L"YP掲載設定を削除");
+  holder.SelectTab(1);
+  static_cast<CReplaceDlg*>(holder.Rules(0).Widget())->DefaultButton().click();
+  EXPECT_TRUE(config.rules[0].empty());
+  holder.Destroy();
+
+  EXPECT_TRUE(config.status[3]);
+  EXPECT_TRUE(config.panel[7]);
+  EXPECT_FALSE(config.panel[6]);
 }
 
 }  // namespace
