@@ -15,6 +15,7 @@
 #include "player/options/DetailBBSBrowserDlg.h"
 #include "player/options/DetailBBSCommonDlg.h"
 #include "player/options/OperationMouseDlg.h"
+#include "player/options/OperationShortcutDlg.h"
 #include "player/options/OperationVariationDlg.h"
 #include "player/options/OperationWindowDlg.h"
 #include "player/options/OptionPage.h"
@@ -46,7 +47,9 @@ struct COptionDlg::PageSet {
         bbsBrowser(State(c, kStateBBSCommonGeneral), &c.detail, &skinNames),
         mouse(State(c, kStateOperationMouse), &c.operation),
         variation(State(c, kStateOperationVariation), &c.operation),
-        window(State(c, kStateOperationWindow), &c.operation) {}
+        window(State(c, kStateOperationWindow), &c.operation) {
+    shortcut.shortcuts = c.operation.shortcuts;
+  }
   static OptionPageState* State(sl::PlayerConfig& c, int index) {
     return &c.optionState.pages[static_cast<std::size_t>(index)];
   }
@@ -56,6 +59,8 @@ struct COptionDlg::PageSet {
     bbsBar.SetSelectedTab(s.bar);
     bbsBrowser.SetSelectedTab(s.browser);
   }
+  // The shortcut page edits its own copy of the bindings.
+  void SaveShortcuts(sl::OperationConfig& operation) const { operation.shortcuts = shortcut.shortcuts; }
   void SaveTabs(sl::OptionDialogState& s) const {
     s.common = bbsCommon.SelectedTab();
     s.bar = bbsBar.SelectedTab();
@@ -66,6 +71,7 @@ struct COptionDlg::PageSet {
   CDetailBBSBarDlg bbsBar;
   CDetailBBSBrowserDlg bbsBrowser;
 
+  COperationShortcutDlg shortcut;
   COperationMouseDlg mouse;
   COperationVariationDlg variation;
   COperationWindowDlg window;
@@ -171,7 +177,7 @@ void COptionDlg::BuildPages() {
       {L"BBS設定", L"共通", 245, &p.bbsCommon},
       {L"BBS設定", L"BBSバー", 245, &p.bbsBar},
       {L"BBS設定", L"内蔵BBSブラウザ", 245, &p.bbsBrowser},
-      {L"操作設定", L"ショートカット", 136, nullptr},
+      {L"操作設定", L"ショートカット", 136, &p.shortcut},
       {L"操作設定", L"マウス", 249, &p.mouse},
       {L"操作設定", L"ホイール変化量", 249, &p.variation},
       {L"操作設定", L"ウィンドウ", 249, &p.window},
@@ -228,6 +234,14 @@ void COptionDlg::OnTreeSelChanged(QTreeWidgetItem* item) {
 void COptionDlg::DestroyPages() {
   for (OptionPageEntry& entry : pages_) entry.page->Destroy();
   owned_->SaveTabs(config_.optionState);
+  owned_->SaveShortcuts(config_.operation);
+}
+
+void COptionDlg::SetShortcutNames(const COperationShortcutDlg::Names& names) {
+  COperationShortcutDlg::Names& target = owned_->shortcut.names;
+  if (names.command) target.command = names.command;
+  if (names.key) target.key = names.key;
+  if (names.modifier) target.modifier = names.modifier;
 }
 
 void COptionDlg::done(int result) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "player/options/OperationShortcutDlg.h"
 #include "player/settings/PlayerConfig.h"
 
 class COptionPage;
@@ -66,6 +67,9 @@ public:
   const sl::PlayerConfig& Config() const { return config_; }
   // What comes back after OK and Cancel alike: the selected page and tabs, the page states.
   void TakeRemembered(sl::PlayerConfig& live) const;
+
+  // The command and key names the shortcut page shows; an empty member keeps the plain one.
+  void SetShortcutNames(const COperationShortcutDlg::Names& names);
 
   const std::vector<OptionPageEntry>& Pages() const { return pages_; }
   int SelectedPage() const { return config_.optionState.option; }
