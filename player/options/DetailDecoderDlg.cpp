@@ -14,6 +14,8 @@
 #include <cwctype>
 #include <utility>
 
+#include "platform/media/DecoderCatalogue.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
@@ -47,6 +49,27 @@ bool CDetailDecoderDlg::NaturalLess(const std::wstring& a, const std::wstring& b
     ++j;
   }
   return a.size() - i < b.size() - j;
+}
+
+CDetailDecoderDlg::Catalogue CDetailDecoderDlg::FromMedia(std::shared_ptr<const qvl::media::DecoderCatalogue> decoders) {
+  Catalogue catalogue;
+  catalogue.enumerate = [decoders] {
+    std::vector<FilterMoniker> out;
+    if (!decoders) return out;
+    for (const auto& info : decoders->Entries())
+      out.push_back({qvl::text::FromUtf8(info.friendlyName), qvl::text::FromUtf8(info.name)});
+    return out;
+  };
+  catalogue.classId = [decoders](const FilterMoniker& moniker) -> std::optional<sl::ClassId> {
+    if (!decoders) return std::nullopt;
+    for (const auto& info : decoders->Entries()) {
+      if (qvl::text::FromUtf8(info.name) != moniker.devicePath) continue;
+      sl::ClassId id;
+      if (sl::ClassId::FromString(qvl::text::FromUtf8(info.id), id)) return id;
+    }
+    return std::nullopt;
+  };
+  return catalogue;
 }
 
 void CDetailDecoderDlg::OnInitDialog() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "player/options/OptionPage.h"
 #include "player/settings/ClassId.h"
 #include "player/settings/FilterEntry.h"
+
+namespace qvl::media {
+class DecoderCatalogue;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +39,9 @@ public:
   };
 
   CDetailDecoderDlg() : COptionPage(kTemplateId) {}
+
+  // The media layer's decoders: the path is the libavcodec decoder name, the class id its stable id.
+  static Catalogue FromMedia(std::shared_ptr<const qvl::media::DecoderCatalogue> decoders);
 
   bool dxva2 = true;
   std::vector<sl::FilterEntry> video;

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "platform/media/DecoderCatalogue.h"
 #include "platform/ui/MessageBox.h"
 #include "player/options/DetailDecoderDlg.h"
 #include "player/options/tests/PageTestUtil.h"
@@ -112,6 +113,30 @@ TEST_F(DetailDecoderDlgTest, CheckClicksRemoveAndMove) {
 
   page.Dxva2Box()->click();
   EXPECT_FALSE(page.dxva2);
+}
+
+TEST_F(DetailDecoderDlgTest, TheMediaLayersDecodersAreOffered) {
+  qvl::media::DecoderInfo h264;
+  h264.name = "h264";
+  h264.friendlyName = "FFmpeg H.264 / AVC";
+  h264.id = qvl::media::DecoderCatalogue::IdForName("h264");
+  qvl::media::DecoderInfo broken;
+  broken.name = "odd";
+  broken.friendlyName = "Odd";
+  broken.id = "not an id";
+  CDetailDecoderDlg media;
+  media.catalogue = CDetailDecoderDlg::FromMedia(std::make_shared<qvl::media::DecoderCatalogue>(
+      std::vector<qvl::media::DecoderInfo>{h264, broken}));
+  media.Create(&host);
+  ASSERT_EQ(media.Installed().size(), 2u);
+  EXPECT_EQ(media.Installed()[0].friendlyName, L"FFmpeg H.264 / AVC");
+  media.OnAdd(CDetailDecoderDlg::kVideo);
+  ASSERT_EQ(media.video.size(), 1u);
+  EXPECT_EQ(media.video[0].id.ToString(), std::wstring(h264.id.begin(), h264.id.end()));  // ASCII
+  media.Choices(CDetailDecoderDlg::kVideo)->setCurrentIndex(1);
+  media.OnAdd(CDetailDecoderDlg::kVideo);
+  EXPECT_EQ(media.video.size(), 1u);
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace
