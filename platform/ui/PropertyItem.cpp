@@ -50,7 +50,6 @@ PropertyItem::PropertyItem(Kind kind, const std::wstring& name, const std::wstri
     QFont bold = font(0);
     bold.setBold(true);
     setFont(0, bold);
-    setFirstColumnSpanned(true);
   }
 }
 
@@ -118,6 +117,7 @@ void PropertyItem::AddSubItem(PropertyItem* item) {
 
 void PropertyItem::Attach(PropertyGrid* grid) {
   grid_ = grid;
+  if (kind_ == Kind::Group) setFirstColumnSpanned(true);  // only takes once the row is in a tree
   if (kind_ != Kind::Group && !editor_) CreateEditor();
   RefreshName();
   RefreshEditor();
