@@ -1,6 +1,9 @@
 #include "player/utl/TextUtility.h"
 
+#include <boost/regex.hpp>
+
 #include "platform/http/Gzip.h"
+#include "platform/text/WidthFold.h"
 #include "platform/text/Utf8.h"
 
 namespace utl {
@@ -57,6 +60,29 @@ bool GzipDecompress(std::string& out, std::string_view in, std::size_t maxOut) {
   }
   if (!ok) out.clear();
   return ok;
+}
+
+void SplitLines(const std::wstring& text, bool trim, const std::function<void(const std::wstring&)>& each) {
+  try {
+    static const boost::wregex plain(L"(?:\\r\\n|[\\n\\r\\f\\v\\x{85}\\x{2028}\\x{2029}])|\\z");
+    static const boost::wregex trimmed(
+        L"\\A\\s|\\s*(?:\\r\\n|[\\n\\r\\f\\v\\x{85}\\x{2028}\\x{2029}])\\s*|\\s*\\z");
+    const auto& separator = trim ? trimmed : plain;
+    auto start = text.begin();
+    for (boost::wsregex_iterator it(text.begin(), text.end(), separator), end; it != end; ++it) {
+      each(std::wstring(start, (*it)[0].first));
+      start = (*it)[0].second;
+    }
+    if (start != text.end()) each(std::wstring(start, text.end()));
+  } catch (...) {
+    // the rest is skipped
+  }
+}
+
+bool ToHalfWidth(const std::wstring& text, std::wstring& out) {
+  if (text.empty()) return false;
+  out = qvl::text::FoldToHalfWidth(text);
+  return true;
 }
 
 }  // namespace utl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,14 @@ std::wstring ToWide(std::string_view bytes);
 // Clears out and gunzips in into it. False on a format error, a cut stream or more than
 // maxOut bytes; out is then empty.
 bool GzipDecompress(std::string& out, std::string_view in, std::size_t maxOut = kMaxGunzipBytes);
+
+// Calls each once per piece of the text, split at line breaks (CR LF, LF, CR, FF, VT, NEL, LS,
+// PS) and at the end: "a\r\nb" gives a and b, "a\r\n" gives a and "", "" gives "". With trim, the
+// white space around each break and at both ends goes with the separator, so blank lines vanish.
+// An exception from each ends the split and goes no further.
+void SplitLines(const std::wstring& text, bool trim, const std::function<void(const std::wstring&)>& each);
+
+// The half-width form of the text into out; false, out unchanged, for an empty text.
+bool ToHalfWidth(const std::wstring& text, std::wstring& out);
 
 }  // namespace utl
