@@ -115,35 +115,6 @@ std::wstring GetFileName(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-int CompareLogical(const std::wstring& a, const std::wstring& b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (std::iswdigit(a[i]) && std::iswdigit(b[j])) {
-      std::size_t ei = i, ej = j;
-      while (ei < a.size() && std::iswdigit(a[ei])) ++ei;
-      while (ej < b.size() && std::iswdigit(b[ej])) ++ej;
-      std::size_t si = i, sj = j;
-      while (si + 1 < ei && a[si] == L'0') ++si;
-      while (sj + 1 < ej && b[sj] == L'0') ++sj;
-      if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
-      for (; si < ei; ++si, ++sj) {
-        if (a[si] != b[sj]) return a[si] < b[sj] ? -1 : 1;
-      }
-      i = ei;
-      j = ej;
-      continue;
-    }
-    const auto ca = std::towlower(a[i]);
-    const auto cb = std::towlower(b[j]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    ++i;
-    ++j;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
 bool ListSubfolders(const std::wstring& path, std::vector<std::wstring>& out) {
   if (path.empty()) return false;
   const bool listed = ListFolder(FolderOf(path), out, [](const std::filesystem::directory_entry& entry) {

@@ -7,6 +7,7 @@
 
 #include "platform/types/WinTypes.h"
 #include "player/utl/DateTimeText.h"
+#include "player/utl/LogicalCompare.h"
 
 namespace utl {
 
@@ -34,9 +35,6 @@ bool CreateProcessWithArgs(const std::wstring& program, const std::wstring& argu
 std::wstring ResolvePath(const std::wstring& base, const std::wstring& path);
 // The part after the last "/"; the whole text when there is none.
 std::wstring GetFileName(const std::wstring& path);
-
-// Orders like the Windows shell: digit runs by value, letters without case ("file2" < "file10").
-int CompareLogical(const std::wstring& a, const std::wstring& b);
 
 // Appends the sub-folders of the path's folder part (a path ending in "/" is listed itself) and
 // sorts the whole list in logical order. False for an empty path or an unreadable folder.

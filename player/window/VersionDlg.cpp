@@ -23,6 +23,7 @@ CVersionDlg::CVersionDlg(const sl::BrowserConfig& browser, QWidget* parent)
   link_->setOpenExternalLinks(false);
   link_->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
   connect(link_, &QLabel::linkActivated, this, [this] { OnLinkClick(); });
+  link_->setVisible(!url.isEmpty());
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(name);
@@ -31,4 +32,7 @@ CVersionDlg::CVersionDlg(const sl::BrowserConfig& browser, QWidget* parent)
   layout->addWidget(buttons);
 }
 
-void CVersionDlg::OnLinkClick() { utl::RunProgram(browser_.def, browser_.web, kMakerUrl); }
+void CVersionDlg::OnLinkClick() {
+  if (*kMakerUrl == 0) return;
+  utl::RunProgram(browser_.def, browser_.web, kMakerUrl);
+}

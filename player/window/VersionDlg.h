@@ -9,7 +9,8 @@ class QLabel;
 // The about box: program name and version, and a link to the maker's page.
 class CVersionDlg : public QDialog {
 public:
-  static constexpr const wchar_t* kMakerUrl = L"https://github.com/qvlplayer/qvlplayer";
+  // The maker's site; empty (no link shown) until the project has one.
+  static constexpr const wchar_t* kMakerUrl = L"";
 
   // browser: the live web-browser settings, read when the link is clicked.
   explicit CVersionDlg(const sl::BrowserConfig& browser, QWidget* parent = nullptr);

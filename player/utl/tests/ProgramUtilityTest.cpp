@@ -25,14 +25,6 @@ TEST(GetFileName, AfterLastSlash) {
   EXPECT_EQ(utl::GetFileName(L"/a/"), L"");
 }
 
-TEST(CompareLogical, NumbersByValueLettersWithoutCase) {
-  EXPECT_LT(utl::CompareLogical(L"file2", L"file10"), 0);
-  EXPECT_GT(utl::CompareLogical(L"file10", L"file2"), 0);
-  EXPECT_EQ(utl::CompareLogical(L"File02", L"file2"), 0);
-  EXPECT_LT(utl::CompareLogical(L"a", L"B"), 0);
-  EXPECT_LT(utl::CompareLogical(L"ab", L"abc"), 0);
-}
-
 TEST(FindNeighbourFile, OrderWrapAndDescending) {
   qvl::testing::TempDir dir;
   for (const char* name : {"file10.flv", "file2.flv", "file1.flv"}) std::ofstream(dir.path() / name) << "x";
