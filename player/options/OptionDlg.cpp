@@ -12,6 +12,12 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
 #include "player/options/DetailBBSBarDlg.h"
+#include "player/options/DetailBrowserDlg.h"
+#include "player/options/DetailNetworkDlg.h"
+#include "player/options/DetailSnapshotDlg.h"
+#include "player/options/DetailStartDlg.h"
+#include "player/options/DetailTypeDlg.h"
+#include "player/options/DisplayInformationDlg.h"
 #include "player/options/DetailBBSBrowserDlg.h"
 #include "player/options/DetailBBSCommonDlg.h"
 #include "player/options/OperationMouseDlg.h"
@@ -42,12 +48,18 @@ bool ListSkinNames(const std::filesystem::path& folder, std::vector<std::wstring
 // Every page object. A page not built yet is absent from the tree (AddPage refuses null).
 struct COptionDlg::PageSet {
   PageSet(sl::PlayerConfig& c, const std::vector<std::wstring>& skinNames)
-      : bbsCommon(State(c, kStateBBSCommonGeneral), &c.detail.board, &c.detail.font),
+      : network(State(c, kStateNetworkGeneral), &c.detail.network),
+        type(State(c, kStateTypeWmv), &c.detail.type),
+        browser(State(c, kStateBrowser), &c.detail.browser),
+        snapshot(State(c, kStateSnapshot), &c.detail.snapshot),
+        start(State(c, kStateStart), &c.detail.startRecent),
+        bbsCommon(State(c, kStateBBSCommonGeneral), &c.detail.board, &c.detail.font),
         bbsBar(State(c, kStateBBSCommonGeneral), &c.detail.board),
         bbsBrowser(State(c, kStateBBSCommonGeneral), &c.detail, &skinNames),
         mouse(State(c, kStateOperationMouse), &c.operation),
         variation(State(c, kStateOperationVariation), &c.operation),
-        window(State(c, kStateOperationWindow), &c.operation) {
+        window(State(c, kStateOperationWindow), &c.operation),
+        information(State(c, kStateInformation), &c.display.information) {
     shortcut.shortcuts = c.operation.shortcuts;
   }
   static OptionPageState* State(sl::PlayerConfig& c, int index) {
@@ -55,6 +67,9 @@ struct COptionDlg::PageSet {
   }
   // The remembered tabs go into the holders before the run and come back after it.
   void LoadTabs(const sl::OptionDialogState& s) {
+    network.SetSelectedTab(s.network);
+    type.SetSelectedTab(s.type);
+    information.SetSelectedTab(s.information);
     bbsCommon.SetSelectedTab(s.common);
     bbsBar.SetSelectedTab(s.bar);
     bbsBrowser.SetSelectedTab(s.browser);
@@ -62,11 +77,19 @@ struct COptionDlg::PageSet {
   // The shortcut page edits its own copy of the bindings.
   void SaveShortcuts(sl::OperationConfig& operation) const { operation.shortcuts = shortcut.shortcuts; }
   void SaveTabs(sl::OptionDialogState& s) const {
+    s.network = network.SelectedTab();
+    s.type = type.SelectedTab();
+    s.information = information.SelectedTab();
     s.common = bbsCommon.SelectedTab();
     s.bar = bbsBar.SelectedTab();
     s.browser = bbsBrowser.SelectedTab();
   }
 
+  CDetailNetworkDlg network;
+  CDetailTypeDlg type;
+  CDetailBrowserDlg browser;
+  CDetailSnapshotDlg snapshot;
+  CDetailStartDlg start;
   CDetailBBSCommonDlg bbsCommon;
   CDetailBBSBarDlg bbsBar;
   CDetailBBSBrowserDlg bbsBrowser;
@@ -75,6 +98,7 @@ struct COptionDlg::PageSet {
   COperationMouseDlg mouse;
   COperationVariationDlg variation;
   COperationWindowDlg window;
+  CDisplayInformationDlg information;
 };
 
 COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path programFolder, QWidget* parent)
@@ -167,12 +191,12 @@ void COptionDlg::BuildPages() {
   PageSet& p = *owned_;
   const Row rows[] = {
       {L"映像設定", L"映像調整", 179, nullptr},
-      {L"詳細設定", L"ネットワーク", 206, nullptr},
-      {L"詳細設定", L"タイプ", 202, nullptr},
+      {L"詳細設定", L"ネットワーク", 206, &p.network},
+      {L"詳細設定", L"タイプ", 202, &p.type},
       {L"詳細設定", L"デコーダ", 145, nullptr},
-      {L"詳細設定", L"ブラウザ", 249, nullptr},
-      {L"詳細設定", L"スナップショット", 249, nullptr},
-      {L"詳細設定", L"起動時", 249, nullptr},
+      {L"詳細設定", L"ブラウザ", 249, &p.browser},
+      {L"詳細設定", L"スナップショット", 249, &p.snapshot},
+      {L"詳細設定", L"起動時", 249, &p.start},
       {L"詳細設定", L"終了時", 164, nullptr},
       {L"BBS設定", L"共通", 245, &p.bbsCommon},
       {L"BBS設定", L"BBSバー", 245, &p.bbsBar},
@@ -184,7 +208,7 @@ void COptionDlg::BuildPages() {
       {L"表示設定", L"倍率/サイズ", 155, nullptr},
       {L"表示設定", L"アスペクト比", 160, nullptr},
       {L"表示設定", L"日時", 161, nullptr},
-      {L"表示設定", L"チャンネル情報", 199, nullptr},
+      {L"表示設定", L"チャンネル情報", 199, &p.information},
       {L"レイアウト", L"ステータスバー", 157, nullptr},
       {L"レイアウト", L"シークバー", 158, nullptr},
       {L"レイアウト", L"シークヒント", 162, nullptr},

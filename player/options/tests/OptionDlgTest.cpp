@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "player/options/DetailTypeDlg.h"
 #include "player/options/OptionDlg.h"
 #include "player/options/OptionPage.h"
 #include "player/options/tests/PageTestUtil.h"
@@ -83,6 +84,23 @@ TEST_F(OptionDlgTest, CancelStillWritesBackButLeavesTheLiveSettings) {
   EXPECT_EQ(live.operation.frame, 30);
   EXPECT_EQ(live.optionState.pages[COptionDlg::kStateOperationWindow].nameWidth, 77);
   EXPECT_EQ(live.optionState.option, static_cast<int>(window - dialog.Pages().data()));
+}
+
+TEST_F(OptionDlgTest, TabbedPagesOpenOnTheirRememberedTabAndGiveItBack) {
+  {
+    COptionDlg first(live, "/nonexistent");
+    live.optionState.option = static_cast<int>(FindEntry(first, L"タイプ") - first.Pages().data());
+  }
+  live.optionState.type = 1;
+  COptionDlg dialog(live, "/nonexistent");
+  auto* type = static_cast<CDetailTypeDlg*>(FindEntry(dialog, L"タイプ")->page);
+  EXPECT_TRUE(type->flv.HasWindow());
+  EXPECT_FALSE(type->wmv.HasWindow());
+  type->SelectTab(0);
+  dialog.reject();
+  sl::PlayerConfig after = live;
+  dialog.TakeRemembered(after);
+  EXPECT_EQ(after.optionState.type, 0);
 }
 
 TEST_F(OptionDlgTest, ListsTheSkinFoldersByName) {
