@@ -206,7 +206,7 @@ std::size_t RebuildIndexOf(const std::filesystem::path& path) {
     }
     offset += 11 + size + 4;
   }
-  amf0::Bytes block;
+  qvl::amf0::Bytes block;
   meta.RebuildKeyframeIndex(keyframes, block);
   return block.size();
 }

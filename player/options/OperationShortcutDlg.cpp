@@ -44,7 +44,7 @@ std::wstring DefaultModifierName(std::uint32_t mod) {
   return out;
 }
 
-// Every binding but `keep` with exactly this key and these modifiers loses both.
+// Every binding with exactly this key and these modifiers loses both.
 void TakeKeyAway(utl::ShortcutManager& shortcuts, std::uint32_t key, std::uint32_t mod) {
   for (auto& binding : shortcuts.shortcuts) {
     if (binding.key == key && binding.mod == mod) binding.key = binding.mod = 0;

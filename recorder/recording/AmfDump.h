@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "recorder/recording/Amf0.h"
+#include "platform/amf0/Amf0.h"
 
 namespace qvl::recording {
 

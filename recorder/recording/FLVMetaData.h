@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "recorder/recording/Amf0.h"
+#include "platform/amf0/Amf0.h"
 
 namespace qvl::recording {
 

@@ -1,9 +1,9 @@
-#include "recorder/recording/Amf0.h"
+#include "platform/amf0/Amf0.h"
 
 #include <bit>
 #include <cstring>
 
-namespace qvl::recording::amf0 {
+namespace qvl::amf0 {
 
 namespace {
 
@@ -172,4 +172,4 @@ std::size_t PropertyListSize(const Bytes& data, std::size_t offset, int depth,
   }
 }
 
-}  // namespace qvl::recording::amf0
+}  // namespace qvl::amf0

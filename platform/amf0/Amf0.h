@@ -8,7 +8,7 @@
 #include <vector>
 
 // AMF0 as FLV script tags carry it: big-endian numbers, the published markers.
-namespace qvl::recording::amf0 {
+namespace qvl::amf0 {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -60,4 +60,4 @@ using PropertyVisitor = std::function<void(const std::string& name, std::uint8_t
 std::size_t PropertyListSize(const Bytes& data, std::size_t offset, int depth,
                              const PropertyVisitor& visit = {});
 
-}  // namespace qvl::recording::amf0
+}  // namespace qvl::amf0
