@@ -11,7 +11,13 @@
 
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
+#include "platform/media/DecoderCatalogue.h"
 #include "player/options/DetailBBSBarDlg.h"
+#include "player/options/DetailDecoderDlg.h"
+#include "player/options/DetailEndDlg.h"
+#include "player/options/DisplayAspectDlg.h"
+#include "player/options/DisplayDatetimeDlg.h"
+#include "player/options/DisplayWindowDlg.h"
 #include "player/options/DetailBrowserDlg.h"
 #include "player/options/DetailNetworkDlg.h"
 #include "player/options/DetailSnapshotDlg.h"
@@ -25,6 +31,7 @@
 #include "player/options/OperationVariationDlg.h"
 #include "player/options/OperationWindowDlg.h"
 #include "player/options/OptionPage.h"
+#include "player/options/VideoAdjustDlg.h"
 
 namespace {
 
@@ -45,7 +52,7 @@ bool ListSkinNames(const std::filesystem::path& folder, std::vector<std::wstring
 
 }  // namespace
 
-// Every page object. A page not built yet is absent from the tree (AddPage refuses null).
+// Every page object. A row whose page is not built yet keeps its place in the list, greyed.
 struct COptionDlg::PageSet {
   PageSet(sl::PlayerConfig& c, const std::vector<std::wstring>& skinNames)
       : network(State(c, kStateNetworkGeneral), &c.detail.network),
@@ -61,6 +68,16 @@ struct COptionDlg::PageSet {
         window(State(c, kStateOperationWindow), &c.operation),
         information(State(c, kStateInformation), &c.display.information) {
     shortcut.shortcuts = c.operation.shortcuts;
+    video.config = c.video;
+    decoder.dxva2 = c.detail.dxva2;
+    decoder.video = c.detail.video;
+    decoder.audio = c.detail.audio;
+    decoder.catalogue = CDetailDecoderDlg::FromMedia(qvl::media::DecoderCatalogue::System());
+    end.config = c.detail.end;
+    zoom.zoom = c.display.zoom;
+    zoom.size = c.display.size;
+    aspect.aspect = c.display.aspect;
+    datetime.config = c.display.datetime;
   }
   static OptionPageState* State(sl::PlayerConfig& c, int index) {
     return &c.optionState.pages[static_cast<std::size_t>(index)];
@@ -74,8 +91,19 @@ struct COptionDlg::PageSet {
     bbsBar.SetSelectedTab(s.bar);
     bbsBrowser.SetSelectedTab(s.browser);
   }
-  // The shortcut page edits its own copy of the bindings.
-  void SaveShortcuts(sl::OperationConfig& operation) const { operation.shortcuts = shortcut.shortcuts; }
+  // These pages edit copies of their own; the copies go back into the working copy.
+  void SaveOwnCopies(sl::PlayerConfig& c) const {
+    c.operation.shortcuts = shortcut.shortcuts;
+    c.video = video.config;
+    c.detail.dxva2 = decoder.dxva2;
+    c.detail.video = decoder.video;
+    c.detail.audio = decoder.audio;
+    c.detail.end = end.config;
+    c.display.zoom = zoom.zoom;
+    c.display.size = zoom.size;
+    c.display.aspect = aspect.aspect;
+    c.display.datetime = datetime.config;
+  }
   void SaveTabs(sl::OptionDialogState& s) const {
     s.network = network.SelectedTab();
     s.type = type.SelectedTab();
@@ -85,11 +113,14 @@ struct COptionDlg::PageSet {
     s.browser = bbsBrowser.SelectedTab();
   }
 
+  CVideoAdjustDlg video;
   CDetailNetworkDlg network;
   CDetailTypeDlg type;
+  CDetailDecoderDlg decoder;
   CDetailBrowserDlg browser;
   CDetailSnapshotDlg snapshot;
   CDetailStartDlg start;
+  CDetailEndDlg end;
   CDetailBBSCommonDlg bbsCommon;
   CDetailBBSBarDlg bbsBar;
   CDetailBBSBrowserDlg bbsBrowser;
@@ -98,6 +129,9 @@ struct COptionDlg::PageSet {
   COperationMouseDlg mouse;
   COperationVariationDlg variation;
   COperationWindowDlg window;
+  CDisplayWindowDlg zoom;
+  CDisplayAspectDlg aspect;
+  CDisplayDatetimeDlg datetime;
   CDisplayInformationDlg information;
 };
 
@@ -165,7 +199,14 @@ bool COptionDlg::AddPage(QTreeWidgetItem* group, const std::wstring& name, COpti
   return true;
 }
 
+void COptionDlg::AddPlaceholder(QTreeWidgetItem* group, const std::wstring& name, int templateId) {
+  auto* item = new QTreeWidgetItem(group, QStringList{qvl::ui::ToQString(name)});
+  item->setDisabled(true);
+  pages_.push_back({item, name, nullptr, templateId});
+}
+
 void COptionDlg::ShowPage(OptionPageEntry& entry) {
+  if (!entry.page) return;
   if (!entry.page->HasWindow()) {
     QWidget* window = entry.page->Create(entry.templateId, pageArea_);
     pageArea_->layout()->addWidget(window);
@@ -190,14 +231,14 @@ void COptionDlg::BuildPages() {
   };
   PageSet& p = *owned_;
   const Row rows[] = {
-      {L"映像設定", L"映像調整", 179, nullptr},
+      {L"映像設定", L"映像調整", 179, &p.video},
       {L"詳細設定", L"ネットワーク", 206, &p.network},
       {L"詳細設定", L"タイプ", 202, &p.type},
-      {L"詳細設定", L"デコーダ", 145, nullptr},
+      {L"詳細設定", L"デコーダ", 145, &p.decoder},
       {L"詳細設定", L"ブラウザ", 249, &p.browser},
       {L"詳細設定", L"スナップショット", 249, &p.snapshot},
       {L"詳細設定", L"起動時", 249, &p.start},
-      {L"詳細設定", L"終了時", 164, nullptr},
+      {L"詳細設定", L"終了時", 164, &p.end},
       {L"BBS設定", L"共通", 245, &p.bbsCommon},
       {L"BBS設定", L"BBSバー", 245, &p.bbsBar},
       {L"BBS設定", L"内蔵BBSブラウザ", 245, &p.bbsBrowser},
@@ -205,9 +246,9 @@ void COptionDlg::BuildPages() {
       {L"操作設定", L"マウス", 249, &p.mouse},
       {L"操作設定", L"ホイール変化量", 249, &p.variation},
       {L"操作設定", L"ウィンドウ", 249, &p.window},
-      {L"表示設定", L"倍率/サイズ", 155, nullptr},
-      {L"表示設定", L"アスペクト比", 160, nullptr},
-      {L"表示設定", L"日時", 161, nullptr},
+      {L"表示設定", L"倍率/サイズ", 155, &p.zoom},
+      {L"表示設定", L"アスペクト比", 160, &p.aspect},
+      {L"表示設定", L"日時", 161, &p.datetime},
       {L"表示設定", L"チャンネル情報", 199, &p.information},
       {L"レイアウト", L"ステータスバー", 157, nullptr},
       {L"レイアウト", L"シークバー", 158, nullptr},
@@ -223,7 +264,7 @@ void COptionDlg::BuildPages() {
       group = AddGroup(row.group);
       groupName = row.group;
     }
-    AddPage(group, row.name, row.page, row.templateId);
+    if (!AddPage(group, row.name, row.page, row.templateId)) AddPlaceholder(group, row.name, row.templateId);
   }
 }
 
@@ -234,7 +275,7 @@ void COptionDlg::OnInitDialog() {
   BuildPages();
   tree_->expandAll();
   const int index = config_.optionState.option;
-  if (index >= 0 && index < static_cast<int>(pages_.size())) {
+  if (index >= 0 && index < static_cast<int>(pages_.size()) && pages_[static_cast<std::size_t>(index)].page) {
     OptionPageEntry& entry = pages_[static_cast<std::size_t>(index)];
     ShowPage(entry);
     tree_->setCurrentItem(entry.item);  // before the handler is connected: no notification
@@ -247,18 +288,21 @@ void COptionDlg::OnTreeSelChanged(QTreeWidgetItem* item) {
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     OptionPageEntry& entry = pages_[i];
     if (entry.item == item) {
+      if (!entry.page) return;  // greyed: nothing to show
       ShowPage(entry);
       config_.optionState.option = static_cast<int>(i);
-    } else if (entry.page->HasWindow()) {
+    } else if (entry.page && entry.page->HasWindow()) {
       entry.page->Window()->hide();
     }
   }
 }
 
 void COptionDlg::DestroyPages() {
-  for (OptionPageEntry& entry : pages_) entry.page->Destroy();
+  for (OptionPageEntry& entry : pages_) {
+    if (entry.page) entry.page->Destroy();
+  }
   owned_->SaveTabs(config_.optionState);
-  owned_->SaveShortcuts(config_.operation);
+  owned_->SaveOwnCopies(config_);
 }
 
 void COptionDlg::SetShortcutNames(const COperationShortcutDlg::Names& names) {
@@ -267,6 +311,10 @@ void COptionDlg::SetShortcutNames(const COperationShortcutDlg::Names& names) {
   if (names.key) target.key = names.key;
   if (names.modifier) target.modifier = names.modifier;
 }
+
+CVideoAdjustDlg& COptionDlg::VideoAdjustPage() { return owned_->video; }
+CDetailDecoderDlg& COptionDlg::DecoderPage() { return owned_->decoder; }
+CDetailEndDlg& COptionDlg::EndPage() { return owned_->end; }
 
 void COptionDlg::done(int result) {
   DestroyPages();

@@ -10,13 +10,17 @@
 #include "player/options/OperationShortcutDlg.h"
 #include "player/settings/PlayerConfig.h"
 
+class CDetailDecoderDlg;
+class CDetailEndDlg;
 class COptionPage;
+class CVideoAdjustDlg;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-// One page of the option tree; the page belongs to the dialog.
+// One page of the option tree; the page belongs to the dialog. A row whose page is not there yet
+// has no page: its item is greyed and it only holds its index.
 struct OptionPageEntry {
   QTreeWidgetItem* item = nullptr;
   std::wstring name;
@@ -73,6 +77,10 @@ public:
 
   const std::vector<OptionPageEntry>& Pages() const { return pages_; }
   int SelectedPage() const { return config_.optionState.option; }
+  // The pages the caller wires to the engine and the settings file before the run.
+  CVideoAdjustDlg& VideoAdjustPage();
+  CDetailDecoderDlg& DecoderPage();
+  CDetailEndDlg& EndPage();
   // The skin folder names found under the program folder's "skin" when the dialog opened.
   const std::vector<std::wstring>& SkinNames() const { return skinNames_; }
 
@@ -90,6 +98,7 @@ public:
 private:
   void OnInitDialog();
   void OnTreeSelChanged(QTreeWidgetItem* item);
+  void AddPlaceholder(QTreeWidgetItem* group, const std::wstring& name, int templateId);
   void DestroyPages();
   void BuildPages();
 

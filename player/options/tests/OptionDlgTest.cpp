@@ -5,8 +5,11 @@
 #include <fstream>
 
 #include "player/options/DetailTypeDlg.h"
+#include "player/options/DisplayDatetimeDlg.h"
+#include "player/options/DisplayAspectDlg.h"
 #include "player/options/OptionDlg.h"
 #include "player/options/OptionPage.h"
+#include "platform/ui/PlainText.h"
 #include "player/options/tests/PageTestUtil.h"
 #include "testing/main/TempDir.h"
 
@@ -66,7 +69,7 @@ TEST_F(OptionDlgTest, OpensOnTheRememberedPageAndIgnoresAnIndexOutsideTheList) {
   live.optionState.option = 999;
   COptionDlg outside(live, "/nonexistent");
   EXPECT_EQ(outside.windowTitle(), QStringLiteral("オプション"));
-  for (const auto& entry : outside.Pages()) EXPECT_FALSE(entry.page->HasWindow());
+  for (const auto& entry : outside.Pages()) EXPECT_FALSE(entry.page && entry.page->HasWindow());
 }
 
 TEST_F(OptionDlgTest, CancelStillWritesBackButLeavesTheLiveSettings) {
@@ -101,6 +104,101 @@ TEST_F(OptionDlgTest, TabbedPagesOpenOnTheirRememberedTabAndGiveItBack) {
   sl::PlayerConfig after = live;
   dialog.TakeRemembered(after);
   EXPECT_EQ(after.optionState.type, 0);
+}
+
+struct Row {
+  const wchar_t* group;
+  const wchar_t* name;
+  bool built;  // false: the page is not there yet and the row is greyed
+};
+const Row kRows[] = {
+    {L"映像設定", L"映像調整", true},           {L"詳細設定", L"ネットワーク", true},
+    {L"詳細設定", L"タイプ", true},             {L"詳細設定", L"デコーダ", true},
+    {L"詳細設定", L"ブラウザ", true},           {L"詳細設定", L"スナップショット", true},
+    {L"詳細設定", L"起動時", true},             {L"詳細設定", L"終了時", true},
+    {L"BBS設定", L"共通", true},                {L"BBS設定", L"BBSバー", true},
+    {L"BBS設定", L"内蔵BBSブラウザ", true},     {L"操作設定", L"ショートカット", true},
+    {L"操作設定", L"マウス", true},             {L"操作設定", L"ホイール変化量", true},
+    {L"操作設定", L"ウィンドウ", true},         {L"表示設定", L"倍率/サイズ", true},
+    {L"表示設定", L"アスペクト比", true},       {L"表示設定", L"日時", true},
+    {L"表示設定", L"チャンネル情報", true},     {L"レイアウト", L"ステータスバー", false},
+    {L"レイアウト", L"シークバー", false},      {L"レイアウト", L"シークヒント", false},
+    {L"レイアウト", L"チャンネル情報", false},  {L"レイアウト", L"BBSバー", false},
+    {L"レイアウト", L"レスポップアップ", false},
+};
+
+TEST_F(OptionDlgTest, TreeListsEveryRowInOrderAndEachRowShowsItsPage) {
+  live.optionState.option = -1;
+  COptionDlg dialog(live, "/nonexistent");
+  const auto& pages = dialog.Pages();
+  ASSERT_EQ(pages.size(), std::size(kRows));
+  EXPECT_EQ(dialog.Tree()->topLevelItemCount(), 6);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    const OptionPageEntry& entry = pages[i];
+    EXPECT_EQ(entry.name, kRows[i].name);
+    ASSERT_TRUE(entry.item->parent());
+    EXPECT_EQ(qvl::ui::FromQString(entry.item->parent()->text(0)), kRows[i].group);
+    EXPECT_EQ(entry.page != nullptr, kRows[i].built);
+    EXPECT_EQ(entry.item->isDisabled(), !kRows[i].built);
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (!kRows[i].built) continue;
+    SCOPED_TRACE(i);
+    dialog.Tree()->setCurrentItem(pages[i].item);
+    ASSERT_TRUE(pages[i].page->HasWindow());
+    EXPECT_FALSE(pages[i].page->Window()->isHidden());
+    EXPECT_EQ(dialog.TitleText(), kRows[i].name);
+    EXPECT_EQ(dialog.SelectedPage(), static_cast<int>(i));
+    for (std::size_t j = 0; j < i; ++j) {
+      if (pages[j].page) {
+        EXPECT_TRUE(pages[j].page->Window()->isHidden());
+      }
+    }
+  }
+  dialog.reject();
+}
+
+TEST_F(OptionDlgTest, RememberedIndexRoundTripsAndAGreyedRowOpensEmpty) {
+  live.optionState.option = 17;  // 日時
+  {
+    COptionDlg dialog(live, "/nonexistent");
+    EXPECT_TRUE(dialog.Pages()[17].page->HasWindow());
+    EXPECT_EQ(dialog.Tree()->currentItem(), dialog.Pages()[17].item);
+    EXPECT_EQ(dialog.TitleText(), L"日時");
+    dialog.Tree()->setCurrentItem(dialog.Pages()[16].item);
+    dialog.accept();
+    dialog.TakeRemembered(live);
+  }
+  EXPECT_EQ(live.optionState.option, 16);
+  live.optionState.option = 20;  // シークバー, not there yet
+  COptionDlg greyed(live, "/nonexistent");
+  EXPECT_EQ(greyed.windowTitle(), QStringLiteral("オプション"));
+  greyed.Tree()->setCurrentItem(greyed.Pages()[20].item);
+  EXPECT_EQ(greyed.windowTitle(), QStringLiteral("オプション"));
+  greyed.reject();
+  greyed.TakeRemembered(live);
+  EXPECT_EQ(live.optionState.option, 20);
+}
+
+TEST_F(OptionDlgTest, PagesWithOwnCopiesWriteBackOnOkAndCancelAlike) {
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok);
+    sl::PlayerConfig original = live;
+    live.optionState.option = 15;  // 倍率/サイズ shown, the other two never
+    COptionDlg dialog(live, "/nonexistent");
+    EXPECT_EQ(dialog.Config().display.datetime, live.display.datetime);
+    auto* datetime = static_cast<CDisplayDatetimeDlg*>(dialog.Pages()[17].page);
+    auto* aspect = static_cast<CDisplayAspectDlg*>(dialog.Pages()[16].page);
+    datetime->config.date = 0;
+    aspect->aspect.clear();  // never shown: the copies still go back as they are
+    ok ? dialog.accept() : dialog.reject();
+    EXPECT_EQ(dialog.Config().display.datetime.date, 0);
+    EXPECT_TRUE(dialog.Config().display.aspect.empty());
+    EXPECT_EQ(live.display.datetime, original.display.datetime);  // only the caller takes them
+    EXPECT_EQ(dialog.Config().display.zoom, live.display.zoom);
+    EXPECT_EQ(dialog.Config().detail.end.aspect, live.detail.end.aspect);
+  }
 }
 
 TEST_F(OptionDlgTest, ListsTheSkinFoldersByName) {
