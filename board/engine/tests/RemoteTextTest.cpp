@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "board/engine/tests/EncodedText.h"
 #include "board/engine/BaseBBS.h"
 #include "board/engine/RemoteText.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "player/utl/Mlang.h"
 #include "testing/board/BoardServer.h"
 
-namespace {
+namespace remote_text_test {
 
 using qvl::testing::BoardServer;
 
@@ -41,7 +42,6 @@ TEST(RemoteText, NameKeepsBoldOnlyAndPlainFieldsKeepNoTag) {
   EXPECT_EQ(bbs::SanitizePlain(L"2024/09/10(火) 07:22:22.16"), L"2024/09/10(火) 07:22:22.16");
 }
 
-std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
 
 struct HostileDat : ::testing::Test {
   BoardServer server;

@@ -29,7 +29,7 @@
 #include "player/utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
 
-namespace {
+namespace thread_view_test {
 
 using qvl::testing::BoardServer;
 

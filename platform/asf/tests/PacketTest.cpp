@@ -6,7 +6,7 @@
 #include "platform/asf/SampleAssembler.h"
 
 namespace qvl::asf {
-namespace {
+namespace packet_test {
 
 std::vector<Sample> RoundTrip(const std::vector<Sample>& in, std::uint32_t packetSize, bool trimPadding,
                               std::size_t dropPacket = SIZE_MAX) {

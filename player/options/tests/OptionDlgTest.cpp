@@ -13,7 +13,7 @@
 #include "player/options/tests/PageTestUtil.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+namespace option_dlg_test {
 
 const OptionPageEntry* FindEntry(const COptionDlg& dialog, const std::wstring& name) {
   for (const auto& entry : dialog.Pages()) {

@@ -10,7 +10,7 @@
 #include "player/options/OperationShortcutDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 
-namespace {
+namespace shortcut_page_test {
 
 using Binding = utl::ShortcutManager::Shortcut;
 
