@@ -90,6 +90,7 @@ bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& el
   showPending_ = true;
   requestTime_ = Now();
   if (!env.op) return true;
+  ++requests_;
   switch (kind) {
     case kAnchor: env.op->ExtractRange(target.range, settings_.anchor.limit, settings_.anchor.head); break;
     case kId: env.op->ExtractId(target.id, settings_.id.limit, settings_.id.head); break;

@@ -248,6 +248,29 @@ TEST_F(ThreadView, AnchorHoverShowsPopupWithTheResponse) {
   EXPECT_FALSE(popup.Shown());
 }
 
+TEST_F(ThreadView, HoveringALinkAgainWhileItsPopupLoadsKeepsTheLoad) {
+  auto& popup = view->Popup();
+  ViewBridge::Link anchor;
+  anchor.className = QStringLiteral("anchor:1");
+  anchor.left = 10, anchor.top = 20, anchor.right = 40, anchor.bottom = 34;
+  ViewBridge::Link other = anchor;
+  other.className = QStringLiteral("anchor:2");
+  const auto& settings = TheBoard().config.popup;
+  const int before = popup.Requests();
+  ASSERT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
+  EXPECT_EQ(popup.Requests(), before + 1);
+  ASSERT_TRUE(WaitUntil([&] { return popup.Shown(); }));
+  EXPECT_EQ(popup.RenderedCount(), 1);
+  // Once shown, a new hover is a new request; so is another link while one is on its way.
+  ASSERT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
+  ASSERT_TRUE(popup.ShowForLink(nullptr, other, settings));
+  EXPECT_EQ(popup.Requests(), before + 3);
+  ASSERT_TRUE(WaitUntil([&] { return !popup.ShowPending(); }));
+  EXPECT_EQ(popup.LinkClass(), L"anchor:2");
+  popup.CloseAll();
+}
+
 TEST_F(ThreadView, IdMenuOpensExtractionOfThatId) {
   ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
   std::vector<std::wstring> shown;
