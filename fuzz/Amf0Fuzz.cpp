@@ -1,6 +1,7 @@
-// A script tag's body: AMF0 values and property lists, onMetaData taken and its keyframe index
-// rebuilt, and the debug dump.
+// A script tag's body: AMF0 values and property lists; onMetaData as the recorder takes it (its
+// keyframe index rebuilt, the debug dump) and as the player reads it.
 #include "platform/amf0/Amf0.h"
+#include "player/engine/FLVScriptData.h"
 #include "recorder/recording/AmfDump.h"
 #include "recorder/recording/FLVMetaData.h"
 
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qvl::amf0::Bytes rebuilt;
     meta.RebuildKeyframeIndex(keyframes, rebuilt);
   }
+  dsp::FLVMetadata played;
+  dsp::parseOnMetaData(body, played);
+  dsp::parseKeyframes(body, played);
   qvl::recording::CAmfDump dump(body);
   (void)dump.Text();
   return 0;

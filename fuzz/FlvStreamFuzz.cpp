@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Settings settings;
   std::int32_t split = 0;
-  qvl::recording::CFLVRecorder recorder(L"C4563F11FB63DAC1474E3D95570D570A", split, nullptr, settings);
+  const std::wstring channelId = L"C4563F11FB63DAC1474E3D95570D570A";  // outlives the recorder, as it must
+  qvl::recording::CFLVRecorder recorder(channelId, split, nullptr, settings);
   recorder.SetReadTimeoutMs(2000);
   const auto out = stand.folder / "out.flv";
   recorder.Record(qvl::text::FromUtf8(out.string()),
