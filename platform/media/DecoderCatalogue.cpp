@@ -113,6 +113,23 @@ std::vector<DecoderInfo> DecoderCatalogue::Candidates(const MediaType& type) con
       found.push_back(info);
     }
   }
+  if (found.empty() && subtype::IsCodec(type.sub) && type.major != MajorType::None) {
+    // A codec named by its id: whatever decoder libavcodec has for it.
+    if (const AVCodec* codec = avcodec_find_decoder(static_cast<AVCodecID>(subtype::CodecOf(type.sub)))) {
+      const AVMediaType kind = avcodec_get_type(codec->id);
+      if ((kind == AVMEDIA_TYPE_VIDEO && type.major == MajorType::Video) ||
+          (kind == AVMEDIA_TYPE_AUDIO && type.major == MajorType::Audio)) {
+        DecoderInfo info;
+        info.name = codec->name;
+        info.id = IdForName(info.name);
+        info.friendlyName = std::string("FFmpeg ") + (codec->long_name ? codec->long_name : codec->name);
+        info.major = type.major;
+        info.subtypes = {type.sub};
+        info.codecId = codec->id;
+        found.push_back(std::move(info));
+      }
+    }
+  }
   return found;
 }
 

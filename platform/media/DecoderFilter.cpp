@@ -150,6 +150,9 @@ HResult DecoderFilter::Open(const MediaType& type) {
   }
   context_->pkt_timebase = kTimeBase;
   if (info_.major == MajorType::Video) {
+    // Every core: frame and slice threads, as many as libavcodec finds.
+    context_->thread_count = 0;
+    context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     context_->width = type.video.width;
     context_->height = type.video.height;
     context_->codec_tag = type.video.compression;
