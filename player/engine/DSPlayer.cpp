@@ -9,7 +9,7 @@
 namespace dsp {
 
 namespace {
-constexpr auto kJoinWait = boost::chrono::seconds(10);
+const auto kJoinWait = boost::posix_time::seconds(10);
 constexpr auto kLockWait = std::chrono::seconds(10);
 constexpr int kRetryMs = 100;
 
@@ -21,10 +21,10 @@ std::unique_lock<std::recursive_timed_mutex> LockInterruptibly(std::recursive_ti
 }
 
 // Interrupts a thread and waits at most wait for it; true when it has ended.
-bool InterruptJoin(boost::thread& thread, boost::chrono::milliseconds wait) {
+bool InterruptJoin(boost::thread& thread, boost::posix_time::time_duration wait) {
   if (!thread.joinable()) return true;
   thread.interrupt();
-  return thread.try_join_for(wait);
+  return thread.timed_join(wait);
 }
 }  // namespace
 
@@ -77,7 +77,7 @@ void DSPlayer::start() {
   std::lock_guard guard(threadLock);
   if (buildThread.joinable()) {
     buildThread.interrupt();
-    if (!buildThread.try_join_for(boost::chrono::milliseconds(0))) return;
+    if (!buildThread.timed_join(boost::posix_time::milliseconds(0))) return;
   }
   // The stored values are written by init on this same thread, so they are copied without
   // waiting for a stop that may hold the player lock.
@@ -88,7 +88,7 @@ void DSPlayer::build(PlayerWindow target, unsigned code, std::wstring text, Buil
   try {
     auto lock = LockInterruptibly(playerLock);
     boost::this_thread::interruption_point();
-    while (builder && !builder->stop()) boost::this_thread::sleep_for(boost::chrono::milliseconds(kRetryMs));
+    while (builder && !builder->stop()) boost::this_thread::sleep(boost::posix_time::milliseconds(kRetryMs));
     boost::this_thread::interruption_point();
     std::shared_ptr<IBaseBuilder> next;
     if (channel.valid) {
@@ -118,7 +118,7 @@ void DSPlayer::stopAsync() {
   std::lock_guard guard(threadLock);
   if (stopThread.joinable()) {
     stopThread.interrupt();
-    if (!stopThread.try_join_for(boost::chrono::milliseconds(0))) return;
+    if (!stopThread.timed_join(boost::posix_time::milliseconds(0))) return;
   }
   stopThread = boost::thread([this] { waitStop(); });
 }
@@ -126,12 +126,12 @@ void DSPlayer::stopAsync() {
 void DSPlayer::waitStop() {
   try {
     for (;;) {
-      boost::this_thread::sleep_for(boost::chrono::milliseconds(kRetryMs));
+      boost::this_thread::sleep(boost::posix_time::milliseconds(kRetryMs));
       auto lock = LockInterruptibly(playerLock);
       if (!builder || builder->stop()) break;
     }
     for (;;) {
-      boost::this_thread::sleep_for(boost::chrono::milliseconds(kRetryMs));
+      boost::this_thread::sleep(boost::posix_time::milliseconds(kRetryMs));
       // The build thread's handle belongs to the user-interface thread's start; it is only
       // looked at here, under the same lock start takes.
       std::unique_lock guard(threadLock, std::try_to_lock);

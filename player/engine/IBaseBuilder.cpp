@@ -9,7 +9,7 @@ namespace dsp {
 using namespace qvl::media;
 
 namespace {
-constexpr auto kStopWait = boost::chrono::seconds(10);
+const auto kStopWait = boost::posix_time::seconds(10);
 constexpr int kLoopMs = 100;
 const std::wstring kStopping = L"停止中";
 const std::wstring kStopped = L"停止";
@@ -30,7 +30,7 @@ IBaseBuilder::~IBaseBuilder() {
 
 bool IBaseBuilder::sleepMs(int ms) const {
   try {
-    boost::this_thread::sleep_for(boost::chrono::milliseconds(std::max(ms, 0)));
+    boost::this_thread::sleep(boost::posix_time::milliseconds(std::max(ms, 0)));
     return true;
   } catch (const boost::thread_interrupted&) {
     return false;
@@ -116,7 +116,7 @@ bool IBaseBuilder::stopThread(boost::thread& thread) {
   if (!thread.joinable()) return true;
   setStatus(kStopping);
   thread.interrupt();
-  return thread.try_join_for(kStopWait);
+  return thread.timed_join(kStopWait);
 }
 
 // The main-loop handle is only touched by the facade's threads (one at a time, under its player
@@ -195,7 +195,7 @@ void IBaseBuilder::mainloop(PlayerWindow window, unsigned message, std::wstring 
           {
             std::lock_guard guard(threadLock);
             if (!runJoined) {
-              if (runThread.try_join_for(boost::chrono::milliseconds(0))) {
+              if (runThread.timed_join(boost::posix_time::milliseconds(0))) {
                 runJoined = true;
                 checkRun = true;
               }
