@@ -61,6 +61,17 @@ OutputPin& Filter::AddOutputPin(std::string name) {
   return static_cast<OutputPin&>(*pins_.back());
 }
 
+Pin& Filter::AdoptPin(std::unique_ptr<Pin> pin) {
+  std::lock_guard guard(infoLock_);
+  pins_.push_back(std::move(pin));
+  return *pins_.back();
+}
+
+void Filter::RemovePin(const Pin& pin) {
+  std::lock_guard guard(infoLock_);
+  std::erase_if(pins_, [&](const std::unique_ptr<Pin>& p) { return p.get() == &pin; });
+}
+
 HResult Filter::Stop() {
   std::lock_guard guard(filterLock_);
   if (state_ == FilterState::Stopped) return kOk;

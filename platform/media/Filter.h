@@ -80,6 +80,10 @@ class Filter {
  protected:
   InputPin& AddInputPin(std::string name);
   OutputPin& AddOutputPin(std::string name);
+  // A pin of a derived kind (a splitter's output pins carry their queues).
+  Pin& AdoptPin(std::unique_ptr<Pin> pin);
+  // Only an unconnected pin of a stopped filter; no other thread may hold it.
+  void RemovePin(const Pin& pin);
 
   // State hooks, called under the filter lock after the state moved; a failure is returned by
   // the state change (the state stays changed, as the Windows filters left it).
