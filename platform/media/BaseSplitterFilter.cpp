@@ -77,7 +77,7 @@ void BaseSplitterFilter::DeleteOutputs() {
       peer->Disconnect();
       out->Disconnect();
     }
-    RemovePin(*out);
+    retired_.push_back(RemovePin(*out));
   }
 }
 

@@ -87,6 +87,8 @@ class BaseSplitterFilter : public Filter, public MediaSeeking {
   bool idle_ = true;
   std::atomic<bool> requestPending_{false};
   std::thread demuxThread_;
+  // Outputs of an earlier connection, kept until the filter goes.
+  std::vector<std::unique_ptr<Pin>> retired_;
 };
 
 }  // namespace qvl::media

@@ -67,9 +67,15 @@ Pin& Filter::AdoptPin(std::unique_ptr<Pin> pin) {
   return *pins_.back();
 }
 
-void Filter::RemovePin(const Pin& pin) {
+std::unique_ptr<Pin> Filter::RemovePin(const Pin& pin) {
   std::lock_guard guard(infoLock_);
-  std::erase_if(pins_, [&](const std::unique_ptr<Pin>& p) { return p.get() == &pin; });
+  for (auto it = pins_.begin(); it != pins_.end(); ++it) {
+    if (it->get() != &pin) continue;
+    std::unique_ptr<Pin> taken = std::move(*it);
+    pins_.erase(it);
+    return taken;
+  }
+  return nullptr;
 }
 
 HResult Filter::Stop() {
