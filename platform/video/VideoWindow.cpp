@@ -358,6 +358,7 @@ media::HResult VideoWindow::SetProcAmpValues(std::uint32_t mask, const media::Pr
     if (mask & media::kProcAmpContrast) procAmp_.contrast = values.contrast;
     if (mask & media::kProcAmpHue) procAmp_.hue = values.hue;
     if (mask & media::kProcAmpSaturation) procAmp_.saturation = values.saturation;
+    converted_ = false;
   }
   // The adjustment shows at once, also while paused.
   return RepaintVideo();
@@ -377,6 +378,7 @@ media::HResult VideoWindow::SetNominalRange(std::uint32_t range) {
     std::lock_guard guard(lock_);
     nominalRange_ = range;
     pair_.Renegotiated();
+    converted_ = false;  // the held frame shows in the new range at once, repeat or not
   }
   return RepaintVideo();
 }
