@@ -173,14 +173,14 @@ bool DSPlayer::getBufferProgress(int& percent) {
 bool DSPlayer::repaint() {
   return withBuilder([](IBaseBuilder& b) { return b.repaint(); });
 }
-bool DSPlayer::setVideoPosition(const qvl::RECT& destination) {
+bool DSPlayer::setVideoPosition(const qvl::media::Rect& destination) {
   return withBuilder([&](IBaseBuilder& b) {
     return b.withGraph([&](GraphManager& g) {
       return g.getVideoRenderer() && g.getVideoRenderer()->setVideoPosition(destination);
     });
   });
 }
-bool DSPlayer::getVideoSize(qvl::SIZE& size) {
+bool DSPlayer::getVideoSize(qvl::media::VideoSize& size) {
   return withBuilder([&](IBaseBuilder& b) { return b.getVideoSize(size); });
 }
 bool DSPlayer::snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative) {
@@ -210,13 +210,13 @@ bool DSPlayer::setBalance(int percent) {
 bool DSPlayer::setMute(bool mute) {
   return withBuilder([&](IBaseBuilder& b) { return b.setMute(mute); });
 }
-bool DSPlayer::getProcAmpRanges(ProcAmpRanges& ranges) {
+bool DSPlayer::getProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges) {
   return withBuilder([&](IBaseBuilder& b) { return b.getProcAmpRanges(ranges); });
 }
-bool DSPlayer::getProcAmp(ProcAmpValues& values) {
+bool DSPlayer::getProcAmp(VideoControl& values) {
   return withBuilder([&](IBaseBuilder& b) { return b.getProcAmp(values); });
 }
-bool DSPlayer::setProcAmp(const ProcAmpValues& values) {
+bool DSPlayer::setProcAmp(const VideoControl& values) {
   return withBuilder([&](IBaseBuilder& b) { return b.setProcAmp(values); });
 }
 bool DSPlayer::setNominalRange(int index) {

@@ -49,8 +49,8 @@ class DSPlayer : public utl::Logger {
   bool getState(qvl::media::FilterState& state);
   bool getBufferProgress(int& percent);
   bool repaint();
-  bool setVideoPosition(const qvl::RECT& destination);
-  bool getVideoSize(qvl::SIZE& size);
+  bool setVideoPosition(const qvl::media::Rect& destination);
+  bool getVideoSize(qvl::media::VideoSize& size);
   bool snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative);
   bool getBitrate(int& kbps);
   bool getSourceFrameRate(int& fpsX100);
@@ -58,9 +58,10 @@ class DSPlayer : public utl::Logger {
   bool setVolume(int percent);
   bool setBalance(int percent);
   bool setMute(bool mute);
-  bool getProcAmpRanges(ProcAmpRanges& ranges);
-  bool getProcAmp(ProcAmpValues& values);
-  bool setProcAmp(const ProcAmpValues& values);
+  bool getProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges);
+  bool getProcAmp(VideoControl& values);
+  // Only the procamp part of the record is used.
+  bool setProcAmp(const VideoControl& values);
   bool setNominalRange(int index);
   bool setResizer(int type);
   bool setConnectSettings(const ChannelConnectSettings& settings);

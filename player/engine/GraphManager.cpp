@@ -4,6 +4,7 @@
 #include "platform/media/DecoderFilter.h"
 #include "platform/media/FormatSplitter.h"
 #include "platform/text/Utf8.h"
+#include "player/engine/FLVSplitterFilter.h"
 
 namespace dsp {
 
@@ -20,10 +21,6 @@ bool InputConnected(Filter* filter) {
   return pin != nullptr && pin->IsConnected();
 }
 
-std::shared_ptr<Filter> MakeFlvSplitter(utl::SyncLog* log) {
-  (void)log;
-  return std::make_shared<FormatSplitter>();
-}
 
 }  // namespace
 
@@ -76,7 +73,7 @@ void GraphManager::uninit() {
   splitter.reset();
   videoDecoder.reset();
   audioDecoder.reset();
-  flvSplitter = false;
+  flvProp = nullptr;
   initialised = false;
   videoHeader = {};
   avgTimePerFrame = 0;
@@ -103,13 +100,13 @@ void GraphManager::dropAttempt() {
   removeDecoder(splitter);
   removeDecoder(videoDecoder);
   removeDecoder(audioDecoder);
+  flvProp = nullptr;
   // Decoders the graph chose on its own for this attempt go with it.
   if (graph) {
     for (const auto& filter : graph->Filters()) {
       if (dynamic_cast<const DecoderFilter*>(filter.get()) != nullptr) graph->RemoveFilter(*filter);
     }
   }
-  flvSplitter = false;
 }
 
 bool GraphManager::addComponents(const PlayerWindow& window, const std::wstring& address, bool extended) {
@@ -119,7 +116,7 @@ bool GraphManager::addComponents(const PlayerWindow& window, const std::wstring&
     return false;
   }
   Print(L"GraphManager::addToGraph (Source)");
-  if (!videoRenderer->create(graph.get(), window)) {
+  if (!videoRenderer->create(graph.get(), window.display)) {
     removeFilter(source->getFilter());
     source.reset();
     Print(extended ? L"GraphManager::addToGraph (Video Error)" : L"GraphManager::addToGraph (Video error)");
@@ -188,8 +185,9 @@ bool GraphManager::renderCommon(const PlayerWindow& window, const std::wstring& 
     Print(L"GraphManager::renderStream (Audio)");
   } else {
     if (source->getType() == 3) {
-      splitter = MakeFlvSplitter(GetLog());
-      flvSplitter = dynamic_cast<FormatSplitter*>(splitter.get()) == nullptr;
+      auto flv = std::make_shared<CFLVSplitterFilter>(GetLog());
+      flvProp = flv.get();
+      splitter = flv;
       graph->AddFilter(splitter, "FLV Splitter");
       if (OutputPin* out = sourceFilter->FirstOutputPin(); out && splitter->FirstInputPin()) {
         graph->Connect(*out, *splitter->FirstInputPin());
@@ -266,8 +264,13 @@ void GraphManager::readVideoFormat() {
 }
 
 bool GraphManager::getPosition(std::int64_t& position, bool useTimestamps) {
-  (void)useTimestamps;
   if (!graph) return false;
+  std::int64_t offset = 0, shown = 0;
+  if (flvProp != nullptr && Succeeded(flvProp->getTimeOffset(&offset)) && videoRenderer &&
+      videoRenderer->getRenderProp(shown)) {
+    position = shown + (useTimestamps ? offset : 0);
+    return true;
+  }
   RefTime now = 0;
   if (Failed(graph->GetCurrentPosition(now))) return false;
   position = now;
@@ -275,6 +278,11 @@ bool GraphManager::getPosition(std::int64_t& position, bool useTimestamps) {
 }
 
 bool GraphManager::getFrameRate(int& fpsX100) {
+  if (flvProp != nullptr) {
+    int rate = 0;
+    fpsX100 = Succeeded(flvProp->getFrameRate(&rate)) ? rate : 0;
+    return true;
+  }
   if (videoRenderer && avgTimePerFrame > 0) {
     fpsX100 = static_cast<int>(1000000000LL / avgTimePerFrame);
     return true;
@@ -288,8 +296,7 @@ bool GraphManager::showFilterProperty(std::size_t index) {
 }
 
 bool GraphManager::setSplitterSettings(const FLVSplitterSettings& settings) {
-  (void)settings;
-  return splitter && flvSplitter;
+  return flvProp != nullptr && Succeeded(flvProp->setSettings(settings));
 }
 
 bool GraphManager::enumFilters(FilterGraph* graph, std::vector<FilterEntry>& list) {

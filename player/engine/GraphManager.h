@@ -12,6 +12,7 @@
 #include "player/engine/IBaseAudioRenderer.h"
 #include "player/engine/IBaseSource.h"
 #include "player/engine/IBaseVideoRenderer.h"
+#include "player/engine/IFLVSplitterProp.h"
 #include "player/engine/PlayerWindow.h"
 #include "player/settings/FLVSplitterSettings.h"
 #include "player/utl/Logger.h"
@@ -85,7 +86,7 @@ class GraphManager : public utl::Logger {
   std::shared_ptr<qvl::media::Filter> videoDecoder;
   std::shared_ptr<qvl::media::Filter> audioDecoder;
   bool initialised = false;
-  bool flvSplitter = false;  // the splitter is the FLV one (its settings and timestamps apply)
+  IFLVSplitterProp* flvProp = nullptr;  // the splitter's, when it is the FLV one
   qvl::media::VideoInfo videoHeader;
   std::int64_t avgTimePerFrame = 0;
   std::vector<FilterEntry> filters;

@@ -174,8 +174,7 @@ void IBaseBuilder::run(PlayerWindow window, unsigned message) {
   Print(L"IBaseBuilder::run (Exit)");
   {
     std::lock_guard lock(configLock);
-    ProcAmpValues values{config.video.procamp, config.video.brightness, config.video.contrast, config.video.hue,
-                         config.video.saturation};
+    const VideoControl values = config.video;
     setProcAmp(values);
     setNominalRange(config.video.nominalRange);
     setResizer(config.video.resizer);
@@ -384,7 +383,7 @@ bool WithSource(std::recursive_mutex& lock, GraphManager& graph, F&& f) {
 bool IBaseBuilder::repaint() {
   return WithVideo(graphLock, graph, [](IBaseVideoRenderer& v) { return v.repaint(); });
 }
-bool IBaseBuilder::getVideoSize(qvl::SIZE& size) {
+bool IBaseBuilder::getVideoSize(qvl::media::VideoSize& size) {
   return WithVideo(graphLock, graph, [&](IBaseVideoRenderer& v) { return v.getNativeVideoSize(size); });
 }
 bool IBaseBuilder::snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative) {
@@ -406,10 +405,10 @@ bool IBaseBuilder::getFramesDrawn(int& count) {
 bool IBaseBuilder::getFramesDropped(int& count) {
   return WithVideo(graphLock, graph, [&](IBaseVideoRenderer& v) { return v.getFramesDropped(count); });
 }
-bool IBaseBuilder::getProcAmpRanges(ProcAmpRanges& ranges) {
+bool IBaseBuilder::getProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges) {
   return WithVideo(graphLock, graph, [&](IBaseVideoRenderer& v) { return v.getProcAmpRanges(ranges); });
 }
-bool IBaseBuilder::getProcAmp(ProcAmpValues& values) {
+bool IBaseBuilder::getProcAmp(VideoControl& values) {
   return WithVideo(graphLock, graph, [&](IBaseVideoRenderer& v) { return v.getProcAmp(values); });
 }
 
@@ -441,10 +440,10 @@ bool IBaseBuilder::setMute(bool mute) {
   return WithAudio(graphLock, graph, [&](IBaseAudioRenderer& a) { return a.setVolume(mute ? 0 : volume); });
 }
 
-bool IBaseBuilder::setProcAmp(const ProcAmpValues& values) {
+bool IBaseBuilder::setProcAmp(const VideoControl& values) {
   {
     std::lock_guard lock(configLock);
-    config.video.procamp = values.enabled;
+    config.video.procamp = values.procamp;
     config.video.brightness = values.brightness;
     config.video.contrast = values.contrast;
     config.video.hue = values.hue;

@@ -2,38 +2,38 @@
 
 namespace dsp {
 
-bool NullVideoRenderer::create(qvl::media::FilterGraph* graph, const PlayerWindow& window) {
+bool NullVideoRenderer::create(qvl::media::FilterGraph* graph, std::shared_ptr<qvl::media::VideoDisplay> window) {
   (void)window;
   if (graph == nullptr) return false;
   auto sink = std::make_shared<qvl::media::VideoSink>(clocked_);
   if (qvl::media::Failed(graph->AddFilter(sink, "Null Video Renderer"))) return false;
-  filter_ = sink;
+  sink_ = sink;
   return true;
 }
 
-bool NullVideoRenderer::getNativeVideoSize(qvl::SIZE& size) {
-  if (!filter_) return false;
+bool NullVideoRenderer::getNativeVideoSize(qvl::media::VideoSize& size) {
+  if (!sink_) return false;
   int width = 0, height = 0;
-  if (!filter_->NativeSize(width, height)) return false;
+  if (!sink_->NativeSize(width, height)) return false;
   size = {width, height};
   return true;
 }
 
 bool NullVideoRenderer::getFramesDrawn(int& count) {
-  if (!filter_) return false;
-  count = static_cast<int>(filter_->FramesDrawn());
+  if (!sink_) return false;
+  count = static_cast<int>(sink_->FramesDrawn());
   return true;
 }
 
 bool NullVideoRenderer::getFramesDropped(int& count) {
-  if (!filter_) return false;
-  count = static_cast<int>(filter_->FramesDropped());
+  if (!sink_) return false;
+  count = static_cast<int>(sink_->FramesDropped());
   return true;
 }
 
 bool NullVideoRenderer::getRenderProp(std::int64_t& time) {
-  if (!filter_) return false;
-  return filter_->LastPresented(time);
+  if (!sink_) return false;
+  return sink_->LastPresented(time);
 }
 
 }  // namespace dsp

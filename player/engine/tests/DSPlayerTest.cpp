@@ -120,9 +120,9 @@ TEST_P(FilePlayback, FilePlaysThroughTheSplitter) {
   std::int64_t duration = 0;
   EXPECT_TRUE(WaitFor([&] { return player.getDuration(duration); }));
   EXPECT_NEAR(static_cast<double>(duration), 4e7, 0.2e7);
-  qvl::SIZE size;
+  qvl::media::VideoSize size;
   EXPECT_TRUE(player.getVideoSize(size));
-  EXPECT_EQ(size, (qvl::SIZE{160, 120}));
+  EXPECT_EQ(size, (qvl::media::VideoSize{160, 120}));
   std::vector<GraphManager::FilterEntry> filters;
   EXPECT_TRUE(player.getFilters(filters));
   EXPECT_GE(filters.size(), 5u);  // source, splitter, two decoders, two renderers

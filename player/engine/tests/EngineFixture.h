@@ -76,7 +76,7 @@ class Recorder {
  private:
   struct Video : NullVideoRenderer {
     explicit Video(Recorder* r) : recorder(r) {}
-    bool create(qvl::media::FilterGraph* graph, const PlayerWindow& window) override {
+    bool create(qvl::media::FilterGraph* graph, std::shared_ptr<qvl::media::VideoDisplay> window) override {
       if (!NullVideoRenderer::create(graph, window)) return false;
       sink()->SetOnFrame([r = recorder](std::int64_t t) {
         std::lock_guard guard(r->lock_);
