@@ -20,14 +20,16 @@ using test::WaitFor;
 
 constexpr const char* kId = "0123456789ABCDEF0123456789ABCDEF";
 
-// Every status text the player shows, in order, as a poller sees them.
+// Every status text the player shows, in order.
 class StatusTrail {
  public:
-  explicit StatusTrail(DSPlayer& player) : player_(player), thread_([this] { Loop(); }) {}
-  ~StatusTrail() {
-    done_ = true;
-    thread_.join();
+  explicit StatusTrail(DSPlayer& player) : player_(player) {
+    player_.status.SetObserver([this](const std::optional<std::wstring>& text) {
+      std::lock_guard guard(lock_);
+      seen_.push_back(text.value_or(L""));
+    });
   }
+  ~StatusTrail() { player_.status.SetObserver(nullptr); }
   std::vector<std::wstring> Seen() const {
     std::lock_guard guard(lock_);
     return seen_;
@@ -38,22 +40,9 @@ class StatusTrail {
   }
 
  private:
-  void Loop() {
-    while (!done_) {
-      std::wstring text;
-      player_.status.Get(text);
-      {
-        std::lock_guard guard(lock_);
-        if (seen_.empty() || seen_.back() != text) seen_.push_back(text);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
   DSPlayer& player_;
   mutable std::mutex lock_;
   std::vector<std::wstring> seen_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
 };
 
 std::vector<std::uint8_t> LiveStream(int seconds) {
@@ -86,6 +75,8 @@ TEST_P(ChannelPlayback, ChannelPlays) {
   StandInNode::Channel channel;
   channel.stream = LiveStream(8);
   ASSERT_FALSE(channel.stream.empty());
+  channel.chunk = 2048;
+  channel.bytesPerSecond = channel.stream.size() * 3 / (8 * 2);  // a little ahead of real time
   node.AddChannel(kId, channel);
   utl::SyncLog log;
   Recorder recorder;
@@ -206,7 +197,9 @@ TEST(ChannelBuilderTest, UnreachableNodeRunsTheConnectTexts) {
   for (const auto& text : seen) {
     if (at < expected.size() && text == expected[at]) ++at;
   }
-  EXPECT_EQ(at, expected.size());
+  std::string shown;
+  for (const auto& text : seen) shown += qvl::text::ToUtf8(text) + " / ";
+  EXPECT_EQ(at, expected.size()) << shown;
   EXPECT_TRUE(player.stop());
 }
 
