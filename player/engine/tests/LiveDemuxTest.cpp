@@ -237,3 +237,61 @@ TEST(LiveDemux, TimingTable) {
 
 }  // namespace
 }  // namespace dsp::test
+
+namespace dsp::test {
+namespace {
+
+std::vector<std::uint8_t> HeadOnly() { return LiveBytes({}); }
+
+TEST(LiveDemux, MalformedStreamsEndWithAReasonNeverACrash) {
+  std::vector<std::pair<const char*, std::vector<std::uint8_t>>> streams;
+  {
+    auto s = HeadOnly();
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      s.push_back(static_cast<std::uint8_t>(seed >> 16));
+    }
+    streams.emplace_back("random bytes", s);
+  }
+  {
+    auto s = HeadOnly();
+    // A tag that claims 16 MB and brings 100 bytes.
+    const std::uint8_t tag[] = {9, 0xFF, 0xFF, 0xFF, 0, 0, 1, 0, 0, 0, 0, 0x17, 1, 0, 0, 0};
+    s.insert(s.end(), tag, tag + sizeof tag);
+    s.insert(s.end(), 100, 0x55);
+    streams.emplace_back("claimed size beyond the data", s);
+  }
+  {
+    auto s = HeadOnly();
+    s.insert(s.end(), 5000, 0);
+    streams.emplace_back("zeros", s);
+  }
+  {
+    auto s = LiveBytes(Steady('a', 20000, 21000, 20));
+    s.resize(s.size() - 7);
+    streams.emplace_back("cut in the last body", s);
+  }
+  for (const auto& [name, bytes] : streams) {
+    SCOPED_TRACE(name);
+    SplitterRig rig;
+    auto source = std::make_shared<HeldLiveSource>(bytes);
+    rig.splitter->setTickSource([] { return 1000u; });
+    rig.splitter->setPollWait([] {});
+    ASSERT_TRUE(rig.Build(source, source->Output()));
+    ASSERT_TRUE(Succeeded(rig.graph.Run()));
+    ASSERT_TRUE(rig.WaitForEnd(60s));
+    std::vector<long> reasons;
+    GraphEvent event;
+    while (rig.graph.Events().GetEvent(event, 0ms) == kOk) {
+      if (event.code == event::kUserAbort) reasons.push_back(static_cast<long>(event.param2));
+    }
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_TRUE(reasons[0] == 0 || reasons[0] == 1 || reasons[0] == 2 || reasons[0] == 4 || reasons[0] == 5 ||
+                reasons[0] == 6 || reasons[0] == 7 || reasons[0] == 8)
+        << reasons[0];
+  }
+}
+
+}  // namespace
+}  // namespace dsp::test
