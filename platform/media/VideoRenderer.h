@@ -34,7 +34,7 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
   // The pixel formats (AVPixelFormat) the displays draw themselves.
   static bool IsDirectFormat(int pixelFormat);
   // Frames waiting in the scheduler before Receive holds the decoder back.
-  static constexpr std::size_t kQueueDepth = 3;
+  static constexpr std::size_t kQueueDepth = 5;
 
   HResult CheckMediaType(const Pin& pin, const MediaType& type) const override;
   HResult CompleteConnect(Pin& pin, Pin& peer) override;

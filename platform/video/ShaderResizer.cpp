@@ -162,7 +162,7 @@ void main() {
 
 const char* const kQuad = R"(
 void main() {
-  fragColor = texture(uTex, (SourcePos() + 0.5) / vec2(textureSize(uTex, 0)));
+  fragColor = textureLod(uTex, (SourcePos() + 0.5) / vec2(textureSize(uTex, 0)), 0.0);
 }
 )";
 
@@ -247,12 +247,13 @@ media::HResult ShaderResizer::PrepareShader(int slot) {
   return media::kOk;
 }
 
-void ShaderResizer::Blit(const Source& source, const media::Rect& s, const Target& target, const media::Rect& d) {
+void ShaderResizer::Blit(const Source& source, const media::Rect& s, const Target& target, const media::Rect& d,
+                         GLenum filter) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
   const int top = target.flip ? target.height - d.top : d.top;
   const int bottom = target.flip ? target.height - d.bottom : d.bottom;
-  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, top, d.right, bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, top, d.right, bottom, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
   lastPath_ = Path::Copy;
 }
@@ -383,7 +384,13 @@ media::HResult ShaderResizer::Stretch(const Source& source, const media::Rect& s
   lastPath_ = Path::None;
   lastBoxSteps_ = 0;
   if (type < 1 || type > 19) {
-    Blit(source, s, target, d);
+    Blit(source, s, target, d, GL_LINEAR);
+    return media::kOk;
+  }
+  // At 1:1 an interpolating filter reads each texel at its centre with weight one: a copy.
+  const bool identity = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
+  if (identity && type != 9 && type != 10 && type != 15 && type != 16) {
+    Blit(source, s, target, d, GL_NEAREST);
     return media::kOk;
   }
   if (type == 1 || type == 2) return Quad(source, s, target, d, type == 2);

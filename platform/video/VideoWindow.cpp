@@ -157,14 +157,13 @@ void VideoWindow::Present(const media::SamplePtr& sample, bool flip, QImage* gra
       placement_.SetZoom(zoom_, native_.cx, native_.cy);
       placement_.FitTarget(native_.cx, native_.cy);
     }
-    converted_ = mixer_->Convert(frame, nominalRange_, procAmp_);
+    converted_ = false;
     pair_.Finish(true);
     ++shown_;
   } else if (pair_.Last()) {
-    // A repeat step shows the held picture as it is; any other step takes the frame anew.
-    if (pair_.RepeatCount() < 1 || !converted_) converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
-    pair_.Finish(false);
+    pair_.Finish(false);  // a repaint or a repeat: the held frame again
   }
+  const media::VideoFrame* held = pair_.Last().get();
 
   const qreal ratio = window_->devicePixelRatio();
   const int width = static_cast<int>(window_->width() * ratio), height = static_cast<int>(window_->height() * ratio);
@@ -174,21 +173,33 @@ void VideoWindow::Present(const media::SamplePtr& sample, bool flip, QImage* gra
     f->glBindFramebuffer(GL_FRAMEBUFFER, target);
     f->glViewport(0, 0, width, height);
     f->glDisable(GL_SCISSOR_TEST);
-    f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    f->glClear(GL_COLOR_BUFFER_BIT);
-    if (pair_.Last() && converted_ && mixer_->HasPicture()) {
-      media::Rect d = placement_.destination;
-      if (aspectMode_ != 0) {
-        const media::Rect& fit = placement_.fitted;
-        d = media::Rect{d.left + fit.left, d.top + fit.top, d.left + fit.right, d.top + fit.bottom};
-      }
-      d = media::Rect{static_cast<int>(d.left * ratio), static_cast<int>(d.top * ratio), static_cast<int>(d.right * ratio),
-                      static_cast<int>(d.bottom * ratio)};
-      media::Rect s = placement_.source;
-      if (s.right <= s.left || s.bottom <= s.top) s = media::Rect{0, 0, mixer_->Width(), mixer_->Height()};
+    media::Rect d = placement_.destination;
+    if (aspectMode_ != 0) {
+      const media::Rect& fit = placement_.fitted;
+      d = media::Rect{d.left + fit.left, d.top + fit.top, d.left + fit.right, d.top + fit.bottom};
+    }
+    d = media::Rect{static_cast<int>(d.left * ratio), static_cast<int>(d.top * ratio), static_cast<int>(d.right * ratio),
+                    static_cast<int>(d.bottom * ratio)};
+    media::Rect s = placement_.source;
+    if (held != nullptr && (s.right <= s.left || s.bottom <= s.top)) s = media::Rect{0, 0, held->Width(), held->Height()};
+    // The whole frame at 1:1 through a filter that would only copy it: drawn straight in.
+    const bool direct = held != nullptr && s == media::Rect{0, 0, held->Width(), held->Height()} &&
+                        d.right - d.left == held->Width() && d.bottom - d.top == held->Height() &&
+                        resizerType_ != 9 && resizerType_ != 10 && resizerType_ != 15 && resizerType_ != 16;
+    if (held != nullptr && !direct && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
+    const bool picture = held != nullptr && (direct || (converted_ && mixer_->HasPicture()));
+    // Black around the picture (the whole window before the first frame).
+    if (!picture || d.left > 0 || d.top > 0 || d.right < width || d.bottom < height) {
+      f->glBindFramebuffer(GL_FRAMEBUFFER, target);
+      f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      f->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    fallback_ = false;
+    if (direct) {
+      mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
+    } else if (picture) {
       const ShaderResizer::Source source{mixer_->Texture(), mixer_->Framebuffer(), mixer_->Width(), mixer_->Height()};
       const ShaderResizer::Target window{target, width, height, true};
-      fallback_ = false;
       if (media::Failed(resizer_->Stretch(source, s, window, d, resizerType_))) {
         // A resizer whose shader does not build draws as the plain linear stretch.
         fallback_ = true;
@@ -212,7 +223,7 @@ void VideoWindow::PostShow() {
   QMetaObject::invokeMethod(this, [this] {
     media::SamplePtr sample;
     {
-      std::lock_guard guard(lock_);
+      std::lock_guard guard(pendingLock_);
       sample = std::move(pending_);
       pending_.reset();
       posted_ = false;
@@ -227,7 +238,7 @@ media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::Re
     Present(sample, true);
     return media::kOk;
   }
-  std::lock_guard guard(lock_);
+  std::lock_guard guard(pendingLock_);
   if (sample) pending_ = sample;
   PostShow();
   return media::kOk;
@@ -235,9 +246,12 @@ media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::Re
 
 void VideoWindow::BeginStream() {
   {
+    std::lock_guard pending(pendingLock_);
+    pending_.reset();
+  }
+  {
     std::lock_guard guard(lock_);
     pair_.Clear();
-    pending_.reset();
     native_ = {};
     converted_ = false;
   }

@@ -107,6 +107,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   int resizerType_ = 0;
   bool converted_ = false;  // the held frame's picture is in the mixer's texture
   bool fallback_ = false;
+  std::mutex pendingLock_;  // the scheduler's hand-over; never held while drawing
   media::SamplePtr pending_;
   bool posted_ = false;
   std::atomic<int> generation_{0};
