@@ -56,8 +56,9 @@ bool OnGuiThread() { return QCoreApplication::instance() != nullptr && QThread::
 }  // namespace
 
 VideoWindow::VideoWindow(QWidget* frame) : frame_(frame) {
-  window_ = new SurfaceWindow(*this);
-  container_ = QWidget::createWindowContainer(window_, frame);
+  auto* surface = new SurfaceWindow(*this);
+  window_ = surface;
+  container_ = QWidget::createWindowContainer(surface, frame);
   container_->setAttribute(Qt::WA_TransparentForMouseEvents);
   container_->setFocusPolicy(Qt::NoFocus);
   if (frame != nullptr) {
@@ -72,25 +73,35 @@ VideoWindow::~VideoWindow() {
   std::lock_guard guard(lock_);
   DropDevice();
   offscreen_.reset();
-  delete container_;  // and the surface window with it
+  delete container_.data();  // and the surface window with it
 }
 
-QWidget* VideoWindow::Container() const { return container_; }
-QWindow* VideoWindow::Surface() const { return window_; }
+std::shared_ptr<VideoWindow> VideoWindow::Create(QWidget* frame) {
+  return std::shared_ptr<VideoWindow>(new VideoWindow(frame), [](VideoWindow* window) {
+    if (OnGuiThread()) {
+      delete window;
+    } else {
+      window->deleteLater();
+    }
+  });
+}
+
+QWidget* VideoWindow::Container() const { return container_.data(); }
+QWindow* VideoWindow::Surface() const { return window_.data(); }
 
 bool VideoWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == frame_ && event->type() == QEvent::Resize) container_->setGeometry(frame_->rect());
+  if (watched == frame_ && event->type() == QEvent::Resize && container_) container_->setGeometry(frame_->rect());
   return QObject::eventFilter(watched, event);
 }
 
 media::Rect VideoWindow::ClientRect() const {
-  const QSize size = frame_ ? frame_->size() : container_->size();
+  const QSize size = frame_ ? frame_->size() : container_ ? container_->size() : QSize();
   return media::Rect{0, 0, size.width(), size.height()};
 }
 
 bool VideoWindow::MakeCurrent() {
   if (!context_) return false;
-  if (window_->handle() != nullptr && context_->makeCurrent(window_)) return true;
+  if (window_ && window_->handle() != nullptr && context_->makeCurrent(window_)) return true;
   if (!offscreen_) {
     offscreen_ = std::make_unique<QOffscreenSurface>();
     offscreen_->setFormat(context_->format());
@@ -101,7 +112,7 @@ bool VideoWindow::MakeCurrent() {
 
 bool VideoWindow::MakeDevice() {
   DropDevice();
-  if (window_->handle() == nullptr) window_->create();
+  if (window_ && window_->handle() == nullptr) window_->create();
   auto context = std::make_unique<QOpenGLContext>();
   context->setFormat(SurfaceFormat());
   if (!context->create()) return false;
@@ -165,10 +176,11 @@ void VideoWindow::Present(const media::SamplePtr& sample, bool flip, QImage* gra
   }
   const media::VideoFrame* held = pair_.Last().get();
 
-  const qreal ratio = window_->devicePixelRatio();
-  const int width = static_cast<int>(window_->width() * ratio), height = static_cast<int>(window_->height() * ratio);
+  const qreal ratio = window_ ? window_->devicePixelRatio() : 1.0;
+  const int width = window_ ? static_cast<int>(window_->width() * ratio) : 0;
+  const int height = window_ ? static_cast<int>(window_->height() * ratio) : 0;
   const GLuint target = context_->defaultFramebufferObject();
-  const bool onWindow = context_->surface() == window_;
+  const bool onWindow = window_ && context_->surface() == window_.data();
   if (onWindow && width > 0 && height > 0) {
     f->glBindFramebuffer(GL_FRAMEBUFFER, target);
     f->glViewport(0, 0, width, height);

@@ -37,6 +37,9 @@ class VideoWindow : public QObject, public media::VideoDisplay {
  public:
   explicit VideoWindow(QWidget* frame);
   ~VideoWindow() override;
+  // The way to hold one across threads: the last holder may be an engine thread, so the
+  // window is deleted on the GUI thread.
+  static std::shared_ptr<VideoWindow> Create(QWidget* frame);
 
   QWidget* Container() const;
   QWindow* Surface() const;
@@ -89,8 +92,8 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   media::Rect ClientRect() const;
 
   QPointer<QWidget> frame_;
-  QWidget* container_ = nullptr;
-  QWindow* window_ = nullptr;
+  QPointer<QWidget> container_;  // a child of the frame: goes when the frame goes
+  QPointer<QWindow> window_;
   std::unique_ptr<QOffscreenSurface> offscreen_;
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<VideoMixer> mixer_;

@@ -365,3 +365,33 @@ TEST(SnapshotFileNameTest, PatternAndExtensions) {
 
 }  // namespace
 }  // namespace qvl::video
+
+namespace qvl::video {
+namespace {
+
+// The frame widget may go first (the player window closing); the display stays usable and its
+// last holder may let it go from an engine thread.
+TEST(VideoWindowLifetimeTest, OutlivesItsFrameAndIsDeletedOnTheGuiThread) {
+  App();
+  auto frame = std::make_unique<QWidget>();
+  frame->resize(320, 120);
+  frame->show();
+  std::shared_ptr<VideoWindow> window = VideoWindow::Create(frame.get());
+  ASSERT_TRUE(WaitFor([&] { return window->Surface()->isExposed(); }));
+  window->ShowSample(BarFrame(false), 0);
+  frame.reset();
+  EXPECT_EQ(window->Surface(), nullptr);
+  window->ShowSample(BarFrame(false), 0);
+  media::VideoImage image;
+  EXPECT_EQ(window->GetCurrentImage(image), media::kOk);
+  EXPECT_EQ(image.width, kFrameWidth);
+  QPointer<QObject> alive(window.get());
+  std::thread([held = std::move(window)]() mutable { held.reset(); }).join();
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive.isNull();
+  }));
+}
+
+}  // namespace
+}  // namespace qvl::video
