@@ -5,16 +5,11 @@
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 
+#include "platform/video/FullScreenTriangle.h"
+
 namespace qvl::video {
 
 namespace {
-
-const char* const kVertex = R"(#version 330 core
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
 
 // Every fragment shader: its target pixel mapped to source texel coordinates, so that pixel
 // centres land on texel centres as pos + 0.5 (pos an integer texel, t the fraction).
@@ -219,7 +214,7 @@ bool ShaderResizer::Compile(int slot) {
   std::string text = ShaderSource(slot);
   if (sourceHook) text = sourceHook(slot, text);
   auto program = std::make_unique<QOpenGLShaderProgram>();
-  const bool ok = program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex) &&
+  const bool ok = program->addShaderFromSourceCode(QOpenGLShader::Vertex, kFullScreenTriangle) &&
                   program->addShaderFromSourceCode(QOpenGLShader::Fragment, QByteArray::fromStdString(text)) &&
                   program->link();
   if (!ok) {
@@ -291,7 +286,7 @@ media::HResult ShaderResizer::Quad(const Source& source, const media::Rect& s, c
     auto program = std::make_unique<QOpenGLShaderProgram>();
     std::string text = std::string("#version 330 core\n") + kCommon + kQuad;
     if (sourceHook) text = sourceHook(27, text);
-    if (program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex) &&
+    if (program->addShaderFromSourceCode(QOpenGLShader::Vertex, kFullScreenTriangle) &&
         program->addShaderFromSourceCode(QOpenGLShader::Fragment, QByteArray::fromStdString(text)) && program->link()) {
       quad_ = std::move(program);
     } else {

@@ -6,6 +6,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 
+#include "platform/video/FullScreenTriangle.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -16,13 +18,6 @@ extern "C" {
 namespace qvl::video {
 
 namespace {
-
-const char* const kVertex = R"(#version 330 core
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
 
 // Row 0 of the target is the picture's top row, as in the planes.
 const char* const kFragment = R"(
@@ -184,7 +179,7 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
   if (!program_ && !programFailed_[layout.kind]) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
     const QByteArray text = "#version 330 core\n#define LAYOUT " + QByteArray::number(layout.kind) + kFragment;
-    if (program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex) &&
+    if (program->addShaderFromSourceCode(QOpenGLShader::Vertex, kFullScreenTriangle) &&
         program->addShaderFromSourceCode(QOpenGLShader::Fragment, text) && program->link()) {
       program_ = std::move(program);
     } else {
