@@ -174,8 +174,9 @@ void Present(benchmark::State& state, int height, double scale) {
     const auto stats = renderer->Statistics();
     state.SetIterationTime(wall);
     state.counters["cpu_s_per_min"] = (CpuSeconds(after) - CpuSeconds(before)) / Seconds() * 60.0;
-    state.counters["dropped"] = stats.framesDropped;
-    state.counters["drawn"] = stats.framesDrawn;
+    state.counters["dropped"] = stats.framesDropped + window->FramesSkipped();
+    state.counters["drawn"] = stats.framesDrawn - window->FramesSkipped();
+    state.counters["skipped"] = window->FramesSkipped();
   }
 }
 

@@ -36,6 +36,14 @@ vec4 T(ivec2 p) {
   return texelFetch(uTex, p, 0);
 }
 vec4 Mix4(vec4 w, vec4 a, vec4 b, vec4 c, vec4 d) { return a * w.x + b * w.y + c * w.z + d * w.w; }
+ivec4 Place(ivec4 p, int axis) {
+  int size = textureSize(uTex, 0)[axis];
+#ifdef WRAP
+  return ((p % size) + size) % size;
+#else
+  return clamp(p, ivec4(0), ivec4(size - 1));
+#endif
+}
 
 #if defined(BICUBIC)
 vec4 Weights(float t) {
@@ -79,11 +87,13 @@ void main() {
   vec2 pos = floor(tex);
   vec2 t = tex - pos;
   vec4 wx = Weights(t.x), wy = Weights(t.y);
-  ivec2 p = ivec2(pos);
+  // The four columns and rows, placed inside the texture once rather than at each of 16 reads.
+  ivec4 xs = Place(int(pos.x) + ivec4(-1, 0, 1, 2), 0);
+  ivec4 ys = Place(int(pos.y) + ivec4(-1, 0, 1, 2), 1);
   vec4 rows[4];
   for (int j = 0; j < 4; ++j) {
-    int y = p.y + j - 1;
-    rows[j] = Mix4(wx, T(ivec2(p.x - 1, y)), T(ivec2(p.x, y)), T(ivec2(p.x + 1, y)), T(ivec2(p.x + 2, y)));
+    rows[j] = Mix4(wx, texelFetch(uTex, ivec2(xs.x, ys[j]), 0), texelFetch(uTex, ivec2(xs.y, ys[j]), 0),
+                   texelFetch(uTex, ivec2(xs.z, ys[j]), 0), texelFetch(uTex, ivec2(xs.w, ys[j]), 0));
   }
   fragColor = Mix4(wy, rows[0], rows[1], rows[2], rows[3]);
 #endif

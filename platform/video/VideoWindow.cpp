@@ -239,8 +239,14 @@ void VideoWindow::PostShow() {
       sample = std::move(pending_);
       pending_.reset();
       posted_ = false;
+      drawing_ = true;
     }
     Present(sample, true);
+    {
+      std::lock_guard guard(pendingLock_);
+      drawing_ = false;
+    }
+    drawn_.notify_all();
   }, Qt::QueuedConnection);
 }
 
@@ -250,8 +256,15 @@ media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::Re
     Present(sample, true);
     return media::kOk;
   }
-  std::lock_guard guard(pendingLock_);
-  if (sample) pending_ = sample;
+  std::unique_lock guard(pendingLock_);
+  if (sample) {
+    // As a flip would, the show waits for the frame before it to be drawn, so that a window
+    // that draws too slowly makes frames late (and dropped, and counted) rather than unseen.
+    // The wait is bounded: the GUI thread may itself be waiting for the engine.
+    drawn_.wait_for(guard, kHandOverWait, [&] { return !posted_ && !drawing_; });
+    if (pending_) ++skipped_;
+    pending_ = sample;
+  }
   PostShow();
   return media::kOk;
 }
