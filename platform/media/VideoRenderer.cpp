@@ -195,13 +195,13 @@ HResult VideoRenderer::EndOfStream(InputPin& pin) {
 
 void VideoRenderer::CompleteWhenShown() {
   // Complete once the queue has gone out; in pause the run completes it.
-  scheduler_.WaitForRoom(1, [this] { return State() != FilterState::Running || input_->IsFlushing(); });
+  scheduler_.WaitForIdle([this] { return State() != FilterState::Running || input_->IsFlushing(); });
   bool complete = false;
   {
     std::lock_guard guard(waitLock_);
     if (flushing_) return;
     endOfStream_ = true;
-    complete = State() == FilterState::Running && scheduler_.QueueLength() == 0 && !completed_;
+    complete = State() == FilterState::Running && scheduler_.IsIdle() && !completed_;
     completed_ = completed_ || complete;
   }
   woken_.notify_all();
@@ -227,12 +227,6 @@ HResult VideoRenderer::EndFlush(InputPin& pin) {
   flushing_ = false;
   endOfStream_ = completed_ = false;
   if (State() == FilterState::Paused) prerolled_ = false;
-  return kOk;
-}
-
-HResult VideoRenderer::NewSegment(InputPin& pin, RefTime start, RefTime stop, double rate) {
-  (void)pin, (void)start, (void)stop;
-  scheduler_.SetRate(static_cast<float>(rate));
   return kOk;
 }
 
