@@ -168,6 +168,38 @@ TEST_P(ChannelPlayback, ServiceUnavailableEndsStopped) {
   EXPECT_TRUE(player.stop());
 }
 
+TEST_P(ChannelPlayback, LoopBumpsAtMostOncePerInterval) {
+  qvl::testing::FlvSpec spec;
+  spec.seconds = 2;
+  const auto file = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv(spec));
+  ASSERT_FALSE(file.empty());
+  // The relay's stream jumps back twenty seconds, as a looping broadcaster's does.
+  auto stream = qvl::testing::MakeLiveStream(file, 50000);
+  const auto again = qvl::testing::MakeLiveStream(file, 30000);
+  for (const auto& tag : qvl::testing::ParseFlvTags(again)) {
+    if (tag.timestamp != 0) qvl::testing::AppendFlvTag(stream, tag.type, tag.timestamp, tag.data);
+  }
+  StandInNode node(GetParam());
+  StandInNode::Channel channel;
+  channel.stream = stream;
+  node.AddChannel(kId, channel);
+  network::PeerCast::LastBumpTime(false, true);
+  utl::SyncLog log;
+  Recorder recorder;
+  DSPlayer player(&log, recorder.Parts(20));
+  StatusTrail trail(player);
+  ASSERT_TRUE(player.init(recorder.Window(), PlaylistAddress(node), QuickConfig()));
+  player.start();
+  // Two loops: the first bumps, the second falls within the interval and only rebuilds.
+  ASSERT_TRUE(WaitFor([&] { return node.StreamRequests(kId) >= 3; }));
+  EXPECT_EQ(node.CommandCount("bump", kId), 1);
+  const auto seen = trail.Seen();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), std::wstring(L"ループ検出 (チャンネル再接続)")), 1);
+  EXPECT_GE(std::count(seen.begin(), seen.end(), std::wstring(L"ループ検出")), 2);
+  EXPECT_TRUE(player.stop());
+  network::PeerCast::LastBumpTime(false, true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ChannelPlayback,
                          ::testing::Values(StandInNode::Form::PeerCastYT, StandInNode::Form::PeerCastStation),
                          [](const auto& info) {
