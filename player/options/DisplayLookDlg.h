@@ -108,7 +108,8 @@ protected:
     auto* fontBox = new QGroupBox(QStringLiteral("フォント"), look);
     auto* fontGrid = new QGridLayout(fontBox);
     AddFont(*fontGrid);
-    AddColor(*fontGrid, kText, QStringLiteral("t1"), [](Record& r) -> qvl::COLORREF& { return r.text[0]; }, 1, 0);
+    AddLabel(*fontGrid, QStringLiteral("文字色"), 1, 0);
+    AddColor(*fontGrid, kText, QStringLiteral("t1"), [](Record& r) -> qvl::COLORREF& { return r.text[0]; }, 1, 1);
     groups->addWidget(fontBox);
     column->addLayout(groups);
 
@@ -124,12 +125,15 @@ protected:
     combo_ = new CTemplateComboBox<Record>(Window());
     combo_->setObjectName(QString::number(kPresets));
     controls_[kPresets] = combo_;
-    combo_->setMinimumWidth(units.X(80));
+    combo_->setMinimumContentsLength(8);
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* add = Button(QStringLiteral("追加"), kAdd, [this] { OnAdd(); });
     auto* remove = Button(QStringLiteral("削除"), kDelete, [this] { OnDelete(); });
-    for (QWidget* widget : {static_cast<QWidget*>(defaults), static_cast<QWidget*>(simple),
-                            static_cast<QWidget*>(combo_), static_cast<QWidget*>(add), static_cast<QWidget*>(remove)})
-      row->addWidget(widget);
+    row->addWidget(defaults);
+    row->addWidget(simple);
+    row->addWidget(combo_, 1);
+    row->addWidget(add);
+    row->addWidget(remove);
     column->addLayout(row);
 
     Refresh();
@@ -177,6 +181,8 @@ public:
   CColorButton* AddColor(QGridLayout& grid, int id, const QString& caption, Field field, int row, int column) {
     auto* button = new CColorButton(Window());
     button->setText(caption);
+    const qvl::ui::DialogUnits units(Window()->font());
+    button->setFixedSize(units.X(20), units.Y(14));
     Register(id, button);
     grid.addWidget(button, row, column);
     // After the button's own dialog: a cancelled one leaves its colour as it was.
@@ -205,6 +211,7 @@ public:
                  [entry](Record& r) -> qvl::COLORREF& { return r.color[static_cast<std::size_t>(entry)]; }, 1, column++);
       }
     }
+    grid.setColumnStretch(column, 1);
   }
 
   void AddLabel(QGridLayout& grid, const QString& text, int row, int column, int span = 1) {
