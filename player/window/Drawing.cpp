@@ -23,10 +23,6 @@ void Fill(QPainter& painter, const qvl::RECT& r, qvl::COLORREF colour) {
 
 }  // namespace
 
-QColor ToQColor(qvl::COLORREF colour) {
-  return QColor(qvl::GetRValue(colour), qvl::GetGValue(colour), qvl::GetBValue(colour));
-}
-
 void GradientFillV(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, qvl::COLORREF bottom) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   // The stops sit on the first and last rows' centres, so those rows get the end colours exactly.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/controls/PaintUtility.h"
+
 #include <array>
 
 #include "platform/types/WinTypes.h"
@@ -10,8 +12,6 @@ class QPainter;
 // The bars, boxes and previews of the player are drawn with these. Rectangles exclude their
 // right and bottom edges; a line from P to Q leaves Q undrawn.
 namespace utl {
-
-QColor ToQColor(qvl::COLORREF colour);
 
 void GradientFillV(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, qvl::COLORREF bottom);
 
