@@ -134,6 +134,11 @@ void Scheduler::WaitForRoom(std::size_t limit, const std::function<bool()>& abor
   room_.wait(guard, [&] { return queue_.size() < limit || !running_ || abort(); });
 }
 
+void Scheduler::WaitForIdle(const std::function<bool()>& abort) {
+  std::unique_lock guard(queueLock_);
+  room_.wait(guard, [&] { return (queue_.empty() && !showing_) || !running_ || abort(); });
+}
+
 void Scheduler::Wake() {
   std::lock_guard guard(queueLock_);
   ++wakeCount_;

@@ -56,6 +56,8 @@ class Scheduler {
   std::size_t QueueLength() const;
   // Waits until fewer than limit samples wait, or abort() turns true (checked at every Wake).
   void WaitForRoom(std::size_t limit, const std::function<bool()>& abort);
+  // Waits until the queue is empty and nothing is being judged or shown, or abort() turns true.
+  void WaitForIdle(const std::function<bool()>& abort);
   // Wakes WaitForRoom so that it checks its abort condition.
   void Wake();
   // Whether the queue is empty and nothing is being shown.

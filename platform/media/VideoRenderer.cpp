@@ -195,13 +195,13 @@ HResult VideoRenderer::EndOfStream(InputPin& pin) {
 
 void VideoRenderer::CompleteWhenShown() {
   // Complete once the queue has gone out; in pause the run completes it.
-  scheduler_.WaitForRoom(1, [this] { return State() != FilterState::Running || input_->IsFlushing(); });
+  scheduler_.WaitForIdle([this] { return State() != FilterState::Running || input_->IsFlushing(); });
   bool complete = false;
   {
     std::lock_guard guard(waitLock_);
     if (flushing_) return;
     endOfStream_ = true;
-    complete = State() == FilterState::Running && scheduler_.QueueLength() == 0 && !completed_;
+    complete = State() == FilterState::Running && scheduler_.IsIdle() && !completed_;
     completed_ = completed_ || complete;
   }
   woken_.notify_all();
