@@ -139,6 +139,11 @@ void CMainDlg::OnInitDialog() {
   statusHost.values = [this] {
     StatusValues v = statusValues ? statusValues() : StatusValues{};
     v.mode = engine_.Mode();
+    if (frame_) {
+      const qvl::RECT r = frame_->VideoRect();
+      v.width = r.Width();
+      v.height = r.Height();
+    }
     v.volume = Config().audio.volume;
     v.mute = Config().audio.mute;
     return v;

@@ -47,6 +47,8 @@ public:
 
   // Settings, panes, command line, placement. Runs once, after construction.
   void OnInitDialog();
+  // The engine calls; set before OnInitDialog (tests put their own engine in).
+  void SetEngine(PlayerEngine engine) { engine_ = std::move(engine); }
   qvl::ui::WindowHandle Handle() const { return target_.Handle(); }
 
   // ---- Commands ----

@@ -6,6 +6,7 @@
 #include <clocale>
 
 #include "platform/file/ProgramFolder.h"
+#include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
 #include "player/utl/Mlang.h"
@@ -28,12 +29,17 @@ int main(int argc, char** argv) {
   static sl::PlayerConfig fileImage;
   global.programFolder = qvl::file::ProgramFolder::Find("QVLPlayer");
 
-  CMainDlg dialog(global, fileImage, MakePlayerEngine(global));
-  WirePlayerWindow(global, dialog);
+  PlayerServices services(global);
+  CMainDlg dialog(global, fileImage, {});
+  dialog.SetEngine(MakePlayerEngine(services, dialog));
+  WirePlayerWindow(global, services, dialog);
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.close(); });
   dialog.onClosed = [&application] { QTimer::singleShot(0, &application, &QApplication::quit); };
   dialog.OnInitDialog();
   dialog.show();
   application.exec();
+  // The engine goes before the window: its video output lives in the window's video frame.
+  services.player->stop();
+  services.player.reset();
   return 0;
 }
