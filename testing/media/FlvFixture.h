@@ -19,6 +19,9 @@ struct FlvSpec {
 
 // Path of an FLV made for spec; made once per process. Empty when ffmpeg failed.
 std::filesystem::path MakeFlv(const FlvSpec& spec = {});
+// The same clip in another container ffmpeg writes ("mp4", "matroska", "avi", ...), with the
+// extension given; H.264 and AAC as in the FLV.
+std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, const std::string& extension);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 
