@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include "player/window/LayeredWindow.h"
 #include "player/window/ResDlg.h"
 #include "player/window/tests/RowTexts.h"
+#include "testing/main/TempDir.h"
 
 namespace {
 
@@ -306,6 +309,35 @@ TEST(BBSDlg, PostBoxHeightGrowsByLines) {
   bar.PostBox().setPlainText(QStringLiteral("1\n2\n3"));
   EXPECT_EQ(bar.PostBoxHeight(), line * 65 / 40 + 2 * line);
   EXPECT_EQ(grown, 2 * line);
+}
+
+TEST(BBSDlg, ASuccessfulPostIsLoggedEmptiedAndMayHideTheBox) {
+  QtTestApp();
+  qvl::testing::TempDir dir;
+  gl::GlobalValues global;
+  global.programFolder.folder = dir.path();
+  global.config.detail.board.log = true;
+  global.config.detail.board.logPath = L"logs/post.txt";
+  global.config.detail.board.hide = true;
+  global.config.window.show.edit = true;
+  global.config.dialog.bbsSage = true;
+  network::PeerCastManager peercast;
+  int relayouts = 0;
+  CBBSDlg::Host host;
+  host.relayout = [&] { ++relayouts; };
+  CBBSDlg bar(global, peercast, host);
+  bar.ApplyConfig(sl::BBSConfig(), sl::ResConfig());
+  bar.ShowBar(true, true);
+  bar.PostBox().setPlainText(QStringLiteral("こんにちは"));
+  global.bbsOperator.onPostResult.Get()(true);  // as the post worker reports
+  ASSERT_TRUE(WaitFor([&] { return bar.PostBox().toPlainText().isEmpty(); }));
+  std::ifstream in(dir.path() / "logs/post.txt", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("Mail:sage\r\n"), std::string::npos);
+  EXPECT_NE(log.find("こんにちは\r\n"), std::string::npos);
+  EXPECT_FALSE(global.config.window.show.edit);
+  EXPECT_EQ(relayouts, 1);
+  EXPECT_FALSE(bar.Posting());
 }
 
 }  // namespace
