@@ -18,3 +18,9 @@ void CDisplaySeekDlg::BuildFurther(QGridLayout& grid) {
   AddLabel(grid, QStringLiteral("文字色(未再生)"), 1, 2);
   AddColor(grid, 1100, QStringLiteral("t2"), [](sl::SeekConfig& r) -> qvl::COLORREF& { return r.text[1]; }, 1, 3);
 }
+
+void CDisplaySeekDlg::OnInitDialog() {
+  CDisplayLookDlg::OnInitDialog();
+  SampleView()->sampleTime = created_;
+  SampleView()->update();
+}
