@@ -66,7 +66,9 @@ HResult BaseSplitterFilter::GetDuration(RefTime& duration) {
 HResult BaseSplitterFilter::AddOutputPin(std::vector<MediaType> types, std::string name, std::uint32_t id) {
   if (types.empty()) return kInvalidArg;
   if (GetOutputPin(id) != nullptr) return kAlreadyConnected;
-  AdoptPin(std::make_unique<SplitterOutputPin>(*this, std::move(name), id, std::move(types)));
+  auto pin = std::make_unique<SplitterOutputPin>(*this, std::move(name), id, std::move(types));
+  outputs_.push_back(pin.get());
+  AdoptPin(std::move(pin));
   return kOk;
 }
 
@@ -79,22 +81,17 @@ void BaseSplitterFilter::DeleteOutputs() {
     }
     retired_.push_back(RemovePin(*out));
   }
+  outputs_.clear();
 }
 
 SplitterOutputPin* BaseSplitterFilter::GetOutputPin(std::uint32_t id) const {
-  for (SplitterOutputPin* out : OutputPins()) {
+  for (SplitterOutputPin* out : outputs_) {
     if (out->Id() == id) return out;
   }
   return nullptr;
 }
 
-std::vector<SplitterOutputPin*> BaseSplitterFilter::OutputPins() const {
-  std::vector<SplitterOutputPin*> outs;
-  for (Pin* pin : Pins()) {
-    if (pin != input_) outs.push_back(static_cast<SplitterOutputPin*>(pin));
-  }
-  return outs;
-}
+std::vector<SplitterOutputPin*> BaseSplitterFilter::OutputPins() const { return outputs_; }
 
 std::size_t BaseSplitterFilter::QueuedPackets() const {
   std::size_t count = 0;
@@ -112,6 +109,13 @@ HResult BaseSplitterFilter::DeliverPacket(PacketPtr packet) {
     if (packet->stop != kNoTime) packet->stop -= base;
   }
   return out->QueuePacket(std::move(packet), [this] { return CheckRequest(); });
+}
+
+PacketPtr BaseSplitterFilter::NewPacket(std::uint32_t trackId) {
+  SplitterOutputPin* out = GetOutputPin(trackId);
+  PacketPtr packet = out ? out->NewPacket() : std::make_unique<Packet>();
+  packet->trackId = trackId;
+  return packet;
 }
 
 void BaseSplitterFilter::DeliverBeginFlush() {

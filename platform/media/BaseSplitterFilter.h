@@ -56,6 +56,8 @@ class BaseSplitterFilter : public Filter, public MediaSeeking {
   // To the output with the packet's track id; its latest delivery result. A packet for a
   // track without a connected output is dropped (kFalse).
   HResult DeliverPacket(PacketPtr packet);
+  // A packet to fill for the track (recycled from its output when possible).
+  PacketPtr NewPacket(std::uint32_t trackId);
   void DeliverBeginFlush();
   void DeliverEndFlush();
   // A command (stop, seek) is waiting for the demux thread.
@@ -87,6 +89,8 @@ class BaseSplitterFilter : public Filter, public MediaSeeking {
   bool idle_ = true;
   std::atomic<bool> requestPending_{false};
   std::thread demuxThread_;
+  // The outputs, changed only while connecting (the filter stopped, no demux thread).
+  std::vector<SplitterOutputPin*> outputs_;
   // Outputs of an earlier connection, kept until the filter goes.
   std::vector<std::unique_ptr<Pin>> retired_;
 };

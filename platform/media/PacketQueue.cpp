@@ -15,18 +15,87 @@ bool PacketQueue::Push(PacketPtr packet, const std::function<bool()>& giveUp) {
       guard.lock();
       if (stop) return false;
     }
+    producerWaiting_ = true;
     changed_.wait_for(guard, std::chrono::milliseconds(20));
+    producerWaiting_ = false;
   }
   bytes_ += packet->data.size();
-  if (packet->kind == Packet::Kind::Data) ++dataCount_;
+  const bool marker = packet->kind != Packet::Kind::Data;
+  if (!marker) ++dataCount_;
   packets_.push_back(std::move(packet));
-  changed_.notify_all();
+  // Wake the consumer only when it would take something now.
+  if (consumer_ == Waiting::Empty || (consumer_ == Waiting::Batch && (marker || dataCount_ >= kBatch))) {
+    arrived_.notify_one();
+  }
   return true;
+}
+
+bool PacketQueue::PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds timeout, std::chrono::microseconds linger,
+                         std::uint64_t& generation) {
+  out.clear();
+  std::unique_lock guard(lock_);
+  if (packets_.empty() && !closed_) {
+    consumer_ = Waiting::Empty;
+    arrived_.wait_for(guard, timeout, [&] { return closed_ || !packets_.empty(); });
+    consumer_ = Waiting::None;
+    if (!closed_ && !packets_.empty() && dataCount_ < kBatch && packets_.back()->kind == Packet::Kind::Data &&
+        linger.count() > 0) {
+      consumer_ = Waiting::Batch;
+      arrived_.wait_for(guard, linger, [&] {
+        return closed_ || flushing_ || dataCount_ >= kBatch || packets_.back()->kind != Packet::Kind::Data;
+      });
+      consumer_ = Waiting::None;
+    }
+  }
+  if (closed_ || packets_.empty()) return false;
+  out.swap(packets_);
+  generation = generation_;
+  bytes_ = 0;
+  dataCount_ = 0;
+  if (producerWaiting_) changed_.notify_all();
+  return true;
+}
+
+void PacketQueue::Recycle(std::deque<PacketPtr>& done) {
+  constexpr std::size_t kMaxSpare = 256;
+  constexpr std::size_t kMaxSpareBytes = 1u << 20;
+  std::lock_guard guard(spareLock_);
+  for (PacketPtr& packet : done) {
+    if (!packet || spare_.size() >= kMaxSpare || packet->data.capacity() > kMaxSpareBytes) continue;
+    spare_.push_back(std::move(packet));
+  }
+  done.clear();
+}
+
+PacketPtr PacketQueue::Fresh() {
+  if (producerSpare_.empty()) {
+    std::lock_guard guard(spareLock_);
+    producerSpare_.swap(spare_);
+  }
+  if (producerSpare_.empty()) return std::make_unique<Packet>();
+  PacketPtr packet = std::move(producerSpare_.back());
+  producerSpare_.pop_back();
+  packet->kind = Packet::Kind::Data;
+  packet->trackId = 0;
+  packet->syncPoint = false;
+  packet->discontinuity = false;
+  packet->start = packet->stop = kNoTime;
+  packet->rate = 1.0;
+  packet->data.clear();
+  packet->mediaType.reset();
+  return packet;
+}
+
+std::uint64_t PacketQueue::FlushGeneration() const {
+  std::lock_guard guard(lock_);
+  return generation_;
 }
 
 PacketPtr PacketQueue::Pop(std::chrono::milliseconds timeout) {
   std::unique_lock guard(lock_);
-  changed_.wait_for(guard, timeout, [&] { return closed_ || !packets_.empty(); });
+  consumer_ = Waiting::Empty;
+  arrived_.wait_for(guard, timeout, [&] { return closed_ || !packets_.empty(); });
+  consumer_ = Waiting::None;
   if (closed_ || packets_.empty()) return nullptr;
   PacketPtr packet = std::move(packets_.front());
   packets_.pop_front();
@@ -40,20 +109,24 @@ void PacketQueue::SetFlushing(bool on) {
   std::lock_guard guard(lock_);
   flushing_ = on;
   if (on) {
+    ++generation_;
     packets_.clear();
     bytes_ = 0;
     dataCount_ = 0;
   }
   changed_.notify_all();
+  arrived_.notify_all();
 }
 
 void PacketQueue::Close() {
   std::lock_guard guard(lock_);
   closed_ = true;
+  ++generation_;
   packets_.clear();
   bytes_ = 0;
   dataCount_ = 0;
   changed_.notify_all();
+  arrived_.notify_all();
 }
 
 void PacketQueue::Open() {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/media/Packet.h"
 
@@ -29,6 +30,20 @@ class PacketQueue {
   bool Push(PacketPtr packet, const std::function<bool()>& giveUp = {});
   // Waits at most timeout; null when nothing came or the queue is closed.
   PacketPtr Pop(std::chrono::milliseconds timeout);
+  // Everything queued, in order, into out (emptied first); waits at most timeout for the first
+  // packet and then at most linger for a batch to gather, so a consumer that keeps up is not
+  // woken once per packet. False when nothing came or the queue is closed.
+  bool PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds timeout, std::chrono::microseconds linger,
+              std::uint64_t& generation);
+  // Packets done with, kept (a few, of moderate size) so the producer can refill them instead
+  // of allocating: the two threads then do not contend in the allocator for every packet.
+  void Recycle(std::deque<PacketPtr>& done);
+  // A recycled packet reset to an empty data packet, or a new one. One producer thread only.
+  PacketPtr Fresh();
+
+  // Changes with every flush (PopAll gives the one its batch belongs to): a consumer holding a
+  // batch drops it when a flush came since.
+  std::uint64_t FlushGeneration() const;
 
   // While flushing, everything queued is dropped and pushes are refused.
   void SetFlushing(bool on);
@@ -47,9 +62,19 @@ class PacketQueue {
  private:
   RefTime DurationLocked() const;
 
+  static constexpr std::size_t kBatch = 64;
+
   Limits limits_;
   mutable std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable changed_;   // for the producer: room
+  std::condition_variable arrived_;   // for the consumer: packets
+  enum class Waiting { None, Empty, Batch };
+  Waiting consumer_ = Waiting::None;
+  bool producerWaiting_ = false;
+  std::uint64_t generation_ = 0;
+  std::mutex spareLock_;
+  std::vector<PacketPtr> spare_;
+  std::vector<PacketPtr> producerSpare_;  // taken from spare_ in batches, by the producer alone
   std::deque<PacketPtr> packets_;
   std::size_t bytes_ = 0;
   std::size_t dataCount_ = 0;

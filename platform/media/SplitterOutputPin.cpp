@@ -64,19 +64,31 @@ HResult SplitterOutputPin::DeliverData(const Packet& packet) {
 }
 
 void SplitterOutputPin::DeliveryThread() {
+  std::deque<PacketPtr> batch;
   while (running_.load()) {
-    PacketPtr packet = queue_.Pop(std::chrono::milliseconds(200));
-    if (!packet) continue;
+    std::uint64_t generation = 0;
+    if (!queue_.PopAll(batch, std::chrono::milliseconds(200), std::chrono::microseconds(2000), generation)) continue;
+    for (PacketPtr& packet : batch) {
+      // A flush since the batch was taken makes the rest of it stale.
+      if (!running_.load() || queue_.FlushGeneration() != generation) break;
+      DeliverOne(*packet);
+    }
+    queue_.Recycle(batch);
+  }
+}
+
+void SplitterOutputPin::DeliverOne(const Packet& packet) {
+  {
     HResult hr = kOk;
-    switch (packet->kind) {
+    switch (packet.kind) {
       case Packet::Kind::NewSegment:
-        hr = DeliverNewSegment(packet->start, packet->stop, packet->rate);
+        hr = DeliverNewSegment(packet.start, packet.stop, packet.rate);
         break;
       case Packet::Kind::EndOfStream:
         hr = DeliverEndOfStream();
         break;
       case Packet::Kind::Data:
-        if (Succeeded(lastResult_.load())) hr = DeliverData(*packet);
+        if (Succeeded(lastResult_.load())) hr = DeliverData(packet);
         break;
     }
     if (Failed(hr) && !flushing_.load()) lastResult_ = hr;

@@ -37,9 +37,12 @@ class SplitterOutputPin : public OutputPin {
   void EndFlush();
 
   const PacketQueue& Queue() const { return queue_; }
+  // A packet to fill for this pin, recycled when one is spare.
+  PacketPtr NewPacket() { return queue_.Fresh(); }
 
  private:
   void DeliveryThread();
+  void DeliverOne(const Packet& packet);
   HResult DeliverData(const Packet& packet);
 
   const std::uint32_t id_;

@@ -1028,8 +1028,7 @@ bool CFLVSplitterFilter::DemuxLoop() {
       }
     }
 
-    auto packet = std::make_unique<Packet>();
-    packet->trackId = tag.type;
+    PacketPtr packet = NewPacket(tag.type);
     packet->syncPoint = tag.type == kAudio || keyframe;
     packet->start = start;
     packet->stop = start + 1;

@@ -288,7 +288,7 @@ void WMASFReaderFilter::onSample(std::uint16_t stream, std::uint64_t time, std::
   packet->stop = packet->start + 1;
   packet->syncPoint = (flags & qvl::asf::kCleanPoint) != 0;
   packet->discontinuity = (flags & qvl::asf::kDiscontinuity) != 0;
-  packet->data = sample.data;
+  packet->data.assign(sample.data.begin(), sample.data.end());
   // A full queue holds the reader back: the sender then waits instead of memory growing.
   out->QueuePacket(std::move(packet), [this] { return stopping.load(); });
 }
