@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   PlayerServices services(global);
   CMainDlg dialog(global, fileImage, {});
   dialog.SetEngine(MakePlayerEngine(services, dialog));
-  WirePlayerWindow(global, services, dialog);
+  WirePlayerWindow(global, fileImage, services, dialog);
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.close(); });
   dialog.onClosed = [&application] { QTimer::singleShot(0, &application, &QApplication::quit); };
   // SIGTERM and SIGHUP close the window as its close button does, so the settings are saved.
