@@ -230,10 +230,4 @@ HResult VideoRenderer::EndFlush(InputPin& pin) {
   return kOk;
 }
 
-HResult VideoRenderer::NewSegment(InputPin& pin, RefTime start, RefTime stop, double rate) {
-  (void)pin, (void)start, (void)stop;
-  scheduler_.SetRate(static_cast<float>(rate));
-  return kOk;
-}
-
 }  // namespace qvl::media

@@ -17,7 +17,8 @@ namespace qvl::media {
 // The video renderer: takes the decoders' frames, holds each until its time on the graph's
 // clock through the presentation scheduler and shows it on its display. In pause only the
 // first frame shows. Frames in a pixel format the display does not draw are converted to
-// yuv420p first. Its statistics are the scheduler's.
+// yuv420p first. Its statistics are the scheduler's. The scheduler's rate stays 1 unless set:
+// a segment's rate is already in the times the splitter gives.
 class VideoRenderer : public Filter, public QualProp, private SchedulerCallback {
  public:
   // systemTime: the time the statistics read (the monotonic clock when null); tests inject one.
@@ -34,7 +35,7 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
   // The pixel formats (AVPixelFormat) the displays draw themselves.
   static bool IsDirectFormat(int pixelFormat);
   // Frames waiting in the scheduler before Receive holds the decoder back.
-  static constexpr std::size_t kQueueDepth = 3;
+  static constexpr std::size_t kQueueDepth = 5;
 
   HResult CheckMediaType(const Pin& pin, const MediaType& type) const override;
   HResult CompleteConnect(Pin& pin, Pin& peer) override;
@@ -43,7 +44,6 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
   HResult EndOfStream(InputPin& pin) override;
   HResult BeginFlush(InputPin& pin) override;
   HResult EndFlush(InputPin& pin) override;
-  HResult NewSegment(InputPin& pin, RefTime start, RefTime stop, double rate) override;
 
  protected:
   HResult OnStop() override;

@@ -5,16 +5,11 @@
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 
+#include "platform/video/FullScreenTriangle.h"
+
 namespace qvl::video {
 
 namespace {
-
-const char* const kVertex = R"(#version 330 core
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
 
 // Every fragment shader: its target pixel mapped to source texel coordinates, so that pixel
 // centres land on texel centres as pos + 0.5 (pos an integer texel, t the fraction).
@@ -41,6 +36,14 @@ vec4 T(ivec2 p) {
   return texelFetch(uTex, p, 0);
 }
 vec4 Mix4(vec4 w, vec4 a, vec4 b, vec4 c, vec4 d) { return a * w.x + b * w.y + c * w.z + d * w.w; }
+ivec4 Place(ivec4 p, int axis) {
+  int size = textureSize(uTex, 0)[axis];
+#ifdef WRAP
+  return ((p % size) + size) % size;
+#else
+  return clamp(p, ivec4(0), ivec4(size - 1));
+#endif
+}
 
 #if defined(BICUBIC)
 vec4 Weights(float t) {
@@ -84,11 +87,13 @@ void main() {
   vec2 pos = floor(tex);
   vec2 t = tex - pos;
   vec4 wx = Weights(t.x), wy = Weights(t.y);
-  ivec2 p = ivec2(pos);
+  // The four columns and rows, placed inside the texture once rather than at each of 16 reads.
+  ivec4 xs = Place(int(pos.x) + ivec4(-1, 0, 1, 2), 0);
+  ivec4 ys = Place(int(pos.y) + ivec4(-1, 0, 1, 2), 1);
   vec4 rows[4];
   for (int j = 0; j < 4; ++j) {
-    int y = p.y + j - 1;
-    rows[j] = Mix4(wx, T(ivec2(p.x - 1, y)), T(ivec2(p.x, y)), T(ivec2(p.x + 1, y)), T(ivec2(p.x + 2, y)));
+    rows[j] = Mix4(wx, texelFetch(uTex, ivec2(xs.x, ys[j]), 0), texelFetch(uTex, ivec2(xs.y, ys[j]), 0),
+                   texelFetch(uTex, ivec2(xs.z, ys[j]), 0), texelFetch(uTex, ivec2(xs.w, ys[j]), 0));
   }
   fragColor = Mix4(wy, rows[0], rows[1], rows[2], rows[3]);
 #endif
@@ -162,7 +167,7 @@ void main() {
 
 const char* const kQuad = R"(
 void main() {
-  fragColor = texture(uTex, (SourcePos() + 0.5) / vec2(textureSize(uTex, 0)));
+  fragColor = textureLod(uTex, (SourcePos() + 0.5) / vec2(textureSize(uTex, 0)), 0.0);
 }
 )";
 
@@ -219,7 +224,7 @@ bool ShaderResizer::Compile(int slot) {
   std::string text = ShaderSource(slot);
   if (sourceHook) text = sourceHook(slot, text);
   auto program = std::make_unique<QOpenGLShaderProgram>();
-  const bool ok = program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex) &&
+  const bool ok = program->addShaderFromSourceCode(QOpenGLShader::Vertex, kFullScreenTriangle) &&
                   program->addShaderFromSourceCode(QOpenGLShader::Fragment, QByteArray::fromStdString(text)) &&
                   program->link();
   if (!ok) {
@@ -247,12 +252,13 @@ media::HResult ShaderResizer::PrepareShader(int slot) {
   return media::kOk;
 }
 
-void ShaderResizer::Blit(const Source& source, const media::Rect& s, const Target& target, const media::Rect& d) {
+void ShaderResizer::Blit(const Source& source, const media::Rect& s, const Target& target, const media::Rect& d,
+                         GLenum filter) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
   const int top = target.flip ? target.height - d.top : d.top;
   const int bottom = target.flip ? target.height - d.bottom : d.bottom;
-  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, top, d.right, bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, top, d.right, bottom, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
   lastPath_ = Path::Copy;
 }
@@ -290,7 +296,7 @@ media::HResult ShaderResizer::Quad(const Source& source, const media::Rect& s, c
     auto program = std::make_unique<QOpenGLShaderProgram>();
     std::string text = std::string("#version 330 core\n") + kCommon + kQuad;
     if (sourceHook) text = sourceHook(27, text);
-    if (program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex) &&
+    if (program->addShaderFromSourceCode(QOpenGLShader::Vertex, kFullScreenTriangle) &&
         program->addShaderFromSourceCode(QOpenGLShader::Fragment, QByteArray::fromStdString(text)) && program->link()) {
       quad_ = std::move(program);
     } else {
@@ -383,7 +389,13 @@ media::HResult ShaderResizer::Stretch(const Source& source, const media::Rect& s
   lastPath_ = Path::None;
   lastBoxSteps_ = 0;
   if (type < 1 || type > 19) {
-    Blit(source, s, target, d);
+    Blit(source, s, target, d, GL_LINEAR);
+    return media::kOk;
+  }
+  // At 1:1 an interpolating filter reads each texel at its centre with weight one: a copy.
+  const bool identity = s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
+  if (identity && type != 9 && type != 10 && type != 15 && type != 16) {
+    Blit(source, s, target, d, GL_NEAREST);
     return media::kOk;
   }
   if (type == 1 || type == 2) return Quad(source, s, target, d, type == 2);

@@ -80,7 +80,7 @@ class ShaderResizer : protected QOpenGLExtraFunctions {
                          const media::Rect& d);
   void Draw(QOpenGLShaderProgram& program, GLuint texture, const Target& target, const media::Rect& d, float srcX,
             float srcY, float scaleX, float scaleY, float fx, float fy);
-  void Blit(const Source& source, const media::Rect& s, const Target& target, const media::Rect& d);
+  void Blit(const Source& source, const media::Rect& s, const Target& target, const media::Rect& d, GLenum filter);
   bool EnsureIntermediate(int width, int height);
 
   std::array<std::unique_ptr<QOpenGLShaderProgram>, kSlots> slots_;

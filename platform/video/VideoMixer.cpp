@@ -6,6 +6,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 
+#include "platform/video/FullScreenTriangle.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -17,20 +19,14 @@ namespace qvl::video {
 
 namespace {
 
-const char* const kVertex = R"(#version 330 core
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
 // Row 0 of the target is the picture's top row, as in the planes.
-const char* const kFragment = R"(#version 330 core
+const char* const kFragment = R"(
 uniform sampler2D uY;
 uniform sampler2D uU;
 uniform sampler2D uV;
 uniform vec2 uSize;
-uniform int uLayout;     // 0 three planes, 1 luma + interleaved UV, 2 luma + interleaved VU, 3 luma only
+uniform vec4 uDst;       // the viewport: x, y, width, height
+uniform int uFlip;       // 1: the target's row 0 is at the bottom (the window)
 uniform vec2 uLuma;      // offset and scale to 0..1
 uniform float uChromaScale;
 uniform vec3 uK;         // Kr, Kg, Kb
@@ -41,13 +37,20 @@ uniform float uSaturation;
 uniform vec2 uOut;       // output black and white levels, 0..1
 out vec4 fragColor;
 void main() {
-  vec2 at = gl_FragCoord.xy / uSize;
-  float y = texelFetch(uY, ivec2(gl_FragCoord.xy), 0).r;
+  vec2 local = vec2(gl_FragCoord.x - uDst.x, uFlip == 1 ? uDst.y + uDst.w - gl_FragCoord.y : gl_FragCoord.y - uDst.y);
+  vec2 at = local / uSize;
+  float y = texelFetch(uY, ivec2(local), 0).r;
   vec2 c;
-  if (uLayout == 0) c = vec2(texture(uU, at).r, texture(uV, at).r);
-  else if (uLayout == 1) c = texture(uU, at).rg;
-  else if (uLayout == 2) c = texture(uU, at).gr;
-  else c = vec2(0.5);
+  // LAYOUT 0 three planes, 1 luma + interleaved UV, 2 luma + interleaved VU, 3 luma only.
+#if LAYOUT == 0
+  c = vec2(textureLod(uU, at, 0.0).r, textureLod(uV, at, 0.0).r);
+#elif LAYOUT == 1
+  c = textureLod(uU, at, 0.0).rg;
+#elif LAYOUT == 2
+  c = textureLod(uU, at, 0.0).gr;
+#else
+  c = vec2(128.0 / 255.0);
+#endif
   y = (y - uLuma.x) * uLuma.y;
   c = (c - 128.0 / 255.0) * uChromaScale;
   y = y * uContrast + uBrightness / 219.0;
@@ -102,7 +105,7 @@ VideoMixer::VideoMixer() {
 
 VideoMixer::~VideoMixer() {
   if (QOpenGLContext::currentContext() == nullptr) return;
-  program_.reset();
+  for (auto& program : programs_) program.reset();
   glDeleteTextures(3, planes_);
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (texture_ != 0) glDeleteTextures(1, &texture_);
@@ -157,18 +160,33 @@ void VideoMixer::Upload(int index, const std::uint8_t* data, int stride, int wid
 
 bool VideoMixer::Convert(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp) {
   const AVFrame* av = frame.Av();
+  if (av->width <= 0 || av->height <= 0 || !EnsureTarget(av->width, av->height)) return false;
+  return Render(frame, nominalRange, procAmp, framebuffer_, 0, 0, false);
+}
+
+bool VideoMixer::DrawInto(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
+                          GLuint framebuffer, int left, int bottom) {
+  return Render(frame, nominalRange, procAmp, framebuffer, left, bottom, true);
+}
+
+bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
+                        GLuint framebuffer, int x, int y, bool flip) {
+  const AVFrame* av = frame.Av();
   const Layout layout = LayoutOf(av->format);
   if (layout.kind < 0 || av->width <= 0 || av->height <= 0) return false;
-  if (!program_ && !programFailed_) {
+  // One program per plane layout, so that the shader has no branches.
+  auto& program_ = programs_[layout.kind];
+  if (!program_ && !programFailed_[layout.kind]) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
-    if (program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex) &&
-        program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragment) && program->link()) {
+    const QByteArray text = "#version 330 core\n#define LAYOUT " + QByteArray::number(layout.kind) + kFragment;
+    if (program->addShaderFromSourceCode(QOpenGLShader::Vertex, kFullScreenTriangle) &&
+        program->addShaderFromSourceCode(QOpenGLShader::Fragment, text) && program->link()) {
       program_ = std::move(program);
     } else {
-      programFailed_ = true;
+      programFailed_[layout.kind] = true;
     }
   }
-  if (!program_ || !EnsureTarget(av->width, av->height)) return false;
+  if (!program_) return false;
 
   const int cw = (av->width + (1 << layout.chromaShiftX) - 1) >> layout.chromaShiftX;
   const int ch = (av->height + (1 << layout.chromaShiftY) - 1) >> layout.chromaShiftY;
@@ -195,8 +213,8 @@ bool VideoMixer::Convert(const media::VideoFrame& frame, std::uint32_t nominalRa
   OutputLevels(nominalRange, black, white);
   const float hue = procAmp.hue * 3.14159265358979f / 180.0f;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glViewport(0, 0, av->width, av->height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(x, y, av->width, av->height);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   program_->bind();
@@ -208,7 +226,9 @@ bool VideoMixer::Convert(const media::VideoFrame& frame, std::uint32_t nominalRa
   program_->setUniformValue("uU", 1);
   program_->setUniformValue("uV", 2);
   program_->setUniformValue("uSize", QVector2D(static_cast<float>(av->width), static_cast<float>(av->height)));
-  program_->setUniformValue("uLayout", layout.kind);
+  program_->setUniformValue("uDst", QVector4D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(av->width),
+                                              static_cast<float>(av->height)));
+  program_->setUniformValue("uFlip", flip ? 1 : 0);
   program_->setUniformValue("uLuma", full ? QVector2D(0.0f, 1.0f) : QVector2D(16.0f / 255.0f, 255.0f / 219.0f));
   program_->setUniformValue("uChromaScale", full ? 1.0f : 255.0f / 224.0f);
   program_->setUniformValue("uK", QVector3D(kr, 1.0f - kr - kb, kb));

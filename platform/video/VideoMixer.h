@@ -27,6 +27,10 @@ class VideoMixer : protected QOpenGLExtraFunctions {
 
   // False when the frame's format is not drawn here or the shader failed.
   bool Convert(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp);
+  // Draws the frame at 1:1 straight into a window framebuffer (row 0 at the bottom) with its
+  // bottom-left corner at (left, bottom); the own texture is left as it was.
+  bool DrawInto(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
+                GLuint framebuffer, int left, int bottom);
   bool HasPicture() const { return width_ > 0; }
   GLuint Texture() const { return texture_; }
   GLuint Framebuffer() const { return framebuffer_; }
@@ -37,10 +41,12 @@ class VideoMixer : protected QOpenGLExtraFunctions {
 
  private:
   bool EnsureTarget(int width, int height);
+  bool Render(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
+              GLuint framebuffer, int x, int y, bool flip);
   void Upload(int index, const std::uint8_t* data, int stride, int width, int height, bool twoChannels);
 
-  std::unique_ptr<QOpenGLShaderProgram> program_;
-  bool programFailed_ = false;
+  std::unique_ptr<QOpenGLShaderProgram> programs_[4];
+  bool programFailed_[4] = {false, false, false, false};
   GLuint planes_[3] = {0, 0, 0};
   int planeWidth_[3] = {0, 0, 0}, planeHeight_[3] = {0, 0, 0};
   bool planeTwo_[3] = {false, false, false};

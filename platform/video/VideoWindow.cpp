@@ -56,8 +56,9 @@ bool OnGuiThread() { return QCoreApplication::instance() != nullptr && QThread::
 }  // namespace
 
 VideoWindow::VideoWindow(QWidget* frame) : frame_(frame) {
-  window_ = new SurfaceWindow(*this);
-  container_ = QWidget::createWindowContainer(window_, frame);
+  auto* surface = new SurfaceWindow(*this);
+  window_ = surface;
+  container_ = QWidget::createWindowContainer(surface, frame);
   container_->setAttribute(Qt::WA_TransparentForMouseEvents);
   container_->setFocusPolicy(Qt::NoFocus);
   if (frame != nullptr) {
@@ -72,25 +73,35 @@ VideoWindow::~VideoWindow() {
   std::lock_guard guard(lock_);
   DropDevice();
   offscreen_.reset();
-  delete container_;  // and the surface window with it
+  delete container_.data();  // and the surface window with it
 }
 
-QWidget* VideoWindow::Container() const { return container_; }
-QWindow* VideoWindow::Surface() const { return window_; }
+std::shared_ptr<VideoWindow> VideoWindow::Create(QWidget* frame) {
+  return std::shared_ptr<VideoWindow>(new VideoWindow(frame), [](VideoWindow* window) {
+    if (OnGuiThread()) {
+      delete window;
+    } else {
+      window->deleteLater();
+    }
+  });
+}
+
+QWidget* VideoWindow::Container() const { return container_.data(); }
+QWindow* VideoWindow::Surface() const { return window_.data(); }
 
 bool VideoWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == frame_ && event->type() == QEvent::Resize) container_->setGeometry(frame_->rect());
+  if (watched == frame_ && event->type() == QEvent::Resize && container_) container_->setGeometry(frame_->rect());
   return QObject::eventFilter(watched, event);
 }
 
 media::Rect VideoWindow::ClientRect() const {
-  const QSize size = frame_ ? frame_->size() : container_->size();
+  const QSize size = frame_ ? frame_->size() : container_ ? container_->size() : QSize();
   return media::Rect{0, 0, size.width(), size.height()};
 }
 
 bool VideoWindow::MakeCurrent() {
   if (!context_) return false;
-  if (window_->handle() != nullptr && context_->makeCurrent(window_)) return true;
+  if (window_ && window_->handle() != nullptr && context_->makeCurrent(window_)) return true;
   if (!offscreen_) {
     offscreen_ = std::make_unique<QOffscreenSurface>();
     offscreen_->setFormat(context_->format());
@@ -101,7 +112,7 @@ bool VideoWindow::MakeCurrent() {
 
 bool VideoWindow::MakeDevice() {
   DropDevice();
-  if (window_->handle() == nullptr) window_->create();
+  if (window_ && window_->handle() == nullptr) window_->create();
   auto context = std::make_unique<QOpenGLContext>();
   context->setFormat(SurfaceFormat());
   if (!context->create()) return false;
@@ -157,38 +168,50 @@ void VideoWindow::Present(const media::SamplePtr& sample, bool flip, QImage* gra
       placement_.SetZoom(zoom_, native_.cx, native_.cy);
       placement_.FitTarget(native_.cx, native_.cy);
     }
-    converted_ = mixer_->Convert(frame, nominalRange_, procAmp_);
+    converted_ = false;
     pair_.Finish(true);
     ++shown_;
   } else if (pair_.Last()) {
-    // A repeat step shows the held picture as it is; any other step takes the frame anew.
-    if (pair_.RepeatCount() < 1 || !converted_) converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
-    pair_.Finish(false);
+    pair_.Finish(false);  // a repaint or a repeat: the held frame again
   }
+  const media::VideoFrame* held = pair_.Last().get();
 
-  const qreal ratio = window_->devicePixelRatio();
-  const int width = static_cast<int>(window_->width() * ratio), height = static_cast<int>(window_->height() * ratio);
+  const qreal ratio = window_ ? window_->devicePixelRatio() : 1.0;
+  const int width = window_ ? static_cast<int>(window_->width() * ratio) : 0;
+  const int height = window_ ? static_cast<int>(window_->height() * ratio) : 0;
   const GLuint target = context_->defaultFramebufferObject();
-  const bool onWindow = context_->surface() == window_;
+  const bool onWindow = window_ && context_->surface() == window_.data();
   if (onWindow && width > 0 && height > 0) {
     f->glBindFramebuffer(GL_FRAMEBUFFER, target);
     f->glViewport(0, 0, width, height);
     f->glDisable(GL_SCISSOR_TEST);
-    f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    f->glClear(GL_COLOR_BUFFER_BIT);
-    if (pair_.Last() && converted_ && mixer_->HasPicture()) {
-      media::Rect d = placement_.destination;
-      if (aspectMode_ != 0) {
-        const media::Rect& fit = placement_.fitted;
-        d = media::Rect{d.left + fit.left, d.top + fit.top, d.left + fit.right, d.top + fit.bottom};
-      }
-      d = media::Rect{static_cast<int>(d.left * ratio), static_cast<int>(d.top * ratio), static_cast<int>(d.right * ratio),
-                      static_cast<int>(d.bottom * ratio)};
-      media::Rect s = placement_.source;
-      if (s.right <= s.left || s.bottom <= s.top) s = media::Rect{0, 0, mixer_->Width(), mixer_->Height()};
+    media::Rect d = placement_.destination;
+    if (aspectMode_ != 0) {
+      const media::Rect& fit = placement_.fitted;
+      d = media::Rect{d.left + fit.left, d.top + fit.top, d.left + fit.right, d.top + fit.bottom};
+    }
+    d = media::Rect{static_cast<int>(d.left * ratio), static_cast<int>(d.top * ratio), static_cast<int>(d.right * ratio),
+                    static_cast<int>(d.bottom * ratio)};
+    media::Rect s = placement_.source;
+    if (held != nullptr && (s.right <= s.left || s.bottom <= s.top)) s = media::Rect{0, 0, held->Width(), held->Height()};
+    // The whole frame at 1:1 through a filter that would only copy it: drawn straight in.
+    const bool direct = held != nullptr && s == media::Rect{0, 0, held->Width(), held->Height()} &&
+                        d.right - d.left == held->Width() && d.bottom - d.top == held->Height() &&
+                        resizerType_ != 9 && resizerType_ != 10 && resizerType_ != 15 && resizerType_ != 16;
+    if (held != nullptr && !direct && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
+    const bool picture = held != nullptr && (direct || (converted_ && mixer_->HasPicture()));
+    // Black around the picture (the whole window before the first frame).
+    if (!picture || d.left > 0 || d.top > 0 || d.right < width || d.bottom < height) {
+      f->glBindFramebuffer(GL_FRAMEBUFFER, target);
+      f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      f->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    fallback_ = false;
+    if (direct) {
+      mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
+    } else if (picture) {
       const ShaderResizer::Source source{mixer_->Texture(), mixer_->Framebuffer(), mixer_->Width(), mixer_->Height()};
       const ShaderResizer::Target window{target, width, height, true};
-      fallback_ = false;
       if (media::Failed(resizer_->Stretch(source, s, window, d, resizerType_))) {
         // A resizer whose shader does not build draws as the plain linear stretch.
         fallback_ = true;
@@ -212,12 +235,18 @@ void VideoWindow::PostShow() {
   QMetaObject::invokeMethod(this, [this] {
     media::SamplePtr sample;
     {
-      std::lock_guard guard(lock_);
+      std::lock_guard guard(pendingLock_);
       sample = std::move(pending_);
       pending_.reset();
       posted_ = false;
+      drawing_ = true;
     }
     Present(sample, true);
+    {
+      std::lock_guard guard(pendingLock_);
+      drawing_ = false;
+    }
+    drawn_.notify_all();
   }, Qt::QueuedConnection);
 }
 
@@ -227,17 +256,27 @@ media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::Re
     Present(sample, true);
     return media::kOk;
   }
-  std::lock_guard guard(lock_);
-  if (sample) pending_ = sample;
+  std::unique_lock guard(pendingLock_);
+  if (sample) {
+    // As a flip would, the show waits for the frame before it to be drawn, so that a window
+    // that draws too slowly makes frames late (and dropped, and counted) rather than unseen.
+    // The wait is bounded: the GUI thread may itself be waiting for the engine.
+    drawn_.wait_for(guard, kHandOverWait, [&] { return !posted_ && !drawing_; });
+    if (pending_) ++skipped_;
+    pending_ = sample;
+  }
   PostShow();
   return media::kOk;
 }
 
 void VideoWindow::BeginStream() {
   {
+    std::lock_guard pending(pendingLock_);
+    pending_.reset();
+  }
+  {
     std::lock_guard guard(lock_);
     pair_.Clear();
-    pending_.reset();
     native_ = {};
     converted_ = false;
   }

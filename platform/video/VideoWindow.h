@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +39,9 @@ class VideoWindow : public QObject, public media::VideoDisplay {
  public:
   explicit VideoWindow(QWidget* frame);
   ~VideoWindow() override;
+  // The way to hold one across threads: the last holder may be an engine thread, so the
+  // window is deleted on the GUI thread.
+  static std::shared_ptr<VideoWindow> Create(QWidget* frame);
 
   QWidget* Container() const;
   QWindow* Surface() const;
@@ -69,6 +74,11 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   // How many contexts were made so far.
   int ContextGeneration() const { return generation_.load(); }
   int FramesShown() const { return shown_.load(); }
+  // Frames handed over from another thread but replaced by a newer one before they were drawn.
+  int FramesSkipped() {
+    std::lock_guard guard(pendingLock_);
+    return skipped_;
+  }
   int RepeatCount() const;
   ShaderResizer* Resizer() const { return resizer_.get(); }
   // Whether the last draw fell back to the linear stretch because the resizer's shader failed.
@@ -89,8 +99,8 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   media::Rect ClientRect() const;
 
   QPointer<QWidget> frame_;
-  QWidget* container_ = nullptr;
-  QWindow* window_ = nullptr;
+  QPointer<QWidget> container_;  // a child of the frame: goes when the frame goes
+  QPointer<QWindow> window_;
   std::unique_ptr<QOffscreenSurface> offscreen_;
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<VideoMixer> mixer_;
@@ -107,8 +117,13 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   int resizerType_ = 0;
   bool converted_ = false;  // the held frame's picture is in the mixer's texture
   bool fallback_ = false;
+  static constexpr auto kHandOverWait = std::chrono::milliseconds(100);
+  std::mutex pendingLock_;  // the scheduler's hand-over; never held while drawing
+  std::condition_variable drawn_;
   media::SamplePtr pending_;
   bool posted_ = false;
+  bool drawing_ = false;
+  int skipped_ = 0;
   std::atomic<int> generation_{0};
   std::atomic<int> shown_{0};
 };

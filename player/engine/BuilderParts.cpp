@@ -5,6 +5,7 @@
 #include "player/engine/EVRCustom.h"
 #include "player/engine/MediaTimer.h"
 #include "player/engine/URLBufferSource.h"
+#include "player/engine/WMASFSource.h"
 
 namespace dsp {
 
@@ -13,7 +14,7 @@ BuilderParts BuilderParts::Defaults() {
   parts.urlBufferSource = [](const std::wstring& userAgent, int timeoutMs) -> std::shared_ptr<IBaseSource> {
     return std::make_shared<URLBufferSource>(userAgent, timeoutMs);
   };
-  parts.wmaSource = []() -> std::shared_ptr<IBaseSource> { return nullptr; };
+  parts.wmaSource = []() -> std::shared_ptr<IBaseSource> { return std::make_shared<WMASFSource>(); };
   parts.asyncSource = [] { return std::make_shared<AsyncSource>(); };
   parts.videoRenderer = [](bool dxva2) -> std::shared_ptr<IBaseVideoRenderer> {
     return std::make_shared<EVRCustom>(dxva2);

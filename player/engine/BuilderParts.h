@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/TimeSource.h"
 #include "player/engine/IBaseAudioRenderer.h"
 #include "player/engine/IBaseSource.h"
 #include "player/engine/IBaseVideoRenderer.h"
@@ -21,6 +22,8 @@ struct BuilderParts {
   std::function<std::shared_ptr<IBaseAudioRenderer>()> audioRenderer;
   // The millisecond tick of the stall watch and the bump interval.
   std::function<std::uint32_t()> tick;
+  // The time base of each graph's reference clock; the monotonic clock when null.
+  std::shared_ptr<qvl::media::TimeSource> clockTime;
   // The length of one countdown step and of the bump pause's seconds.
   int secondMs = 1000;
 

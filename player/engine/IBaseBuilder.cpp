@@ -16,7 +16,9 @@ const std::wstring kStopped = L"停止";
 }  // namespace
 
 IBaseBuilder::IBaseBuilder(utl::SyncLog* log, StatusHolder& statusHolder, BuilderParts builderParts)
-    : utl::Logger(log, utl::kLogGraph), status(statusHolder), parts(std::move(builderParts)), graph(log) {}
+    : utl::Logger(log, utl::kLogGraph), status(statusHolder), parts(std::move(builderParts)), graph(log) {
+  graph.setTimeSource(parts.clockTime);
+}
 
 IBaseBuilder::~IBaseBuilder() {
   // The facade stops a builder before it lets it go; a thread still running here would use

@@ -7,18 +7,16 @@
 
 #include <boost/thread/thread.hpp>
 
-#include "board/engine/SyncOptional.h"
 #include "platform/media/Filter.h"
 #include "platform/types/WinTypes.h"
 #include "player/engine/BuildConfig.h"
 #include "player/engine/BuilderParts.h"
 #include "player/engine/GraphManager.h"
 #include "player/engine/PlayerWindow.h"
+#include "player/engine/StatusHolder.h"
 #include "player/utl/Logger.h"
 
 namespace dsp {
-
-using StatusHolder = utl::SyncOptional<std::wstring>;
 
 // The base of the three graph builders: one address from start to stop. Its main-loop thread
 // builds the graph, supervises it every 100 ms, drains its events into the hooks and rebuilds;
@@ -99,8 +97,8 @@ class IBaseBuilder : public utl::Logger {
   void updatePosition();
   void clearSampled();
 
-  void setStatus(const std::wstring& text) { status.Set(text); }
-  void clearStatus() { status.Reset(); }
+  void setStatus(const std::wstring& text) { status.Show(text); }
+  void clearStatus() { status.Clear(); }
   static void postEvent(const PlayerWindow& window, unsigned message, int code) {
     window.Post(message, static_cast<std::uintptr_t>(code), 0);
   }

@@ -4,6 +4,12 @@ namespace dsp {
 
 using namespace qvl::media;
 
+void MemAsyncReader::noteRead(std::int64_t end) {
+  std::int64_t seen = readEnd_.load();
+  while (end > seen && !readEnd_.compare_exchange_weak(seen, end)) {
+  }
+}
+
 RefTime MemAsyncReader::unit() const { return timestampMode_.load() == 0 ? kUnitsPerSecond : 1; }
 
 HResult MemAsyncReader::RequestAllocator(std::shared_ptr<Allocator> preferred, const AllocatorProperties& wanted,
@@ -75,6 +81,7 @@ HResult MemAsyncReader::SyncReadAligned(const SamplePtr& sample) {
   }
   if (from >= to || static_cast<std::int64_t>(sample->Capacity()) < to - from) return kFail;
   const std::size_t got = loader_.read(sample->Data(), from, static_cast<std::size_t>(to - from));
+  noteRead(from + static_cast<std::int64_t>(got));
   if (static_cast<std::int64_t>(got) < to - from) {
     // Bytes already dropped by consuming reads are not there any more.
     to = from + static_cast<std::int64_t>(got);
@@ -91,9 +98,9 @@ HResult MemAsyncReader::SyncRead(std::int64_t position, std::int32_t length, std
   if (position < 0 || length < 0) return kFail;
   if (loader_.getTotal() >= position + length || loader_.waitFor(position + length)) {
     // Fewer bytes than asked means they were already consumed: not a success.
-    return loader_.read(buffer, position, static_cast<std::size_t>(length)) == static_cast<std::size_t>(length)
-               ? kOk
-               : kFalse;
+    const std::size_t got = loader_.read(buffer, position, static_cast<std::size_t>(length));
+    noteRead(position + static_cast<std::int64_t>(got));
+    return got == static_cast<std::size_t>(length) ? kOk : kFalse;
   }
   loader_.stop();
   timedOut_ = true;
@@ -102,7 +109,9 @@ HResult MemAsyncReader::SyncRead(std::int64_t position, std::int32_t length, std
 
 HResult MemAsyncReader::Length(std::int64_t& total, std::int64_t& available) {
   total = 0;
-  available = loader_.isStopped() ? -1 : loader_.getTotal();
+  const std::int64_t received = loader_.getTotal();
+  // Fewer bytes than a tag header left unread cannot be parsed; they do not hold the end back.
+  available = loader_.isStopped() && received - readEnd_.load() < kTrailingBytes ? -1 : received;
   return kOk;
 }
 

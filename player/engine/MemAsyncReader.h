@@ -13,9 +13,10 @@ namespace dsp {
 
 // The memory source's pull-mode reader over its loader. The whole length is unknown (0) and the
 // available length grows, which makes a splitter treat the input as live; -1 once the download
-// has ended.
+// has ended and every byte received has been read, so the stream's last bytes are not lost.
 class MemAsyncReader : public qvl::media::AsyncReader {
  public:
+  static constexpr std::int64_t kTrailingBytes = 15;
   MemAsyncReader() = default;
 
   AsyncBufferingLoader& loader() { return loader_; }
@@ -39,10 +40,12 @@ class MemAsyncReader : public qvl::media::AsyncReader {
 
  private:
   qvl::media::RefTime unit() const;
+  void noteRead(std::int64_t end);
 
   AsyncBufferingLoader loader_;
   std::atomic<bool> timedOut_{false};
   std::atomic<int> timestampMode_{0};
+  std::atomic<std::int64_t> readEnd_{0};  // the furthest position read so far
   std::mutex queueLock;
   std::condition_variable queued;
   std::mutex waitLock;

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "player/controls/PaintUtility.h"
-
 #include <array>
 
 #include "platform/types/WinTypes.h"
+#include "player/controls/PaintUtility.h"
 
-class QColor;
 class QPainter;
 
 // The bars, boxes and previews of the player are drawn with these. Rectangles exclude their
@@ -18,9 +16,6 @@ void GradientFillV(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, 
 // Gradient, then the bottom, right, left and top edges; later edges cover earlier ones at the corners.
 void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, qvl::COLORREF bottom,
                        qvl::COLORREF left, qvl::COLORREF topEdge, qvl::COLORREF right, qvl::COLORREF bottomEdge);
-inline void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, const std::array<qvl::COLORREF, 6>& c) {
-  FillRectWithFrame(painter, rect, c[0], c[1], c[2], c[3], c[4], c[5]);
-}
 
 void FillRectWithBottomLine(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, qvl::COLORREF bottom,
                             qvl::COLORREF topLine, qvl::COLORREF bottomLine);

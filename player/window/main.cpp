@@ -19,6 +19,7 @@
 #include "player/utl/Mlang.h"
 #include "player/utl/ProgramUtility.h"
 #include "player/window/MainDlg.h"
+#include "player/window/OptionsWiring.h"
 #include "player/window/PlayerWiring.h"
 
 namespace {
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   CMainDlg dialog(global, fileImage, {});
   dialog.SetEngine(MakePlayerEngine(services, dialog));
   WirePlayerWindow(global, fileImage, services, dialog);
+  WireOptions(global, fileImage, services, dialog);
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.close(); });
   dialog.onClosed = [&application] { QTimer::singleShot(0, &application, &QApplication::quit); };
   // SIGTERM and SIGHUP close the window as its close button does, so the settings are saved.

@@ -57,7 +57,7 @@ std::filesystem::path MakeFlv(const FlvSpec& spec) { return MakeClip(spec, "flv"
 std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, const std::string& extension) {
   static std::mutex lock;
   static std::map<std::string, std::filesystem::path> made;
-  const std::string key = std::to_string(spec.seconds) + "-" + std::to_string(spec.gop) + "-" + spec.size + "-" +
+  const std::string key = std::to_string(spec.seconds) + "-" + std::to_string(spec.gop) + "-" + std::to_string(spec.rate) + "-" + spec.size + "-" +
                           (spec.audio ? "a" : "") + (spec.video ? "v" : "") + "." + extension;
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
@@ -65,7 +65,7 @@ std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, c
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   const std::string seconds = std::to_string(spec.seconds);
   if (spec.video) {
-    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=25"});
+    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=" + std::to_string(spec.rate)});
   }
   if (spec.audio) argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
   if (spec.video) {

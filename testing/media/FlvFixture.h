@@ -11,7 +11,8 @@ namespace qvl::testing {
 
 struct FlvSpec {
   int seconds = 4;
-  int gop = 25;  // frames per keyframe at 25 frames per second
+  int gop = 25;  // frames per keyframe
+  int rate = 25;  // frames per second
   std::string size = "160x120";
   bool audio = true;
   bool video = true;

@@ -86,13 +86,18 @@ TEST(VideoRendererTest, PrerollsInPauseThenShowsEachFrameAtItsTimeAndCompletes) 
   EXPECT_EQ(display->Shown(), 1u);
 
   ASSERT_EQ(graph.Run(), kOk);
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  bool complete = false;
-  while (!complete && std::chrono::steady_clock::now() < deadline) {
-    time->AdvanceMs(5);
-    GraphEvent e;
-    while (graph.Events().GetEvent(e, 1ms) == kOk) complete = complete || e.code == event::kComplete;
+  // Frame by frame: the clock moves to each frame's time once the one before it was shown.
+  for (int k = 0; k < 25; ++k) {
+    time->Advance(renderer->StartTime() + k * kFrame - time->Now());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (display->Shown() < static_cast<std::size_t>(k) + 2 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(display->Shown(), static_cast<std::size_t>(k) + 2) << "frame " << k;
   }
+  bool complete = false;
+  GraphEvent e;
+  while (!complete && graph.Events().GetEvent(e, 10000ms) == kOk) complete = e.code == event::kComplete;
   ASSERT_TRUE(complete);
   const FrameStatistics stats = renderer->Statistics();
   EXPECT_EQ(stats.framesDrawn, 25);

@@ -245,6 +245,33 @@ TEST_F(VideoWindowTest, ProcAmpExtremesMoveThePixels) {
   EXPECT_EQ(window_->SetProcAmpValues(1, v), media::kInvalidArg);
 }
 
+TEST_F(VideoWindowTest, ZoomAndProportionsPlaceThePicture) {
+  window_->ShowSample(BarFrame(false), 0);
+  window_->SetResizerType(4);
+  // The right half of the frame (bars 4 to 7) over the whole destination.
+  const media::NormalizedRect right{0.5f, 0.0f, 1.0f, 1.0f};
+  const Rect dest{0, 0, 512, 128};
+  ASSERT_EQ(window_->SetVideoPosition(&right, &dest), media::kOk);
+  QImage image = window_->GrabFramebuffer();
+  for (int i = 0; i < 4; ++i) {
+    const Rgb got = Pixel(image, i * 128 + 64, 64);
+    EXPECT_NEAR(got.r, kBars[4 + i].r, 4) << "bar " << 4 + i;
+    EXPECT_NEAR(got.b, kBars[4 + i].b, 4) << "bar " << 4 + i;
+  }
+  // Keeping proportions: 256 x 64 in 640 x 360 is 640 x 160, centred.
+  const media::NormalizedRect whole;
+  const Rect full{0, 0, 640, 360};
+  window_->SetAspectRatioMode(1);
+  window_->SetVideoPosition(&whole, &full);
+  image = window_->GrabFramebuffer();
+  EXPECT_EQ(Pixel(image, 320, 90).g, 0);   // black band above
+  EXPECT_EQ(Pixel(image, 320, 270).g, 0);  // and below
+  EXPECT_NEAR(Pixel(image, 5 * 80 + 40, 180).r, 180, 4);
+  const media::NormalizedRect bad{0.6f, 0.0f, 0.5f, 1.0f};
+  EXPECT_EQ(window_->SetVideoPosition(&bad, nullptr), media::kInvalidArg);
+  EXPECT_EQ(window_->SetVideoPosition(nullptr, nullptr), media::kPointer);
+}
+
 TEST_F(VideoWindowTest, LastFrameSurvivesAResize) {
   Rect dest{0, 0, 256, 64};
   window_->SetVideoPosition(nullptr, &dest);
@@ -361,6 +388,36 @@ TEST(SnapshotFileNameTest, PatternAndExtensions) {
   EXPECT_EQ(dsp::MakeSnapshotFileName(2, when), L"20260304_050607_089.png");
   EXPECT_EQ(dsp::MakeSnapshotFileName(0, when), L"20260304_050607_089.bmp");
   EXPECT_EQ(dsp::MakeSnapshotFileName(1, when), dsp::MakeSnapshotFileName(1, when));
+}
+
+}  // namespace
+}  // namespace qvl::video
+
+namespace qvl::video {
+namespace {
+
+// The frame widget may go first (the player window closing); the display stays usable and its
+// last holder may let it go from an engine thread.
+TEST(VideoWindowLifetimeTest, OutlivesItsFrameAndIsDeletedOnTheGuiThread) {
+  App();
+  auto frame = std::make_unique<QWidget>();
+  frame->resize(320, 120);
+  frame->show();
+  std::shared_ptr<VideoWindow> window = VideoWindow::Create(frame.get());
+  ASSERT_TRUE(WaitFor([&] { return window->Surface()->isExposed(); }));
+  window->ShowSample(BarFrame(false), 0);
+  frame.reset();
+  EXPECT_EQ(window->Surface(), nullptr);
+  window->ShowSample(BarFrame(false), 0);
+  media::VideoImage image;
+  EXPECT_EQ(window->GetCurrentImage(image), media::kOk);
+  EXPECT_EQ(image.width, kFrameWidth);
+  QPointer<QObject> alive(window.get());
+  std::thread([held = std::move(window)]() mutable { held.reset(); }).join();
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive.isNull();
+  }));
 }
 
 }  // namespace

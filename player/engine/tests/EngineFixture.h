@@ -14,6 +14,9 @@
 #include "player/engine/DSR.h"
 #include "player/engine/NullVideoRenderer.h"
 #include "player/engine/PlayerWindow.h"
+#include "player/utl/SyncLog.h"
+#include "platform/text/Utf8.h"
+#include <iostream>
 
 namespace dsp::test {
 
@@ -25,6 +28,15 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return condition();
+}
+
+// The diagnostic log, for a failing test's output.
+inline std::string DumpLog(utl::SyncLog& log) {
+  std::vector<utl::Log> entries;
+  log.TakeMatching(entries, [](const utl::Log&) { return true; });
+  std::string text;
+  for (const auto& e : entries) text += qvl::text::ToUtf8(e.text) + (e.detail.empty() ? "" : " | " + qvl::text::ToUtf8(e.detail)) + "\n";
+  return text;
 }
 
 // What the engine posted to the window, and the times the renderers saw.
