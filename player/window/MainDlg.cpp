@@ -311,6 +311,7 @@ bool CMainDlg::OpenStream(const std::wstring& address, const std::wstring& name,
     }
     seek.fileName = AfterLastSeparator(address);
   }
+  if (status_) status_->title = name;
   ShowBarsAndResize(true, true, true);
   if (engine_.start) engine_.start();
   frame_->update();

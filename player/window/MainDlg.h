@@ -88,6 +88,8 @@ public:
   void ShowBarsAndResize(bool board, bool seek, bool status);
   void GrowWindow(int left, int top, int right, int bottom);
   bool NormalState() const;
+  // After the option dialog's OK: the window lists, styles, bar looks and layout follow the live settings.
+  void ApplyOptions();
   int BarsHeight() const;
 
   // ---- Mouse (points in this window's coordinates) ----

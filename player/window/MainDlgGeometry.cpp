@@ -250,3 +250,20 @@ void CMainDlg::EndMoveSize() {
   inSizeMove_ = false;
   sizeSide_ = 0;
 }
+
+void CMainDlg::ApplyOptions() {
+  auto& c = Config();
+  RefreshWindowLists();
+  ApplyPriority();
+  ApplyWindowFlags();
+  if (status_) status_->SetConfig(c.display.status);
+  if (subpane_) subpane_->SeekBar().SetConfig(c.display.seek, c.display.hint);
+  if (layout_) {
+    layout_->barWidth = c.detail.splitter.split;
+    layout_->edge3D = c.detail.splitter.edge;
+    layout_->faceColor = c.detail.splitter.face;
+    layout_->borderColor = c.detail.splitter.border;
+  }
+  global_.bbsOperator.settings.Set(c.detail.board);
+  ShowBarsAndResize(true, true, true);
+}

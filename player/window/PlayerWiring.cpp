@@ -66,7 +66,7 @@ PlayerEngine MakePlayerEngine(PlayerServices& services, CMainDlg& dialog) {
   return e;
 }
 
-void WirePlayerWindow(gl::GlobalValues& global, PlayerServices& services, CMainDlg& dialog) {
+void WirePlayerWindow(gl::GlobalValues& global, sl::PlayerConfig& fileImage, PlayerServices& services, CMainDlg& dialog) {
   network::PeerCastManager& pc = *services.peercast;
   dsp::DSPlayer& p = *services.player;
   auto& c = global.config;
@@ -110,21 +110,25 @@ void WirePlayerWindow(gl::GlobalValues& global, PlayerServices& services, CMainD
     network::ChannelInfo info;
     v.channelInfo = pc.info.Get(info);
     v.channelTitle = pc.TitleText();
-    p.getBitrate(v.bitrate);
+    v.hasStatusText = p.status.Get(v.statusText);
+    qvl::media::FilterState state = qvl::media::FilterState::Stopped;
+    if (p.mode == 0 && p.getState(state)) v.state = static_cast<int>(state);
+    v.hasBitrate = p.getBitrate(v.bitrate);
     std::int32_t channel = 0;
-    if (pc.GetBitrate(channel)) v.channelBitrate = channel;
-    int fps = 0;
-    if (p.getRenderFrameRate(fps)) v.fps = fps / 100.0;
-    if (p.getSourceFrameRate(fps)) v.sourceFps = fps / 100.0;
+    v.hasChannelBitrate = pc.GetBitrate(channel);
+    v.channelBitrate = channel;
+    int rendered = 0, source = 0;
+    v.hasRates = p.getRenderFrameRate(rendered) && p.getSourceFrameRate(source);
+    v.fps = rendered / 100.0;
+    v.sourceFps = source / 100.0;
     qvl::media::VideoSize size;
-    if (p.getVideoSize(size)) {
-      v.sourceWidth = size.cx;
-      v.sourceHeight = size.cy;
-    }
-    p.getPosition(v.position);
-    p.getDuration(v.duration);
+    v.hasSourceSize = p.getVideoSize(size) && size.cx > 0;
+    v.sourceWidth = size.cx;
+    v.sourceHeight = size.cy;
+    v.hasPosition = p.getPosition(v.position);
+    v.hasDuration = p.getDuration(v.duration);
     int percent = 0;
-    if (p.getBufferProgress(percent) && percent < 100) {
+    if (p.mode != 0 && p.getBufferProgress(percent) && percent < 100) {
       v.buffering = true;
       v.bufferPercent = percent;
     }

@@ -10,6 +10,9 @@ class DSPlayer;
 namespace gl {
 class GlobalValues;
 }
+namespace sl {
+struct PlayerConfig;
+}
 namespace network {
 class PeerCastManager;
 }
@@ -28,4 +31,4 @@ struct PlayerServices {
 // video frame once the first playback starts.
 PlayerEngine MakePlayerEngine(PlayerServices& services, CMainDlg& dialog);
 // The rest of what the main window asks of the program: dialogs, the channel and board services.
-void WirePlayerWindow(gl::GlobalValues& global, PlayerServices& services, CMainDlg& dialog);
+void WirePlayerWindow(gl::GlobalValues& global, sl::PlayerConfig& fileImage, PlayerServices& services, CMainDlg& dialog);

@@ -44,6 +44,8 @@ void CStatusDlg::SetConfig(const sl::StatusConfig& look) {
   look_ = look;
   font_ = utl::FontFromLogFont(look_.font);
   barHeight_ = utl::GetFontLineHeight(font_) + 2 * look_.marginY;
+  // A new font measures the kept widths afresh.
+  painter_[StatusPainter::kBitrate].reset = painter_[StatusPainter::kFps].reset = true;
   update();
 }
 
@@ -91,6 +93,11 @@ void CStatusDlg::Paint(QPainter& painter) {
   StatusValues values = host_.values ? host_.values() : StatusValues{};
   values.volume = settings_.audio.volume;
   values.mute = settings_.audio.mute;
+  const auto& switches = settings_.window.status;
+  values.showFps = switches.fps;
+  values.showSize = switches.size;
+  values.shortTime = switches.time;
+  values.playFirst = switches.play;
   painter_.Paint(painter, client.adjusted(look_.marginX, 0, -look_.marginX, 0), gesture, title, values);
 }
 

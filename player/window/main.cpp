@@ -3,7 +3,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <csignal>
+#include <memory>
 
 #include "platform/file/ProgramFolder.h"
 #include "player/engine/DSPlayer.h"
@@ -12,7 +19,19 @@
 #include "player/utl/Mlang.h"
 #include "player/utl/ProgramUtility.h"
 #include "player/window/MainDlg.h"
+#include "player/window/OptionsWiring.h"
 #include "player/window/PlayerWiring.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
@@ -32,9 +51,22 @@ int main(int argc, char** argv) {
   PlayerServices services(global);
   CMainDlg dialog(global, fileImage, {});
   dialog.SetEngine(MakePlayerEngine(services, dialog));
-  WirePlayerWindow(global, services, dialog);
+  WirePlayerWindow(global, fileImage, services, dialog);
+  WireOptions(global, fileImage, services, dialog);
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.close(); });
   dialog.onClosed = [&application] { QTimer::singleShot(0, &application, &QApplication::quit); };
+  // SIGTERM and SIGHUP close the window as its close button does, so the settings are saved.
+  std::unique_ptr<QSocketNotifier> terminate;
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+    terminate = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(terminate.get(), &QSocketNotifier::activated, &dialog, [&dialog] {
+      char byte;
+      [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
+      dialog.close();
+    });
+    std::signal(SIGTERM, OnTerminate);
+    std::signal(SIGHUP, OnTerminate);
+  }
   dialog.OnInitDialog();
   dialog.show();
   application.exec();

@@ -28,29 +28,34 @@ TEST(StatusPainter, FieldTexts) {
   v.sourceWidth = 320;
   v.sourceHeight = 240;
   v.position = 65 * kSecondUnits;
-  v.duration = 3600 * kSecondUnits;
+  v.duration = 600 * kSecondUnits;
   v.volume = 130;
   struct Case {
-    int field, form;
+    int mode, field, form;
     const wchar_t* expected;
   } cases[] = {
-      {StatusPainter::kBitrate, 0, L"450 kbps "},        {StatusPainter::kBitrate, 1, L"500 kbps "},
-      {StatusPainter::kBitrate, 2, L"450/500 kbps "},    {StatusPainter::kBitrate, 3, L"90 % "},
-      {StatusPainter::kBitrate, 4, L"90 %/500 kbps "},   {StatusPainter::kBitrate, 5, L"90 %/450/500 kbps "},
-      {StatusPainter::kFps, 0, L"(29) "},                {StatusPainter::kFps, 1, L"(29.97) "},
-      {StatusPainter::kFps, 2, L"(29/30) "},             {StatusPainter::kFps, 3, L"(29.97/30.00) "},
-      {StatusPainter::kSize, 0, L"(640x360) "},          {StatusPainter::kSize, 1, L"(320x240) "},
-      {StatusPainter::kSize, 2, L"(640x360/320x240) "},  {StatusPainter::kTime, 0, L"00:01:05 "},
-      {StatusPainter::kTime, 1, L"00:58:55 "},           {StatusPainter::kVolume, 0, L"100"},
-      {StatusPainter::kName, 0, L"チャンネル"},
+      {2, StatusPainter::kBitrate, 0, L"450 kbps "},        {2, StatusPainter::kBitrate, 1, L"500 kbps "},
+      {2, StatusPainter::kBitrate, 2, L"450/500 kbps "},    {2, StatusPainter::kBitrate, 3, L"90 % "},
+      {2, StatusPainter::kBitrate, 4, L"90 %/500 kbps "},   {2, StatusPainter::kBitrate, 5, L"90 %/450/500 kbps "},
+      {1, StatusPainter::kBitrate, 5, L"450 kbps "},        {0, StatusPainter::kBitrate, 0, L""},
+      {2, StatusPainter::kFps, 0, L"(30) "},                {2, StatusPainter::kFps, 1, L"(29.97) "},
+      {2, StatusPainter::kFps, 2, L"(30/30) "},             {2, StatusPainter::kFps, 3, L"(29.97/30.00) "},
+      {0, StatusPainter::kFps, 0, L""},  // a stopped file shows no rates
+      {2, StatusPainter::kSize, 0, L"(640x360) "},          {2, StatusPainter::kSize, 1, L"(320x240) "},
+      {2, StatusPainter::kSize, 2, L"(640x360/320x240) "},  {2, StatusPainter::kTime, 0, L"01:05 "},
+      {0, StatusPainter::kTime, 0, L"00:01:05 / 00:10:00 "}, {0, StatusPainter::kTime, 1, L"-00:08:55 / 00:10:00 "},
+      {2, StatusPainter::kVolume, 0, L"100"},               {2, StatusPainter::kName, 0, L"チャンネル"},
+      {0, StatusPainter::kState, 0, L""},
   };
   for (const auto& c : cases) {
     StatusPainter painter;
     painter[c.field].form = c.form;
+    v.mode = c.mode;
     painter.MakeTexts(L"title", v);
-    EXPECT_EQ(painter[c.field].text, c.expected) << c.field << "/" << c.form;
+    EXPECT_EQ(painter[c.field].text, c.expected) << c.mode << "/" << c.field << "/" << c.form;
   }
   // Without channel information the channel forms fall back and the title names the field.
+  v.mode = 2;
   v.channelInfo = false;
   v.mute = true;
   v.buffering = true;
@@ -64,10 +69,83 @@ TEST(StatusPainter, FieldTexts) {
   EXPECT_EQ(painter[StatusPainter::kFps].text, L"バッファ中 (40%) ");
 }
 
+TEST(StatusPainter, StateFieldAndEngineText) {
+  StatusValues v;
+  StatusPainter painter;
+  v.state = 1;
+  painter.MakeTexts(L"", v);
+  EXPECT_EQ(painter[StatusPainter::kState].text, L"一時停止 ");
+  v.state = 2;
+  painter.MakeTexts(L"", v);
+  EXPECT_EQ(painter[StatusPainter::kState].text, L"再生中 ");
+  // A stream with an engine text: the bitrate and frame rate take no room.
+  v.mode = 1;
+  v.bitrate = 300;
+  v.fps = 25;
+  v.hasStatusText = true;
+  v.statusText = L"接続中";
+  painter.MakeTexts(L"", v);
+  EXPECT_EQ(painter[StatusPainter::kState].text, L"接続中 ");
+  EXPECT_EQ(painter[StatusPainter::kBitrate].width, 0);
+  EXPECT_EQ(painter[StatusPainter::kFps].width, 0);
+  v.hasStatusText = false;
+  painter.MakeTexts(L"", v);
+  EXPECT_EQ(painter[StatusPainter::kState].text, L"");
+  EXPECT_GT(painter[StatusPainter::kBitrate].width, 0);
+}
+
+// The frame-rate field keeps its widest width, drawn right of the offset; a type change measures afresh.
+TEST(StatusPainter, KeptWidth) {
+  StatusValues v;
+  v.mode = 1;
+  StatusPainter painter;
+  auto& fps = painter[StatusPainter::kFps];
+  v.fps = 9;
+  painter.MakeTexts(L"", v);
+  const int narrow = fps.width;
+  v.fps = 10;
+  painter.MakeTexts(L"", v);
+  const int wide = fps.width;
+  EXPECT_GT(wide, narrow);
+  v.fps = 9;
+  painter.MakeTexts(L"", v);
+  EXPECT_EQ(fps.width, wide);
+  EXPECT_EQ(fps.offset, wide - narrow);
+  fps.form = 1;
+  painter.MakeTexts(L"", v);
+  EXPECT_EQ(fps.offset, 0);
+  EXPECT_EQ(fps.width, static_cast<int>(std::wstring(L"(9.00) ").size()) * 8);
+}
+
+// With "play" on the name is cut first; with it off the later fields are.
+TEST(StatusPainter, NarrowBarLayout) {
+  StatusValues v;
+  v.mode = 1;
+  v.bitrate = 300;
+  v.fps = 25;
+  v.showSize = false;
+  v.hasPosition = false;
+  StatusPainter painter;
+  painter.MakeTexts(L"a long channel name", v);
+  const int volume = painter[StatusPainter::kVolume].width;
+  const int playing = painter[StatusPainter::kBitrate].width + painter[StatusPainter::kFps].width;
+  const QRect bar(0, 0, volume + playing + 40, 16);
+  painter.Layout(bar, false, true);
+  EXPECT_EQ(painter[StatusPainter::kName].rect.width(), 40);
+  EXPECT_EQ(painter[StatusPainter::kFps].rect.width(), painter[StatusPainter::kFps].width);
+  painter.Layout(bar, false, false);
+  EXPECT_EQ(painter[StatusPainter::kName].rect.width(), playing + 40);  // clipped at the right group
+  EXPECT_EQ(painter[StatusPainter::kFps].rect.width(), 0);
+  painter.Layout(bar, true, true);
+  EXPECT_EQ(painter[StatusPainter::kName].rect.width(), 0);
+  EXPECT_EQ(painter[StatusPainter::kVolume].rect.width(), volume);
+}
+
 struct StatusFixture : ::testing::Test {
   StatusFixture() {
     QtTestApp();
     settings.audio.volume = 50;
+    settings.window.status.size = true;  // the size field shows only with its switch
     host.values = [this] { return values; };
     host.links = [this] { return links; };
     host.trackMenu = [this](QMenu& menu) {

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "platform/ui/tests/QtTestApp.h"
+#include "player/settings/GlobalValues.h"
+#include "player/window/MainDlg.h"
+#include "testing/main/TempDir.h"
+
+namespace {
+
+// The main window over an engine that only counts what it is asked.
+struct MainDlgFixture : ::testing::Test {
+  MainDlgFixture() {
+    global.programFolder.folder = dir.path();
+    global.programFolder.resources = dir.path();
+    PlayerEngine e;
+    e.init = [](QWidget*, const std::wstring&, const dsp::BuildConfig&) { return true; };
+    e.togglePause = [this] {
+      ++toggles;
+      return true;
+    };
+    e.setVolume = [this](int v) {
+      volumes.push_back(v);
+      return true;
+    };
+    e.mode = [this] { return mode; };
+    dialog.SetEngine(e);
+    dialog.OnInitDialog();
+  }
+  bool app = (QtTestApp(), true);  // before any widget
+  qvl::testing::TempDir dir;
+  gl::GlobalValues global;
+  sl::PlayerConfig image;
+  CMainDlg dialog{global, image, {}};
+  int toggles = 0;
+  int mode = 0;
+  std::vector<int> volumes;
+};
+
+TEST_F(MainDlgFixture, KeysFireOnlyWithTheExactModifiers) {
+  EXPECT_TRUE(dialog.OnShortcutKey(0x20, 0));  // Space: pause
+  EXPECT_EQ(toggles, 1);
+  global.config.audio.volume = 50;
+  EXPECT_TRUE(dialog.OnShortcutKey(0x26, 1));  // Shift + up: the low step only
+  EXPECT_EQ(volumes, std::vector<int>{51});
+  EXPECT_FALSE(dialog.OnShortcutKey('B', 2 | 4));  // Ctrl + Alt + B: nothing (Alt + B is bound)
+  global.config.audio.volume = 98;
+  dialog.SendCommand(32783);
+  EXPECT_EQ(global.config.audio.volume, 100);
+  global.config.audio.volume = 3;
+  dialog.SendCommand(32785);
+  EXPECT_EQ(global.config.audio.volume, 0);
+}
+
+TEST_F(MainDlgFixture, RightDragRunsTheBoundGestureAndAClickOpensTheMenu) {
+  global.config.operation.shortcuts.Find(32812)->gesture = {1, 4};
+  int menus = 0;
+  dialog.trackMenu = [&](QMenu&) {
+    ++menus;
+    return 0;
+  };
+  dialog.OnRButtonDown({200, 200});
+  dialog.OnMouseMove({170, 200}, Qt::RightButton);
+  dialog.OnMouseMove({170, 240}, Qt::RightButton);
+  EXPECT_EQ(dialog.GestureText(), L"←↓ (一時停止)");
+  dialog.OnRButtonUp({170, 240});
+  EXPECT_EQ(toggles, 1);
+  EXPECT_EQ(menus, 0);
+  dialog.OnRButtonDown({200, 200});
+  dialog.OnMouseMove({210, 200}, Qt::RightButton);  // below the threshold: a click
+  dialog.OnRButtonUp({210, 200});
+  EXPECT_EQ(menus, 1);
+}
+
+TEST_F(MainDlgFixture, MenuOfALocalFileHasNoChannelEntries) {
+  std::unique_ptr<QMenu> menu(dialog.BuildContextMenu());
+  std::vector<int> ids;
+  std::function<void(const QMenu&)> walk = [&](const QMenu& m) {
+    for (QAction* a : m.actions()) {
+      if (a->menu()) walk(*a->menu());
+      else if (!a->isSeparator()) ids.push_back(a->data().toInt());
+    }
+  };
+  walk(*menu);
+  for (int id : {32923, 32920, 32933, 32775, 32779, 32942, 33003}) EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << id;
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 50000), 1);  // the zoom list replaced its placeholder
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 32837), 0);
+  mode = 2;
+  std::unique_ptr<QMenu> channel(dialog.BuildContextMenu());
+  ids.clear();
+  walk(*channel);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 32942), 1);
+}
+
+}  // namespace
