@@ -16,6 +16,7 @@
 #include "player/controls/LogDlg.h"
 #include "player/settings/GlobalValues.h"
 #include "player/utl/ProgramUtility.h"
+#include "player/window/WindowFrame.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-qvl::RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+using utl::ToRect;
 
 // "yyyymmdd_hhmmss_mmm" and the extension of the format (1 JPEG, 2 PNG, other BMP).
 std::wstring SnapshotFileName(int format) {

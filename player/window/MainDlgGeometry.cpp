@@ -17,7 +17,7 @@
 
 namespace {
 
-qvl::RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+using utl::ToRect;
 QRect ToQRect(const qvl::RECT& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 }  // namespace

@@ -4,11 +4,8 @@
 #include <QWidget>
 
 namespace utl {
-namespace {
 
 qvl::RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-}  // namespace
 
 qvl::RECT GetWindowFrameRect(const QWidget& window) { return ToRect(window.frameGeometry()); }
 

@@ -2,9 +2,13 @@
 
 #include "platform/types/WinTypes.h"
 
+class QRect;
 class QWidget;
 
 namespace utl {
+
+// A widget rectangle as right- and bottom-exclusive edges.
+qvl::RECT ToRect(const QRect& r);
 
 // The visible frame of a top-level window in screen coordinates: the window manager's frame
 // around it where it draws one, else the window itself.

@@ -7,7 +7,7 @@
 #include "platform/media/DriftCompensator.h"
 
 namespace qvl::media {
-namespace {
+namespace drift_compensator_test {
 
 // A sound card whose clock runs apart from the graph's: the renderer writes each block when the
 // graph clock reaches its time less the lead, the card plays at its own rate. What the card

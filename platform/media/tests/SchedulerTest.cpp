@@ -14,7 +14,7 @@
 #include "platform/media/ProcessOutputWrapper.h"
 
 namespace qvl::media {
-namespace {
+namespace scheduler_test {
 
 using Action = Scheduler::Judgement::Action;
 

@@ -16,7 +16,7 @@ extern "C" {
 }
 
 namespace qvl::media {
-namespace {
+namespace video_renderer_test {
 
 using namespace std::chrono_literals;
 using test::TestSource;

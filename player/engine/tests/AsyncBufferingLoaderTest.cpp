@@ -7,7 +7,7 @@
 #include "testing/peercast/StandInNode.h"
 
 namespace dsp {
-namespace {
+namespace async_buffering_loader_test {
 
 using namespace std::chrono_literals;
 using qvl::testing::StandInNode;

@@ -12,13 +12,13 @@
 #include "testing/peercast/StandInNode.h"
 
 namespace dsp {
-namespace {
+namespace channel_playback_test {
 
 using qvl::testing::StandInNode;
 using test::Recorder;
 using test::WaitFor;
 
-constexpr const char* kId = "0123456789ABCDEF0123456789ABCDEF";
+constexpr const char* kChannelId = "0123456789ABCDEF0123456789ABCDEF";
 
 // Every status text the player shows, in order.
 class StatusTrail {
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> LiveStream(int seconds) {
 }
 
 std::wstring PlaylistAddress(const StandInNode& node) {
-  const std::string text = "http://" + node.HostPort() + "/pls/" + kId + "?tip=127.0.0.1:7144";
+  const std::string text = "http://" + node.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
   return std::wstring(text.begin(), text.end());
 }
 
@@ -77,7 +77,7 @@ TEST_P(ChannelPlayback, ChannelPlays) {
   ASSERT_FALSE(channel.stream.empty());
   channel.chunk = 2048;
   channel.bytesPerSecond = channel.stream.size() * 3 / (8 * 2);  // a little ahead of real time
-  node.AddChannel(kId, channel);
+  node.AddChannel(kChannelId, channel);
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts());
@@ -105,17 +105,17 @@ TEST_P(ChannelPlayback, StallTriggersTheRebuild) {
   channel.stream = LiveStream(6);
   ASSERT_FALSE(channel.stream.empty());
   channel.stallAfter = channel.stream.size() / 2;
-  node.AddChannel(kId, channel);
+  node.AddChannel(kChannelId, channel);
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts(50));
   StatusTrail trail(player);
   ASSERT_TRUE(player.init(recorder.Window(), PlaylistAddress(node), QuickConfig()));
   player.start();
-  ASSERT_TRUE(WaitFor([&] { return node.StreamRequests(kId) >= 2; }));
+  ASSERT_TRUE(WaitFor([&] { return node.StreamRequests(kChannelId) >= 2; }));
   EXPECT_TRUE(trail.Saw(L"再構築"));
   // The rebuild fetched the stream address anew.
-  EXPECT_GE(node.Log().CountPath(std::string("/pls/") + kId), 2u);
+  EXPECT_GE(node.Log().CountPath(std::string("/pls/") + kChannelId), 2u);
   EXPECT_GE(recorder.Count(IBaseBuilder::kEventConnected), 2);
   EXPECT_TRUE(player.stop());
 }
@@ -127,7 +127,7 @@ TEST_P(ChannelPlayback, CutStreamReconnectsWithTheRetryCount) {
   spec.seconds = 2;
   channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(qvl::testing::MakeFlv(spec)), 1000);
   channel.servings = 1;  // the channel goes away after the first stream
-  node.AddChannel(kId, channel);
+  node.AddChannel(kChannelId, channel);
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts(50));
@@ -138,7 +138,7 @@ TEST_P(ChannelPlayback, CutStreamReconnectsWithTheRetryCount) {
   ASSERT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventEnded) == 1; }));
   // The first connection, then one reconnect of connectCount + 1 attempts.
   EXPECT_EQ(recorder.Count(IBaseBuilder::kEventConnected), 1 + 3);
-  EXPECT_EQ(node.StreamRequests(kId), 1 + 3);
+  EXPECT_EQ(node.StreamRequests(kChannelId), 1 + 3);
   EXPECT_TRUE(trail.Saw(L"再構築"));
   EXPECT_TRUE(trail.Saw(L"構築失敗 (1/2) 1"));
   EXPECT_TRUE(trail.Saw(L"構築失敗 (2/2) 1"));
@@ -152,7 +152,7 @@ TEST_P(ChannelPlayback, ServiceUnavailableEndsStopped) {
   StandInNode::Channel channel;
   channel.stream = LiveStream(2);
   channel.servings = 0;  // every stream request gets 503
-  node.AddChannel(kId, channel);
+  node.AddChannel(kChannelId, channel);
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts(50));
@@ -182,7 +182,7 @@ TEST_P(ChannelPlayback, LoopBumpsAtMostOncePerInterval) {
   StandInNode node(GetParam());
   StandInNode::Channel channel;
   channel.stream = stream;
-  node.AddChannel(kId, channel);
+  node.AddChannel(kChannelId, channel);
   network::PeerCast::LastBumpTime(false, true);
   utl::SyncLog log;
   Recorder recorder;
@@ -191,8 +191,8 @@ TEST_P(ChannelPlayback, LoopBumpsAtMostOncePerInterval) {
   ASSERT_TRUE(player.init(recorder.Window(), PlaylistAddress(node), QuickConfig()));
   player.start();
   // Two loops: the first bumps, the second falls within the interval and only rebuilds.
-  ASSERT_TRUE(WaitFor([&] { return node.StreamRequests(kId) >= 3; }));
-  EXPECT_EQ(node.CommandCount("bump", kId), 1);
+  ASSERT_TRUE(WaitFor([&] { return node.StreamRequests(kChannelId) >= 3; }));
+  EXPECT_EQ(node.CommandCount("bump", kChannelId), 1);
   const auto seen = trail.Seen();
   EXPECT_EQ(std::count(seen.begin(), seen.end(), std::wstring(L"ループ検出 (チャンネル再接続)")), 1);
   EXPECT_GE(std::count(seen.begin(), seen.end(), std::wstring(L"ループ検出")), 2);
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, ChannelPlayback,
                          });
 
 TEST(ChannelBuilderTest, UnreachableNodeRunsTheConnectTexts) {
-  std::string address = "http://127.0.0.1:1/pls/" + std::string(kId);
+  std::string address = "http://127.0.0.1:1/pls/" + std::string(kChannelId);
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts(50));

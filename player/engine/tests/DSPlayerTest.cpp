@@ -12,7 +12,7 @@
 #include "testing/media/FlvFixture.h"
 
 namespace dsp {
-namespace {
+namespace dsplayer_test {
 
 using test::Recorder;
 using test::WaitFor;

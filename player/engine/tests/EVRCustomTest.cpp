@@ -3,7 +3,7 @@
 #include "player/engine/EVRCustom.h"
 
 namespace dsp {
-namespace {
+namespace evrcustom_test {
 
 TEST(EVRCustomTest, ProcAmpValuesCrossAsFixedPoint) {
   // -50 hundredths: -0.5, integer part -1 and fraction 32768.

@@ -7,7 +7,7 @@
 #include "testing/media/FlvFixture.h"
 
 namespace dsp::test {
-namespace {
+namespace flvsplitter_test {
 
 using namespace std::chrono_literals;
 using qvl::media::RefTime;

@@ -8,7 +8,7 @@
 #include "testing/peercast/StandInNode.h"
 
 namespace dsp::test {
-namespace {
+namespace live_stream_test {
 
 using namespace std::chrono_literals;
 using qvl::testing::StandInNode;

@@ -10,7 +10,7 @@
 #include "testing/media/FlvFixture.h"
 
 namespace dsp::test {
-namespace {
+namespace wmasfsource_test {
 
 using namespace std::chrono_literals;
 using namespace qvl::media;

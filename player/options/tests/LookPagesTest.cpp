@@ -26,7 +26,7 @@
 #include "testing/main/TempDir.h"
 #include "player/window/tests/RowTexts.h"
 
-namespace {
+namespace look_pages_test {
 
 constexpr int kStatusRow = 19, kSeekRow = 20, kHintRow = 21, kChannelRow = 22, kBBSRow = 23, kResRow = 24;
 

@@ -9,7 +9,7 @@
 #include "player/settings/ShortcutManager.h"
 #include "player/settings/XmlFile.h"
 
-namespace {
+namespace command_table_test {
 
 using utl::ShortcutManager;
 

@@ -7,7 +7,7 @@
 #include "player/utl/PostLog.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+namespace post_log_test {
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -2,7 +2,7 @@
 
 #include "player/utl/WindowSnap.h"
 
-namespace {
+namespace window_snap_test {
 
 using utl::WindowSnap;
 

@@ -26,7 +26,7 @@
 #include "player/window/tests/RowTexts.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+namespace live_windows_test {
 
 // Runs the event loop until the condition holds or a generous deadline passes.
 template <class Condition>

@@ -8,7 +8,7 @@
 #include "player/window/MainDlg.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+namespace main_dlg_test {
 
 // The main window over an engine that only counts what it is asked.
 struct MainDlgFixture : ::testing::Test {

@@ -6,7 +6,7 @@
 #include "player/settings/ShortcutManager.h"
 #include "player/window/MainMenus.h"
 
-namespace {
+namespace main_menus_test {
 
 std::set<int> IdsOf(std::initializer_list<int> popups) {
   std::set<int> ids;

@@ -2,7 +2,7 @@
 
 #include "player/window/WindowGeometry.h"
 
-namespace {
+namespace window_geometry_test {
 
 using namespace window_geometry;
 
