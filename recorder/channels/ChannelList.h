@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/types/WinTypes.h"
@@ -159,6 +160,22 @@ class CChannelList {
   int AddItem(const CItem& item);
   // Copies item i out; false out of range or for a null output.
   bool GetItem(int i, CItem* out) const;
+  // Calls f(i, item) for every item under the lock, for passes that read many fields of each
+  // item at once. f must not keep the reference.
+  template <class F>
+  void ForEachItem(F&& f) const {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    for (std::size_t i = 0; i < items_.size(); ++i) f(static_cast<int>(i), std::as_const(*items_[i]));
+  }
+  // Calls f(item) on item i under the lock, for writers of many fields at once; false for a
+  // bad index.
+  template <class F>
+  bool ModifyItem(int i, F&& f) {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return false;
+    f(*items_[static_cast<std::size_t>(i)]);
+    return true;
+  }
   void SetMissing(int i, bool value);
   void SetMissingAll(bool value);
   bool GetMissing(int i) const;
