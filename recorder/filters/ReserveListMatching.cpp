@@ -345,7 +345,8 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
   std::vector<Compiled> compiled;
   std::array<Variant, 4> variants;
   LiteralHits hits;
-  const auto& ctype = std::use_facet<std::ctype<wchar_t>>(std::locale());
+  const std::locale locale;  // the one the regexes of this pass are compiled in
+  const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
   std::uint32_t rawFields = 0, foldedFields = 0;
 
   auto compile = [&](const Filter& f, const std::wstring& expression, std::uint32_t fields,
