@@ -7,6 +7,7 @@
 
 #include "board/engine/BaseBBS.h"
 #include "board/engine/DatFields.h"
+#include "board/engine/ResHtmlFormatter.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "platform/text/CodePage.h"
 
@@ -107,6 +108,41 @@ TEST(DatFields, DatLinesOfBothBoardKindsInBothCodePages) {
       });
       EXPECT_EQ(lines, 50);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every link the scanner finds, as "begin-end:kind", and the same by the regex.
+std::wstring Links(const std::wstring& text, bool byRegex) {
+  std::wstring out;
+  bbs::LinkMatch m;
+  std::size_t from = 0;
+  while (byRegex ? bbs::FindLinkByRegex(text, from, m) : bbs::FindLink(text, from, m)) {
+    out += std::to_wstring(m.begin) + L"-" + std::to_wstring(m.end) + L":" + std::to_wstring(m.kind) + L" ";
+    from = m.end;
+  }
+  return out;
+}
+
+TEST(DatFields, LinkScannerFindsWhatTheLinkExpressionFinds) {
+  for (const std::wstring text :
+       {L"", L"http://example.com/a?b=1 配信", L"ttp://x", L"://x", L"a:/x", L"a:// ", L"xID:abcdefgh",
+        L"ID:abcdefghO", L"ID:abcdefg", L"ID:abcdefgh0Q", L"&gt;&gt;1-2,3", L"＞＞１－３，５", L"&gt;&gt;x",
+        L"&gt;&gt;&gt;1", L"&gt;1-", L"&gt;1,", L"&gt;1--2", L"ID://x", L"h_t:p://a:b", L"&gt&gt;1",
+        L"<a href=\"../test/read.cgi/news/1/2\" target=\"_blank\">&gt;&gt;2</a>"})
+    ASSERT_EQ(Links(text, false), Links(text, true)) << text.size();
+  std::mt19937 random(3);
+  const std::vector<std::wstring> pieces = {L"h", L"ttp", L":", L"/", L"//", L"&gt;", L"&", L"gt;", L"＞",
+                                            L"1", L"２", L"-", L"－", L",", L"，", L"ID:", L"I", L"D",
+                                            L"abcdefgh", L"O", L"0", L" ", L"配", L"_", L".", L"!", L"\u3000"};
+  for (int round = 0; round < 30000; ++round) {
+    std::wstring s;
+    const int count = static_cast<int>(random() % 14);
+    for (int i = 0; i < count; ++i) s += pieces[random() % pieces.size()];
+    ASSERT_EQ(Links(s, false), Links(s, true)) << round;
   }
 }
 
