@@ -13,7 +13,7 @@
 #include "player/utl/TextUtility.h"
 #include "player/utl/ThreadSkin.h"
 
-namespace {
+namespace skin_test {
 
 using qvl::RGB;
 

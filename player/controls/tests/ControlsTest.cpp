@@ -21,7 +21,7 @@
 #include "player/controls/ListTextModel.h"
 #include "player/controls/ShortcutEdit.h"
 
-namespace {
+namespace controls_test {
 
 class ControlsTest : public ::testing::Test {
 protected:

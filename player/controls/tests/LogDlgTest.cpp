@@ -16,7 +16,7 @@
 #include "player/controls/CustomListCtrl.h"
 #include "player/utl/Logger.h"
 
-namespace {
+namespace log_dlg_test {
 
 class LogDlgTest : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@
 #include "board/engine/BBSOperator.h"
 #include "player/settings/GlobalValues.h"
 
-namespace {
+namespace board_callbacks_test {
 
 // Stands in for the window layer's handle: whatever posts a command serves as a view.
 struct FakeHandle {

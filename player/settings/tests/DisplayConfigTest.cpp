@@ -4,7 +4,7 @@
 #include "player/settings/ScreenMetrics.h"
 #include "player/settings/XmlFile.h"
 
-namespace {
+namespace display_config_test {
 
 std::string SectionText(const sl::DisplayConfig& d) {
   const XmlParser document;

@@ -9,7 +9,7 @@
 #include "player/settings/SkinConfigForm.h"
 #include "player/settings/XmlFile.h"
 
-namespace {
+namespace forms_test {
 
 class AtDpi {
 public:

@@ -7,7 +7,7 @@
 #include "player/settings/XmlFile.h"
 #include "player/settings/XmlParser.h"
 
-namespace {
+namespace xml_parser_test {
 
 XmlParser WithAttribute(const std::wstring& value) {
   XmlParser root;

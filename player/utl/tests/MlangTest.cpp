@@ -3,7 +3,7 @@
 #include "player/utl/Mlang.h"
 #include "player/utl/TextUtility.h"
 
-namespace {
+namespace mlang_test {
 
 TEST(Mlang, RoundTripsThroughBothCodePages) {
   const std::wstring texts[] = {L"～", L"－", L"∥", L"①", L"㈱", L"髙", L"ｽﾚｯﾄﾞ", L"スレッド"};

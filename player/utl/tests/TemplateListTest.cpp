@@ -6,7 +6,7 @@
 
 #include "player/utl/TemplateList.h"
 
-namespace {
+namespace template_list_test {
 
 struct Entry {
   std::wstring name;
