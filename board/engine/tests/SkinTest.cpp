@@ -189,6 +189,9 @@ TEST(SkinRendering, ShippedDefaultSkinHasOnlyKnownKeys) {
 
 namespace {
 
+using skin_test::Res;
+using skin_test::Value;
+
 // The time keys read the first ([0-9]+:[0-9]+)(:[0-9]+)? of the date as the expression does.
 TEST(SkinRendering, TimesAreWhatTheTimeExpressionFinds) {
   const bbs::BBSSkin skin(sl::SkinConfig::ThreadDefaults(), L"名無し");
