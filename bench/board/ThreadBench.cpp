@@ -83,7 +83,9 @@ void BM_Load1000MergeRender(benchmark::State& state) {
     auto manager = std::make_unique<bbs::BBSManager>();
     b.Open(*manager);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(b.LoadAndRender(*manager, 0));
+    const std::size_t html = b.LoadAndRender(*manager, 0);
+    benchmark::DoNotOptimize(html);
+    state.counters["html"] = static_cast<double>(html);
   }
 }
 BENCHMARK(BM_Load1000MergeRender)->Unit(benchmark::kMillisecond);

@@ -78,7 +78,7 @@ void FillFilters(CReserveList& filters, int count) {
   }
 }
 
-void BM_FilterPass(benchmark::State& state) {
+void FilterPass(benchmark::State& state, CReserveList::Matching matching) {
   constexpr int kFilters = 200;
   constexpr int kChannels = 3000;
   MemoryChannelSettings settings;
@@ -94,14 +94,20 @@ void BM_FilterPass(benchmark::State& state) {
     working.CopyFrom(source);
     downloads.Clear();
     state.ResumeTiming();
-    filters.ApplyFilters(&working, &downloads);
+    filters.ApplyFilters(&working, &downloads, matching);
   }
   state.counters["pair"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kFilters * kChannels,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["downloads"] = downloads.GetCount();
 }
+void BM_FilterPass(benchmark::State& state) { FilterPass(state, CReserveList::Matching::kLiteral); }
 BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond);
+// Every pattern through the regex engine: the plain way, for comparison.
+void BM_FilterPassRegexOnly(benchmark::State& state) {
+  FilterPass(state, CReserveList::Matching::kRegexOnly);
+}
+BENCHMARK(BM_FilterPassRegexOnly)->Unit(benchmark::kMillisecond);
 
 void BM_Search(benchmark::State& state) {
   MemoryChannelSettings settings;

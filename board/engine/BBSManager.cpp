@@ -5,6 +5,7 @@
 #include <boost/regex.hpp>
 
 #include "board/engine/LinkTarget.h"
+#include "board/engine/MessageRuleScanners.h"
 #include "board/engine/ResHtmlFormatter.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "board/engine/Url.h"
@@ -15,7 +16,7 @@ namespace {
 // A message rule compiled once per merge; a broken pattern changes nothing.
 struct CompiledRule {
   boost::wregex re;
-  std::wstring format;
+  const utl::ReplaceElement* rule;
 };
 
 std::vector<CompiledRule> Compile(const std::vector<utl::ReplaceElement>& rules) {
@@ -25,7 +26,7 @@ std::vector<CompiledRule> Compile(const std::vector<utl::ReplaceElement>& rules)
     try {
       out.push_back({boost::wregex(r.regex, r.icase ? boost::regex_constants::perl | boost::regex_constants::icase
                                                     : boost::regex_constants::perl),
-                     r.format});
+                     &r});
     } catch (...) {
     }
   }
@@ -35,7 +36,8 @@ std::vector<CompiledRule> Compile(const std::vector<utl::ReplaceElement>& rules)
 void Apply(const std::vector<CompiledRule>& rules, std::wstring& text) {
   for (const auto& r : rules) {
     try {
-      text = boost::regex_replace(text, r.re, r.format, boost::match_single_line | boost::format_perl);
+      if (ApplyKnownMessageRule(r.rule->regex, r.rule->format, r.rule->icase, text)) continue;
+      text = boost::regex_replace(text, r.re, r.rule->format, boost::match_single_line | boost::format_perl);
     } catch (...) {
     }
   }

@@ -76,16 +76,25 @@ std::wstring Bool(bool v) { return v ? L"true" : L"false"; }
 bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x3000; }
 
 // The time of a date text: hours:minutes, and with seconds; the whole date when it has none.
+// The first ([0-9]+:[0-9]+)(:[0-9]+)? of the text, read by hand.
 void SplitTime(const std::wstring& date, std::wstring& hm, std::wstring& hms) {
-  hm = hms = date;
-  try {
-    static const boost::wregex re(L"([0-9]+:[0-9]+)(:[0-9]+)?", kPerl);
-    boost::wsmatch m;
-    if (!boost::regex_search(date, m, re)) return;
-    hm = m[1].str();
-    hms = m[1].str() + m[2].str();
-  } catch (...) {
+  auto digitsEnd = [&date](std::size_t i) {
+    while (i < date.size() && date[i] >= L'0' && date[i] <= L'9') ++i;
+    return i;
+  };
+  auto digitAt = [&date](std::size_t i) { return i < date.size() && date[i] >= L'0' && date[i] <= L'9'; };
+  for (std::size_t a = 0; a < date.size(); ++a) {
+    if (!digitAt(a) || (a > 0 && digitAt(a - 1))) continue;
+    const std::size_t colon = digitsEnd(a);
+    if (colon >= date.size() || date[colon] != L':' || !digitAt(colon + 1)) continue;
+    const std::size_t minutesEnd = digitsEnd(colon + 1);
+    std::size_t end = minutesEnd;
+    if (end < date.size() && date[end] == L':' && digitAt(end + 1)) end = digitsEnd(end + 1);
+    hm = date.substr(a, minutesEnd - a);
+    hms = date.substr(a, end - a);
+    return;
   }
+  hm = hms = date;
 }
 
 }  // namespace

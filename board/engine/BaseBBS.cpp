@@ -7,6 +7,7 @@
 #include <boost/regex.hpp>
 
 #include "board/engine/CharRefTable.h"
+#include "board/engine/DatFields.h"
 #include "board/engine/HttpClient.h"
 #include "board/engine/RemoteText.h"
 #include "platform/text/WidthFold.h"
@@ -356,9 +357,7 @@ bool BaseBBS::GetResFrom(std::vector<ResInfo>& list, int& from) {
 }
 
 std::wstring BaseBBS::RemoveAnchorTags(const std::wstring& message) const {
-  static const boost::wregex anchor(L"<(?:\\s*?/)?\\s*?a(?![A-Za-z])[^>]*?>",
-                                    boost::regex_constants::perl | boost::regex_constants::icase);
-  return boost::regex_replace(message, anchor, L"", boost::regex_constants::format_literal);
+  return StripAnchorTags(message);
 }
 
 bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
@@ -376,14 +375,7 @@ bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
 }
 
 bool BaseBBS::SplitDateId(ResInfo& res, const std::wstring& field) {
-  static const boost::wregex dateTime(L"([0-9]+/[0-9]+/[0-9]+.*?)\\s*([0-9]+:[0-9]+:[0-9]+\\S*)");
-  static const boost::wregex id(L"ID:(\\S*)");
-  boost::wsmatch m;
-  if (!boost::regex_search(field, m, dateTime)) return false;
-  res.date = m[1].str() + L" " + m[2].str();
-  boost::wsmatch mi;
-  res.id = boost::regex_search(field, mi, id) ? mi[1].str() : std::wstring();
-  return true;
+  return ReadDateId(field, res.date, res.id);
 }
 
 bool BaseBBS::ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) {

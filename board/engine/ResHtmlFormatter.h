@@ -24,11 +24,27 @@ bool MakeIdLink(std::wstring& text, std::wstring& id);
 // Escapes & " < > for a double-quoted attribute value.
 std::wstring EscapeAttribute(const std::wstring& text);
 
+// One link of the message grammar:
+//   ([a-zA-Z0-9_]*:)(//[a-zA-Z0-9_#$@&!?~:;.,=%/*+\-]+)        a URL
+//   |(>>?)(range(?:,range)*)   with > as "&gt;" or U+FF1E, digits, "-" and "," also full-width
+//   |ID:([!-~]{8}[OQo0]?)
+struct LinkMatch {
+  enum Kind { kUrl, kAnchor, kId };
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  Kind kind = kUrl;
+};
+// The first link at or after `from`, found by a hand scanner; false when there is none.
+bool FindLink(const std::wstring& text, std::size_t from, LinkMatch& match);
+// The same found by the regular expression above: the reference of the scanner.
+bool FindLinkByRegex(const std::wstring& text, std::size_t from, LinkMatch& match);
+
 // The replacement of one link match of the message grammar.
 class ResHtmlFormatter {
 public:
   ResHtmlFormatter(std::vector<std::wstring>& urls, std::vector<Range>& anchors) : urls_(urls), anchors_(anchors) {}
   std::wstring operator()(const boost::wsmatch& match) const;
+  std::wstring operator()(LinkMatch::Kind kind, std::wstring text) const;
 
 private:
   std::vector<std::wstring>& urls_;

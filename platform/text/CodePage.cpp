@@ -4,9 +4,11 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/text/Utf8.h"
 
@@ -69,6 +71,96 @@ bool ConvertAll(std::basic_string<Target>& buffer, const Source* source, const S
   return U_SUCCESS(status);
 }
 
+// Every one- and two-byte sequence of a code page that ICU maps to one character, read from ICU
+// once, so a text of such sequences is decoded straight to wide text in one pass. Anything else
+// (an invalid or unmapped sequence, a three-byte one) is left to ICU, which then decodes the
+// whole text as before.
+class DecodeTable {
+ public:
+  static constexpr char32_t kNone = 0xFFFFFFFF;
+
+  explicit DecodeTable(const char* icuName) : pairs_(256 * 256, kNone) {
+    single_.fill(kNone);
+    lead_.fill(false);
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr converter(ucnv_open(icuName, &status));
+    if (U_FAILURE(status)) return;
+    for (int b = 0; b < 256; ++b) {
+      const char one[] = {static_cast<char>(b)};
+      bool truncated = false;
+      single_[b] = DecodeOne(converter.get(), one, 1, &truncated);
+      if (single_[b] != kNone || !truncated) continue;
+      lead_[b] = true;
+      for (int t = 0; t < 256; ++t) {
+        const char two[] = {static_cast<char>(b), static_cast<char>(t)};
+        pairs_[b * 256 + t] = DecodeOne(converter.get(), two, 2, nullptr);
+      }
+    }
+  }
+
+  // False (out unchanged) at the first sequence the table does not hold.
+  bool Decode(std::string_view bytes, std::wstring& out) const {
+    std::wstring text(bytes.size(), L'\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < n;) {
+      const unsigned b = in[i];
+      char32_t c = single_[b];
+      if (c != kNone) {
+        ++i;
+      } else if (lead_[b] && i + 1 < n && (c = pairs_[b * 256 + in[i + 1]]) != kNone) {
+        i += 2;
+      } else {
+        return false;
+      }
+      text[w++] = static_cast<wchar_t>(c);
+    }
+    text.resize(w);
+    out.swap(text);
+    return true;
+  }
+
+ private:
+  // The one character ICU makes of exactly these bytes, or kNone; *truncated tells a lead byte.
+  static char32_t DecodeOne(UConverter* converter, const char* bytes, int count, bool* truncated) {
+    ucnv_reset(converter);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    UChar units[4];
+    UChar* target = units;
+    const char* source = bytes;
+    ucnv_toUnicode(converter, &target, units + 4, &source, bytes + count, nullptr, true, &status);
+    if (truncated) *truncated = status == U_TRUNCATED_CHAR_FOUND;
+    if (U_FAILURE(status) || source != bytes + count) return kNone;
+    const auto length = target - units;
+    if (length == 1 && (units[0] < 0xD800 || units[0] > 0xDFFF)) return units[0];
+    if (length == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00 &&
+        units[1] <= 0xDFFF)
+      return 0x10000 + ((char32_t{units[0]} - 0xD800) << 10) + (units[1] - 0xDC00);
+    return kNone;
+  }
+
+  std::array<char32_t, 256> single_;
+  std::array<bool, 256> lead_;
+  std::vector<char32_t> pairs_;
+};
+
+const DecodeTable* TableFor(int codePage) {
+  switch (codePage) {
+    case kCodePageShiftJis: {
+      static const DecodeTable table(IcuName(kCodePageShiftJis));
+      return &table;
+    }
+    case kCodePageEucJp: {
+      static const DecodeTable table(IcuName(kCodePageEucJp));
+      return &table;
+    }
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 bool DecodeCodePage(int codePage, std::string_view bytes, std::wstring& out, bool stopOnError) {
@@ -79,6 +171,12 @@ bool DecodeCodePage(int codePage, std::string_view bytes, std::wstring& out, boo
     out = std::move(decoded);
     return true;
   }
+  if (const DecodeTable* table = TableFor(codePage); table && table->Decode(bytes, out)) return true;
+  return DecodeCodePageWithIcu(codePage, bytes, out, stopOnError);
+}
+
+bool DecodeCodePageWithIcu(int codePage, std::string_view bytes, std::wstring& out,
+                           bool stopOnError) {
   UConverter* converter = ConverterFor(codePage);
   if (converter == nullptr) return false;
   ucnv_reset(converter);

@@ -24,6 +24,11 @@ inline constexpr int kCodePageUtf8 = 65001;
 // An unknown code page gives false. Thread-safe (converters are kept per thread).
 bool DecodeCodePage(int codePage, std::string_view bytes, std::wstring& out,
                     bool stopOnError = false);
+// The same decoding done by ICU alone. DecodeCodePage reads 932 and 51932 texts through a table
+// taken from ICU and hands ICU only what the table does not hold; this is what it is checked
+// against.
+bool DecodeCodePageWithIcu(int codePage, std::string_view bytes, std::wstring& out,
+                           bool stopOnError = false);
 bool EncodeCodePage(int codePage, std::wstring_view text, std::string& out,
                     bool stopOnError = false);
 

@@ -154,12 +154,19 @@ CChannelList::CItem::CItem(const wchar_t* name, const wchar_t* url, bool noAll,
 CChannelList::CChannelList() = default;
 CChannelList::~CChannelList() = default;
 
-CChannelList::CItem* CChannelList::At(int i) const {
+const CChannelList::CItem* CChannelList::At(int i) const {
   if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return nullptr;
   return items_[static_cast<std::size_t>(i)].get();
 }
 
-CChannelList::CItem* CChannelList::FindById(const wchar_t* id) const { return At(IndexOfId(id)); }
+CChannelList::CItem* CChannelList::MutableAt(int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return nullptr;
+  return &Own(items_[static_cast<std::size_t>(i)]);
+}
+
+const CChannelList::CItem* CChannelList::FindById(const wchar_t* id) const { return At(IndexOfId(id)); }
+
+CChannelList::CItem* CChannelList::MutableById(const wchar_t* id) { return MutableAt(IndexOfId(id)); }
 
 template <class R, class F>
 R CChannelList::ReadAt(int i, R fallback, F f) const {
@@ -171,7 +178,7 @@ R CChannelList::ReadAt(int i, R fallback, F f) const {
 template <class F>
 bool CChannelList::WriteAt(int i, F f) {
   Guard g(mutex_);
-  CItem* item = At(i);
+  CItem* item = MutableAt(i);
   if (!item) return false;
   f(*item);
   return true;
@@ -187,7 +194,7 @@ R CChannelList::ReadById(const wchar_t* id, R fallback, F f) const {
 template <class F>
 bool CChannelList::WriteById(const wchar_t* id, F f) {
   Guard g(mutex_);
-  CItem* item = FindById(id);
+  CItem* item = MutableById(id);
   if (!item) return false;
   f(*item);
   return true;
@@ -245,8 +252,10 @@ void CChannelList::CopyFrom(const CChannelList& other) {
   // Copy into a new sequence first so a failed allocation leaves this list as it was.
   std::vector<ItemPtr> copy;
   copy.reserve(other.items_.size());
-  for (const ItemPtr& p : other.items_) copy.push_back(std::make_shared<CItem>(*p));
+  for (const ItemPtr& p : other.items_) copy.push_back(p);
   items_.swap(copy);
+  nameIdIndex_ = other.nameIdIndex_;
+  textsVersion_ = other.textsVersion_;
   downloadCount_ = other.downloadCount_;
   activeCount_ = other.activeCount_;
 }
@@ -257,7 +266,7 @@ int CChannelList::AddFrom(const CChannelList& other, int i) {
   if (!source || source->texts[kTextId].empty()) return -1;
   int j = IndexOfId(source->texts[kTextId].c_str());
   if (j >= 0) {
-    CItem& target = *items_[static_cast<std::size_t>(j)];
+    CItem& target = Own(items_[static_cast<std::size_t>(j)]);
     target.isNew = source->isNew;
     target.downloadExecute = source->downloadExecute;
     target.downloadObserve = source->downloadObserve;
@@ -295,7 +304,8 @@ void CChannelList::SetMissing(int i, bool value) {
 
 void CChannelList::SetMissingAll(bool value) {
   Guard g(mutex_);
-  for (ItemPtr& p : items_) p->missing = value;
+  for (ItemPtr& p : items_)
+    if (p->missing != value) Own(p).missing = value;
 }
 
 bool CChannelList::GetMissing(int i) const {
@@ -311,7 +321,7 @@ void CChannelList::SetNewForYellowPage(const wchar_t* url, bool value) {
   if (!url) return;
   Guard g(mutex_);
   for (ItemPtr& p : items_) {
-    if (p->ypUrl == url) p->isNew = value;
+    if (p->ypUrl == url && p->isNew != value) Own(p).isNew = value;
   }
 }
 
@@ -319,7 +329,7 @@ bool CChannelList::SetYellowPageNoAll(const wchar_t* name, const wchar_t* url, b
   if (!name || !url) return false;
   Guard g(mutex_);
   for (ItemPtr& p : items_) {
-    if (p->ypName == name && p->ypUrl == url) p->ypNoAll = value;
+    if (p->ypName == name && p->ypUrl == url && p->ypNoAll != value) Own(p).ypNoAll = value;
   }
   return true;
 }
@@ -338,7 +348,11 @@ bool CChannelList::ClearPlayState(int i) {
 
 void CChannelList::ClearPlayStateAll() {
   Guard g(mutex_);
-  for (ItemPtr& p : items_) p->playing = p->hasListeners = p->hasRelays = false;
+  for (ItemPtr& p : items_) {
+    if (!p->playing && !p->hasListeners && !p->hasRelays) continue;
+    CItem& it = Own(p);
+    it.playing = it.hasListeners = it.hasRelays = false;
+  }
 }
 
 int CChannelList::IncrementDownloadCount() {
@@ -365,7 +379,10 @@ bool CChannelList::GetTexts(int i, Texts* out) const {
 }
 
 bool CChannelList::SetTexts(int i, const Texts& texts) {
-  return WriteAt(i, [&](CItem& it) { it.texts = texts; });
+  return WriteAt(i, [&](CItem& it) {
+    it.texts = texts;
+    ++textsVersion_;
+  });
 }
 
 bool CChannelList::GetName(int i, std::wstring* out) const { return CopyIndexText(i, kTextName, out); }
@@ -655,7 +672,7 @@ int CChannelList::GetRetryCount(int i) const {
 
 int CChannelList::IncrementRetryCount(int i) {
   Guard g(mutex_);
-  CItem* item = At(i);
+  CItem* item = MutableAt(i);
   return item ? ++item->retryCount : 0;
 }
 
@@ -665,7 +682,7 @@ int CChannelList::GetRetryCountById(const wchar_t* id) const {
 
 int CChannelList::IncrementRetryCountById(const wchar_t* id) {
   Guard g(mutex_);
-  CItem* item = FindById(id);
+  CItem* item = MutableById(id);
   return item ? ++item->retryCount : 0;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/types/WinTypes.h"
@@ -55,7 +56,8 @@ class CChannelList {
   static constexpr int kNoFilter = INT_MAX;
   static constexpr qvl::COLORREF kWhite = 0xFFFFFF;
 
-  // One channel. Copies are deep: no two items share storage.
+  // One channel. Lists copied from each other share their items until one of them writes to
+  // an item: the writer then gets its own copy first.
   class CItem {
    public:
     // A channel built from empty texts ("UNNAMED", no YP).
@@ -149,7 +151,8 @@ class CChannelList {
   bool IsValidIndex(int i) const;
   void Clear();
   void Reverse();
-  // Replaces this list's items by deep copies of the other's and copies both counters.
+  // Replaces this list's items by the other's (shared until either writes) and copies both
+  // counters.
   void CopyFrom(const CChannelList& other);
   // Copies channel i of other in; when an item with its ID exists, only isNew, downloadExecute,
   // downloadObserve and ignored are refreshed. Index in this list, -1 for a bad index or empty ID.
@@ -159,6 +162,23 @@ class CChannelList {
   int AddItem(const CItem& item);
   // Copies item i out; false out of range or for a null output.
   bool GetItem(int i, CItem* out) const;
+  // Calls f(i, item) for every item under the lock, for passes that read many fields of each
+  // item at once. f must not keep the reference.
+  template <class F>
+  void ForEachItem(F&& f) const {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    for (std::size_t i = 0; i < items_.size(); ++i) f(static_cast<int>(i), std::as_const(*items_[i]));
+  }
+  // Calls f(item) on item i under the lock, for writers of many fields at once; false for a
+  // bad index.
+  template <class F>
+  bool ModifyItem(int i, F&& f) {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return false;
+    ++textsVersion_;  // f may change a name or an ID
+    f(Own(items_[static_cast<std::size_t>(i)]));
+    return true;
+  }
   void SetMissing(int i, bool value);
   void SetMissingAll(bool value);
   bool GetMissing(int i) const;
@@ -335,10 +355,18 @@ class CChannelList {
   void SortByTrack(bool descending);
 
  private:
-  using ItemPtr = std::shared_ptr<CItem>;
+  // Items are shared between lists and never written while shared: see Own.
+  using ItemPtr = std::shared_ptr<const CItem>;
 
-  CItem* At(int i) const;
-  CItem* FindById(const wchar_t* id) const;
+  // The item to write: first copied when another list shares it. Only under the lock.
+  static CItem& Own(ItemPtr& p) {
+    if (p.use_count() > 1) p = std::make_shared<CItem>(*p);
+    return const_cast<CItem&>(*p);  // every item is made non-const
+  }
+  const CItem* At(int i) const;
+  CItem* MutableAt(int i);
+  const CItem* FindById(const wchar_t* id) const;
+  CItem* MutableById(const wchar_t* id);
   // Helpers of the accessors: run f on item i (or the item with id) under the lock, or give
   // the fallback.
   template <class R, class F>
@@ -352,6 +380,13 @@ class CChannelList {
   bool CopyText(int i, std::wstring* out, std::wstring CItem::*field) const;
   bool StoreText(int i, const wchar_t* value, std::wstring CItem::*field);
   bool CopyIndexText(int i, int k, std::wstring* out) const;
+
+  // The name and ID index of the YP merge, kept between merges and shared by copied lists; it
+  // checks itself against the items it was made for (ChannelListMerge.cpp).
+  struct NameIdIndex;
+  std::shared_ptr<NameIdIndex> nameIdIndex_;
+  // Counts the writes that may change a name or an ID in place.
+  std::uint64_t textsVersion_ = 0;
 
   mutable std::recursive_mutex mutex_;
   std::vector<ItemPtr> items_;

@@ -1,8 +1,12 @@
 // The YP index side of CChannelList: the line parser, the entity decoder and the per-YP merge.
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelSettings.h"
@@ -35,6 +39,26 @@ void ReplaceAll(std::wstring& text, std::wstring_view entity, wchar_t c) {
 }
 
 }  // namespace
+
+// Positions of the items by hash of name and ID, with the items they were taken from: valid
+// while the list holds the very same items in the same places and no name or ID was written
+// in place since.
+struct CChannelList::NameIdIndex {
+  std::unordered_multimap<std::size_t, std::size_t> byKey;
+  std::vector<std::weak_ptr<const CItem>> items;  // weak: keeps the addresses from being reused
+  std::uint64_t textsVersion = 0;
+
+  bool IsFor(const std::vector<ItemPtr>& current, std::uint64_t version) const {
+    if (textsVersion != version || items.size() != current.size()) return false;
+    for (std::size_t j = 0; j < current.size(); ++j)
+      if (items[j].owner_before(current[j]) || current[j].owner_before(items[j])) return false;
+    return true;
+  }
+  void Add(std::size_t hash, const ItemPtr& item) {
+    byKey.emplace(hash, items.size());
+    items.push_back(item);
+  }
+};
 
 int CChannelList::ParseIndexLine(Texts* texts, std::wstring_view body, std::size_t* pos) const {
   if (!texts || !pos) return 0;
@@ -103,19 +127,31 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   }
   const int endedThreshold = settings->RefreshDropDrop();
 
+  // This YP's items, by position: the ones the body does not list any more are aged below.
   const std::wstring_view url(ypUrl);
-  for (ItemPtr& p : items_) p->missing = p->ypUrl == url;
+  std::vector<char> listedBefore(items_.size());
+  for (std::size_t j = 0; j < items_.size(); ++j) {
+    listedBefore[j] = items_[j]->ypUrl == url;
+    if (items_[j]->missing) Own(items_[j]).missing = false;
+  }
 
   bool merged = false;
   try {
     // Items by hash of name and ID: the same first match as a search from the start, without
-    // comparing every line against every channel.
-    std::unordered_multimap<std::size_t, std::size_t> byKey;
-    byKey.reserve(items_.size() + 1024);
-    for (std::size_t j = 0; j < items_.size(); ++j) {
-      byKey.emplace(HashNameId(items_[j]->texts[kTextName], items_[j]->texts[kTextId]), j);
+    // comparing every line against every channel. Kept from the last merge when still valid.
+    if (!nameIdIndex_ || !nameIdIndex_->IsFor(items_, textsVersion_)) {
+      auto fresh = std::make_shared<NameIdIndex>();
+      fresh->byKey.reserve(items_.size() + 1024);
+      fresh->items.reserve(items_.size() + 1024);
+      for (const ItemPtr& p : items_) fresh->Add(HashNameId(p->texts[kTextName], p->texts[kTextId]), p);
+      fresh->textsVersion = textsVersion_;
+      nameIdIndex_ = std::move(fresh);
+    } else if (nameIdIndex_.use_count() > 1) {
+      nameIdIndex_ = std::make_shared<NameIdIndex>(*nameIdIndex_);
     }
-    auto findFirst = [&](std::size_t hash, const CItem& item) -> CItem* {
+    NameIdIndex& index = *nameIdIndex_;
+    auto& byKey = index.byKey;
+    auto findFirst = [&](std::size_t hash, const CItem& item) -> std::size_t {
       std::size_t best = items_.size();
       auto [from, to] = byKey.equal_range(hash);
       for (auto it = from; it != to; ++it) {
@@ -125,7 +161,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
           best = it->second;
         }
       }
-      return best < items_.size() ? items_[best].get() : nullptr;
+      return best;
     };
 
     const std::wstring_view text(body);
@@ -134,40 +170,52 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       Texts texts;
       if (ParseIndexLine(&texts, text, &pos) != 18) continue;
       for (int k : {kTextName, kTextGenre, kTextDetail, kTextArtist, kTextTitle, kTextAlbum, kTextComment}) {
-        DecodeEntities(&texts[static_cast<std::size_t>(k)]);
+        // Every entity starts with '&': a text without one is left as it is.
+        std::wstring& field = texts[static_cast<std::size_t>(k)];
+        if (field.find(L'&') != std::wstring::npos) DecodeEntities(&field);
       }
       merged = true;
-      CItem item(ypName, ypUrl, ypNoAll, ypTextColor, ypBgColor, std::move(texts));
-      const std::size_t hash = HashNameId(item.texts[kTextName], item.texts[kTextId]);
-      if (CItem* old = findFirst(hash, item)) {
-        item.isNew = old->missingCount > endedThreshold;
-        item.playing = old->playing;
-        item.hasListeners = old->hasListeners;
-        item.hasRelays = old->hasRelays;
-        *old = std::move(item);
-        old->missing = false;
+      auto item = std::make_shared<CItem>(ypName, ypUrl, ypNoAll, ypTextColor, ypBgColor, std::move(texts));
+      const std::size_t hash = HashNameId(item->texts[kTextName], item->texts[kTextId]);
+      const std::size_t at = findFirst(hash, *item);
+      if (at < items_.size()) {
+        const CItem& old = *items_[at];
+        item->isNew = old.missingCount > endedThreshold;
+        item->playing = old.playing;
+        item->hasListeners = old.hasListeners;
+        item->hasRelays = old.hasRelays;
+        items_[at] = std::move(item);
+        index.items[at] = items_[at];  // same name and ID, so the same hash
+        if (at < listedBefore.size()) listedBefore[at] = false;
       } else {
-        items_.push_back(std::make_shared<CItem>(std::move(item)));
-        byKey.emplace(hash, items_.size() - 1);
+        items_.push_back(std::move(item));
+        index.Add(hash, items_.back());
       }
     }
   } catch (const std::bad_alloc&) {
     // Keep what was merged; the ageing below still runs.
+    nameIdIndex_.reset();
   }
 
-  std::erase_if(items_, [&](const ItemPtr& p) {
-    CItem& it = *p;
-    if (!it.missing) return false;
-    if (it.missingCount < INT_MAX) ++it.missingCount;
-    const std::wstring& id = it.texts[kTextId];
+  std::size_t j = 0;
+  std::erase_if(items_, [&](ItemPtr& p) {
+    const bool listed = j < listedBefore.size() && listedBefore[j];
+    ++j;
+    if (!listed) return false;
+    const std::wstring& id = p->texts[kTextId];
     if (id.empty() || id == kZeroId) return true;
+    const int missingCount = p->missingCount < INT_MAX ? p->missingCount + 1 : p->missingCount;
     if (keepCount >= kKeepForever ||
-        static_cast<long long>(it.missingCount) < static_cast<long long>(keepCount) + endedThreshold) {
+        static_cast<long long>(missingCount) < static_cast<long long>(keepCount) + endedThreshold) {
+      CItem& it = Own(p);
+      it.missingCount = missingCount;
       it.isNew = false;
-      it.missing = false;
       return false;
     }
     return true;
   });
+  // Ageing copies shared items and removal moves the rest: the index is made anew next time.
+  // Only when nothing was listed before and missing now does it stay valid.
+  if (std::find(listedBefore.begin(), listedBefore.end(), char{1}) != listedBefore.end()) nameIdIndex_.reset();
   return merged;
 }

@@ -19,13 +19,13 @@
 namespace {
 
 using Item = CChannelList::CItem;
-using Items = std::vector<std::shared_ptr<Item>>;
+using Items = std::vector<std::shared_ptr<const Item>>;
 
 // Descending compares the other way round, so equal keys keep their order in both directions.
 template <class KeyOf>
 void StableSortByKey(Items& items, bool descending, KeyOf&& keyOf) {
   using Key = decltype(keyOf(*items.front()));
-  std::vector<std::pair<Key, std::shared_ptr<Item>>> keyed;
+  std::vector<std::pair<Key, std::shared_ptr<const Item>>> keyed;
   try {
     keyed.reserve(items.size());
     for (const auto& item : items) keyed.emplace_back(keyOf(*item), item);

@@ -18,6 +18,9 @@ bool IsLiteralRegexMetachar(wchar_t c) {
   }
 }
 
+// Every character with a meaning of its own in the perl syntax outside a character class.
+bool IsSyntaxChar(wchar_t c) { return IsLiteralRegexMetachar(c) || c == L']' || c == L'}'; }
+
 // The half-width text a full-width metacharacter is escaped to, or nullptr.
 const wchar_t* EscapedFullWidth(wchar_t c) {
   switch (c) {
@@ -48,11 +51,7 @@ bool IsUrlUnreserved(wchar_t c) {
 std::optional<boost::wregex> CompileRegexWithOptions(const std::wstring& pattern, bool ignoreCase,
                                                      bool ignoreWidth) {
   try {
-    std::wstring prepared = pattern;
-    if (ignoreWidth) {
-      EscapeFullWidthRegexMetachars(prepared);
-      ToHalfWidth(prepared);
-    }
+    const std::wstring prepared = PrepareRegexPattern(pattern, ignoreWidth);
     auto flags = boost::regex_constants::perl | boost::regex_constants::no_except;
     if (ignoreCase) flags |= boost::regex_constants::icase;
     boost::wregex re(prepared, flags);
@@ -61,6 +60,35 @@ std::optional<boost::wregex> CompileRegexWithOptions(const std::wstring& pattern
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+std::wstring PrepareRegexPattern(const std::wstring& pattern, bool ignoreWidth) {
+  std::wstring prepared = pattern;
+  if (ignoreWidth) {
+    EscapeFullWidthRegexMetachars(prepared);
+    ToHalfWidth(prepared);
+  }
+  return prepared;
+}
+
+std::optional<std::vector<std::wstring>> LiteralAlternatives(std::wstring_view prepared) {
+  std::vector<std::wstring> out(1);
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    const wchar_t c = prepared[i];
+    if (c == L'|') {
+      if (out.back().empty()) return std::nullopt;
+      out.emplace_back();
+    } else if (c == L'\\') {
+      if (i + 1 >= prepared.size() || !IsSyntaxChar(prepared[i + 1])) return std::nullopt;
+      out.back().push_back(prepared[++i]);
+    } else if (IsSyntaxChar(c)) {
+      return std::nullopt;
+    } else {
+      out.back().push_back(c);
+    }
+  }
+  if (out.back().empty()) return std::nullopt;
+  return out;
 }
 
 bool RegexSearch(const boost::wregex& pattern, const std::wstring& text) {

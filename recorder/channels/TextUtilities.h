@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text helpers shared by the filters, the channel search, the block list and the window commands.
 //
@@ -27,6 +28,15 @@ bool RegexMatchWithOptions(const std::wstring& text, const std::wstring& pattern
 // when it does not compile.
 std::optional<boost::wregex> CompileRegexWithOptions(const std::wstring& pattern, bool ignoreCase,
                                                      bool ignoreWidth);
+
+// The pattern text CompileRegexWithOptions compiles: with ignoreWidth its full-width
+// metacharacters escaped, then folded to half-width.
+std::wstring PrepareRegexPattern(const std::wstring& pattern, bool ignoreWidth);
+
+// The alternatives of a prepared pattern that is nothing but literal texts joined by "|" (a
+// backslash before a metacharacter keeps it literal), so a substring search of each finds
+// exactly what the regex finds; nullopt when anything else appears (an empty alternative too).
+std::optional<std::vector<std::wstring>> LiteralAlternatives(std::wstring_view prepared);
 
 // Searches a compiled pattern anywhere in text (already folded when the pattern ignores width).
 // An engine error gives false.

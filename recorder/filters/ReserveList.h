@@ -130,8 +130,13 @@ class CReserveList {
   bool MatchText(int index, std::wstring& text, const boost::wregex& pattern,
                  boost::regex_constants::match_flag_type flags) const;
 
+  // How the pass searches: patterns that are only literal alternatives by a substring
+  // automaton, or every pattern by the regex engine (the plain reference the fast path is
+  // checked against).
+  enum class Matching { kLiteral, kRegexOnly };
   // The filter pass: see the .cpp. Null lists do nothing.
-  void ApplyFilters(CChannelList* channels, CChannelList* downloads) const;
+  void ApplyFilters(CChannelList* channels, CChannelList* downloads,
+                    Matching matching = Matching::kLiteral) const;
   // The AND test (andTest true) or the NOT test of filter `index` against one channel.
   bool MatchSubSearch(int index, CChannelList& channels, int channel, bool andTest) const;
   // Writes the results of matching filter `index` onto one channel and may add a candidate.

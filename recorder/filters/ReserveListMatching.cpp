@@ -1,10 +1,19 @@
 // The filter pass and the per-channel work of one matching filter.
+//
+// A pattern that is only literal texts joined by "|" (most are) is not handed to the regex
+// engine: the literals of every filter go into one automaton per case and width option, each
+// searched text is read once per pass, and a filter's test looks up which of its literals were
+// found in which fields. Everything else is still a Boost regex.
 
 #include <array>
+#include <cstdint>
+#include <locale>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/text/MultiLiteralMatcher.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelSettings.h"
 #include "recorder/channels/SearchField.h"
@@ -15,6 +24,7 @@
 namespace {
 
 using Filter = CReserveList::CItem;
+using Item = CChannelList::CItem;
 
 // The AND or NOT test over texts handed out by `fieldText(n)` (already folded when the pattern
 // ignores width). A test that is on but empty, does not compile or selects no field rejects
@@ -32,8 +42,14 @@ bool RunSubTest(std::int32_t flags, const Pattern& pattern, bool andTest, FieldT
   return !andTest;
 }
 
+// What the range and condition tests read of a channel.
+struct ChannelFacts {
+  std::int32_t uptimeMinutes, bitrate, listeners, relays;
+  bool isNew, playing, hasListeners, hasRelays;
+};
+
 // True when a range or condition test rejects the channel.
-bool Rejects(const Filter& f, const CChannelList::CItem& c) {
+bool Rejects(const Filter& f, const ChannelFacts& c) {
   if (f.timeEnableMax && c.uptimeMinutes > f.timeMax) return true;
   if (f.timeEnableMin && c.uptimeMinutes < f.timeMin) return true;
   if (f.bitrateEnableMax && c.bitrate > f.bitrateMax) return true;
@@ -60,46 +76,214 @@ Pattern CompileSubSearch(std::int32_t flags, const std::wstring& expression, con
   return CompileRegexWithOptions(expression, f.icase, f.width);
 }
 
-// The channels of one pass with each searched text folded at most once.
+// The fields (bit n: search field n) an AND or NOT flag set selects.
+std::uint32_t SubSearchFields(std::int32_t flags) {
+  return (static_cast<std::uint32_t>(flags) >> 1) & ((1u << kSearchFieldCount) - 1);
+}
+
+std::uint32_t BaseFields(const Filter& f) {
+  const auto baseFlags = BaseSearchFieldFlags();
+  std::uint32_t fields = 0;
+  for (int n = 0; n < kSearchFieldCount; ++n)
+    if (f.*baseFlags[n]) fields |= 1u << n;
+  return fields;
+}
+
+// The channels of one pass: their facts and each searched text, folded once when asked for.
 class PassTexts {
  public:
-  explicit PassTexts(const CChannelList& list) {
+  PassTexts(const CChannelList& list, std::uint32_t rawFields, std::uint32_t foldedFields) {
     const int count = list.GetCount();
-    items_.resize(count);
-    folded_.resize(count);
-    for (int i = 0; i < count; ++i) list.GetItem(i, &items_[i]);
+    facts_.reserve(count);
+    raw_.resize(static_cast<std::size_t>(rawFields ? count : 0) * kSearchFieldCount);
+    folded_.resize(static_cast<std::size_t>(foldedFields ? count : 0) * kSearchFieldCount);
+    groups_.reserve(count);
+    std::unordered_map<std::wstring, int> ids;
+    list.ForEachItem([&](int c, const Item& it) {
+      const std::wstring& id = it.texts[CChannelList::kTextId];
+      groups_.push_back(id.empty() ? -1 : ids.emplace(id, static_cast<int>(ids.size())).first->second);
+      facts_.push_back({it.uptimeMinutes, it.bitrate, it.listeners, it.relays, it.isNew,
+                        it.playing, it.hasListeners, it.hasRelays});
+      for (int n = 0; n < kSearchFieldCount; ++n) {
+        if (rawFields & (1u << n)) raw_[Slot(c, n)] = SearchFieldText(it, n);
+        if (foldedFields & (1u << n)) {
+          std::wstring& folded = folded_[Slot(c, n)];
+          folded = SearchFieldText(it, n);
+          ToHalfWidth(folded);
+        }
+      }
+    });
+    groupCount_ = static_cast<int>(ids.size());
   }
-  int Count() const { return static_cast<int>(items_.size()); }
-  const CChannelList::CItem& Item(int c) const { return items_[c]; }
-  const std::wstring& Text(int c, int n, bool width) {
-    if (!width) return SearchFieldText(items_[c], n);
-    std::optional<std::wstring>& slot = folded_[c][n];
-    if (!slot) {
-      slot = SearchFieldText(items_[c], n);
-      ToHalfWidth(*slot);
-    }
-    return *slot;
+  int Count() const { return static_cast<int>(facts_.size()); }
+  const ChannelFacts& Facts(int c) const { return facts_[c]; }
+  // Channels with the same ID have the same group; -1 for an empty ID.
+  int Group(int c) const { return groups_[c]; }
+  int GroupCount() const { return groupCount_; }
+  const std::wstring& Text(int c, int n, bool width) const {
+    return width ? folded_[Slot(c, n)] : raw_[Slot(c, n)];
   }
 
  private:
-  std::vector<CChannelList::CItem> items_;
-  std::vector<std::array<std::optional<std::wstring>, kSearchFieldCount>> folded_;
+  static std::size_t Slot(int c, int n) {
+    return static_cast<std::size_t>(c) * kSearchFieldCount + static_cast<std::size_t>(n);
+  }
+  std::vector<ChannelFacts> facts_;
+  std::vector<int> groups_;
+  int groupCount_ = 0;
+  std::vector<std::wstring> raw_;
+  std::vector<std::wstring> folded_;
 };
 
-// Moves the filter's candidates to the end of the pass candidates, replacing any earlier
-// candidate with the same ID (so the lowest-index filter's copy of a channel survives).
-void MergeCandidates(CChannelList& filterCandidates, CChannelList& passCandidates) {
-  // The missing flag is the removal mark; a channel copied in with it set must not be dropped.
-  filterCandidates.SetMissingAll(false);
-  filterCandidates.Reverse();
-  std::unordered_set<std::wstring> ids;
-  std::wstring id;
-  for (int j = 0; j < filterCandidates.GetCount(); ++j)
-    if (filterCandidates.GetId(j, &id)) ids.insert(id);
-  for (int j = 0; j < passCandidates.GetCount(); ++j)
-    if (passCandidates.GetId(j, &id) && ids.contains(id)) passCandidates.SetMissing(j, true);
-  passCandidates.RemoveMissing();
-  passCandidates.AddAllFrom(filterCandidates);
+// One test of a filter in a pass: off, never matching (empty or a syntax error), a regex, or
+// literals looked up in the pass's automaton under `key`.
+struct Test {
+  enum Kind { kOff, kInvalid, kRegex, kLiteral } kind = kOff;
+  std::uint32_t fields = 0;
+  Pattern regex;
+  int key = -1;
+};
+
+// Which fields of which channels each literal key was found in, in channel order, read back
+// with one forward cursor per key.
+class LiteralHits {
+ public:
+  int NewKey() {
+    lists_.emplace_back();
+    cursors_.push_back(0);
+    return static_cast<int>(lists_.size()) - 1;
+  }
+  void Add(int key, int c, int n) {
+    auto& list = lists_[key];
+    if (!list.empty() && list.back().first == c) {
+      list.back().second |= 1u << n;
+    } else {
+      list.emplace_back(c, 1u << n);
+    }
+  }
+  std::uint32_t Fields(int key, int c) {
+    const auto& list = lists_[key];
+    std::size_t& k = cursors_[key];
+    while (k < list.size() && list[k].first < c) ++k;
+    return k < list.size() && list[k].first == c ? list[k].second : 0;
+  }
+
+ private:
+  std::vector<std::vector<std::pair<int, std::uint32_t>>> lists_;
+  std::vector<std::size_t> cursors_;
+};
+
+// The four case and width options, one automaton each.
+constexpr int VariantOf(const Filter& f) { return (f.width ? 1 : 0) | (f.icase ? 2 : 0); }
+
+struct Variant {
+  qvl::text::MultiLiteralMatcher matcher;
+  std::uint32_t fields = 0;
+};
+
+// Folds case the way the regex engine's icase does: the locale's tolower per character.
+void FoldCase(std::wstring& text, const std::ctype<wchar_t>& ctype) {
+  if (!text.empty()) ctype.tolower(text.data(), text.data() + text.size());
+}
+
+// The download candidates of a pass and the ignore candidates that veto them, by channel ID
+// (as a group number: channels with the same ID share one). Each filter's candidates are
+// collected, then moved behind the earlier ones, replacing any with the same ID, so the
+// lowest-index filter's copy of a channel survives. Only download candidates keep a copy of the
+// channel as it was when its filter matched.
+class PassCandidates {
+ public:
+  explicit PassCandidates(int groups) : passAt_(groups, -1), filterAt_(groups, -1) {}
+
+  void Add(int group, const Item& it, bool ignore) {
+    if (group < 0) return;
+    const int at = filterAt_[group];
+    if (at >= 0) {
+      // What CChannelList::AddFrom does for an ID it already holds.
+      if (Record& r = filter_[at]; r.item) {
+        r.item->isNew = it.isNew;
+        r.item->downloadExecute = it.downloadExecute;
+        r.item->downloadObserve = it.downloadObserve;
+        r.item->ignored = it.ignored;
+      }
+      return;
+    }
+    filterAt_[group] = static_cast<int>(filter_.size());
+    filter_.push_back({group, ignore ? nullptr : std::make_shared<Item>(it)});
+  }
+
+  void EndFilter() {
+    for (auto r = filter_.rbegin(); r != filter_.rend(); ++r) {
+      if (const int old = passAt_[r->group]; old >= 0) pass_[old].group = -1;
+      passAt_[r->group] = static_cast<int>(pass_.size());
+      filterAt_[r->group] = -1;
+      pass_.push_back(std::move(*r));
+    }
+    filter_.clear();
+  }
+
+  // The download candidates in their final order; the vetoed are left out.
+  void AppendTo(CChannelList& downloads) const {
+    CChannelList list;
+    for (auto r = pass_.rbegin(); r != pass_.rend(); ++r)
+      if (r->group >= 0 && r->item && !r->item->ignored) list.AddItem(*r->item);
+    downloads.AddAllFrom(list);
+  }
+
+ private:
+  struct Record {
+    int group;                    // -1 once replaced
+    std::shared_ptr<Item> item;  // null for an ignore candidate
+  };
+  std::vector<Record> pass_;
+  std::vector<Record> filter_;
+  std::vector<int> passAt_;
+  std::vector<int> filterAt_;
+};
+
+// Writes the results of a matching filter onto the channel in one go; true when the channel
+// becomes a download (or vetoing ignore) candidate.
+bool WriteResults(const Filter& f, int index, int dropLimit, Item& it) {
+  it.filterName = f.name;
+  if (f.exclusive) it.exclusiveFilters.push_back(index);
+  it.matchedFilters.push_back(index);
+  it.filterIndex = index;
+  if (f.download) it.downloadFilterIndex = index;
+  it.filterTextEnabled = f.enableText;
+  it.filterText = f.text;
+  it.filterBgEnabled = f.enableBg;
+  it.filterBg = f.bg;
+  it.filterSort = f.sort;
+
+  const bool qualifies = it.idValid && it.typeKnown && it.missingCount <= dropLimit;
+  if (f.ignore) {
+    it.ignored = true;
+    it.ignoreHidden = f.hide;
+    it.notifyOn = false;
+    it.alarmOn = false;
+    it.alarmPath.clear();
+    it.favoriteMatched = false;
+    it.favoriteNoAll = false;
+    it.favoritePlayer = false;
+    if (!qualifies) return false;
+    it.downloadExecute = false;
+    it.downloadObserve = false;
+    return true;
+  }
+  it.ignored = false;
+  it.ignoreHidden = false;
+  it.notifyOn = f.notify;
+  it.alarmOn = f.enableAlarm;
+  it.alarmPath = f.alarm;
+  if (f.favorite) {
+    it.favoriteMatched = true;
+    it.favoriteNoAll = f.noAll;
+    it.favoritePlayer = f.player;
+  }
+  if (!f.download || !qualifies) return false;
+  it.downloadExecute = f.execute;
+  it.downloadObserve = f.observe;
+  return true;
 }
 
 }  // namespace
@@ -133,105 +317,135 @@ void CReserveList::ApplyActions(int index, CChannelList& channels, int channel,
   std::lock_guard guard(mutex_);
   if (!IsValidIndex(index)) return;
   const Filter& f = *items_[index];
-  std::lock_guard channelGuard(channels.GetMutex());
-  const int c = channel;
-  channels.SetFilterName(c, f.name.c_str());
-  if (f.exclusive) channels.AddExclusiveFilter(c, index);
-  channels.AddMatchedFilter(c, index);
-  channels.SetFilterIndex(c, index);
-  if (f.download) channels.SetDownloadFilterIndex(c, index);
-  channels.SetFilterTextColorEnabled(c, f.enableText);
-  channels.SetFilterTextColor(c, f.text);
-  channels.SetFilterBgColorEnabled(c, f.enableBg);
-  channels.SetFilterBgColor(c, f.bg);
-  channels.SetFilterSort(c, f.sort);
-
-  const bool qualifies = channels.GetIdValid(c) && channels.GetTypeKnown(c) &&
-                         channels.GetMissingCount(c) <= DropLimit();
-  if (f.ignore) {
-    channels.SetIgnored(c, true);
-    channels.SetIgnoreHidden(c, f.hide);
-    channels.SetNotify(c, false);
-    channels.SetAlarmEnabled(c, false);
-    channels.SetAlarmPath(c, L"");
-    channels.SetFavorite(c, false);
-    channels.SetFavoriteNoAll(c, false);
-    channels.SetFavoritePlayer(c, false);
-    if (qualifies) {
-      channels.SetDownloadExecute(c, false);
-      channels.SetDownloadObserve(c, false);
-      candidates.AddFrom(channels, c);
-    }
-    return;
-  }
-  channels.SetIgnored(c, false);
-  channels.SetIgnoreHidden(c, false);
-  channels.SetNotify(c, f.notify);
-  channels.SetAlarmEnabled(c, f.enableAlarm);
-  channels.SetAlarmPath(c, f.alarm.c_str());
-  if (f.favorite) {
-    channels.SetFavorite(c, true);
-    channels.SetFavoriteNoAll(c, f.noAll);
-    channels.SetFavoritePlayer(c, f.player);
-  }
-  if (f.download && qualifies) {
-    channels.SetDownloadExecute(c, f.execute);
-    channels.SetDownloadObserve(c, f.observe);
-    candidates.AddFrom(channels, c);
-  }
+  const int dropLimit = DropLimit();
+  bool candidate = false;
+  channels.ModifyItem(channel, [&](Item& it) { candidate = WriteResults(f, index, dropLimit, it); });
+  if (candidate) candidates.AddFrom(channels, channel);
 }
 
-void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads) const {
+void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
+                                Matching matching) const {
   std::lock_guard guard(mutex_);
   if (!channels || !downloads) return;
   std::lock_guard channelGuard(channels->GetMutex());
 
   const int channelCount = channels->GetCount();
   for (int c = 0; c < channelCount; ++c) {
-    channels->ClearExclusiveFilters(c);
-    channels->ClearMatchedFilters(c);
+    channels->ModifyItem(c, [](Item& it) {
+      it.exclusiveFilters.clear();
+      it.matchedFilters.clear();
+    });
   }
 
-  PassTexts texts(*channels);
-  const auto baseFlags = BaseSearchFieldFlags();
-  CChannelList passCandidates;
-  CChannelList filterCandidates;
+  // Compile every test once: literal ones into the automata, the rest as regexes.
+  struct Compiled {
+    int index;
+    Test base, andTest, notTest;
+  };
+  std::vector<Compiled> compiled;
+  std::array<Variant, 4> variants;
+  LiteralHits hits;
+  const std::locale locale;  // the one the regexes of this pass are compiled in
+  const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
+  std::uint32_t rawFields = 0, foldedFields = 0;
+
+  auto compile = [&](const Filter& f, const std::wstring& expression, std::uint32_t fields,
+                     Test& t) {
+    t.fields = fields;
+    (f.width ? foldedFields : rawFields) |= fields;
+    if (expression.empty()) {
+      t.kind = Test::kInvalid;
+      return;
+    }
+    if (matching == Matching::kLiteral) {
+      if (auto literals = LiteralAlternatives(PrepareRegexPattern(expression, f.width))) {
+        Variant& v = variants[VariantOf(f)];
+        t.kind = Test::kLiteral;
+        t.key = hits.NewKey();
+        v.fields |= fields;
+        for (std::wstring& literal : *literals) {
+          if (f.icase) FoldCase(literal, ctype);
+          v.matcher.Add(literal, t.key);
+        }
+        return;
+      }
+    }
+    t.regex = CompileRegexWithOptions(expression, f.icase, f.width);
+    t.kind = t.regex ? Test::kRegex : Test::kInvalid;
+  };
 
   for (int index = GetCount() - 1; index >= 0; --index) {
     const Filter& f = *items_[index];
     if (!f.enable) continue;
     if (!f.favorite && !f.download && !f.ignore) continue;
     if (f.search.empty()) continue;
-    filterCandidates.Clear();
-
+    Compiled c{index, {}, {}, {}};
     // A syntax error leaves the pattern invalid: the filter then matches no channel.
-    const Pattern base = CompileRegexWithOptions(f.search, f.icase, f.width);
-    if (!base) continue;
-    const Pattern notPattern = CompileSubSearch(f.notFlags, f.notSearch, f);
-    const Pattern andPattern = CompileSubSearch(f.andFlags, f.andSearch, f);
+    compile(f, f.search, BaseFields(f), c.base);
+    if (c.base.kind == Test::kInvalid) continue;
+    if (f.notFlags & kSubSearchEnable)
+      compile(f, f.notSearch, SubSearchFields(f.notFlags), c.notTest);
+    if (f.andFlags & kSubSearchEnable)
+      compile(f, f.andSearch, SubSearchFields(f.andFlags), c.andTest);
+    compiled.push_back(std::move(c));
+  }
 
+  const PassTexts texts(*channels, rawFields, foldedFields);
+
+  // One scan of each searched text per case and width option.
+  std::wstring lowered;
+  for (int v = 0; v < 4; ++v) {
+    Variant& variant = variants[v];
+    if (variant.matcher.Empty()) continue;
+    variant.matcher.Build();
+    const bool width = (v & 1) != 0;
+    const bool icase = (v & 2) != 0;
     for (int c = 0; c < channelCount; ++c) {
-      if (Rejects(f, texts.Item(c))) continue;
-      auto fieldText = [&](int n) -> const std::wstring& { return texts.Text(c, n, f.width); };
-      if (!RunSubTest(f.notFlags, notPattern, false, fieldText)) continue;
-      if (!RunSubTest(f.andFlags, andPattern, true, fieldText)) continue;
       for (int n = 0; n < kSearchFieldCount; ++n) {
-        if (!(f.*baseFlags[n])) continue;
-        if (RegexSearch(*base, fieldText(n))) {
-          ApplyActions(index, *channels, c, filterCandidates);
-          break;
+        if ((variant.fields & (1u << n)) == 0) continue;
+        const std::wstring* text = &texts.Text(c, n, width);
+        if (text->empty()) continue;
+        if (icase) {
+          lowered = *text;
+          FoldCase(lowered, ctype);
+          text = &lowered;
         }
+        variant.matcher.Scan(*text, [&](int key) { hits.Add(key, c, n); });
       }
     }
-    MergeCandidates(filterCandidates, passCandidates);
+  }
+
+  auto found = [&](const Test& t, bool width, int c) {
+    if (t.kind == Test::kLiteral) return (hits.Fields(t.key, c) & t.fields) != 0;
+    for (int n = 0; n < kSearchFieldCount; ++n)
+      if ((t.fields & (1u << n)) && RegexSearch(*t.regex, texts.Text(c, n, width))) return true;
+    return false;
+  };
+  // The AND test passes a channel it finds, the NOT test one it does not find.
+  auto passes = [&](const Test& t, bool andTest, bool width, int c) {
+    if (t.kind == Test::kOff) return true;
+    if (t.kind == Test::kInvalid) return !andTest;
+    return found(t, width, c) == andTest;
+  };
+
+  const int dropLimit = DropLimit();
+  PassCandidates candidates(texts.GroupCount());
+  for (const Compiled& compiledFilter : compiled) {
+    const int index = compiledFilter.index;
+    const Filter& f = *items_[index];
+    for (int c = 0; c < channelCount; ++c) {
+      if (Rejects(f, texts.Facts(c))) continue;
+      if (!passes(compiledFilter.notTest, false, f.width, c)) continue;
+      if (!passes(compiledFilter.andTest, true, f.width, c)) continue;
+      if (!found(compiledFilter.base, f.width, c)) continue;
+      channels->ModifyItem(c, [&](Item& it) {
+        if (WriteResults(f, index, dropLimit, it)) candidates.Add(texts.Group(c), it, f.ignore);
+      });
+    }
+    candidates.EndFilter();
   }
 
   // An ignore candidate only vetoes the download candidates of later filters.
-  for (int j = 0; j < passCandidates.GetCount(); ++j)
-    if (passCandidates.GetIgnored(j)) passCandidates.SetMissing(j, true);
-  passCandidates.RemoveMissing();
-  passCandidates.Reverse();
-
   std::lock_guard downloadGuard(downloads->GetMutex());
-  downloads->AddAllFrom(passCandidates);
+  candidates.AppendTo(*downloads);
 }

@@ -123,3 +123,30 @@ TEST(LinkClasses, Parse) {
 }
 
 }  // namespace
+
+namespace {
+
+// URL links split scheme and rest as ([a-zA-Z0-9_]*:)(//.*) does.
+TEST(MessageToHtml, UrlLinksSplitAsTheExpressionDoes) {
+  const boost::wregex split(L"([a-zA-Z0-9_]*:)(//.*)", boost::regex_constants::perl);
+  for (const std::wstring text : {L"http://a", L"ttp://a/b", L"x_9:tp://", L"tps://q", L"://x", L"h:/x",
+                                  L"ftp://x", L"a b:tp://x", L"ttp://a\nb", L"http:", L"https://x:y//z"}) {
+    std::wstring expectedText = text, expectedUrl;
+    bool expected = false;
+    boost::wsmatch m;
+    if (boost::regex_match(text, m, split)) {
+      std::wstring scheme = m[1].str();
+      if (bbs::FixUrlScheme(scheme)) {
+        expected = true;
+        expectedUrl = scheme + m[2].str();
+        expectedText = L"<a href=\"" + expectedUrl + L"\">" + text + L"</a>";
+      }
+    }
+    std::wstring t = text, url;
+    EXPECT_EQ(bbs::MakeUrlLink(t, url), expected) << t;
+    EXPECT_EQ(t, expectedText);
+    EXPECT_EQ(url, expectedUrl);
+  }
+}
+
+}  // namespace

@@ -2,6 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <boost/regex.hpp>
 
 #include "board/engine/BBSSkin.h"
 #include "board/engine/SkinConfig.h"
@@ -178,6 +183,35 @@ TEST(SkinRendering, ShippedDefaultSkinHasOnlyKnownKeys) {
   }
   EXPECT_NE(texts.resNew.find(L"class=\"new-res\""), std::wstring::npos);
   EXPECT_NE(texts.res.find(L"class=\"res\""), std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using skin_test::Res;
+using skin_test::Value;
+
+// The time keys read the first ([0-9]+:[0-9]+)(:[0-9]+)? of the date as the expression does.
+TEST(SkinRendering, TimesAreWhatTheTimeExpressionFinds) {
+  const bbs::BBSSkin skin(sl::SkinConfig::ThreadDefaults(), L"名無し");
+  const boost::wregex re(L"([0-9]+:[0-9]+)(:[0-9]+)?", boost::regex_constants::perl);
+  std::mt19937 random(9);
+  const std::vector<std::wstring> pieces = {L"1", L"23", L":", L"/", L" ", L"x", L"火", L".", L"０"};
+  for (int round = 0; round < 5000; ++round) {
+    std::wstring date;
+    const int count = static_cast<int>(random() % 10);
+    for (int i = 0; i < count; ++i) date += pieces[random() % pieces.size()];
+    std::wstring hm = date, hms = date;
+    boost::wsmatch m;
+    if (boost::regex_search(date, m, re)) {
+      hm = m[1].str();
+      hms = m[1].str() + m[2].str();
+    }
+    const auto r = Res(L"n", L"", date);
+    ASSERT_EQ(Value(skin, L"TimeText", r), hm) << round;
+    ASSERT_EQ(Value(skin, L"TimeSecondText", r), hms) << round;
+  }
 }
 
 }  // namespace
