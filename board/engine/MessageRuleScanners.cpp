@@ -10,7 +10,7 @@ namespace {
 constexpr std::wstring_view kBr = L"<br>";
 
 // [ 　] of the rules.
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\u3000'; }
+bool IsSpaceOrIdeographicSpace(wchar_t c) { return c == L' ' || c == L'\u3000'; }
 
 bool BrAt(const std::wstring& s, std::size_t i) { return s.compare(i, kBr.size(), kBr) == 0; }
 
@@ -53,7 +53,7 @@ void DropLeadingBreaks(std::wstring& text) {
   std::size_t end = 0;
   for (;;) {
     std::size_t p = end;
-    while (p < text.size() && IsBlank(text[p])) ++p;
+    while (p < text.size() && IsSpaceOrIdeographicSpace(text[p])) ++p;
     if (!BrAt(text, p)) break;
     end = p + kBr.size();
   }
@@ -65,7 +65,7 @@ void DropTrailingBreaks(std::wstring& text) {
   std::size_t start = text.size();
   for (std::size_t pos = text.size();;) {
     std::size_t p = pos;
-    while (p > 0 && IsBlank(text[p - 1])) --p;
+    while (p > 0 && IsSpaceOrIdeographicSpace(text[p - 1])) --p;
     if (p < kBr.size() || !BrAt(text, p - kBr.size())) break;
     pos = start = p - kBr.size();
   }
@@ -78,13 +78,13 @@ void DropBlankAfterLineStart(std::wstring& text) {
   std::size_t i = 0;
   std::size_t copied = 0;
   bool changed = false;
-  if (!text.empty() && IsBlank(text[0])) {
+  if (!text.empty() && IsSpaceOrIdeographicSpace(text[0])) {
     copied = i = 1;
     changed = true;
   }
   while ((i = text.find(kBr, i)) != std::wstring::npos) {
     const std::size_t after = i + kBr.size();
-    if (after < text.size() && IsBlank(text[after])) {
+    if (after < text.size() && IsSpaceOrIdeographicSpace(text[after])) {
       out.append(text, copied, after - copied);
       copied = i = after + 1;
       changed = true;
@@ -103,7 +103,7 @@ void DropBlankBeforeLineEnd(std::wstring& text) {
   std::size_t copied = 0;
   bool changed = false;
   for (std::size_t i = 0; i < text.size();) {
-    if (!IsBlank(text[i])) {
+    if (!IsSpaceOrIdeographicSpace(text[i])) {
       ++i;
       continue;
     }
@@ -132,7 +132,7 @@ void FoldBlankLines(std::wstring& text) {
   std::size_t copied = 0;
   bool changed = false;
   for (std::size_t s = 0; s < text.size();) {
-    if (!IsBlank(text[s]) && text[s] != L'<') {
+    if (!IsSpaceOrIdeographicSpace(text[s]) && text[s] != L'<') {
       ++s;
       continue;
     }
@@ -141,7 +141,7 @@ void FoldBlankLines(std::wstring& text) {
     std::size_t firstBlanksEnd = s;
     for (;;) {
       std::size_t p = end;
-      while (p < text.size() && IsBlank(text[p])) ++p;
+      while (p < text.size() && IsSpaceOrIdeographicSpace(text[p])) ++p;
       if (groups == 0) firstBlanksEnd = p;
       if (!BrAt(text, p)) break;
       end = p + kBr.size();

@@ -44,7 +44,7 @@ bool IsWordChar(wchar_t c) {
 }
 
 bool IsHyphen(wchar_t c) { return c == L'-' || c == 0xFF0D; }
-bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+bool IsAsciiBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ std::wstring ToHalfWidthDigits(const std::wstring& text) {
 
 int ReadDecimal(const std::wstring& text) {
   std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsAsciiBlank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
   long long v = 0;
@@ -314,8 +314,8 @@ void FormatResHtml(const std::wstring& name, std::wstring& message, std::vector<
   try {
     std::size_t b = 0;
     std::size_t e = name.size();
-    while (b < e && IsBlank(name[b])) ++b;
-    while (e > b && IsBlank(name[e - 1])) --e;
+    while (b < e && IsAsciiBlank(name[b])) ++b;
+    while (e > b && IsAsciiBlank(name[e - 1])) --e;
     if (b == e) return;
     for (std::size_t i = b; i < e; ++i)
       if (name[i] < L'0' || name[i] > L'9') return;

@@ -24,7 +24,7 @@
 namespace {
 
 using Filter = CReserveList::CItem;
-using Item = CChannelList::CItem;
+using ChannelItem = CChannelList::CItem;
 
 // The AND or NOT test over texts handed out by `fieldText(n)` (already folded when the pattern
 // ignores width). A test that is on but empty, does not compile or selects no field rejects
@@ -99,7 +99,7 @@ class PassTexts {
     folded_.resize(static_cast<std::size_t>(foldedFields ? count : 0) * kSearchFieldCount);
     groups_.reserve(count);
     std::unordered_map<std::wstring, int> ids;
-    list.ForEachItem([&](int c, const Item& it) {
+    list.ForEachItem([&](int c, const ChannelItem& it) {
       const std::wstring& id = it.texts[CChannelList::kTextId];
       groups_.push_back(id.empty() ? -1 : ids.emplace(id, static_cast<int>(ids.size())).first->second);
       facts_.push_back({it.uptimeMinutes, it.bitrate, it.listeners, it.relays, it.isNew,
@@ -195,7 +195,7 @@ class PassCandidates {
  public:
   explicit PassCandidates(int groups) : passAt_(groups, -1), filterAt_(groups, -1) {}
 
-  void Add(int group, const Item& it, bool ignore) {
+  void Add(int group, const ChannelItem& it, bool ignore) {
     if (group < 0) return;
     const int at = filterAt_[group];
     if (at >= 0) {
@@ -209,7 +209,7 @@ class PassCandidates {
       return;
     }
     filterAt_[group] = static_cast<int>(filter_.size());
-    filter_.push_back({group, ignore ? nullptr : std::make_shared<Item>(it)});
+    filter_.push_back({group, ignore ? nullptr : std::make_shared<ChannelItem>(it)});
   }
 
   void EndFilter() {
@@ -233,7 +233,7 @@ class PassCandidates {
  private:
   struct Record {
     int group;                    // -1 once replaced
-    std::shared_ptr<Item> item;  // null for an ignore candidate
+    std::shared_ptr<ChannelItem> item;  // null for an ignore candidate
   };
   std::vector<Record> pass_;
   std::vector<Record> filter_;
@@ -243,7 +243,7 @@ class PassCandidates {
 
 // Writes the results of a matching filter onto the channel in one go; true when the channel
 // becomes a download (or vetoing ignore) candidate.
-bool WriteResults(const Filter& f, int index, int dropLimit, Item& it) {
+bool WriteResults(const Filter& f, int index, int dropLimit, ChannelItem& it) {
   it.filterName = f.name;
   if (f.exclusive) it.exclusiveFilters.push_back(index);
   it.matchedFilters.push_back(index);
@@ -319,7 +319,7 @@ void CReserveList::ApplyActions(int index, CChannelList& channels, int channel,
   const Filter& f = *items_[index];
   const int dropLimit = DropLimit();
   bool candidate = false;
-  channels.ModifyItem(channel, [&](Item& it) { candidate = WriteResults(f, index, dropLimit, it); });
+  channels.ModifyItem(channel, [&](ChannelItem& it) { candidate = WriteResults(f, index, dropLimit, it); });
   if (candidate) candidates.AddFrom(channels, channel);
 }
 
@@ -331,7 +331,7 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
 
   const int channelCount = channels->GetCount();
   for (int c = 0; c < channelCount; ++c) {
-    channels->ModifyItem(c, [](Item& it) {
+    channels->ModifyItem(c, [](ChannelItem& it) {
       it.exclusiveFilters.clear();
       it.matchedFilters.clear();
     });
@@ -438,7 +438,7 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
       if (!passes(compiledFilter.notTest, false, f.width, c)) continue;
       if (!passes(compiledFilter.andTest, true, f.width, c)) continue;
       if (!found(compiledFilter.base, f.width, c)) continue;
-      channels->ModifyItem(c, [&](Item& it) {
+      channels->ModifyItem(c, [&](ChannelItem& it) {
         if (WriteResults(f, index, dropLimit, it)) candidates.Add(texts.Group(c), it, f.ignore);
       });
     }

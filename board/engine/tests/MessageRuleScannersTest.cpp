@@ -10,7 +10,7 @@
 #include "board/engine/BoardControl.h"
 #include "board/engine/MessageRuleScanners.h"
 
-namespace {
+namespace message_rule_scanners_test {
 
 struct Rule {
   utl::ReplaceElement element;

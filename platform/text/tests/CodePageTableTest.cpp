@@ -6,7 +6,7 @@
 
 #include "platform/text/CodePage.h"
 
-namespace {
+namespace code_page_table_test {
 
 using namespace qvl::text;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace multi_literal_matcher_test {
 
 using qvl::text::MultiLiteralMatcher;
 

@@ -18,7 +18,7 @@
 #include "recorder/filters/ReserveList.h"
 #include "recorder/filters/tests/FilterTestChannels.h"
 
-namespace {
+namespace filter_matching_test {
 
 using namespace filtertest;
 using Item = CReserveList::CItem;
