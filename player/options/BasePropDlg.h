@@ -6,7 +6,7 @@
 #include "platform/ui/PropertyItem.h"
 #include "player/options/MFCPropertyGridOperator.h"
 #include "player/options/OptionPage.h"
-#include "player/settings/PageViewState.h"
+#include "common/boardconfig/PageViewState.h"
 
 class QCheckBox;
 class QPushButton;

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "player/settings/FaceName.h"
-#include "player/settings/ScreenMetrics.h"
+#include "common/xml/FaceName.h"
+#include "common/xml/ScreenMetrics.h"
 
 qvl::LOGFONTW CDetailBBSCommonFontDlg::ToLogFont(const sl::FontConfig& font) {
   return sl::MakeLogFont(font.name.c_str(), font.point);

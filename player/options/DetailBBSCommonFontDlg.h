@@ -2,7 +2,7 @@
 
 #include "platform/types/WinTypes.h"
 #include "player/options/BasePropDlg.h"
-#include "player/settings/BoardFontConfig.h"
+#include "common/boardconfig/BoardFontConfig.h"
 
 // "フォント" tab of the common BBS settings: the fonts of the thread-select, search and extract
 // windows. The rows edit whole fonts; the record keeps face and point size.

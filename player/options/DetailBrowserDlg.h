@@ -1,7 +1,7 @@
 #pragma once
 
 #include "player/options/BasePropDlg.h"
-#include "player/settings/BrowserConfig.h"
+#include "common/boardconfig/BrowserConfig.h"
 
 // "ブラウザ": the web browser that opens addresses and the board browser the player starts.
 class CDetailBrowserDlg : public CBasePropDlg {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "player/options/OptionPage.h"
-#include "player/settings/ClassId.h"
-#include "player/settings/FilterEntry.h"
+#include "common/xml/ClassId.h"
+#include "common/xml/FilterEntry.h"
 
 namespace qvl::media {
 class DecoderCatalogue;

@@ -6,7 +6,7 @@
 #include "player/options/ListEditSide.h"
 #include "player/options/OptionPage.h"
 #include "player/settings/WindowAspect.h"
-#include "player/utl/WindowAspectList.h"
+#include "player/settings/WindowAspectList.h"
 
 // "アスペクト比": the aspect list; it changes length only through "すべてデフォルト".
 class CDisplayAspectDlg : public COptionPage {

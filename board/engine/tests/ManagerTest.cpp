@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/engine/BBSManager.h"
-#include "player/utl/Mlang.h"
+#include "common/utl/Mlang.h"
 #include "testing/board/BoardServer.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "player/options/DisplayDatetimeDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 #include "player/settings/PlayerConfig.h"
-#include "player/settings/ScreenMetrics.h"
+#include "common/xml/ScreenMetrics.h"
 
 using qvl::ui::PropertyItem;
 
