@@ -215,6 +215,13 @@ void CBrowserDlg::StartScrollTimer() {
   autoScrolling = true;
 }
 
+bool CBrowserDlg::ScrollToTop() {
+  if (!DocumentReady()) return false;
+  scrollingByProgram = true;
+  RunScript(QStringLiteral("window.scrollTo(0, 0)"));
+  return true;
+}
+
 void CBrowserDlg::StartAutoScroll(bool newAppended) {
   const auto& scroll = Config().scroll;
   if (lastFullReload) {

@@ -23,27 +23,40 @@ using qvl::ui::MenuItemSpec;
 
 namespace {
 
-constexpr int kTypeIds[5] = {CLogDlg::ID_TYPE_GRAPH, CLogDlg::ID_TYPE_FILTER, CLogDlg::ID_TYPE_BBS,
-                             CLogDlg::ID_TYPE_PEERCAST, CLogDlg::ID_TYPE_NONE};
-
-std::vector<MenuItemSpec> MenuTable() {
+std::vector<MenuItemSpec> MenuTable(const CLogDlg::Profile& profile) {
   MenuItemSpec type{0, L"タイプ", false, true, false, {}};
-  const wchar_t* names[5] = {L"Graph", L"Filter", L"BBS", L"PeerCast", L"None"};
-  for (int i = 0; i < 5; ++i) type.children.push_back({kTypeIds[i], names[i], false, true, true, {}});
+  for (const auto& kind : profile.kinds) type.children.push_back({kind.id, kind.menuText, false, true, true, {}});
   MenuItemSpec edit{0, L"編集", false, true, false, {}};
-  edit.children = {{CLogDlg::ID_EDIT_COPY_ALL, L"すべてコピー", false, true, false, {}},
-                   {CLogDlg::ID_EDIT_COPY, L"コピー", false, true, false, {}},
+  edit.children = {{profile.copyAll, L"すべてコピー", false, true, false, {}},
+                   {profile.copy, L"コピー", false, true, false, {}},
                    MenuItemSpec::Separator(),
-                   {CLogDlg::ID_EDIT_CLEAR, L"クリア", false, true, false, {}}};
+                   {profile.clear, L"クリア", false, true, false, {}}};
   return {type, edit};
 }
 
 }  // namespace
 
+const CLogDlg::Profile& CLogDlg::PlayerProfile() {
+  static const Profile profile{{{utl::kLogGraph, L"Graph", L"Graph", ID_TYPE_GRAPH},
+                                {utl::kLogFilter, L"Filter", L"Filter", ID_TYPE_FILTER},
+                                {utl::kLogBBS, L"BBS", L"BBS", ID_TYPE_BBS},
+                                {utl::kLogPeerCast, L"PeerCast", L"PeerCast", ID_TYPE_PEERCAST},
+                                {utl::kLogNone, L"None", L"None", ID_TYPE_NONE}},
+                               ID_EDIT_COPY_ALL,
+                               ID_EDIT_COPY,
+                               ID_EDIT_CLEAR};
+  return profile;
+}
+
 std::wstring CLogDlg::List::GetItemText(const utl::Log& entry, int column) const {
+  auto name = [this](int type) -> std::wstring {
+    for (const auto& kind : profile_->kinds)
+      if (kind.type == type) return kind.name;
+    return L"None";
+  };
   switch (column) {
     case 0: return TimeText(entry.time);
-    case 1: return utl::LogTypeName(entry.type);
+    case 1: return name(entry.type);
     case 2: return entry.text;
     default: return {};
   }
@@ -60,21 +73,22 @@ std::wstring CLogDlg::CopyText(const utl::Log& entry) {
   return out;
 }
 
-CLogDlg::CLogDlg(utl::SyncLog& log, Switches* switches, QWidget* owner)
-    : QDialog(owner), log_(log), switches_(switches ? switches : &ownSwitches_) {
+CLogDlg::CLogDlg(utl::SyncLog& log, Switches* switches, QWidget* owner, const Profile& profile)
+    : QDialog(owner), log_(log), profile_(profile), switches_(switches ? switches : &ownSwitches_) {
   setWindowTitle(QStringLiteral("ログ"));
   setSizeGripEnabled(false);  // the status bar has the grip
   resize(480, 360);
 
-  for (int type = 0; type < 5; ++type) {
-    commands_.On(kTypeIds[type], [this, type] { ToggleType(type, kTypeIds[type]); });
+  for (std::size_t i = 0; i < profile_.kinds.size() && i < ownSwitches_.size(); ++i) {
+    const int index = static_cast<int>(i), id = profile_.kinds[i].id;
+    commands_.On(id, [this, index, id] { ToggleType(index, id); });
   }
-  commands_.On(ID_EDIT_COPY_ALL, [this] { CopyAll(); });
-  commands_.On(ID_EDIT_COPY, [this] { CopySelected(); });
-  commands_.On(ID_EDIT_CLEAR, [this] { Clear(); });
+  commands_.On(profile_.copyAll, [this] { CopyAll(); });
+  commands_.On(profile_.copy, [this] { CopySelected(); });
+  commands_.On(profile_.clear, [this] { Clear(); });
 
   menuBar_ = new QMenuBar(this);
-  menu_ = qvl::ui::BuildMenu(MenuTable(), &commands_, this);
+  menu_ = qvl::ui::BuildMenu(MenuTable(profile_), &commands_, this);
   for (QAction* action : menu_->actions()) menuBar_->addAction(action);
 
   list_ = new CCustomListCtrl(this);
@@ -136,7 +150,8 @@ void CLogDlg::OnInitDialog() {
 }
 
 void CLogDlg::UpdateChecks() {
-  for (int type = 0; type < 5; ++type) qvl::ui::SetMenuChecked(*menu_, kTypeIds[type], (*switches_)[type]);
+  for (std::size_t i = 0; i < profile_.kinds.size() && i < switches_->size(); ++i)
+    qvl::ui::SetMenuChecked(*menu_, profile_.kinds[i].id, (*switches_)[i]);
 }
 
 void CLogDlg::LayoutControls() {
@@ -161,7 +176,18 @@ void CLogDlg::resizeEvent(QResizeEvent* event) {
   LayoutControls();
 }
 
-bool CLogDlg::Accepts(int type) const { return type >= 0 && type < 5 && (*switches_)[static_cast<size_t>(type)]; }
+bool CLogDlg::Accepts(int type) const {
+  for (std::size_t i = 0; i < profile_.kinds.size() && i < switches_->size(); ++i)
+    if (profile_.kinds[i].type == type) return (*switches_)[i];
+  return false;
+}
+
+void CLogDlg::SetSwitch(int index, bool on) {
+  if (index < 0 || index >= static_cast<int>(switches_->size())) return;
+  (*switches_)[static_cast<size_t>(index)] = on;
+  if (index < static_cast<int>(profile_.kinds.size()))
+    qvl::ui::SetMenuChecked(*menu_, profile_.kinds[static_cast<size_t>(index)].id, on);
+}
 
 void CLogDlg::OnTimer() {
   std::vector<utl::Log> taken;
@@ -201,10 +227,11 @@ void CLogDlg::RefreshList() { list_->SetItemCount(listAdapter_.Size()); }
 
 bool CLogDlg::OnCommand(int id) { return commands_.Dispatch(id); }
 
-void CLogDlg::ToggleType(int type, int id) {
-  bool& on = (*switches_)[static_cast<size_t>(type)];
+void CLogDlg::ToggleType(int index, int id) {
+  bool& on = (*switches_)[static_cast<size_t>(index)];
   on = !on;
   qvl::ui::SetMenuChecked(*menu_, id, on);
+  if (switchChanged) switchChanged(index, on);
 }
 
 void CLogDlg::CopyAll() {

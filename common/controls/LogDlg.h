@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/CommandDispatcher.h"
 #include "common/utl/Log.h"
@@ -43,18 +44,38 @@ public:
   static constexpr int kTimerPeriod = 100;
   static constexpr int kDetailHeight = 100;
 
-  using Switches = std::array<bool, 5>;  // Graph, Filter, BBS, PeerCast, None
+  using Switches = std::array<bool, 5>;  // one per kind of the profile, in its order
+
+  // What a program logs: its entry types with their menu texts, list names and command ids,
+  // and the ids of the edit commands. The player's is the default.
+  struct Kind {
+    int type;
+    const wchar_t* menuText;
+    const wchar_t* name;
+    int id;
+  };
+  struct Profile {
+    std::vector<Kind> kinds;  // at most five
+    int copyAll;
+    int copy;
+    int clear;
+  };
+  static const Profile& PlayerProfile();
 
   // The window's entries as the list control shows them: time, type name, text.
   class List : public utl::TemplateList<std::deque<utl::Log>> {
   public:
-    using TemplateList::TemplateList;
+    explicit List(std::deque<utl::Log>* items, const Profile* profile = &PlayerProfile())
+        : TemplateList(items), profile_(profile) {}
     std::wstring GetItemText(const utl::Log& entry, int column) const override;
+
+  private:
+    const Profile* profile_;
   };
 
   // switches: the live `dialog.log` flags, changed in place by the type commands; null keeps
   // the window's own (all on).
-  CLogDlg(utl::SyncLog& log, Switches* switches, QWidget* owner = nullptr);
+  CLogDlg(utl::SyncLog& log, Switches* switches, QWidget* owner = nullptr, const Profile& profile = PlayerProfile());
   ~CLogDlg() override;
 
   // Shows the window, starting it as OnInitDialog does when it is not open.
@@ -79,6 +100,11 @@ public:
   QString StatusText() const;
   QTimer& Timer() { return timer_; }
   bool Accepts(int type) const;
+  // The switch of the profile's kind at index, with its check mark.
+  void SetSwitch(int index, bool on);
+  bool Switch(int index) const { return (*switches_)[static_cast<size_t>(index)]; }
+  // Told when a type command flips a switch (index in the profile, new state).
+  std::function<void(int index, bool on)> switchChanged;
 
   // Shows the list's menu ("編集"); tests look at it here instead of opening it.
   std::function<void(QMenu& menu, const QPoint& globalPos)> showMenu;
@@ -101,10 +127,11 @@ private:
   void RefreshList();
 
   utl::SyncLog& log_;
+  const Profile& profile_;
   Switches ownSwitches_{true, true, true, true, true};
   Switches* switches_;
   std::deque<utl::Log> entries_;
-  List listAdapter_{&entries_};
+  List listAdapter_{&entries_, &profile_};
   qvl::ui::CommandDispatcher commands_;
   QMenuBar* menuBar_ = nullptr;
   QMenu* menu_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "common/boardconfig/BoardConfig.h"
 
 // "ポップアップ" tab of the BBS bar: the res popup's count, delay and position.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "common/boardconfig/BoardConfig.h"
 
 // "書き込み欄" tab of the BBS bar: the post key, what follows a post, the post log.

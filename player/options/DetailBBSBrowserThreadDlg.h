@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "common/boardconfig/BoardConfig.h"
 
 // "スレッド" tab of the built-in browser: posts shown and loaded at a time, anchor range.

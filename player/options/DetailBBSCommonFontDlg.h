@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/types/WinTypes.h"
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "common/boardconfig/BoardFontConfig.h"
 
 // "フォント" tab of the common BBS settings: the fonts of the thread-select, search and extract

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "common/boardconfig/BoardConfig.h"
 
 // "全般" tab of the common BBS settings: the Shitaraba host pattern and the contact address.

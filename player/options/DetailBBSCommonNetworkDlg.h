@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "common/boardconfig/BoardConfig.h"
 
 // "ネットワーク" tab of the common BBS settings: the user agent, the time-out and the proxies.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "common/xml/ClassId.h"
 #include "common/xml/FilterEntry.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "player/options/ListEditSide.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/settings/WindowAspect.h"
 #include "player/settings/WindowAspectList.h"
 

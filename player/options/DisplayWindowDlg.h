@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "player/options/ListEditSide.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/settings/WindowSize.h"
 #include "player/settings/WindowZoom.h"
 #include "player/settings/WindowSizeList.h"

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "player/options/DetailBrowserDlg.h"
+#include "common/options/DetailBrowserDlg.h"
 #include "player/options/DetailEndDlg.h"
 #include "player/options/DetailNetworkDlg.h"
 #include "player/options/DetailSnapshotDlg.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/ui/PropertyItem.h"
-#include "player/options/MFCPropertyGridOperator.h"
-#include "player/options/OptionPage.h"
+#include "common/options/MFCPropertyGridOperator.h"
+#include "common/options/OptionPage.h"
 #include "common/boardconfig/PageViewState.h"
 
 class QCheckBox;
@@ -25,6 +25,7 @@ class CBasePropDlg : public COptionPage {
 public:
   static constexpr int kTabTemplate = 247;   // inside a tabbed page
   static constexpr int kTreeTemplate = 249;  // straight in the option tree
+  static constexpr int kBrowserTemplate = 178;  // a page of the board browser's option tree
   static constexpr int kAllDefaultId = 1059;
   static constexpr int kShowDetailsId = 1254;
 

@@ -1,4 +1,4 @@
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -15,7 +15,9 @@ void CBasePropDlg::Apply() { operator_.Store(); }
 
 void CBasePropDlg::SizeWindow(int templateId) {
   const qvl::ui::DialogUnits units(Window()->font());
-  const QSize size = templateId == kTreeTemplate ? QSize(units.X(302), units.Y(232)) : QSize(units.X(281), units.Y(206));
+  const QSize size = templateId == kTreeTemplate      ? QSize(units.X(302), units.Y(232))
+                     : templateId == kBrowserTemplate ? QSize(units.X(271), units.Y(201))
+                                                      : QSize(units.X(281), units.Y(206));
   Window()->resize(size);
 }
 

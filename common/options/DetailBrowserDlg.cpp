@@ -1,4 +1,4 @@
-#include "player/options/DetailBrowserDlg.h"
+#include "common/options/DetailBrowserDlg.h"
 
 #include "platform/ui/PropertyItem.h"
 

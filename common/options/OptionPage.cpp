@@ -1,4 +1,4 @@
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 
 #include <QWidget>
 

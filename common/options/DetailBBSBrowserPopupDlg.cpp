@@ -1,10 +1,10 @@
-#include "player/options/DetailBBSBrowserPopupDlg.h"
+#include "common/options/DetailBBSBrowserPopupDlg.h"
 
 #include "platform/ui/PropertyItem.h"
 
 void CDetailBBSBrowserPopupDlg::OnInitDialog() {
   CBasePropDlg::OnInitDialog();
-  sl::DetailConfig::Popup& r = *record_;
+  sl::PopupConfig& r = *record_;
   Item* general = AddGroupRow(L"全般");
   AddNumberRow(general, L"ポップアップするまでの時間(ミリ秒)", r.delay, 0, 60000);
   Item* border = AddGroupRow(L"ボーダーライン");
@@ -28,6 +28,6 @@ void CDetailBBSBrowserPopupDlg::OnInitDialog() {
 }
 
 void CDetailBBSBrowserPopupDlg::ResetToDefault() {
-  *record_ = sl::DetailConfig::Popup();
+  *record_ = sl::PopupConfig();
   Operator().Load();
 }

@@ -1,4 +1,4 @@
-#include "player/options/MFCPropertyGridOperator.h"
+#include "common/options/MFCPropertyGridOperator.h"
 
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/PropertyItem.h"

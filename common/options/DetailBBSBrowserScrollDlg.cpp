@@ -1,8 +1,8 @@
-#include "player/options/DetailBBSBrowserScrollDlg.h"
+#include "common/options/DetailBBSBrowserScrollDlg.h"
 
 void CDetailBBSBrowserScrollDlg::OnInitDialog() {
   CBasePropDlg::OnInitDialog();
-  sl::DetailConfig::Scroll& r = *record_;
+  sl::ScrollConfig& r = *record_;
   Item* automatic = AddGroupRow(L"オートスクロール");
   AddCheckRow(automatic, L"新規読み込み時に開始", r.init, L"スレッドを新しく読み込んだときにオートスクロールを開始します");
   AddCheckRow(automatic, L"新着レス取得時に開始", r.latest, L"新着レスを取得したときにオートスクロールを開始します");
@@ -18,6 +18,6 @@ void CDetailBBSBrowserScrollDlg::OnInitDialog() {
 }
 
 void CDetailBBSBrowserScrollDlg::ResetToDefault() {
-  *record_ = sl::DetailConfig::Scroll();
+  *record_ = sl::ScrollConfig();
   Operator().Load();
 }

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 
 // An option page whose window is a widget of another library (the rule list, the skin grid):
 // made when first shown, given back when the dialog's window goes.

@@ -1,4 +1,4 @@
-#include "player/options/HostedWidgetPage.h"
+#include "common/options/HostedWidgetPage.h"
 
 #include <QVBoxLayout>
 

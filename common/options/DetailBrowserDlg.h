@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "common/boardconfig/BrowserConfig.h"
 
 // "ブラウザ": the web browser that opens addresses and the board browser the player starts.
