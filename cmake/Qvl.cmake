@@ -24,23 +24,38 @@ function(qvl_add_subdirs)
   endforeach()
 endfunction()
 
+# Clean builds (CI) compile each folder in batches of sources; day-to-day builds may turn it off
+# (-DQVL_UNITY=OFF) to rebuild single files. A folder whose sources cannot share one unit passes
+# NO_UNITY.
+option(QVL_UNITY "Compile each library and test in batches of sources" ON)
+set(QVL_UNITY_BATCH 8 CACHE STRING "Sources per batch when QVL_UNITY is on")
+
+function(qvl_unity target)
+  if(QVL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QVL_UNITY_BATCH})
+  endif()
+endfunction()
+
 # qvl_library(name [QT] SOURCES ... LIBS ...): a static library whose headers are included as
 # "folder/sub/Header.h" from the repository root. Without SOURCES every *.cpp beside the
 # CMakeLists.txt is taken.
 function(qvl_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;LIBS" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS} Threads::Threads)
+  if(NOT A_NO_UNITY)
+    qvl_unity(${name})
+  endif()
 endfunction()
 
 # qvl_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s]): a GoogleTest executable run by
 # ctest as one test. Links the common test main (UTF-8 global locale, temp folders).
 function(qvl_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
@@ -50,6 +65,9 @@ function(qvl_test name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} testing_main GTest::gtest GTest::gmock)
+  if(NOT A_NO_UNITY)
+    qvl_unity(${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

@@ -46,6 +46,7 @@ std::size_t CharRefLength(const std::wstring& text, std::size_t i) {
 struct Tag {
   bool closing = false;
   std::wstring name;  // lower case
+  bool nameEnded = true;  // the name ends the text or is followed by a blank or '/'
   std::vector<std::pair<std::wstring, std::wstring>> attributes;  // lower-case names
   bool wellFormed = true;  // every attribute parsed cleanly
 };
@@ -60,6 +61,7 @@ Tag ParseTag(std::wstring_view t) {  // t is the text between '<' and '>'
   const std::size_t start = i;
   while (i < t.size() && (IsAsciiAlpha(t[i]) || IsAsciiDigit(t[i]))) ++i;
   tag.name = LowerAscii(t.substr(start, i - start));
+  tag.nameEnded = i == t.size() || IsSpace(t[i]) || t[i] == L'/';
   while (i < t.size()) {
     while (i < t.size() && IsSpace(t[i])) ++i;
     if (i >= t.size()) break;
@@ -126,11 +128,19 @@ bool IsPlainKept(const std::wstring& name) {
   return false;
 }
 
+bool IsKeptName(const std::wstring& name, Policy policy) {
+  switch (policy) {
+    case Policy::Plain: return false;
+    case Policy::Name: return name == L"b";
+    case Policy::Message: return IsPlainKept(name) || name == L"font";
+  }
+  return false;
+}
+
 // What a tag becomes; empty when it goes.
 std::wstring KeptTag(const Tag& tag, std::wstring_view written, Policy policy) {
-  if (policy == Policy::Plain) return {};
+  if (!IsKeptName(tag.name, policy)) return {};
   if (policy == Policy::Name) {
-    if (tag.name != L"b") return {};
     if (tag.attributes.empty()) return std::wstring(written);
     return tag.closing ? L"</b>" : L"<b>";
   }
@@ -138,7 +148,6 @@ std::wstring KeptTag(const Tag& tag, std::wstring_view written, Policy policy) {
     if (tag.attributes.empty()) return std::wstring(written);
     return (tag.closing ? L"</" : L"<") + tag.name + L">";
   }
-  if (tag.name != L"font") return {};
   if (tag.closing) return tag.attributes.empty() ? std::wstring(written) : L"</font>";
   bool asWritten = tag.wellFormed;
   std::wstring color;
@@ -191,14 +200,18 @@ std::wstring Sanitize(const std::wstring& text, Policy policy) {
         if (close != std::wstring::npos) {
           const std::wstring_view written = std::wstring_view(text).substr(i, close + 1 - i);
           const Tag tag = ParseTag(written.substr(1, written.size() - 2));
-          i = close + 1;
           if (!tag.closing && DropsContent(tag.name)) {
-            const std::size_t after = SkipContent(text, i, tag.name);
+            const std::size_t after = SkipContent(text, close + 1, tag.name);
             i = after == std::wstring::npos ? n : after;
             continue;
           }
-          out += KeptTag(tag, written, policy);
-          continue;
+          // A listed name running on into other characters ("<b=>") is no tag of ours: it is
+          // shown as the text it is.
+          if (tag.nameEnded || !IsKeptName(tag.name, policy)) {
+            i = close + 1;
+            out += KeptTag(tag, written, policy);
+            continue;
+          }
         }
       }
       out += L"&lt;";

@@ -62,9 +62,18 @@ bool CPopupBrowserDlg::IsSameThread() const { return CurrentThreadUrl() == threa
 
 bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& element, const sl::PopupConfig& settings) {
   if (!host_) return false;
+  const std::wstring linkClass = qvl::ui::FromQString(element.className);
+  const QPoint topLeft = host_->MapToScreen(element.left, element.top);
+  const QPoint bottomRight = host_->MapToScreen(element.right, element.bottom);
+  QRect linkRect(topLeft, bottomRight - QPoint(1, 1));
+  if (linkRect.isNull()) linkRect = QRect(topLeft, QSize(1, 1));
+  // Another hover of the link whose popup is still on its way would only restart the load.
+  if (showPending_ && sourcePopup == sourcePopup_ && linkClass == linkClass_ && linkRect == linkRect_ &&
+      threadUrl_ == CurrentThreadUrl())
+    return true;
   settings_ = settings;
   sourcePopup_ = sourcePopup;
-  linkClass_ = qvl::ui::FromQString(element.className);
+  linkClass_ = linkClass;
   sameLink_ = sourcePopup && !sourcePopup->linkClass_.empty() && sourcePopup->linkClass_ == linkClass_;
   bbs::LinkTarget target;
   if (!bbs::ParseLinkClass(linkClass_, target)) return false;
@@ -74,16 +83,14 @@ bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& el
   else if (target.isRef && settings_.ref.enable) kind = kRef;
   if (kind == kNone) return false;
 
-  const QPoint topLeft = host_->MapToScreen(element.left, element.top);
-  const QPoint bottomRight = host_->MapToScreen(element.right, element.bottom);
   threadUrl_ = CurrentThreadUrl();
-  linkRect_ = QRect(topLeft, bottomRight - QPoint(1, 1));
-  if (linkRect_.isNull()) linkRect_ = QRect(topLeft, QSize(1, 1));
+  linkRect_ = linkRect;
   auto& env = ViewEnvironment::Get();
   if (env.callbacks) env.callbacks->SetExtractTarget(this, Handle());
   showPending_ = true;
   requestTime_ = Now();
   if (!env.op) return true;
+  ++requests_;
   switch (kind) {
     case kAnchor: env.op->ExtractRange(target.range, settings_.anchor.limit, settings_.anchor.head); break;
     case kId: env.op->ExtractId(target.id, settings_.id.limit, settings_.id.head); break;

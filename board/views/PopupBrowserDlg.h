@@ -41,6 +41,8 @@ public:
   CPopupBrowserDlg* Child() const { return child_.get(); }
   const std::wstring& LinkClass() const { return linkClass_; }
   int RenderedCount() const { return renderedCount_; }
+  // Extractions asked for so far.
+  int Requests() const { return requests_; }
   void SetSourceView(CCustomDHtmlDialog* view) { sourceView_ = view; }
   // The show timer's tick, as QTimer runs it.
   void OnShowTimer();
@@ -80,5 +82,6 @@ private:
   bool menuOpen_ = false;
   bool shown_ = false;
   int renderedCount_ = 0;
+  int requests_ = 0;
   QTimer showTimer_;
 };

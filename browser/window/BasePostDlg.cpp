@@ -240,7 +240,7 @@ void CBasePostDlg::OnPostSucceeded() {
     auto& g = gl::GlobalValues::Get();
     const auto& board = g.config.detail.board;
     if (board.log) {
-      utl::PostLogPlace place;
+      utl::PostLogThread place;
       auto& manager = g.bbsOperator.Manager();
       manager.GetBoardTitle(place.boardTitle);
       manager.GetThreadTitle(place.threadTitle);

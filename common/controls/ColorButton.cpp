@@ -7,14 +7,14 @@
 
 namespace {
 
-CColorButton::Chooser& ChooserHook() {
+CColorButton::Chooser& ColorChooserHook() {
   static CColorButton::Chooser hook;
   return hook;
 }
 
 }  // namespace
 
-void CColorButton::SetChooser(Chooser chooser) { ChooserHook() = std::move(chooser); }
+void CColorButton::SetChooser(Chooser chooser) { ColorChooserHook() = std::move(chooser); }
 
 CColorButton::CColorButton(QWidget* parent) : QPushButton(parent) {
   // Connected first, so the owner's handlers see the chosen colour.
@@ -23,8 +23,8 @@ CColorButton::CColorButton(QWidget* parent) : QPushButton(parent) {
 
 void CColorButton::Pick() {
   std::optional<qvl::COLORREF> chosen;
-  if (ChooserHook()) {
-    chosen = ChooserHook()(color, this);
+  if (ColorChooserHook()) {
+    chosen = ColorChooserHook()(color, this);
   } else {
     const QColor picked = QColorDialog::getColor(utl::ToQColor(color), this);
     if (picked.isValid()) chosen = utl::ToColorRef(picked);

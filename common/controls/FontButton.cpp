@@ -11,7 +11,7 @@
 
 namespace {
 
-CFontButton::Chooser& ChooserHook() {
+CFontButton::Chooser& FontChooserHook() {
   static CFontButton::Chooser hook;
   return hook;
 }
@@ -27,7 +27,7 @@ constexpr int kDefaultPixels = 12;
 
 }  // namespace
 
-void CFontButton::SetChooser(Chooser chooser) { ChooserHook() = std::move(chooser); }
+void CFontButton::SetChooser(Chooser chooser) { FontChooserHook() = std::move(chooser); }
 
 qvl::LOGFONTW CFontButton::ToLogFont(const QFont& font, const qvl::LOGFONTW& base) {
   qvl::LOGFONTW out = base;
@@ -64,8 +64,8 @@ void CFontButton::SetLogFont(const qvl::LOGFONTW& font) {
 
 std::size_t CFontButton::PickFont(qvl::LOGFONTW& out) {
   std::optional<QFont> chosen;
-  if (ChooserHook()) {
-    chosen = ChooserHook()(font_, this);
+  if (FontChooserHook()) {
+    chosen = FontChooserHook()(font_, this);
   } else {
     bool ok = false;
     const QFont picked = QFontDialog::getFont(&ok, font_, this, QString(), QFontDialog::DontUseNativeDialog);

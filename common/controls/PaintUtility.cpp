@@ -23,7 +23,8 @@ QRect ToQRect(const qvl::RECT& rect) { return QRect(rect.left, rect.top, rect.Wi
 void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, const FrameColors& colors) {
   if (rect.Width() <= 0 || rect.Height() <= 0) return;
   const QRect area = ToQRect(rect);
-  QLinearGradient gradient(0, rect.top, 0, rect.bottom);
+  // The stops sit on the first and last rows' centres, so those rows get the end colours exactly.
+  QLinearGradient gradient(0, rect.top + 0.5, 0, rect.bottom - 0.5);
   gradient.setColorAt(0, ToQColor(colors[0]));
   gradient.setColorAt(1, ToQColor(colors[1]));
   painter.fillRect(area, gradient);

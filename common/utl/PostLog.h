@@ -7,23 +7,22 @@
 
 namespace utl {
 
-// Where a post went, as the post log names it.
-struct PostLogPlace {
-  std::wstring boardTitle;  // empty when the board is not known
+// The thread a post went to, as the post log names it; a missing value is empty.
+struct PostLogThread {
+  std::wstring boardTitle;
   std::wstring threadTitle;
   std::wstring threadUrl;
 };
 
-// Appends one entry to the post log: a rule of 40 "-", the time, "【board】thread", the thread
-// address, "Name:", "Mail:" and the message, each line ended by CR LF, in UTF-8. logPath is
-// taken relative to the program folder; its folder is made first. A file that cannot be opened
-// is skipped quietly (false).
-bool WritePostLog(const std::filesystem::path& programFolder, const std::wstring& logPath, const PostLogPlace& place,
+// One post-log entry: a rule, the local time, "【board】thread", the address, name, mail and the
+// message, every line ended by CR LF (line breaks of the message become CR LF too).
+std::wstring FormatPostLogEntry(const SystemTime& time, const PostLogThread& thread, const std::wstring& name,
+                                const std::wstring& mail, const std::wstring& message);
+
+// Appends the entry in UTF-8 to the log file `path` (an absolute path as it is, any other under
+// the program folder), making its folders first. False, writing nothing, when it cannot be opened.
+bool WritePostLog(const std::filesystem::path& programFolder, const std::wstring& path, const PostLogThread& thread,
                   const std::wstring& name, const std::wstring& mail, const std::wstring& message,
                   const SystemTime& time = SystemTime::Now());
-
-// The text of one entry, as WritePostLog appends it.
-std::wstring PostLogEntry(const PostLogPlace& place, const std::wstring& name, const std::wstring& mail,
-                          const std::wstring& message, const SystemTime& time);
 
 }  // namespace utl

@@ -22,6 +22,7 @@ inline constexpr Guid kContentDescription = Guid::FromText("75B22633-668E-11CF-A
 inline constexpr Guid kExtendedContentDescription =
     Guid::FromText("D2D0A440-E307-11D2-97F0-00A0C95EA850");
 inline constexpr Guid kMetadata = Guid::FromText("C5F8CBEA-5BAF-4877-8467-AA8C44FA4CCA");
+inline constexpr Guid kExtendedStreamProperties = Guid::FromText("14E6A5CB-C672-4332-8399-A96952065B5A");
 inline constexpr Guid kPadding = Guid::FromText("1806D474-CADF-4509-A4BA-9AABCB96AAE8");
 
 inline constexpr Guid kAudioMedia = Guid::FromText("F8699E40-5B4D-11CF-A8FD-00805F5C442B");

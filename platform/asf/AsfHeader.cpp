@@ -294,6 +294,19 @@ std::optional<AsfHeader> AsfHeader::Parse(std::span<const std::uint8_t> headerOb
   return h;
 }
 
+std::uint32_t AsfHeader::MaxObjectSize(std::uint16_t stream) const {
+  for (const auto& o : extensionObjects) {
+    if (o.id != ids::kExtendedStreamProperties) continue;
+    ByteReader r(o.body);
+    r.Skip(40);  // start and end time, bitrates, buffer sizes and fullness
+    std::uint32_t size = r.U32();
+    r.U32();  // flags
+    std::uint16_t number = r.U16() & 0x7F;
+    if (r.Ok() && number == stream) return size;
+  }
+  return 0;
+}
+
 const StreamInfo* AsfHeader::FindStream(std::uint16_t number) const {
   for (auto& s : streams)
     if (s.number == number) return &s;

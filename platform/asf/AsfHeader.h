@@ -43,6 +43,9 @@ public:
 
   std::uint32_t PacketSize() const { return file.maxPacketSize; }
   const StreamInfo* FindStream(std::uint16_t number) const;
+  // The largest media object the header declares for a stream (its extended stream properties),
+  // 0 when it declares none.
+  std::uint32_t MaxObjectSize(std::uint16_t stream) const;
 };
 
 }  // namespace qvl::asf

@@ -25,7 +25,10 @@ HResult MetadataEditor::Open(const std::filesystem::path& path) {
   std::vector<std::uint8_t> head(30);
   if (std::fread(head.data(), 1, head.size(), in.f) != head.size()) return kInvalidData;
   std::uint64_t size = AsfHeader::HeaderObjectSize(head);
-  if (size < 30 || size > (64u << 20)) return kInvalidData;
+  std::error_code sizeError;
+  const std::uint64_t fileSize = std::filesystem::file_size(path, sizeError);
+  // The header's own size field is checked against the file before anything is made that big.
+  if (size < 30 || size > (64u << 20) || sizeError || size > fileSize) return kInvalidData;
   std::vector<std::uint8_t> whole(size);
   std::copy(head.begin(), head.end(), whole.begin());
   if (std::fread(whole.data() + 30, 1, size - 30, in.f) != size - 30) return kInvalidData;

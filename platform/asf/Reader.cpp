@@ -207,10 +207,11 @@ void Reader::Run(std::string url) {
     };
     MmshChunkReader chunks(*stream, options_.stallMs, stalled, [this] { return !Stopping(); });
     SampleAssembler assembler(preroll);
+    for (const auto& s : header.streams) assembler.SetMaxObjectSize(s.number, header.MaxObjectSize(s.number));
     MmshChunkReader::Chunk chunk;
     ParsedPacket packet;
     MmshChunkReader::Result result = MmshChunkReader::Result::Failed;
-    bool ended = false;
+    bool ended = false, malformed = false;
     while (!Stopping()) {
       result = chunks.Next(chunk);
       if (waitingFirst) {
@@ -227,11 +228,19 @@ void Reader::Run(std::string url) {
       if (!ParsePacket(chunk.payload, packetSize, packet)) continue;  // a damaged packet is skipped
       bool go = true;
       for (auto& p : packet.payloads) {
-        assembler.Add(p, [&](Sample&& s) { go = go && Deliver(s); });
+        if (!assembler.Add(p, [&](Sample&& s) { go = go && Deliver(s); })) {
+          malformed = true;
+          break;
+        }
         if (!go) break;
       }
+      if (malformed) break;
     }
     if (Stopping()) break;
+    if (malformed) {
+      Raise(kStatusError, kInvalidData);
+      return;
+    }
     if (ended || result == MmshChunkReader::Result::Ended) {
       Raise(kStatusEndOfStreaming);
       Raise(kStatusEof);

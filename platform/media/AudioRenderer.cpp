@@ -49,6 +49,7 @@ void AudioRenderer::BreakConnect(Pin& pin) {
 
 void AudioRenderer::OpenDevice(const MediaType& type) {
   output_.Close();
+  ResetDrift();
   if (output_.Open(type.audio.sampleRate, type.audio.channels, "QVLPlayer", kOpenTimeout)) ApplyVolume();
 }
 
@@ -138,6 +139,7 @@ HResult AudioRenderer::OnRun(RefTime start) {
 HResult AudioRenderer::OnStop() {
   Wake();
   std::lock_guard guard(deviceLock_);
+  ResetDrift();
   output_.SetCorked(true);
   output_.Flush();
   return kOk;
@@ -206,8 +208,14 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     std::lock_guard guard(waitLock_);
     lastStop_ = stop;
   }
+  std::function<void(RefTime)> onSample;
+  {
+    std::lock_guard guard(waitLock_);
+    onSample = onSample_;
+  }
+  if (onSample) onSample(timed ? start : 0);
   std::lock_guard guard(deviceLock_);
-  if (!output_.IsOpen() || !output_.Write(sample->Data(), sample->ActualLength())) {
+  if (!output_.IsOpen() || !WritePcm(sample->Data(), sample->ActualLength(), timed ? stop - start : 0)) {
     ++dropped_;
     return kOk;
   }
@@ -217,6 +225,42 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     if (auto latency = output_.Latency()) time_->Steer(StartTime() + stop - *latency);
   }
   return kOk;
+}
+
+void AudioRenderer::ResetDrift() {
+  drift_.Reset();
+  driftTarget_.reset();
+  driftWritten_ = driftSum_ = 0;
+  driftCount_ = 0;
+}
+
+bool AudioRenderer::WritePcm(const std::uint8_t* data, std::size_t size, RefTime length) {
+  // Our own clock follows the server already; another clock needs the samples to follow it.
+  if (SyncSource() == clock_ || !drift_.Configure(format_.audio.sampleRate, format_.audio.channels)) {
+    return output_.Write(data, size);
+  }
+  if (auto latency = output_.Latency()) {
+    if (driftTarget_) {
+      drift_.Update(*latency, *driftTarget_);
+    } else if (driftWritten_ >= kUnitsPerSecond) {
+      // The second second of playback says what the server holds once it has settled.
+      driftSum_ += *latency;
+      if (++driftCount_ > 0 && driftWritten_ >= 2 * kUnitsPerSecond) driftTarget_ = driftSum_ / driftCount_;
+    }
+  }
+  driftWritten_ += std::max<RefTime>(length, 0);
+  if (!drift_.Process(data, size, driftOut_)) return output_.Write(data, size);
+  return driftOut_.empty() || output_.Write(driftOut_.data(), driftOut_.size());
+}
+
+void AudioRenderer::SetOnSample(std::function<void(RefTime)> onSample) {
+  std::lock_guard guard(waitLock_);
+  onSample_ = std::move(onSample);
+}
+
+double AudioRenderer::DriftCorrection() const {
+  std::lock_guard guard(deviceLock_);
+  return drift_.Correction();
 }
 
 HResult AudioRenderer::EndOfStream(InputPin& pin) {
@@ -258,6 +302,7 @@ HResult AudioRenderer::BeginFlush(InputPin& pin) {
   woken_.notify_all();
   std::lock_guard guard(deviceLock_);
   output_.Flush();
+  ResetDrift();
   return kOk;
 }
 

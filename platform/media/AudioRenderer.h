@@ -3,10 +3,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "platform/media/DriftCompensator.h"
 #include "platform/media/Filter.h"
 #include "platform/media/PulseOutput.h"
 #include "platform/media/SlavedTimeSource.h"
@@ -39,6 +42,11 @@ class AudioRenderer : public Filter {
   bool HasDevice() const;
   std::uint64_t SamplesPlayed() const { return played_.load(); }
   std::uint64_t SamplesDropped() const { return dropped_.load(); }
+  // Called on the streaming thread with each sample's start time as it is handed to the sound
+  // server (or dropped for want of one).
+  void SetOnSample(std::function<void(RefTime)> onSample);
+  // The resampling correction in use while the graph follows another clock (0 otherwise).
+  double DriftCorrection() const;
 
   HResult CheckMediaType(const Pin& pin, const MediaType& type) const override;
   HResult CompleteConnect(Pin& pin, Pin& peer) override;
@@ -60,6 +68,9 @@ class AudioRenderer : public Filter {
   bool WaitUntil(const std::shared_ptr<ReferenceClock>& clock, RefTime base, RefTime stream);
   void OpenDevice(const MediaType& type);
   void ApplyVolume();
+  // Writes one block, resampled against the drift when the graph follows another clock.
+  bool WritePcm(const std::uint8_t* data, std::size_t size, RefTime length);
+  void ResetDrift();
   void Wake();
 
   InputPin* input_ = nullptr;
@@ -68,6 +79,15 @@ class AudioRenderer : public Filter {
   mutable std::mutex deviceLock_;  // the output and the format
   PulseOutput output_;
   MediaType format_;
+  // The sound card's drift against a graph clock that is not ours: measured as what the
+  // server holds, against what it held once playback had settled.
+  DriftCompensator drift_;
+  std::vector<std::uint8_t> driftOut_;
+  std::optional<RefTime> driftTarget_;
+  RefTime driftWritten_ = 0;
+  RefTime driftSum_ = 0;
+  int driftCount_ = 0;
+  std::function<void(RefTime)> onSample_;
   long volume_ = 0;
   long balance_ = 0;
 

@@ -18,6 +18,7 @@ struct Mapping {
   AVCodecID codec;
   MajorType major;
   std::vector<std::uint32_t> subtypes;
+  std::uint16_t bitsPerSample = 0;
 };
 
 const std::vector<Mapping>& Mappings() {
@@ -37,6 +38,8 @@ const std::vector<Mapping>& Mappings() {
       {AV_CODEC_ID_WMAV1, MajorType::Audio, {subtype::kWma1}},
       {AV_CODEC_ID_WMAV2, MajorType::Audio, {subtype::kWma2}},
       {AV_CODEC_ID_WMAPRO, MajorType::Audio, {subtype::kWmaPro}},
+      // 16-bit PCM goes to the renderer as it is; 8-bit (unsigned, as FLV carries it) is widened.
+      {AV_CODEC_ID_PCM_U8, MajorType::Audio, {subtype::kPcm}, 8},
   };
   return table;
 }
@@ -57,6 +60,12 @@ bool SameId(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+bool DecoderInfo::Takes(const MediaType& type) const {
+  if (type.major != major) return false;
+  if (std::find(subtypes.begin(), subtypes.end(), type.sub) == subtypes.end()) return false;
+  return bitsPerSample == 0 || type.audio.bitsPerSample == bitsPerSample;
+}
 
 std::string DecoderCatalogue::IdForName(const std::string& name) {
   const std::uint64_t a = Fnv1a(name, 0xCBF29CE484222325ull);
@@ -82,6 +91,7 @@ std::shared_ptr<const DecoderCatalogue> DecoderCatalogue::System() {
       info.major = m.major;
       info.subtypes = m.subtypes;
       info.codecId = m.codec;
+      info.bitsPerSample = m.bitsPerSample;
       entries.push_back(std::move(info));
     }
     return std::make_shared<const DecoderCatalogue>(std::move(entries));
@@ -108,9 +118,23 @@ std::optional<DecoderInfo> DecoderCatalogue::FindByName(const std::string& name)
 std::vector<DecoderInfo> DecoderCatalogue::Candidates(const MediaType& type) const {
   std::vector<DecoderInfo> found;
   for (const auto& info : entries_) {
-    if (info.major == type.major &&
-        std::find(info.subtypes.begin(), info.subtypes.end(), type.sub) != info.subtypes.end()) {
-      found.push_back(info);
+    if (info.Takes(type)) found.push_back(info);
+  }
+  if (found.empty() && subtype::IsCodec(type.sub) && type.major != MajorType::None) {
+    // A codec named by its id: whatever decoder libavcodec has for it.
+    if (const AVCodec* codec = avcodec_find_decoder(static_cast<AVCodecID>(subtype::CodecOf(type.sub)))) {
+      const AVMediaType kind = avcodec_get_type(codec->id);
+      if ((kind == AVMEDIA_TYPE_VIDEO && type.major == MajorType::Video) ||
+          (kind == AVMEDIA_TYPE_AUDIO && type.major == MajorType::Audio)) {
+        DecoderInfo info;
+        info.name = codec->name;
+        info.id = IdForName(info.name);
+        info.friendlyName = std::string("FFmpeg ") + (codec->long_name ? codec->long_name : codec->name);
+        info.major = type.major;
+        info.subtypes = {type.sub};
+        info.codecId = codec->id;
+        found.push_back(std::move(info));
+      }
     }
   }
   return found;

@@ -93,12 +93,7 @@ MediaType DecoderFilter::CurrentOutputType() const {
 }
 
 HResult DecoderFilter::CheckMediaType(const Pin& pin, const MediaType& type) const {
-  if (&pin == input_) {
-    if (type.major != info_.major) return kInvalidMediaType;
-    return std::find(info_.subtypes.begin(), info_.subtypes.end(), type.sub) != info_.subtypes.end()
-               ? kOk
-               : kInvalidMediaType;
-  }
+  if (&pin == input_) return info_.Takes(type) ? kOk : kInvalidMediaType;
   if (!input_->IsConnected()) return kNotConnected;
   // Only what the decoder will really produce; a later change travels with the samples.
   std::lock_guard guard(streamLock_);
@@ -150,6 +145,9 @@ HResult DecoderFilter::Open(const MediaType& type) {
   }
   context_->pkt_timebase = kTimeBase;
   if (info_.major == MajorType::Video) {
+    // Every core: frame and slice threads, as many as libavcodec finds.
+    context_->thread_count = 0;
+    context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     context_->width = type.video.width;
     context_->height = type.video.height;
     context_->codec_tag = type.video.compression;

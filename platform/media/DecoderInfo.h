@@ -18,6 +18,8 @@ struct DecoderInfo {
   MajorType major = MajorType::None;
   std::vector<std::uint32_t> subtypes;  // what its input pin accepts
   int codecId = 0;                      // AVCodecID
+  std::uint16_t bitsPerSample = 0;      // audio input of this sample size only; 0 any
+  bool Takes(const MediaType& type) const;
 };
 
 }  // namespace qvl::media

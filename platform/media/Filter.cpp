@@ -61,6 +61,23 @@ OutputPin& Filter::AddOutputPin(std::string name) {
   return static_cast<OutputPin&>(*pins_.back());
 }
 
+Pin& Filter::AdoptPin(std::unique_ptr<Pin> pin) {
+  std::lock_guard guard(infoLock_);
+  pins_.push_back(std::move(pin));
+  return *pins_.back();
+}
+
+std::unique_ptr<Pin> Filter::RemovePin(const Pin& pin) {
+  std::lock_guard guard(infoLock_);
+  for (auto it = pins_.begin(); it != pins_.end(); ++it) {
+    if (it->get() != &pin) continue;
+    std::unique_ptr<Pin> taken = std::move(*it);
+    pins_.erase(it);
+    return taken;
+  }
+  return nullptr;
+}
+
 HResult Filter::Stop() {
   std::lock_guard guard(filterLock_);
   if (state_ == FilterState::Stopped) return kOk;

@@ -80,6 +80,11 @@ class Filter {
  protected:
   InputPin& AddInputPin(std::string name);
   OutputPin& AddOutputPin(std::string name);
+  // A pin of a derived kind (a splitter's output pins carry their queues).
+  Pin& AdoptPin(std::unique_ptr<Pin> pin);
+  // Takes the pin out of the list and hands it over; callers may still hold its address (a
+  // graph walking a copy of the list), so the filter keeps it alive until it is destroyed.
+  std::unique_ptr<Pin> RemovePin(const Pin& pin);
 
   // State hooks, called under the filter lock after the state moved; a failure is returned by
   // the state change (the state stays changed, as the Windows filters left it).

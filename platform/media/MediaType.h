@@ -44,6 +44,12 @@ inline constexpr std::uint32_t kAswf = FourCC('A', 'S', 'W', 'F');  // FLV's ADP
 inline constexpr std::uint32_t kNell = FourCC('N', 'E', 'L', 'L');  // Nellymoser
 // Decoded output: frames in a VideoFrame, PCM as interleaved signed 16-bit samples.
 inline constexpr std::uint32_t kRawVideo = FourCC('F', 'R', 'M', 'E');
+// Any other codec libavcodec knows, by its AVCodecID (what the container splitter hands on for
+// codecs that have no Windows tag here).
+inline constexpr std::uint32_t kCodecBase = 0xAF000000u;
+constexpr std::uint32_t ForCodec(int codecId) { return kCodecBase | (static_cast<std::uint32_t>(codecId) & 0xFFFFFFu); }
+constexpr bool IsCodec(std::uint32_t sub) { return (sub & 0xFF000000u) == kCodecBase; }
+constexpr int CodecOf(std::uint32_t sub) { return static_cast<int>(sub & 0xFFFFFFu); }
 }  // namespace subtype
 
 // The WAVEFORMATEX fields the engine reads and writes.

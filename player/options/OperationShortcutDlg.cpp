@@ -13,9 +13,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/EventHook.h"
 #include "platform/ui/PlainText.h"
@@ -26,24 +23,6 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kLightYellow = 0x55FFFF;
 
-std::wstring DefaultKeyName(std::uint32_t key) {
-  if (key == 0) return L"なし";
-  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::wstring(1, static_cast<wchar_t>(key));
-  wchar_t text[16];
-  std::swprintf(text, 16, L"(0x%02X)", key);
-  return text;
-}
-
-std::wstring DefaultModifierName(std::uint32_t mod) {
-  if (mod >= 8) return L"Unknown";
-  std::wstring out;
-  const wchar_t* names[] = {L"Shift", L"Ctrl", L"Alt"};
-  for (int bit = 0; bit < 3; ++bit) {
-    if (mod & (1u << bit)) out += (out.empty() ? L"" : L" + ") + std::wstring(names[bit]);
-  }
-  return out;
-}
-
 // Every binding with exactly this key and these modifiers loses both.
 void TakeKeyAway(utl::ShortcutManager& shortcuts, std::uint32_t key, std::uint32_t mod) {
   for (auto& binding : shortcuts.shortcuts) {
@@ -53,39 +32,14 @@ void TakeKeyAway(utl::ShortcutManager& shortcuts, std::uint32_t key, std::uint32
 
 }  // namespace
 
-void COperationShortcutDlg::Gesture::Reset(int distance, QPoint start) {
-  threshold = distance;
-  directions.clear();
-  last = 0;
-  reference = start;
-}
-
-void COperationShortcutDlg::Gesture::AddPoint(QPoint p) {
-  const int dx = reference.x() - p.x(), dy = reference.y() - p.y();
-  int direction = 0;
-  if (std::abs(dx) > threshold && std::abs(dx) >= std::abs(dy)) {
-    direction = dx > 0 ? 1 : 2;
-  } else if (std::abs(dy) > threshold && std::abs(dy) > std::abs(dx)) {
-    direction = dy > 0 ? 3 : 4;
-  }
-  if (direction == 0) return;  // slow moves add up from the untouched reference point
-  reference = p;
-  if (direction != last) {
-    last = direction;
-    directions.push_back(direction);
-  }
-}
-
 COperationShortcutDlg::COperationShortcutDlg() : COptionPage(136) {
-  names.key = DefaultKeyName;
-  names.modifier = DefaultModifierName;
-  names.command = [](std::uint32_t id) { return std::to_wstring(id); };
+  names.key = utl::ShortcutManager::KeyName;
+  names.modifier = utl::ShortcutManager::ModifierName;
+  names.command = utl::ShortcutManager::CommandName;
 }
 
 std::wstring COperationShortcutDlg::GestureText(const std::vector<int>& gesture) {
-  std::wstring out;
-  for (int d : gesture) out += d == 1 ? L'←' : d == 2 ? L'→' : d == 3 ? L'↑' : d == 4 ? L'↓' : L'？';
-  return out;
+  return utl::Gesture::ToString(gesture);
 }
 
 std::wstring COperationShortcutDlg::ListKeyText(const utl::ShortcutManager::Shortcut& b) const {
@@ -372,13 +326,13 @@ void COperationShortcutDlg::OnAllDefault() {
 
 void COperationShortcutDlg::OnGestureDown(QPoint point) {
   if (!gestureBox_ || !gestureBox_->hasFocus()) return;
-  gesture_.Reset(shortcuts.movement, point);
+  gesture_.Begin(shortcuts.movement, {point.x(), point.y()});
   capturing_ = true;
 }
 
 void COperationShortcutDlg::OnGestureMove(QPoint point) {
   if (!capturing_) return;
-  gesture_.AddPoint(point);
+  gesture_.AddPoint({point.x(), point.y()});
   gestureBox_->setText(qvl::ui::ToQString(GestureText(gesture_.directions)));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/options/OptionPage.h"
+#include "player/settings/Gesture.h"
 #include "player/settings/ShortcutManager.h"
 
 class QCheckBox;
@@ -21,7 +22,7 @@ class QTreeWidget;
 // other row that had it. Every edit goes straight into the working copy.
 class COperationShortcutDlg : public COptionPage {
 public:
-  // The texts the list shows; the player window supplies its command and key names.
+  // The texts the list shows: the command, key and modifier names of the shortcut manager.
   struct Names {
     std::function<std::wstring(std::uint32_t id)> command;
     std::function<std::wstring(std::uint32_t key)> key;
@@ -70,17 +71,7 @@ private:
   void RefreshAll();
   void SetBoxColor(QLineEdit* box, std::uint32_t color);
 
-  // The right-drag direction recogniser.
-  struct Gesture {
-    int threshold = 24;
-    std::vector<int> directions;
-    int last = 0;
-    QPoint reference;
-    void Reset(int distance, QPoint start);
-    void AddPoint(QPoint point);
-  };
-
-  Gesture gesture_;
+  utl::Gesture gesture_;
   bool capturing_ = false;
   QTreeWidget* list_ = nullptr;
   QLineEdit* keyBox_ = nullptr;

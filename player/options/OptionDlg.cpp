@@ -32,27 +32,28 @@
 #include "player/options/OperationWindowDlg.h"
 #include "common/options/OptionPage.h"
 #include "player/options/VideoAdjustDlg.h"
+#include "player/options/DisplayBBSDlg.h"
+#include "player/options/DisplayChannelDlg.h"
+#include "player/options/DisplayHintDlg.h"
+#include "player/options/DisplayResDlg.h"
+#include "player/options/DisplaySeekDlg.h"
+#include "player/options/DisplayStatusDlg.h"
+#include "common/utl/ProgramUtility.h"
 
 namespace {
 
-// The names of the folders directly inside `folder`, in name order; false when it cannot be read.
+// The names of the folders directly inside `folder`, in logical order; false when it cannot be read.
 bool ListSkinNames(const std::filesystem::path& folder, std::vector<std::wstring>& names) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return false;
-  std::vector<std::wstring> found;
-  for (const auto& entry : it) {
-    std::error_code kind;
-    if (entry.is_directory(kind)) found.push_back(entry.path().filename().wstring());
-  }
-  std::sort(found.begin(), found.end());
-  names = std::move(found);
+  std::vector<std::wstring> paths;
+  if (!utl::ListSubfolders(folder.wstring() + L"/", paths)) return false;
+  names.clear();
+  for (const std::wstring& path : paths) names.push_back(utl::GetFileName(path));
   return true;
 }
 
 }  // namespace
 
-// Every page object. A row whose page is not built yet keeps its place in the list, greyed.
+// Every page object, built with the dialog; their windows come when first shown.
 struct COptionDlg::PageSet {
   PageSet(sl::PlayerConfig& c, const std::vector<std::wstring>& skinNames)
       : network(State(c, kStateNetworkGeneral), &c.detail.network),
@@ -78,6 +79,19 @@ struct COptionDlg::PageSet {
     zoom.size = c.display.size;
     aspect.aspect = c.display.aspect;
     datetime.config = c.display.datetime;
+    const sl::DisplayConfig& d = c.display;
+    status.config = d.status;
+    status.presets = d.customStatus;
+    seek.config = d.seek;
+    seek.presets = d.customSeek;
+    hint.config = d.hint;
+    hint.presets = d.customHint;
+    channel.config = d.channel;
+    channel.presets = d.customChannel;
+    bbs.config = d.bbs;
+    bbs.presets = d.customBBS;
+    res.config = d.res;
+    res.presets = d.customRes;
   }
   static OptionPageState* State(sl::PlayerConfig& c, int index) {
     return &c.optionState.pages[static_cast<std::size_t>(index)];
@@ -90,6 +104,7 @@ struct COptionDlg::PageSet {
     bbsCommon.SetSelectedTab(s.common);
     bbsBar.SetSelectedTab(s.bar);
     bbsBrowser.SetSelectedTab(s.browser);
+    res.selectedTab = s.res;
   }
   // These pages edit copies of their own; the copies go back into the working copy.
   void SaveOwnCopies(sl::PlayerConfig& c) const {
@@ -103,6 +118,19 @@ struct COptionDlg::PageSet {
     c.display.size = zoom.size;
     c.display.aspect = aspect.aspect;
     c.display.datetime = datetime.config;
+    sl::DisplayConfig& d = c.display;
+    d.status = status.config;
+    d.customStatus = status.presets;
+    d.seek = seek.config;
+    d.customSeek = seek.presets;
+    d.hint = hint.config;
+    d.customHint = hint.presets;
+    d.channel = channel.config;
+    d.customChannel = channel.presets;
+    d.bbs = bbs.config;
+    d.customBBS = bbs.presets;
+    d.res = res.config;
+    d.customRes = res.presets;
   }
   void SaveTabs(sl::OptionDialogState& s) const {
     s.network = network.SelectedTab();
@@ -111,6 +139,7 @@ struct COptionDlg::PageSet {
     s.common = bbsCommon.SelectedTab();
     s.bar = bbsBar.SelectedTab();
     s.browser = bbsBrowser.SelectedTab();
+    s.res = res.selectedTab;
   }
 
   CVideoAdjustDlg video;
@@ -133,6 +162,12 @@ struct COptionDlg::PageSet {
   CDisplayAspectDlg aspect;
   CDisplayDatetimeDlg datetime;
   CDisplayInformationDlg information;
+  CDisplayStatusDlg status;
+  CDisplaySeekDlg seek;
+  CDisplayHintDlg hint;
+  CDisplayChannelDlg channel;
+  CDisplayBBSDlg bbs;
+  CDisplayResDlg res;
 };
 
 COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path programFolder, QWidget* parent)
@@ -181,7 +216,17 @@ COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path pro
 
 COptionDlg::~COptionDlg() { DestroyPages(); }
 
-void COptionDlg::TakeRemembered(sl::PlayerConfig& live) const { live.optionState = config_.optionState; }
+void COptionDlg::TakeRemembered(sl::PlayerConfig& live) const {
+  live.optionState = config_.optionState;
+  // The named looks a page added or deleted stay, whatever ended the run.
+  const sl::DisplayConfig& d = config_.display;
+  live.display.customStatus = d.customStatus;
+  live.display.customSeek = d.customSeek;
+  live.display.customHint = d.customHint;
+  live.display.customChannel = d.customChannel;
+  live.display.customBBS = d.customBBS;
+  live.display.customRes = d.customRes;
+}
 
 QTreeWidgetItem* COptionDlg::AddGroup(const std::wstring& name) {
   auto* item = new QTreeWidgetItem(tree_, QStringList{qvl::ui::ToQString(name)});
@@ -197,12 +242,6 @@ bool COptionDlg::AddPage(QTreeWidgetItem* group, const std::wstring& name, COpti
   auto* item = new QTreeWidgetItem(group, QStringList{qvl::ui::ToQString(name)});
   pages_.push_back({item, name, page, templateId});
   return true;
-}
-
-void COptionDlg::AddPlaceholder(QTreeWidgetItem* group, const std::wstring& name, int templateId) {
-  auto* item = new QTreeWidgetItem(group, QStringList{qvl::ui::ToQString(name)});
-  item->setDisabled(true);
-  pages_.push_back({item, name, nullptr, templateId});
 }
 
 void COptionDlg::ShowPage(OptionPageEntry& entry) {
@@ -250,12 +289,12 @@ void COptionDlg::BuildPages() {
       {L"表示設定", L"アスペクト比", 160, &p.aspect},
       {L"表示設定", L"日時", 161, &p.datetime},
       {L"表示設定", L"チャンネル情報", 199, &p.information},
-      {L"レイアウト", L"ステータスバー", 157, nullptr},
-      {L"レイアウト", L"シークバー", 158, nullptr},
-      {L"レイアウト", L"シークヒント", 162, nullptr},
-      {L"レイアウト", L"チャンネル情報", 177, nullptr},
-      {L"レイアウト", L"BBSバー", 172, nullptr},
-      {L"レイアウト", L"レスポップアップ", 173, nullptr},
+      {L"レイアウト", L"ステータスバー", 157, &p.status},
+      {L"レイアウト", L"シークバー", 158, &p.seek},
+      {L"レイアウト", L"シークヒント", 162, &p.hint},
+      {L"レイアウト", L"チャンネル情報", 177, &p.channel},
+      {L"レイアウト", L"BBSバー", 172, &p.bbs},
+      {L"レイアウト", L"レスポップアップ", 173, &p.res},
   };
   QTreeWidgetItem* group = nullptr;
   std::wstring groupName;
@@ -264,7 +303,7 @@ void COptionDlg::BuildPages() {
       group = AddGroup(row.group);
       groupName = row.group;
     }
-    if (!AddPage(group, row.name, row.page, row.templateId)) AddPlaceholder(group, row.name, row.templateId);
+    AddPage(group, row.name, row.page, row.templateId);
   }
 }
 
@@ -288,7 +327,6 @@ void COptionDlg::OnTreeSelChanged(QTreeWidgetItem* item) {
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     OptionPageEntry& entry = pages_[i];
     if (entry.item == item) {
-      if (!entry.page) return;  // greyed: nothing to show
       ShowPage(entry);
       config_.optionState.option = static_cast<int>(i);
     } else if (entry.page && entry.page->HasWindow()) {

@@ -19,8 +19,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-// One page of the option tree; the page belongs to the dialog. A row whose page is not there yet
-// has no page: its item is greyed and it only holds its index.
+// One page of the option tree; the page belongs to the dialog.
 struct OptionPageEntry {
   QTreeWidgetItem* item = nullptr;
   std::wstring name;
@@ -98,7 +97,6 @@ public:
 private:
   void OnInitDialog();
   void OnTreeSelChanged(QTreeWidgetItem* item);
-  void AddPlaceholder(QTreeWidgetItem* group, const std::wstring& name, int templateId);
   void DestroyPages();
   void BuildPages();
 

@@ -8,7 +8,7 @@ namespace sl {
 namespace {
 
 template <class B, class C>
-void Bind(B& b, C& c) {
+void BindBBS(B& b, C& c) {
   b.Self();
   b.Int(L"marginX", c.marginX);
   b.Int(L"marginY", c.marginY);
@@ -27,12 +27,12 @@ BBSConfig::BBSConfig() : font(MakeLogFont(L"MS UI Gothic", 9)), editFont(MakeLog
 
 void BBSConfig::Load(const XmlParser& look, BBSConfig& target) {
   XmlLoader b(look);
-  Bind(b, target);
+  BindBBS(b, target);
 }
 
 void BBSConfig::Save(const XmlParser& look, const BBSConfig& source) {
   XmlSaver b(look);
-  Bind(b, source);
+  BindBBS(b, source);
 }
 
 }  // namespace sl

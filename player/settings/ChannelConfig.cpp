@@ -8,7 +8,7 @@ namespace sl {
 namespace {
 
 template <class B, class C>
-void Bind(B& b, C& c) {
+void BindChannel(B& b, C& c) {
   b.Self();
   b.Int(L"marginX", c.marginX);
   b.Int(L"marginY", c.marginY);
@@ -28,12 +28,12 @@ ChannelConfig::ChannelConfig() : font(MakeLogFont(L"MS UI Gothic", 9, 700)) {}
 
 void ChannelConfig::Load(const XmlParser& look, ChannelConfig& target) {
   XmlLoader b(look);
-  Bind(b, target);
+  BindChannel(b, target);
 }
 
 void ChannelConfig::Save(const XmlParser& look, const ChannelConfig& source) {
   XmlSaver b(look);
-  Bind(b, source);
+  BindChannel(b, source);
 }
 
 }  // namespace sl

@@ -8,6 +8,8 @@
 #include "platform/file/ProgramFolder.h"
 #include "platform/types/WinTypes.h"
 #include "common/callbacks/BoardCallbacks.h"
+#include "player/engine/DSPlayer.h"
+#include "player/engine/PeerCastManager.h"
 #include "player/settings/PlayerConfig.h"
 #include "common/utl/Logger.h"
 #include "common/utl/SyncLog.h"
@@ -33,9 +35,11 @@ public:
   bool currentCommandLine = false;
 
   utl::SyncLog log;
+  dsp::DSPlayer player{&log};  // the engine facade
   bbs::BBSOperator bbsOperator{&log};
   BoardCallbacks callbacks{&bbsOperator};
   utl::ThreadSkin skin;
+  network::PeerCastManager peercast;  // the channel-information manager
   // Settings, snapshots and the post log go to `folder`; skins are read from `resources`.
   qvl::file::ProgramFolder programFolder;
   bool fullScreen = false;
@@ -43,12 +47,14 @@ public:
   qvl::WINDOWPLACEMENT restorePlacement;
   sl::PlayerConfig config;  // the live settings
 
-  // The playing video's native size, answered by the engine facade once it exists; false while
-  // the engine is busy or has no video.
+  // The playing video's native size; unset, the engine facade answers (false while it is busy
+  // or has no video).
   std::function<bool(int& width, int& height)> videoSize;
 
   // The aspect the video window keeps: {0, 0} is no constraint.
-  std::pair<int, int> GetAspectRatio() const;
+  std::pair<int, int> GetAspectRatio();
+  // Rebuilds the channel manager's display, title and tooltip texts from the live settings.
+  void UpdateChannelTexts();
 };
 
 }  // namespace gl

@@ -8,7 +8,7 @@ namespace sl {
 namespace {
 
 template <class B, class C>
-void Bind(B& b, C& c) {
+void BindRes(B& b, C& c) {
   b.Element(L"format");
   b.Int(L"type", c.formatType);
   b.Int(L"space", c.formatSpace);
@@ -50,12 +50,12 @@ ResConfig::ResConfig() : formatFont(MakeLogFont(L"MS UI Gothic", 9)) {}
 
 void ResConfig::Load(const XmlParser& look, ResConfig& target) {
   XmlLoader b(look);
-  Bind(b, target);
+  BindRes(b, target);
 }
 
 void ResConfig::Save(const XmlParser& look, const ResConfig& source) {
   XmlSaver b(look);
-  Bind(b, source);
+  BindRes(b, source);
 }
 
 }  // namespace sl

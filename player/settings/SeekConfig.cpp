@@ -8,7 +8,7 @@ namespace sl {
 namespace {
 
 template <class B, class C>
-void Bind(B& b, C& c) {
+void BindSeek(B& b, C& c) {
   b.Self();
   b.Int(L"marginX", c.marginX);
   b.Int(L"marginY", c.marginY);
@@ -24,12 +24,12 @@ SeekConfig::SeekConfig() : font(MakeLogFont(L"MS UI Gothic", 9)) {}
 
 void SeekConfig::Load(const XmlParser& look, SeekConfig& target) {
   XmlLoader b(look);
-  Bind(b, target);
+  BindSeek(b, target);
 }
 
 void SeekConfig::Save(const XmlParser& look, const SeekConfig& source) {
   XmlSaver b(look);
-  Bind(b, source);
+  BindSeek(b, source);
 }
 
 }  // namespace sl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace utl {
@@ -41,6 +42,16 @@ public:
   Shortcut* Find(std::uint32_t id);
 
   static std::vector<Shortcut> DefaultShortcuts();
+
+  // "なし" for 0, digits and capitals as themselves, the named keys of a Japanese keyboard,
+  // anything else as "(0xNN)".
+  static std::wstring KeyName(std::uint32_t key);
+  // "Shift", "Ctrl" and "Alt" of the set bits joined by " + "; "" for 0, "Unknown" from 8.
+  static std::wstring ModifierName(std::uint32_t mod);
+  // The display name of a bindable command; "Unknown" for any other id.
+  static std::wstring CommandName(std::uint32_t id);
+  // "Ctrl + R", "Space" or "" for no key.
+  static std::wstring BindingKeyText(const Shortcut& binding);
 };
 
 }  // namespace utl

@@ -8,7 +8,7 @@ namespace sl {
 namespace {
 
 template <class B, class C>
-void Bind(B& b, C& c) {
+void BindStatus(B& b, C& c) {
   b.Self();
   b.Int(L"marginX", c.marginX);
   b.Int(L"marginY", c.marginY);
@@ -23,12 +23,12 @@ StatusConfig::StatusConfig() : font(MakeLogFont(L"MS UI Gothic", 9)) {}
 
 void StatusConfig::Load(const XmlParser& look, StatusConfig& target) {
   XmlLoader b(look);
-  Bind(b, target);
+  BindStatus(b, target);
 }
 
 void StatusConfig::Save(const XmlParser& look, const StatusConfig& source) {
   XmlSaver b(look);
-  Bind(b, source);
+  BindStatus(b, source);
 }
 
 }  // namespace sl

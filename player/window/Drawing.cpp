@@ -13,19 +13,11 @@ void HLine(QPainter& painter, int left, int right, int y, qvl::COLORREF colour) 
   if (right > left) painter.fillRect(left, y, right - left, 1, ToQColor(colour));
 }
 
-void VLine(QPainter& painter, int x, int top, int bottom, qvl::COLORREF colour) {
-  if (bottom > top) painter.fillRect(x, top, 1, bottom - top, ToQColor(colour));
-}
-
 void Fill(QPainter& painter, const qvl::RECT& r, qvl::COLORREF colour) {
   if (r.right > r.left && r.bottom > r.top) painter.fillRect(r.left, r.top, r.Width(), r.Height(), ToQColor(colour));
 }
 
 }  // namespace
-
-QColor ToQColor(qvl::COLORREF colour) {
-  return QColor(qvl::GetRValue(colour), qvl::GetGValue(colour), qvl::GetBValue(colour));
-}
 
 void GradientFillV(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, qvl::COLORREF bottom) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
@@ -38,11 +30,7 @@ void GradientFillV(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, 
 
 void FillRectWithFrame(QPainter& painter, const qvl::RECT& r, qvl::COLORREF top, qvl::COLORREF bottom,
                        qvl::COLORREF left, qvl::COLORREF topEdge, qvl::COLORREF right, qvl::COLORREF bottomEdge) {
-  GradientFillV(painter, r, top, bottom);
-  HLine(painter, r.left, r.right, r.bottom - 1, bottomEdge);
-  VLine(painter, r.right - 1, r.top, r.bottom, right);
-  VLine(painter, r.left, r.top, r.bottom, left);
-  HLine(painter, r.left, r.right, r.top, topEdge);
+  FillRectWithFrame(painter, r, FrameColors{top, bottom, left, topEdge, right, bottomEdge});
 }
 
 void FillRectWithBottomLine(QPainter& painter, const qvl::RECT& r, qvl::COLORREF top, qvl::COLORREF bottom,

@@ -3,24 +3,19 @@
 #include <array>
 
 #include "platform/types/WinTypes.h"
+#include "common/controls/PaintUtility.h"
 
-class QColor;
 class QPainter;
 
 // The bars, boxes and previews of the player are drawn with these. Rectangles exclude their
 // right and bottom edges; a line from P to Q leaves Q undrawn.
 namespace utl {
 
-QColor ToQColor(qvl::COLORREF colour);
-
 void GradientFillV(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, qvl::COLORREF bottom);
 
 // Gradient, then the bottom, right, left and top edges; later edges cover earlier ones at the corners.
 void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, qvl::COLORREF bottom,
                        qvl::COLORREF left, qvl::COLORREF topEdge, qvl::COLORREF right, qvl::COLORREF bottomEdge);
-inline void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, const std::array<qvl::COLORREF, 6>& c) {
-  FillRectWithFrame(painter, rect, c[0], c[1], c[2], c[3], c[4], c[5]);
-}
 
 void FillRectWithBottomLine(QPainter& painter, const qvl::RECT& rect, qvl::COLORREF top, qvl::COLORREF bottom,
                             qvl::COLORREF topLine, qvl::COLORREF bottomLine);

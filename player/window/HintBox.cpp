@@ -7,6 +7,7 @@
 
 #include "platform/ui/PlainText.h"
 #include "player/window/Drawing.h"
+#include "player/window/LayeredWindow.h"
 
 namespace utl {
 
@@ -46,30 +47,37 @@ void DrawBoxColour(QPainter& painter, const QRect& rect, const sl::ChannelConfig
 
 QImage RenderBox(const sl::ChannelConfig& look, const QFont& font, const std::wstring& text, int format,
                  const QSize& size) {
-  QImage colour(size, QImage::Format_ARGB32);
-  colour.fill(Qt::black);
+  LayeredWindow layered(size.width(), size.height(), font);
+  if (!layered.IsReady()) return {};
   {
-    QPainter painter(&colour);
-    DrawBoxColour(painter, colour.rect(), look, font, text, format);
+    QPainter painter(&layered.Colour());
+    DrawBoxColour(painter, layered.Colour().rect(), look, font, text, format);
   }
-  if (!look.opaqueEnable) return colour;
+  if (!look.opaqueEnable) return layered.Image();
   // The mask pass: grey levels that become each pixel's opacity.
-  QImage mask(size, QImage::Format_RGB32);
   const int back = std::clamp(look.opaqueBack, 0, 255);
   const int fore = std::clamp(look.opaqueText, 0, 255);
-  mask.fill(QColor(back, back, back));
+  layered.Mask().fill(QColor(back, back, back));
   {
-    QPainter painter(&mask);
+    QPainter painter(&layered.Mask());
     painter.setFont(font);
     painter.setPen(QColor(fore, fore, fore));
-    painter.drawText(TextRect(mask.rect(), look), AlignmentFromFormat(format), BoxText(text));
+    painter.drawText(TextRect(layered.Mask().rect(), look), AlignmentFromFormat(format), BoxText(text));
   }
-  for (int y = 0; y < size.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(colour.scanLine(y));
-    const auto* alpha = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-    for (int x = 0; x < size.width(); ++x) line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qRed(alpha[x]));
-  }
-  return colour;
+  if (!layered.ApplyMask()) return {};
+  return layered.Image();
+}
+
+void DrawBoxSample(QPainter& painter, const QRect& client, const sl::ChannelConfig& look, const QFont& font,
+                   const std::wstring& text, int format) {
+  const QSize size = MeasureBox(look, font, text, format);
+  const QImage box = RenderBox(look, font, text, format, size);
+  if (box.isNull()) return;
+  const QPoint at(client.width() / 2 - size.width() / 2, client.height() / 2 - size.height() / 2);
+  painter.save();
+  if (!look.opaqueEnable) painter.setOpacity(std::clamp(look.opaqueBack, 0, 255) / 255.0);
+  painter.drawImage(at, box);
+  painter.restore();
 }
 
 }  // namespace utl

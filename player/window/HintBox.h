@@ -28,4 +28,9 @@ void DrawBoxColour(QPainter& painter, const QRect& rect, const sl::ChannelConfig
 QImage RenderBox(const sl::ChannelConfig& look, const QFont& font, const std::wstring& text, int format,
                  const QSize& size);
 
+// The box centred in client over what the painter already holds, as the previews show it: with
+// per-pixel opacity through its pixels, otherwise with the one opacity opaque.back.
+void DrawBoxSample(QPainter& painter, const QRect& client, const sl::ChannelConfig& look, const QFont& font,
+                   const std::wstring& text, int format);
+
 }  // namespace utl

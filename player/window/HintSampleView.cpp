@@ -1,7 +1,5 @@
 #include "player/window/HintSampleView.h"
 
-#include <algorithm>
-
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/format.hpp>
 
@@ -25,13 +23,5 @@ void CHintSampleView::DrawSample(QPainter& painter, const QRect& client) {
            date.month().as_number() % date.day() % utl::WeekdayNameJa(date.day_of_week()) % clock.hours() %
            clock.minutes() % clock.seconds())
               .str();
-  const QFont font = utl::FontFromLogFont(look_.font);
-  const QSize size = utl::MeasureBox(look_, font, text_, 1);
-  const QImage box = utl::RenderBox(look_, font, text_, 1, size);
-  const QPoint at(client.width() / 2 - size.width() / 2, client.height() / 2 - size.height() / 2);
-  painter.save();
-  // Per-pixel opacity is in the image; otherwise the whole box has the one opacity.
-  if (!look_.opaqueEnable) painter.setOpacity(std::clamp(look_.opaqueBack, 0, 255) / 255.0);
-  painter.drawImage(at, box);
-  painter.restore();
+  utl::DrawBoxSample(painter, client, look_, utl::FontFromLogFont(look_.font), text_, 1);
 }

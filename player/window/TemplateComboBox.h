@@ -40,6 +40,12 @@ public:
     setCurrentIndex(count() - 1);
   }
 
+  // Appends a stored preset as it is, selecting nothing (filling the combo from the settings).
+  void AddPreset(const std::wstring& name, std::shared_ptr<Preset> preset) {
+    addItem(qvl::ui::ToQString(name));
+    presets_.push_back(std::move(preset));
+  }
+
   // Deletes the selected preset and selects the same index again (none after the last).
   void DeleteSelected() {
     const int index = currentIndex();

@@ -30,17 +30,16 @@ CConfigBrowserDlg::CConfigBrowserDlg(QWidget* parent) : ConfigPage(parent) {
 
 namespace {
 
-using Page = CConfigBrowserDlg;
-const SettingLinks<Page> kLinks{{{&Page::useDefault, &OptionValues::browserBaseDefault}},
-                                {{&Page::path, &OptionValues::browserBasePath},
-                                 {&Page::otherPath, &OptionValues::browserOtherPath},
-                                 {&Page::otherUrl, &OptionValues::browserOtherUrl}}};
+const SettingLinks<CConfigBrowserDlg> kBrowserLinks{{{&CConfigBrowserDlg::useDefault, &OptionValues::browserBaseDefault}},
+                                {{&CConfigBrowserDlg::path, &OptionValues::browserBasePath},
+                                 {&CConfigBrowserDlg::otherPath, &OptionValues::browserOtherPath},
+                                 {&CConfigBrowserDlg::otherUrl, &OptionValues::browserOtherUrl}}};
 
 }  // namespace
 
-void CConfigBrowserDlg::CopyFrom(const OptionValues& v) { kLinks.CopyFrom(*this, v); }
+void CConfigBrowserDlg::CopyFrom(const OptionValues& v) { kBrowserLinks.CopyFrom(*this, v); }
 
-void CConfigBrowserDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
+void CConfigBrowserDlg::CopyTo(OptionValues& v) const { kBrowserLinks.CopyTo(*this, v); }
 
 void CConfigBrowserDlg::EnableBrowserPath() {
   const bool own = !Control<QCheckBox>(1191)->isChecked();

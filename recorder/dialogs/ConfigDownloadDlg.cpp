@@ -65,31 +65,30 @@ CConfigDownloadDlg::CConfigDownloadDlg(QWidget* parent) : ConfigPage(parent) {
 
 namespace {
 
-using Page = CConfigDownloadDlg;
 using S = OptionValues;
-const SettingLinks<Page> kLinks{{{&Page::subFolder, &S::downloadBaseSubFolder},
-                                 {&Page::underbar, &S::downloadFormatUnderbar},
-                                 {&Page::fullwidth, &S::downloadFormatFullwidth},
-                                 {&Page::limitEnable, &S::downloadLimitDownloadEnable},
-                                 {&Page::limitMax, &S::downloadLimitDownloadMax},
-                                 {&Page::retryMax, &S::downloadLimitRetryMax},
-                                 {&Page::retryInterval, &S::downloadLimitRetryInterval},
-                                 {&Page::retryEnableForeach, &S::downloadLimitRetryEnableForeach},
-                                 {&Page::retryForeach, &S::downloadLimitRetryForeach},
-                                 {&Page::retryStop, &S::downloadLimitRetryStop},
-                                 {&Page::divideEnableDuration, &S::downloadDivideEnableDuration},
-                                 {&Page::divideDuration, &S::downloadDivideDuration},
-                                 {&Page::divideEnableByteCount, &S::downloadDivideEnableByteCount},
-                                 {&Page::divideByteCount, &S::downloadDivideByteCount}},
-                                {{&Page::path, &S::downloadBasePath}, {&Page::filename, &S::downloadFormatFilename}}};
+const SettingLinks<CConfigDownloadDlg> kDownloadLinks{{{&CConfigDownloadDlg::subFolder, &S::downloadBaseSubFolder},
+                                 {&CConfigDownloadDlg::underbar, &S::downloadFormatUnderbar},
+                                 {&CConfigDownloadDlg::fullwidth, &S::downloadFormatFullwidth},
+                                 {&CConfigDownloadDlg::limitEnable, &S::downloadLimitDownloadEnable},
+                                 {&CConfigDownloadDlg::limitMax, &S::downloadLimitDownloadMax},
+                                 {&CConfigDownloadDlg::retryMax, &S::downloadLimitRetryMax},
+                                 {&CConfigDownloadDlg::retryInterval, &S::downloadLimitRetryInterval},
+                                 {&CConfigDownloadDlg::retryEnableForeach, &S::downloadLimitRetryEnableForeach},
+                                 {&CConfigDownloadDlg::retryForeach, &S::downloadLimitRetryForeach},
+                                 {&CConfigDownloadDlg::retryStop, &S::downloadLimitRetryStop},
+                                 {&CConfigDownloadDlg::divideEnableDuration, &S::downloadDivideEnableDuration},
+                                 {&CConfigDownloadDlg::divideDuration, &S::downloadDivideDuration},
+                                 {&CConfigDownloadDlg::divideEnableByteCount, &S::downloadDivideEnableByteCount},
+                                 {&CConfigDownloadDlg::divideByteCount, &S::downloadDivideByteCount}},
+                                {{&CConfigDownloadDlg::path, &S::downloadBasePath}, {&CConfigDownloadDlg::filename, &S::downloadFormatFilename}}};
 
 }  // namespace
 
 void CConfigDownloadDlg::CopyFrom(const OptionValues& v) {
-  kLinks.CopyFrom(*this, v);
+  kDownloadLinks.CopyFrom(*this, v);
 }
 
-void CConfigDownloadDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
+void CConfigDownloadDlg::CopyTo(OptionValues& v) const { kDownloadLinks.CopyTo(*this, v); }
 
 std::wstring CConfigDownloadDlg::TidyFolder(std::wstring folder, const std::wstring& programFolder) {
   AppendSlashAfterLastPart(folder);

@@ -40,25 +40,24 @@ CConfigNetworkDlg::CConfigNetworkDlg(QWidget* parent) : ConfigPage(parent) {
 
 namespace {
 
-using Page = CConfigNetworkDlg;
-const SettingLinks<Page> kLinks{{{&Page::selectUserAgent, &OptionValues::networkBaseSelectUserAgent},
-                                 {&Page::enableProxy, &OptionValues::networkGlobalEnableProxy},
-                                 {&Page::timeout, &OptionValues::networkBaseTimeout},
-                                 {&Page::gzip, &OptionValues::networkGlobalGzip},
-                                 {&Page::localTimeout, &OptionValues::networkLocalTimeout}},
-                                {{&Page::userAgent, &OptionValues::networkBaseUserAgent},
-                                 {&Page::proxy, &OptionValues::networkGlobalProxy},
-                                 {&Page::host, &OptionValues::networkBaseHost}}};
+const SettingLinks<CConfigNetworkDlg> kNetworkLinks{{{&CConfigNetworkDlg::selectUserAgent, &OptionValues::networkBaseSelectUserAgent},
+                                 {&CConfigNetworkDlg::enableProxy, &OptionValues::networkGlobalEnableProxy},
+                                 {&CConfigNetworkDlg::timeout, &OptionValues::networkBaseTimeout},
+                                 {&CConfigNetworkDlg::gzip, &OptionValues::networkGlobalGzip},
+                                 {&CConfigNetworkDlg::localTimeout, &OptionValues::networkLocalTimeout}},
+                                {{&CConfigNetworkDlg::userAgent, &OptionValues::networkBaseUserAgent},
+                                 {&CConfigNetworkDlg::proxy, &OptionValues::networkGlobalProxy},
+                                 {&CConfigNetworkDlg::host, &OptionValues::networkBaseHost}}};
 
 }  // namespace
 
 void CConfigNetworkDlg::CopyFrom(const OptionValues& v) {
-  kLinks.CopyFrom(*this, v);
+  kNetworkLinks.CopyFrom(*this, v);
   builtInAgents = v.builtInUserAgents;
 }
 
 void CConfigNetworkDlg::CopyTo(OptionValues& v) const {
-  kLinks.CopyTo(*this, v);
+  kNetworkLinks.CopyTo(*this, v);
   v.builtInUserAgents = builtInAgents;
 }
 

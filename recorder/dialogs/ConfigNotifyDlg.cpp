@@ -36,24 +36,23 @@ CConfigNotifyDlg::CConfigNotifyDlg(QWidget* parent) : ConfigPage(parent) {
 
 namespace {
 
-using Page = CConfigNotifyDlg;
 using S = OptionValues;
-const SettingLinks<Page> kLinks{{{&Page::alarmEnable, &S::notifyAlarmEnable},
-                                 {&Page::alarmSystem, &S::notifyAlarmSystem},
-                                 {&Page::ypSuccess, &S::notifyYpSuccess},
-                                 {&Page::ypFail, &S::notifyYpFail},
-                                 {&Page::balloonEnable, &S::notifyBalloonEnable},
-                                 {&Page::balloonTimeout, &S::notifyBalloonTimeout}},
-                                {{&Page::alarmPath, &S::notifyAlarmPath}}};
+const SettingLinks<CConfigNotifyDlg> kNotifyLinks{{{&CConfigNotifyDlg::alarmEnable, &S::notifyAlarmEnable},
+                                 {&CConfigNotifyDlg::alarmSystem, &S::notifyAlarmSystem},
+                                 {&CConfigNotifyDlg::ypSuccess, &S::notifyYpSuccess},
+                                 {&CConfigNotifyDlg::ypFail, &S::notifyYpFail},
+                                 {&CConfigNotifyDlg::balloonEnable, &S::notifyBalloonEnable},
+                                 {&CConfigNotifyDlg::balloonTimeout, &S::notifyBalloonTimeout}},
+                                {{&CConfigNotifyDlg::alarmPath, &S::notifyAlarmPath}}};
 
 }  // namespace
 
 void CConfigNotifyDlg::CopyFrom(const OptionValues& v) {
-  kLinks.CopyFrom(*this, v);
+  kNotifyLinks.CopyFrom(*this, v);
   windows7 = v.balloonTimeOffered ? 1 : 0;
 }
 
-void CConfigNotifyDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
+void CConfigNotifyDlg::CopyTo(OptionValues& v) const { kNotifyLinks.CopyTo(*this, v); }
 
 void CConfigNotifyDlg::EnableSound() {
   const bool on = Control<QCheckBox>(1190)->isChecked();

@@ -23,17 +23,16 @@ CConfigPeerCastDlg::CConfigPeerCastDlg(QWidget* parent) : ConfigPage(parent) {
 
 namespace {
 
-using Page = CConfigPeerCastDlg;
-const SettingLinks<Page> kLinks{{{&Page::close, &OptionValues::peercastBaseClose},
-                                 {&Page::refresh, &OptionValues::peercastInfoRefresh},
-                                 {&Page::remove, &OptionValues::peercastInfoDelete}},
-                                {{&Page::path, &OptionValues::peercastBasePath}}};
+const SettingLinks<CConfigPeerCastDlg> kPeerCastLinks{{{&CConfigPeerCastDlg::close, &OptionValues::peercastBaseClose},
+                                 {&CConfigPeerCastDlg::refresh, &OptionValues::peercastInfoRefresh},
+                                 {&CConfigPeerCastDlg::remove, &OptionValues::peercastInfoDelete}},
+                                {{&CConfigPeerCastDlg::path, &OptionValues::peercastBasePath}}};
 
 }  // namespace
 
-void CConfigPeerCastDlg::CopyFrom(const OptionValues& v) { kLinks.CopyFrom(*this, v); }
+void CConfigPeerCastDlg::CopyFrom(const OptionValues& v) { kPeerCastLinks.CopyFrom(*this, v); }
 
-void CConfigPeerCastDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
+void CConfigPeerCastDlg::CopyTo(OptionValues& v) const { kPeerCastLinks.CopyTo(*this, v); }
 
 void CConfigPeerCastDlg::OnInitDialog() {
   SetText(*Control<QLineEdit>(1039), path);

@@ -41,22 +41,21 @@ CConfigShutDownDlg::CConfigShutDownDlg(QWidget* parent) : ConfigPage(parent) {
 
 namespace {
 
-using Page = CConfigShutDownDlg;
 using S = OptionValues;
-const SettingLinks<Page> kLinks{{{&Page::operationType, &S::shutdownOperationType},
-                                 {&Page::waitEnable, &S::shutdownWaitEnable},
-                                 {&Page::waitTime, &S::shutdownWaitTime},
-                                 {&Page::finalizeEnable, &S::shutdownFinalizeEnable},
-                                 {&Page::inactiveEnable, &S::shutdownInactiveEnable},
-                                 {&Page::inactiveExecute, &S::shutdownInactiveExecute},
-                                 {&Page::inactiveExpire, &S::shutdownInactiveExpire}},
+const SettingLinks<CConfigShutDownDlg> kShutDownLinks{{{&CConfigShutDownDlg::operationType, &S::shutdownOperationType},
+                                 {&CConfigShutDownDlg::waitEnable, &S::shutdownWaitEnable},
+                                 {&CConfigShutDownDlg::waitTime, &S::shutdownWaitTime},
+                                 {&CConfigShutDownDlg::finalizeEnable, &S::shutdownFinalizeEnable},
+                                 {&CConfigShutDownDlg::inactiveEnable, &S::shutdownInactiveEnable},
+                                 {&CConfigShutDownDlg::inactiveExecute, &S::shutdownInactiveExecute},
+                                 {&CConfigShutDownDlg::inactiveExpire, &S::shutdownInactiveExpire}},
                                 {}};
 
 }  // namespace
 
-void CConfigShutDownDlg::CopyFrom(const OptionValues& v) { kLinks.CopyFrom(*this, v); }
+void CConfigShutDownDlg::CopyFrom(const OptionValues& v) { kShutDownLinks.CopyFrom(*this, v); }
 
-void CConfigShutDownDlg::CopyTo(OptionValues& v) const { kLinks.CopyTo(*this, v); }
+void CConfigShutDownDlg::CopyTo(OptionValues& v) const { kShutDownLinks.CopyTo(*this, v); }
 
 void CConfigShutDownDlg::ApplyEnabling(bool withInactive) {
   const bool finalize = Control<QCheckBox>(1142)->isChecked();

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr std::array<const wchar_t*, 20> kCaptions{
+constexpr std::array<const wchar_t*, 20> kDownloadCaptions{
     L"チャンネル名", L"ダウンロードステータス", L"リトライ", L"開始時刻", L"終了時刻", L"ファイルパス", L"タイプ",
     L"サンプルタイム", L"サンプルサイズ", L"現在のビットレート", L"平均ビットレート", L"ビットレート",
     L"ビットレート(YPの表示)", L"チャンネル詳細", L"リスナー/リレー", L"配信時間", L"YP", L"フィルタ", L"ID", L"TIP"};
 
-const HeaderColumnMenu kHeaderMenu{CDownloadListCtrl::kCommandHeaderSettings, CDownloadListCtrl::kCommandAllColumns,
+const HeaderColumnMenu kDownloadHeaderMenu{CDownloadListCtrl::kCommandHeaderSettings, CDownloadListCtrl::kCommandAllColumns,
                                    CDownloadListCtrl::kCommandCompactColumns, CDownloadListCtrl::kCommandFirstColumn,
-                                   kCaptions, 2};
+                                   kDownloadCaptions, 2};
 
 }  // namespace
 
@@ -72,7 +72,7 @@ void CDownloadListCtrl::StretchColumn() {
 }
 
 std::vector<qvl::ui::MenuItemSpec> CDownloadListCtrl::HeaderMenuTable() const {
-  return kHeaderMenu.Build(settings_.downloadColumns);
+  return kDownloadHeaderMenu.Build(settings_.downloadColumns);
 }
 
 void CDownloadListCtrl::OnHeaderRightButton() {

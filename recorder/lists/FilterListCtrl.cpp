@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr std::array<const wchar_t*, 17> kCaptions{
+constexpr std::array<const wchar_t*, 17> kFilterCaptions{
     L"チェックボックス", L"フィルタ名", L"基本検索", L"AND検索", L"NOT検索", L"共通", L"お気に入り", L"ダウンロード",
     L"無視", L"通知", L"音声", L"ビットレート", L"リスナー", L"リレー", L"配信時間", L"新着", L"再生"};
 
-const HeaderColumnMenu kHeaderMenu{CFilterListCtrl::kCommandHeaderSettings, CFilterListCtrl::kCommandAllColumns,
+const HeaderColumnMenu kFilterHeaderMenu{CFilterListCtrl::kCommandHeaderSettings, CFilterListCtrl::kCommandAllColumns,
                                    CFilterListCtrl::kCommandCompactColumns, CFilterListCtrl::kCommandFirstColumn,
-                                   kCaptions, 3};
+                                   kFilterCaptions, 3};
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void CFilterListCtrl::StretchColumn() {
 }
 
 std::vector<qvl::ui::MenuItemSpec> CFilterListCtrl::HeaderMenuTable() const {
-  return kHeaderMenu.Build(settings_.filterColumns);
+  return kFilterHeaderMenu.Build(settings_.filterColumns);
 }
 
 void CFilterListCtrl::OnHeaderRightButton() {

@@ -135,6 +135,8 @@ public:
   void OnClearEndedChannels();
   void OnMarkAllNew();
   void OnNotificationLog();
+  // The display dialog on a page (-1: the page shown last), marked as the open modal dialog.
+  void OnViewSettings(int page);
   void OnSortMenu(int id);
   void OnTemplateMenu(int id);
   void OnSysCommand(int systemCommand);

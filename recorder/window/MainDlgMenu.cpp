@@ -68,11 +68,7 @@ void CMainDlg::RegisterMenuCommands() {
   commands.On(kCmdWebSearch, [this] { OnWebSearch(); });
   for (const auto& [id, page] : {std::pair{int{kCmdDisplaySettings}, -1}, std::pair{int{kCmdTemplateSettings}, 4},
                                  std::pair{int{kCmdSortSettings}, 5}}) {
-    commands.On(id, [this, page = page] {
-      WithDialogOpen(app_, [this, page] {
-        if (runDisplayDialog) runDisplayDialog(page);
-      });
-    });
+    commands.On(id, [this, page = page] { OnViewSettings(page); });
   }
   commands.OnRange(kCmdSortFirst, kCmdSortLast, [this](int id) { OnSortMenu(id); });
   commands.OnRange(kCmdTemplateFirst, kCmdTemplateLast, [this](int id) { OnTemplateMenu(id); });
@@ -326,6 +322,12 @@ void CMainDlg::OnNotificationLog() {
   const std::wstring log = notifications.GetLogText();
   WithDialogOpen(app_, [this, &log] {
     if (showTextWindow) showTextWindow(L"通知ログ", log);
+  });
+}
+
+void CMainDlg::OnViewSettings(int page) {
+  WithDialogOpen(app_, [this, page] {
+    if (runDisplayDialog) runDisplayDialog(page);
   });
 }
 

@@ -24,9 +24,7 @@ void CMainDlg::ConnectPages() {
   CDownloadDlg& download = *downloadPage_;
   const auto paneZero = [this](const std::wstring& text) { SetPaneText(0, text); };
   const auto clipboard = [this](const std::wstring& text) { return CopyToClipboard(text); };
-  const auto display = [this](int page) {
-    if (runDisplayDialog) runDisplayDialog(page);
-  };
+  const auto display = [this](int page) { OnViewSettings(page); };
 
   app_.setChannelRows = [this](int rows) {
     channelRows = rows;

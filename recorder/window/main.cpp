@@ -92,11 +92,12 @@ int main(int argc, char** argv) {
     about.openUrl = [&store, &app](const std::wstring& url) { OpenUrlWithBrowser(store, url, false, app.programFolder); };
     about.DoModal();
   };
-  dialog.showTextWindow = [&dialog](const std::wstring& title, const std::wstring& text) {
-    CTextDlg window(&dialog);
-    window.title = title;
-    window.SetText(text);
-    window.DoModal();
+  // One text window as well: it reopens with the size it had when last closed.
+  CTextDlg textWindow(&dialog);
+  dialog.showTextWindow = [&textWindow](const std::wstring& title, const std::wstring& text) {
+    textWindow.title = title;
+    textWindow.SetText(text);
+    textWindow.DoModal();
   };
 
   // Logout and SIGTERM close the window as the exit command does, so nothing is lost.

@@ -8,6 +8,7 @@
 
 #include "platform/asf/AsfHeader.h"
 #include "platform/asf/ByteReader.h"
+#include "platform/asf/ByteWriter.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/main/TempDir.h"
 
@@ -108,6 +109,41 @@ void AppendChunk(std::vector<std::uint8_t>& out, std::uint16_t type, std::uint32
     u16(len);
   }
   out.insert(out.end(), payload.begin(), payload.end());
+}
+
+std::vector<std::uint8_t> ObjectStartPacket(std::uint16_t stream, std::uint32_t objectSize,
+                                            std::uint32_t packetSize) {
+  std::vector<std::uint8_t> p;
+  asf::ByteWriter w(p);
+  w.U8(0x82);  // error correction data, 2 bytes
+  w.U16(0);
+  w.U8(0x10);  // one payload, a 2-byte padding length
+  w.U8(0x5D);  // replicated data length, object number and stream number in a byte, offset in 4
+  w.U16(0);    // padding
+  w.U32(0);    // send time
+  w.U16(0);    // duration
+  w.U8(static_cast<std::uint8_t>(0x80 | stream));
+  w.U8(0);   // object number
+  w.U32(0);  // offset into the object
+  w.U8(8);
+  w.U32(objectSize);
+  w.U32(0);  // presentation time
+  if (p.size() < packetSize) w.Zeros(packetSize - p.size());
+  return p;
+}
+
+std::vector<std::uint8_t> ExtendedStreamProperties(std::uint16_t stream, std::uint32_t maxObjectSize) {
+  std::vector<std::uint8_t> body;
+  asf::ByteWriter w(body);
+  w.Zeros(40);  // start and end time, bitrates, buffer sizes and fullness
+  w.U32(maxObjectSize);
+  w.U32(0);  // flags
+  w.U16(stream);
+  w.U16(0);  // language index
+  w.U64(0);  // average time per frame
+  w.U16(0);  // stream names
+  w.U16(0);  // payload extension systems
+  return body;
 }
 
 std::vector<std::uint8_t> Frame(const AsfParts& parts, bool withEnd) {

@@ -40,6 +40,14 @@ AsfParts SplitFile(const std::vector<std::uint8_t>& file);
 // One chunk of MMS-over-HTTP framing.
 void AppendChunk(std::vector<std::uint8_t>& out, std::uint16_t type, std::uint32_t sequence,
                  const std::vector<std::uint8_t>& payload);
+// A data packet of packetSize bytes with one payload: the start of an object of objectSize bytes
+// on the given stream (the rest of the packet its first bytes).
+std::vector<std::uint8_t> ObjectStartPacket(std::uint16_t stream, std::uint32_t objectSize,
+                                            std::uint32_t packetSize);
+// The body of an extended stream properties object (a header extension child) declaring a
+// stream's maximum object size.
+std::vector<std::uint8_t> ExtendedStreamProperties(std::uint16_t stream, std::uint32_t maxObjectSize);
+
 // "$H", every packet as "$D", then "$E" when withEnd.
 std::vector<std::uint8_t> Frame(const AsfParts& parts, bool withEnd = true);
 

@@ -52,18 +52,20 @@ std::string RunProgram(const std::vector<std::string>& argv, int* status) {
   return output;
 }
 
-std::filesystem::path MakeFlv(const FlvSpec& spec) {
+std::filesystem::path MakeFlv(const FlvSpec& spec) { return MakeClip(spec, "flv", "flv"); }
+
+std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, const std::string& extension) {
   static std::mutex lock;
   static std::map<std::string, std::filesystem::path> made;
-  const std::string key = std::to_string(spec.seconds) + "-" + std::to_string(spec.gop) + "-" + spec.size + "-" +
-                          (spec.audio ? "a" : "") + (spec.video ? "v" : "");
+  const std::string key = std::to_string(spec.seconds) + "-" + std::to_string(spec.gop) + "-" + std::to_string(spec.rate) + "-" + spec.size + "-" +
+                          (spec.audio ? "a" : "") + (spec.video ? "v" : "") + "." + extension;
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
-  const auto path = CacheFolder() / ("fixture-" + key + ".flv");
+  const auto path = CacheFolder() / ("fixture-" + key);
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   const std::string seconds = std::to_string(spec.seconds);
   if (spec.video) {
-    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=25"});
+    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=" + std::to_string(spec.rate)});
   }
   if (spec.audio) argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
   if (spec.video) {
@@ -71,7 +73,7 @@ std::filesystem::path MakeFlv(const FlvSpec& spec) {
                              "-keyint_min", std::to_string(spec.gop), "-sc_threshold", "0", "-pix_fmt", "yuv420p"});
   }
   if (spec.audio) argv.insert(argv.end(), {"-c:a", "aac", "-b:a", "64k"});
-  argv.insert(argv.end(), {"-t", seconds, "-f", "flv", path.string()});
+  argv.insert(argv.end(), {"-t", seconds, "-f", format, path.string()});
   int status = -1;
   RunProgram(argv, &status);
   std::filesystem::path result = status == 0 ? path : std::filesystem::path();

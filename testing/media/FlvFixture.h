@@ -11,7 +11,8 @@ namespace qvl::testing {
 
 struct FlvSpec {
   int seconds = 4;
-  int gop = 25;  // frames per keyframe at 25 frames per second
+  int gop = 25;  // frames per keyframe
+  int rate = 25;  // frames per second
   std::string size = "160x120";
   bool audio = true;
   bool video = true;
@@ -19,6 +20,9 @@ struct FlvSpec {
 
 // Path of an FLV made for spec; made once per process. Empty when ffmpeg failed.
 std::filesystem::path MakeFlv(const FlvSpec& spec = {});
+// The same clip in another container ffmpeg writes ("mp4", "matroska", "avi", ...), with the
+// extension given; H.264 and AAC as in the FLV.
+std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, const std::string& extension);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 

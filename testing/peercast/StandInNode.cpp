@@ -1,6 +1,7 @@
 #include "testing/peercast/StandInNode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "testing/media/FlvFixture.h"
@@ -204,6 +205,7 @@ void StandInNode::ServeStream(const std::string& id, RawHttpServer::Connection& 
   }
   if (!c.Write(Head(200, "OK", headers))) return;
   const auto& bytes = channel->stream;
+  const auto begun = std::chrono::steady_clock::now();
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     if (sent >= channel->stallAfter && !released_) {
@@ -223,6 +225,14 @@ void StandInNode::ServeStream(const std::string& id, RawHttpServer::Connection& 
     }
     if (!c.Write(piece)) return;
     sent = limit;
+    if (channel->bytesPerSecond > 0) {
+      // A relay passes the stream on at its own pace.
+      const auto due = begun + std::chrono::microseconds(sent * 1000000 / channel->bytesPerSecond);
+      for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+        if (!c.Wait(static_cast<int>(std::clamp<long long>(left, 1, 50)))) return;
+      }
+    }
   }
   if (chunked) c.Write("0\r\n\r\n");
 }

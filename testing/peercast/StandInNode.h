@@ -24,6 +24,8 @@ public:
     std::vector<std::uint8_t> stream;  // the whole stream body
     // Bytes per write; the node sends as fast as the reader takes them.
     std::size_t chunk = 16384;
+    // Bytes per second the node sends at most, as a live relay does; 0 sends as fast as read.
+    std::size_t bytesPerSecond = 0;
     // After this many bytes the stream stalls until the node stops or Release() is called;
     // SIZE_MAX never stalls.
     std::size_t stallAfter = SIZE_MAX;

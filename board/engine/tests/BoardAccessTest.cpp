@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "board/engine/tests/EncodedText.h"
 #include "board/engine/BaseBBS.h"
 #include "board/engine/HttpClient.h"
 #include "board/engine/ShitarabaBBS.h"
@@ -11,8 +12,6 @@ namespace {
 
 using qvl::testing::BoardServer;
 
-std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
-std::string Euc(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 51932); }
 
 std::string DatLine(int n, const std::wstring& title = L"") {
   return Sjis(L"名無しさん<>sage<>2024/09/10(火) 07:22:" + std::to_wstring(10 + n % 40) + L".16 ID:id" +

@@ -2,7 +2,7 @@
 
 #include "board/engine/BoardControl.h"
 
-namespace {
+namespace board_control_test {
 
 std::wstring ApplyMessageRules(std::wstring text, bool enableAll = false) {
   auto rules = bbs::BoardControl::DefaultMessageRules();

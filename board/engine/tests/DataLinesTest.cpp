@@ -4,7 +4,7 @@
 #include "board/engine/CharRefTable.h"
 #include "board/engine/ShitarabaBBS.h"
 
-namespace {
+namespace data_lines_test {
 
 // Objects for the parsers only: an address that is refused fetches nothing.
 struct Parsers : ::testing::Test {

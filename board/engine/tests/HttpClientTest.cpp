@@ -5,7 +5,7 @@
 #include "testing/http/RawHttpServer.h"
 #include "testing/http/TestHttpServer.h"
 
-namespace {
+namespace http_client_test {
 
 std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 

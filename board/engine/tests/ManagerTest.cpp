@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "board/engine/tests/EncodedText.h"
 #include "board/engine/BBSManager.h"
 #include "common/utl/Mlang.h"
 #include "testing/board/BoardServer.h"
 
-namespace {
+namespace manager_test {
 
 using qvl::testing::BoardServer;
 
-std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
 
 std::string Line(int n, const std::wstring& id = L"", const std::wstring& message = L"") {
   return Sjis(L"名無し<><>2024/09/10(火) 07:22:22.16" + (id.empty() ? L"" : L" ID:" + id) + L"<> " +

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "board/engine/tests/EncodedText.h"
 #include "board/engine/BBSOperator.h"
 #include "board/engine/BBSSkin.h"
 #include "common/utl/Mlang.h"
@@ -19,7 +20,6 @@ using qvl::testing::BoardServer;
 using qvl::testing::PostDesk;
 using namespace std::chrono_literals;
 
-std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
 
 std::string Line(int n, const std::wstring& message = L"") {
   return Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA000" + std::to_wstring(n % 2) + L"<> " +

@@ -2,6 +2,7 @@
 
 #include <boost/regex.hpp>
 
+#include "board/engine/tests/EncodedText.h"
 #include "board/engine/BBSManager.h"
 #include "board/engine/BaseBBS.h"
 #include "board/engine/ShitarabaBBS.h"
@@ -16,8 +17,6 @@ using qvl::testing::BoardServer;
 using qvl::testing::PostDesk;
 using Outcome = PostDesk::Outcome;
 
-std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
-std::string Euc(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 51932); }
 
 struct Posting : ::testing::Test {
   BoardServer server;

@@ -3,7 +3,7 @@
 #include "board/engine/BoardInfo.h"
 #include "board/engine/ResInfo.h"
 
-namespace {
+namespace records_test {
 
 TEST(Records, Defaults) {
   const bbs::BoardInfo info;

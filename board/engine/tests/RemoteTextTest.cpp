@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "board/engine/tests/EncodedText.h"
 #include "board/engine/BaseBBS.h"
 #include "board/engine/RemoteText.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "common/utl/Mlang.h"
 #include "testing/board/BoardServer.h"
 
-namespace {
+namespace remote_text_test {
 
 using qvl::testing::BoardServer;
 
@@ -30,6 +31,11 @@ TEST(RemoteText, MessageKeepsBoardMarkupAndDisarmsTheRest) {
       {L"<img alt=\">\" onerror=alert(1)>", L"&quot; onerror=alert(1)&gt;"},
       {L"a < b > c \" & d &x &#; &#12", L"a &lt; b &gt; c &quot; &amp; d &amp;x &amp;#; &amp;#12"},
       {L"<!-- c -->x<!DOCTYPE html>", L"x"},
+      // A kept tag's name ends at '>', '/' or a blank; run on, it is text.
+      {L"<b=>x<u=>y<b==>", L"&lt;b=&gt;x&lt;u=&gt;y&lt;b==&gt;"},
+      {L"</b=>x<br:x><font=red>", L"&lt;/b=&gt;x&lt;br:x&gt;&lt;font=red&gt;"},
+      {L"<b\t>x</b ><br/><u class=x>", L"<b\t>x</b ><br/><u>"},
+      {L"<bx>x<div=a>y", L"xy"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(bbs::SanitizeMessage(in), out) << in;
 }
@@ -37,11 +43,11 @@ TEST(RemoteText, MessageKeepsBoardMarkupAndDisarmsTheRest) {
 TEST(RemoteText, NameKeepsBoldOnlyAndPlainFieldsKeepNoTag) {
   EXPECT_EQ(bbs::SanitizeName(L"名無しさん</b>◆trip<b>"), L"名無しさん</b>◆trip<b>");
   EXPECT_EQ(bbs::SanitizeName(L"<a href=\"javascript:x\">n</a><i>i</i><b onclick=x>b</b>"), L"ni<b>b</b>");
+  EXPECT_EQ(bbs::SanitizeName(L"<b=>n<i=>"), L"&lt;b=&gt;n");
   EXPECT_EQ(bbs::SanitizePlain(L"<b>sage</b>\"&"), L"sage&quot;&amp;");
   EXPECT_EQ(bbs::SanitizePlain(L"2024/09/10(火) 07:22:22.16"), L"2024/09/10(火) 07:22:22.16");
 }
 
-std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
 
 struct HostileDat : ::testing::Test {
   BoardServer server;

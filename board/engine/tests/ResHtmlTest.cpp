@@ -3,7 +3,7 @@
 #include "board/engine/LinkTarget.h"
 #include "board/engine/ResHtmlFormatter.h"
 
-namespace {
+namespace res_html_test {
 
 using bbs::Range;
 

@@ -8,7 +8,7 @@
 #include "common/utl/TextUtility.h"
 #include "common/utl/ThreadSkin.h"
 
-namespace {
+namespace skin_test {
 
 using qvl::RGB;
 

@@ -10,7 +10,7 @@
 #include "board/engine/SyncThread.h"
 #include "board/engine/SyncValue.h"
 
-namespace {
+namespace sync_test {
 
 TEST(SyncOptional, AbsentLeavesOutputAndResetClears) {
   utl::SyncOptional<int> v;

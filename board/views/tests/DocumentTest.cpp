@@ -10,7 +10,7 @@
 #include "board/views/tests/ViewTestApp.h"
 #include "platform/ui/PlainText.h"
 
-namespace {
+namespace document_test {
 
 class ProbeView : public CCustomDHtmlDialog {
 public:

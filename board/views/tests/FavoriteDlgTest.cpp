@@ -7,7 +7,7 @@
 #include "board/views/TemplateListCtrl.h"
 #include "board/views/tests/ViewTestApp.h"
 
-namespace {
+namespace favorite_dlg_test {
 
 struct FavoriteDlgTest : ::testing::Test {
   QApplication& app = ViewTestApp();

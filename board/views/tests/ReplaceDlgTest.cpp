@@ -11,7 +11,7 @@
 #include "platform/ui/PlainText.h"
 #include "board/views/tests/ViewTestApp.h"
 
-namespace {
+namespace replace_dlg_test {
 
 struct ReplaceDlgTest : ::testing::Test {
   void SetUp() override { ViewTestApp(); }

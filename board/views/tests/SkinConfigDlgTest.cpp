@@ -10,7 +10,7 @@
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/PropertyItem.h"
 
-namespace {
+namespace skin_config_dlg_test {
 
 using qvl::RGB;
 using Item = qvl::ui::PropertyItem;

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "board/engine/BBSOperator.h"
 #include "common/callbacks/BoardCallbacks.h"
@@ -29,7 +31,7 @@
 #include "common/utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
 
-namespace {
+namespace thread_view_test {
 
 using qvl::testing::BoardServer;
 
@@ -57,13 +59,7 @@ struct Board {
 
   Board() {
     server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
-    server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (5)\n"));
-    server.SetFile("/b/dat/1700000000.dat",
-                   Line(1, L"最初の書き込み") + Line(2, L"&gt;&gt;1 へのレス") + Line(3, L"http://127.0.0.1:9/page を見て") +
-                       Line(4, L"<script>document.title='ran'</script><img src=\"http://127.0.0.1:9/x.png\" "
-                               L"onerror=\"document.title='img'\"><a href=\"javascript:document.title='js'\" "
-                               L"onmouseover=\"document.title='over'\">j</a>猫") +
-                       Line(5, L"猫と犬 猫"));
+    NewThread();
     control.userAgent = L"ua";
     control.timeout = 3000;
     control.block = false;
@@ -84,7 +80,24 @@ struct Board {
     };
   }
   ~Board() { op.StopAll(); }
-  std::wstring ThreadUrl() { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
+
+  // A thread of its own for every test, with the same five posts, so no test counts what another
+  // one appended.
+  void NewThread() {
+    key = std::to_string(1700001000 + serial++);
+    server.SetFile("/b/subject.txt", Sjis(std::wstring(key.begin(), key.end()) + L".dat<>スレ (5)\n"));
+    server.SetFile(DatPath(),
+                   Line(1, L"最初の書き込み") + Line(2, L"&gt;&gt;1 へのレス") + Line(3, L"http://127.0.0.1:9/page を見て") +
+                       Line(4, L"<script>document.title='ran'</script><img src=\"http://127.0.0.1:9/x.png\" "
+                               L"onerror=\"document.title='img'\"><a href=\"javascript:document.title='js'\" "
+                               L"onmouseover=\"document.title='over'\">j</a>猫") +
+                       Line(5, L"猫と犬 猫"));
+  }
+  std::string DatPath() const { return "/b/dat/" + key + ".dat"; }
+  std::wstring ThreadUrl() { return server.WideUrl("/test/read.cgi/b/" + key + "/"); }
+
+  std::string key;
+  int serial = 0;
 };
 
 Board& TheBoard() {
@@ -98,10 +111,7 @@ protected:
     ViewTestApp();
     TheBoard();
     view = new CBrowserDlg;
-    view->resize(600, 400);
     view->show();
-    TheBoard().op.Open(TheBoard().ThreadUrl(), TheBoard().control, false);
-    ASSERT_TRUE(WaitUntil([] { return view->Rendered() == 5 && !view->IsLoading(); }));
   }
   static void TearDownTestSuite() {
     CExtractDlg::DestroyAll();
@@ -109,12 +119,56 @@ protected:
     view = nullptr;
     ViewEnvironment::Get().trackMenu = nullptr;
   }
-  void TearDown() override { ViewEnvironment::Get().trackMenu = nullptr; }
+  // Every test starts on a fresh thread of five posts, in a view of the same size and settings.
+  void SetUp() override {
+    auto& board = TheBoard();
+    savedConfig_ = board.config;
+    view->Popup().CloseAll();
+    view->resize(600, 400);
+    board.NewThread();
+    const int documents = view->DocumentsCompleted();
+    board.op.Open(board.ThreadUrl(), board.control, false);
+    ASSERT_TRUE(WaitUntil([&] {
+      return view->DocumentsCompleted() > documents && view->Rendered() == 5 && !view->IsLoading() &&
+             !view->ChunkTimerActive();
+    }));
+  }
+  void TearDown() override {
+    auto& env = ViewEnvironment::Get();
+    env.trackMenu = nullptr;
+    env.mainKey = nullptr;
+    env.mainWindow = {};
+    env.player = true;
+    view->progress = [](int) {};
+    TheBoard().config = savedConfig_;
+    CExtractDlg::DestroyAll();
+  }
+
+  // Posts 6 and 7: with them the ID AAAA0001 has four posts (1, 3, 5, 7) and 猫 is in four places.
+  static void AppendTwoPosts() {
+    auto& board = TheBoard();
+    board.server.AppendFile(board.DatPath(), Line(6, L"&gt;&gt;2 追加 猫") + Line(7, L"犬"));
+    ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
+    ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 7 && !view->ChunkTimerActive(); }));
+  }
 
   static void Hover(CCustomDHtmlDialog& in, const QString& selector) {
     Eval(in, QStringLiteral("document.querySelector(%1).dispatchEvent(new MouseEvent('mouseover', {bubbles: true}))")
                  .arg("'" + selector + "'"));
   }
+  // Hovers until the popup has taken the request (a hover reaches it asynchronously), then waits
+  // for it to show without hovering again, as a mouse entering a link does.
+  static void HoverUntilShown(CCustomDHtmlDialog& in, const QString& selector,
+                              const std::function<CPopupBrowserDlg*()>& popup, int count) {
+    ASSERT_TRUE(WaitUntil([&] {
+      if (popup() && popup()->HasRequest()) return true;
+      Hover(in, selector);
+      return false;
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return popup()->RenderedCount() == count && popup()->Shown(); }))
+        << popup()->RenderedCount();
+  }
+  sl::DetailConfig savedConfig_;
   static CBrowserDlg* view;
 };
 CBrowserDlg* ThreadView::view = nullptr;
@@ -125,10 +179,7 @@ TEST_F(ThreadView, RendersThreadAndAppendsNewPostsWithoutReload) {
   const int documents = view->DocumentsCompleted();
   const QUrl page = view->Page()->url();
 
-  auto& board = TheBoard();
-  board.server.AppendFile("/b/dat/1700000000.dat", Line(6, L"&gt;&gt;2 追加 猫") + Line(7, L"犬"));
-  ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
-  ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 7; }));
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
   EXPECT_EQ(Count(*view, "div[id^=\"res:\"]"), 7);
   EXPECT_EQ(view->DocumentsCompleted(), documents);  // appended by script, never reloaded
   EXPECT_EQ(view->Page()->url(), page);
@@ -170,47 +221,58 @@ TEST_F(ThreadView, PlainLinkClickOpensOnlyHttpOutward) {
 }
 
 TEST_F(ThreadView, AnchorHoverShowsPopupWithTheResponse) {
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
   auto& popup = view->Popup();
-  ASSERT_TRUE(WaitUntil([&] {
-    if (popup.RenderedCount() == 1 && popup.Shown()) return true;
-    Hover(*view, "div[id=\"res:2\"] .message a[class^=\"anchor:\"]");
-    return false;
-  }));
+  auto top = [&] { return &popup; };
+  ASSERT_NO_FATAL_FAILURE(HoverUntilShown(*view, "div[id=\"res:2\"] .message a[class^=\"anchor:\"]", top, 1));
   EXPECT_EQ(popup.LinkClass(), L"anchor:1");
   EXPECT_TRUE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("最初の書き込み")));
   popup.CloseAll();
   EXPECT_FALSE(popup.Shown());
 
   // An ID link: every post of that ID.
-  ASSERT_TRUE(WaitUntil([&] {
-    if (popup.RenderedCount() == 4 && popup.Shown()) return true;
-    Hover(*view, "div[id=\"res:3\"] a[class=\"id:AAAA0001\"]");
-    return false;
-  }));
+  const QString idLink = QStringLiteral("div[id=\"res:3\"] a[class=\"id:AAAA0001\"]");
+  ASSERT_NO_FATAL_FAILURE(HoverUntilShown(*view, idLink, top, 4));
   EXPECT_EQ(popup.LinkClass(), L"id:AAAA0001");
   // The same link inside the popup shows the same posts in a child, which opens no further level.
-  ASSERT_TRUE(WaitUntil([&] {
-    if (popup.Child() && popup.Child()->RenderedCount() == 4 && popup.Child()->Shown()) return true;
-    Hover(popup, "a[class=\"id:AAAA0001\"]");
-    return false;
-  }));
+  ASSERT_NO_FATAL_FAILURE(HoverUntilShown(popup, "a[class=\"id:AAAA0001\"]", [&] { return popup.Child(); }, 4));
   auto& child = *popup.Child();
   Hover(child, "a[class=\"id:AAAA0001\"]");
   Eval(child, "0");
   EXPECT_EQ(child.Child(), nullptr);
   popup.CloseAll();
   EXPECT_FALSE(child.Shown());
-  ASSERT_TRUE(WaitUntil([&] {
-    if (popup.RenderedCount() == 4 && popup.Shown()) return true;
-    Hover(*view, "div[id=\"res:3\"] a[class=\"id:AAAA0001\"]");
-    return false;
-  }));
+  ASSERT_NO_FATAL_FAILURE(HoverUntilShown(*view, idLink, top, 4));
   // Moving far from the link hides it again.
   view->Popup().OnParentMouseMove(QPoint(-1000, -1000));
   EXPECT_FALSE(popup.Shown());
 }
 
+TEST_F(ThreadView, HoveringALinkAgainWhileItsPopupLoadsKeepsTheLoad) {
+  auto& popup = view->Popup();
+  ViewBridge::Link anchor;
+  anchor.className = QStringLiteral("anchor:1");
+  anchor.left = 10, anchor.top = 20, anchor.right = 40, anchor.bottom = 34;
+  ViewBridge::Link other = anchor;
+  other.className = QStringLiteral("anchor:2");
+  const auto& settings = TheBoard().config.popup;
+  const int before = popup.Requests();
+  ASSERT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
+  EXPECT_EQ(popup.Requests(), before + 1);
+  ASSERT_TRUE(WaitUntil([&] { return popup.Shown(); }));
+  EXPECT_EQ(popup.RenderedCount(), 1);
+  // Once shown, a new hover is a new request; so is another link while one is on its way.
+  ASSERT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
+  ASSERT_TRUE(popup.ShowForLink(nullptr, other, settings));
+  EXPECT_EQ(popup.Requests(), before + 3);
+  ASSERT_TRUE(WaitUntil([&] { return !popup.ShowPending(); }));
+  EXPECT_EQ(popup.LinkClass(), L"anchor:2");
+  popup.CloseAll();
+}
+
 TEST_F(ThreadView, IdMenuOpensExtractionOfThatId) {
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
   std::vector<std::wstring> shown;
   ViewEnvironment::Get().trackMenu = [&](QMenu& menu, const QPoint&) {
     for (QAction* a : menu.actions()) shown.push_back(a->isSeparator() ? L"-" : qvl::ui::FromQString(a->text()));
@@ -233,6 +295,7 @@ TEST_F(ThreadView, IdMenuOpensExtractionOfThatId) {
 }
 
 TEST_F(ThreadView, SearchDialogFindsWrapsAndExtracts) {
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
   CSearchDlg search;
   search.targetView = view;
   auto findAnd = [&](bool forward) {
@@ -378,6 +441,7 @@ TEST_F(ThreadView, SearchEnterWithEmptyTextClosesWithoutExtraction) {
 }
 
 TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
   auto& board = TheBoard();
   board.config.board.def = 3;
   board.config.board.partial = 2;
@@ -399,6 +463,7 @@ TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
 }
 
 TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
   auto& board = TheBoard();
   board.config.scroll.latest = false;
   board.config.scroll.positionLatest = true;
@@ -410,7 +475,7 @@ TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
   };
   view->ScrollToBottom();
   ASSERT_TRUE(WaitUntil(atBottom));
-  board.server.AppendFile("/b/dat/1700000000.dat", Line(8, L"もう一つ<br>二行目<br>三行目"));
+  board.server.AppendFile(board.DatPath(), Line(8, L"もう一つ<br>二行目<br>三行目"));
   ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
   ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 8 && !view->ChunkTimerActive(); }));
   EXPECT_FALSE(view->ScrollTimerActive());
@@ -421,7 +486,7 @@ TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
   board.config.scroll.positionLatest = false;
   Eval(*view, "window.scrollTo(0, 0)");
   ASSERT_TRUE(WaitUntil([&] { return !atBottom(); }));
-  board.server.AppendFile("/b/dat/1700000000.dat", Line(9, L"最後"));
+  board.server.AppendFile(board.DatPath(), Line(9, L"最後"));
   ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
   ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 9; }));
   ASSERT_TRUE(WaitUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
@@ -440,7 +505,8 @@ TEST_F(ThreadView, OldExtractionWarnsAfterTheThreadChanged) {
   const std::wstring described = extract.StatusText();
   EXPECT_EQ(described, L"レス数:1 抽出アンカー:\">>2\"");
 
-  board.server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (9)\n1700000100.dat<>別スレ (2)\n"));
+  board.server.SetFile("/b/subject.txt", Sjis(std::wstring(board.key.begin(), board.key.end()) +
+                                              L".dat<>スレ (5)\n1700000100.dat<>別スレ (2)\n"));
   board.server.SetFile("/b/dat/1700000100.dat", Line(1, L"別スレ") + Line(2, L"&gt;&gt;1"));
   board.op.Open(board.server.WideUrl("/test/read.cgi/b/1700000100/"), board.control, false);
   ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 2 && !view->IsLoading(); })) << view->Rendered();

@@ -7,7 +7,7 @@
 #include "board/views/ViewMenu.h"
 #include "common/utl/ThreadSkin.h"
 
-namespace {
+namespace view_parts_test {
 
 TEST(PopupPlace, AboveBelowTopOrBeside) {
   const QRect work(0, 0, 800, 600);

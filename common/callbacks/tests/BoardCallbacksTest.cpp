@@ -6,7 +6,7 @@
 #include "board/engine/BBSOperator.h"
 #include "common/callbacks/BoardCallbacks.h"
 
-namespace {
+namespace board_callbacks_test {
 
 // Stands in for the window layer's handle: whatever posts a command serves as a view.
 // A program's pair of one operator and its hub, declared in that order as the programs do.

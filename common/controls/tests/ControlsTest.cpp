@@ -21,7 +21,7 @@
 #include "common/controls/ListTextModel.h"
 #include "common/controls/ShortcutEdit.h"
 
-namespace {
+namespace controls_test {
 
 class ControlsTest : public ::testing::Test {
 protected:

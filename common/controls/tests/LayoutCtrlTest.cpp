@@ -11,7 +11,7 @@
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/PaintUtility.h"
 
-namespace {
+namespace layout_ctrl_test {
 
 QRect Span(int from, int to, bool vertical, int across) {
   return vertical ? QRect(from, 0, to - from, across) : QRect(0, from, across, to - from);

@@ -12,7 +12,7 @@
 
 using namespace layout;
 
-namespace {
+namespace layout_test {
 
 // An element of a fixed size, so the arithmetic does not depend on fonts.
 class Box : public BaseElement {

@@ -16,7 +16,7 @@
 #include "common/controls/CustomListCtrl.h"
 #include "common/utl/Logger.h"
 
-namespace {
+namespace log_dlg_test {
 
 class LogDlgTest : public ::testing::Test {
 protected:

@@ -4,7 +4,7 @@
 
 #include "common/utl/DateTimeText.h"
 
-namespace {
+namespace date_time_text_test {
 
 utl::DateTime At(int y, int mo, int d, int h, int mi, int s) {
   return utl::DateTime(boost::gregorian::date(y, mo, d), boost::posix_time::time_duration(h, mi, s));

@@ -5,7 +5,7 @@
 
 #include "common/utl/LineSplit.h"
 
-namespace {
+namespace line_split_test {
 
 std::vector<std::wstring> Lines(const std::wstring& text, bool mode) {
   std::vector<std::wstring> lines;

@@ -2,7 +2,7 @@
 
 #include "common/utl/LogicalCompare.h"
 
-namespace {
+namespace logical_compare_test {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 

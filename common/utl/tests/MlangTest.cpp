@@ -3,7 +3,7 @@
 #include "common/utl/Mlang.h"
 #include "common/utl/TextUtility.h"
 
-namespace {
+namespace mlang_test {
 
 TEST(Mlang, RoundTripsThroughBothCodePages) {
   const std::wstring texts[] = {L"～", L"－", L"∥", L"①", L"㈱", L"髙", L"ｽﾚｯﾄﾞ", L"スレッド"};

@@ -8,7 +8,7 @@
 #include "common/utl/ProgramUtility.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+namespace program_utility_test {
 
 std::wstring W(const std::filesystem::path& path) { return qvl::text::FromUtf8(path.string()); }
 

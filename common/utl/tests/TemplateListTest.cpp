@@ -6,7 +6,7 @@
 
 #include "common/utl/TemplateList.h"
 
-namespace {
+namespace template_list_test {
 
 struct Entry {
   std::wstring name;

@@ -5,7 +5,7 @@
 
 #include "common/utl/TextUtility.h"
 
-namespace {
+namespace text_split_test {
 
 std::vector<std::wstring> Split(const std::wstring& text, bool trim) {
   std::vector<std::wstring> pieces;

@@ -5,7 +5,7 @@
 #include "common/utl/ThreadSkin.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+namespace thread_skin_test {
 
 const std::wstring kThreadError =
     L"スレッドスキンファイルの読み込みに失敗しました<br>以下のファイルが必要です<br>Header.html<br>Res.html<br><br>";

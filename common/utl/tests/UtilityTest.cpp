@@ -12,7 +12,7 @@
 #include "common/utl/TextUtility.h"
 #include "testing/http/GzipData.h"
 
-namespace {
+namespace utility_test {
 
 TEST(UrlEncode, KeepsUnreservedOnly) {
   EXPECT_EQ(utl::UrlEncode("aZ09*-._"), "aZ09*-._");

@@ -9,7 +9,7 @@
 #include "common/xml/SkinConfigForm.h"
 #include "common/xml/XmlFile.h"
 
-namespace {
+namespace forms_test {
 
 class AtDpi {
 public:

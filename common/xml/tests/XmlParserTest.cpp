@@ -7,7 +7,7 @@
 #include "common/xml/XmlFile.h"
 #include "common/xml/XmlParser.h"
 
-namespace {
+namespace xml_parser_test {
 
 XmlParser WithAttribute(const std::wstring& value) {
   XmlParser root;

@@ -4,9 +4,10 @@
 #include "platform/asf/PacketBuilder.h"
 #include "platform/asf/PacketParser.h"
 #include "platform/asf/SampleAssembler.h"
+#include "testing/asf/AsfFixture.h"
 
 namespace qvl::asf {
-namespace {
+namespace packet_test {
 
 std::vector<Sample> RoundTrip(const std::vector<Sample>& in, std::uint32_t packetSize, bool trimPadding,
                               std::size_t dropPacket = SIZE_MAX) {
@@ -72,6 +73,48 @@ TEST(PacketTest, RefusesDamagedPackets) {
       {0x82, 0, 0, 0x11, 0x5D, 0, 0, 0, 0, 0, 0, 0, 0, 0x81, 1, 0, 0, 0, 0, 0, 8},  // payload cut
   };
   for (auto& b : bad) EXPECT_FALSE(ParsePacket(b, 3200, parsed));
+}
+
+TEST(PacketTest, ObjectsLargerThanTheStreamHoldsAreRefused) {
+  struct Case {
+    std::uint32_t objectSize;
+    std::uint32_t declaredMax;  // 0: the header names none
+    bool accepted;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFFu, 0, false},  // a 53-byte packet asking for 4 GiB
+      {SampleAssembler::kDefaultMaxObjectSize + 1, 0, false},
+      {SampleAssembler::kDefaultMaxObjectSize, 0, true},
+      {2000, 1000, false},
+      {1000, 1000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.objectSize);
+    ParsedPacket parsed;
+    ASSERT_TRUE(ParsePacket(qvl::testing::ObjectStartPacket(1, c.objectSize, 53), 53, parsed));
+    ASSERT_EQ(parsed.payloads.size(), 1u);
+    EXPECT_EQ(parsed.payloads[0].objectSize, c.objectSize);
+    SampleAssembler assembler(0);
+    assembler.SetMaxObjectSize(1, c.declaredMax);
+    int samples = 0;
+    EXPECT_EQ(assembler.Add(parsed.payloads[0], [&](Sample&&) { ++samples; }), c.accepted);
+    EXPECT_EQ(samples, 0);
+  }
+}
+
+TEST(PacketTest, APayloadPastItsObjectsEndIsDroppedAsALoss) {
+  ParsedPacket parsed;
+  ASSERT_TRUE(ParsePacket(qvl::testing::ObjectStartPacket(1, 10, 53), 53, parsed));  // 25 bytes of a 10-byte object
+  SampleAssembler assembler(0);
+  std::vector<Sample> out;
+  auto sink = [&](Sample&& s) { out.push_back(std::move(s)); };
+  EXPECT_TRUE(assembler.Add(parsed.payloads[0], sink));
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(ParsePacket(qvl::testing::ObjectStartPacket(1, 25, 53), 53, parsed));
+  EXPECT_TRUE(assembler.Add(parsed.payloads[0], sink));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].data.size(), 25u);
+  EXPECT_TRUE(out[0].flags & kDiscontinuity);
 }
 
 }  // namespace

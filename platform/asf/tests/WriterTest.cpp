@@ -11,7 +11,7 @@
 #include "testing/media/FlvFixture.h"
 
 namespace qvl::asf {
-namespace {
+namespace writer_test {
 
 struct Source {
   AsfHeader header;

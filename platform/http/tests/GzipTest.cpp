@@ -5,7 +5,7 @@
 #include "testing/http/GzipData.h"
 
 namespace qvl::http {
-namespace {
+namespace gzip_test {
 
 std::string SampleText() {
   std::string text;

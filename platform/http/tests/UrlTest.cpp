@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace qvl::http {
-namespace {
+namespace url_test {
 
 TEST(Url, SplitsHttpAndHttpsUrls) {
   const struct {

@@ -11,7 +11,7 @@
 #include "testing/media/PulseDaemon.h"
 
 namespace qvl::media {
-namespace {
+namespace audio_renderer_test {
 
 using namespace std::chrono_literals;
 using test::Packet;

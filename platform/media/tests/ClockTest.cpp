@@ -9,7 +9,7 @@
 #include "platform/media/SystemClock.h"
 
 namespace qvl::media {
-namespace {
+namespace clock_test {
 
 using namespace std::chrono_literals;
 

@@ -16,7 +16,7 @@ extern "C" {
 #include "testing/media/FlvFixture.h"
 
 namespace qvl::media {
-namespace {
+namespace decoder_test {
 
 using namespace std::chrono_literals;
 using test::Packet;

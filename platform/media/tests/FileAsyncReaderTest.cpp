@@ -7,7 +7,7 @@
 #include "testing/main/TempDir.h"
 
 namespace qvl::media {
-namespace {
+namespace file_async_reader_test {
 
 using namespace std::chrono_literals;
 

@@ -11,7 +11,7 @@
 #include "platform/media/tests/TestTransform.h"
 
 namespace qvl::media {
-namespace {
+namespace graph_test {
 
 using namespace std::chrono_literals;
 using test::TestSink;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace resolver_test {
 
 using qvl::net::CurrentResolver;
 using qvl::net::SystemResolver;

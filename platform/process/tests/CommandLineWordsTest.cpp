@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace command_line_words_test {
 
 using qvl::process::SplitWindowsCommandLine;
 

@@ -7,7 +7,7 @@
 
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 
-namespace {
+namespace spawn_test {
 
 using namespace qvl::process;
 

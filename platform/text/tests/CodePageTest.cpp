@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace code_page_test {
 
 using namespace qvl::text;
 

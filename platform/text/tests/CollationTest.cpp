@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace collation_test {
 
 using qvl::text::Collator;
 

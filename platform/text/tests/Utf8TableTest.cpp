@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace utf8_table_test {
 
 using namespace qvl::text;
 

@@ -10,7 +10,7 @@
 
 #include "platform/text/Utf8.h"
 
-namespace {
+namespace width_fold_test {
 
 using namespace qvl::text;
 

@@ -12,7 +12,7 @@
 
 using namespace qvl::ui;
 
-namespace {
+namespace property_grid_test {
 
 class PropertyGridTest : public ::testing::Test {
 protected:

@@ -9,7 +9,7 @@
 #include "testing/media/FlvFixture.h"
 
 namespace dsp {
-namespace {
+namespace async_source_test {
 
 TEST(AsyncSourceTest, CreatesTheReaderAndTellsTheContainer) {
   std::filesystem::path flv = qvl::testing::MakeFlv();

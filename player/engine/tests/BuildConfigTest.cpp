@@ -3,7 +3,7 @@
 #include "player/engine/BuildConfig.h"
 
 namespace dsp {
-namespace {
+namespace build_config_test {
 
 TEST(BuildConfigTest, DefaultsPlayCentredAtHalfVolume) {
   BuildConfig config;

@@ -11,7 +11,7 @@
 #include "testing/media/FlvFixture.h"
 
 namespace dsp {
-namespace {
+namespace container_detection_test {
 
 using Bytes = std::vector<std::uint8_t>;
 

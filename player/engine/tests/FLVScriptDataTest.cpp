@@ -8,7 +8,7 @@
 #include "testing/media/FlvFixture.h"
 
 namespace dsp {
-namespace {
+namespace flvscript_data_test {
 
 namespace amf0 = qvl::amf0;
 using amf0::Bytes;

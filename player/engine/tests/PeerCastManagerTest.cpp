@@ -13,7 +13,7 @@
 #include "testing/peercast/StandInNode.h"
 
 namespace network {
-namespace {
+namespace peer_cast_manager_test {
 
 using qvl::testing::RawHttpServer;
 using qvl::testing::StandInNode;

@@ -10,18 +10,18 @@
 #include "testing/peercast/StandInNode.h"
 
 namespace network {
-namespace {
+namespace peer_cast_test {
 
 using qvl::testing::RawHttpServer;
 using qvl::testing::StandInNode;
 
-const std::string kId = "C4563F11FB63DAC1474E3D95570D570A";
+const std::string kChannelId = "C4563F11FB63DAC1474E3D95570D570A";
 const std::wstring kWideId = L"C4563F11FB63DAC1474E3D95570D570A";
 constexpr auto kForms = {StandInNode::Form::PeerCastYT, StandInNode::Form::PeerCastStation};
 
 std::wstring Wide(const std::string& text) { return utl::ToWide(text); }
 
-std::wstring Playlist(const std::string& hostPort, const std::string& id = kId) {
+std::wstring Playlist(const std::string& hostPort, const std::string& id = kChannelId) {
   return Wide("http://" + hostPort + "/pls/" + id + "?tip=127.0.0.1:7144");
 }
 
@@ -104,12 +104,12 @@ TEST(PeerCast, FindsTheStreamAddressInEachPlaylistForm) {
 TEST(PeerCast, GetsTheStreamAddressFromBothNodeForms) {
   for (auto form : kForms) {
     StandInNode node(form);
-    node.AddChannel(kId, {});
+    node.AddChannel(kChannelId, {});
     std::wstring stream;
     EXPECT_TRUE(PeerCast(Playlist(node.HostPort())).GetStreamUrl(2000, stream));
-    EXPECT_EQ(stream, Wide(node.StreamUrl(kId)));
+    EXPECT_EQ(stream, Wide(node.StreamUrl(kChannelId)));
     const auto request = node.Log().Last();
-    EXPECT_EQ(request.target, "/pls/" + kId + "?tip=127.0.0.1:7144");
+    EXPECT_EQ(request.target, "/pls/" + kChannelId + "?tip=127.0.0.1:7144");
     EXPECT_EQ(request.Header("User-Agent").value_or(""), "QVLPlayer/1.00");
   }
 }
@@ -118,9 +118,9 @@ TEST(PeerCast, PlaylistWithoutAnAddressIsReadButLeavesTheOutText) {
   StandInNode node;
   StandInNode::Channel broken;
   broken.brokenPlaylist = true;
-  node.AddChannel(kId, broken);
+  node.AddChannel(kChannelId, broken);
   const std::string unknown = "0123456789ABCDEF0123456789ABCDEF";
-  for (const std::string& id : {kId, unknown}) {
+  for (const std::string& id : {kChannelId, unknown}) {
     std::wstring stream = L"old";
     EXPECT_TRUE(PeerCast(Playlist(node.HostPort(), id)).GetStreamUrl(2000, stream));
     EXPECT_EQ(stream, L"old");
@@ -128,7 +128,7 @@ TEST(PeerCast, PlaylistWithoutAnAddressIsReadButLeavesTheOutText) {
 }
 
 TEST(PeerCast, ReadsAtMostTheFirst32768BytesUpToAZero) {
-  const std::string address = "http://127.0.0.1:7144/stream/" + kId;
+  const std::string address = "http://127.0.0.1:7144/stream/" + kChannelId;
   struct Case {
     std::string body;
     bool found;
@@ -171,9 +171,9 @@ TEST(PeerCast, ReadsThePlayedChannelFromBothNodeForms) {
     played.contact = "http://jbbs.shitaraba.net/bbs/read.cgi/game/12345/1234567890/";
     played.listeners = 3;
     played.relays = 2;
-    node.AddChannel(kId, played);
+    node.AddChannel(kChannelId, played);
     // The address may carry the ID in another letter case.
-    std::string lower = kId;
+    std::string lower = kChannelId;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     ChannelInfo info;
     ASSERT_TRUE(PeerCast(Playlist(node.HostPort(), lower)).GetChannelInfo(info));
@@ -199,13 +199,13 @@ TEST(PeerCast, ChannelNotRelayedIsNotFound) {
   node.AddChannel("0123456789ABCDEF0123456789ABCDEF", {});
   ChannelInfo info;
   EXPECT_FALSE(PeerCast(Playlist(node.HostPort())).GetChannelInfo(info));
-  node.AddChannel(kId, {});
+  node.AddChannel(kChannelId, {});
   ASSERT_TRUE(PeerCast(Playlist(node.HostPort())).Stop());
   EXPECT_FALSE(PeerCast(Playlist(node.HostPort())).GetChannelInfo(info));
 }
 
 TEST(PeerCast, ReportRules) {
-  const std::string channel = "<channel id=\"" + kId + "\" name=\"A\" bitrate=\"500\">";
+  const std::string channel = "<channel id=\"" + kChannelId + "\" name=\"A\" bitrate=\"500\">";
   struct Case {
     const char* what;
     std::string report;
@@ -222,11 +222,11 @@ TEST(PeerCast, ReportRules) {
        true, L"A", 0},
       {"no relay element", "<peercast><channels_relayed>" + channel + "</channel></channels_relayed></peercast>", true,
        L"A", 0},
-      {"nameless first", "<peercast><channels_relayed><channel id=\"" + kId + "\"><relay relays=\"5\"/></channel>" +
+      {"nameless first", "<peercast><channels_relayed><channel id=\"" + kChannelId + "\"><relay relays=\"5\"/></channel>" +
                              "<channel id=\"c4563f11fb63dac1474e3d95570d570a\" name=\"B\"><relay relays=\"1\"/>" +
-                             "</channel><channel id=\"" + kId + "\" name=\"C\"/></channels_relayed></peercast>",
+                             "</channel><channel id=\"" + kChannelId + "\" name=\"C\"/></channels_relayed></peercast>",
        true, L"B", 1},
-      {"other element names", "<peercast><channels_relayed><chan id=\"" + kId + "\" name=\"X\"/>" +
+      {"other element names", "<peercast><channels_relayed><chan id=\"" + kChannelId + "\" name=\"X\"/>" +
                                   "</channels_relayed></peercast>",
        false, L"", 0},
   };
@@ -247,7 +247,7 @@ TEST(PeerCast, RelayRuleGuardsBumpAndStop) {
     StandInNode node(form);
     StandInNode::Channel relaying;
     relaying.relays = 1;
-    node.AddChannel(kId, relaying);
+    node.AddChannel(kChannelId, relaying);
     const PeerCast channel(Playlist(node.HostPort()));
     const auto asked = node.Log().Count();
     EXPECT_TRUE(PeerCast::HasNoRelays(channel, false));
@@ -256,7 +256,7 @@ TEST(PeerCast, RelayRuleGuardsBumpAndStop) {
 
     relaying.relays = 0;
     relaying.listeners = 3;
-    node.AddChannel(kId, relaying);
+    node.AddChannel(kChannelId, relaying);
     EXPECT_TRUE(PeerCast::HasNoRelays(channel, true));
 
     // A channel missing from the report counts as relaying.
@@ -267,17 +267,17 @@ TEST(PeerCast, RelayRuleGuardsBumpAndStop) {
 TEST(PeerCast, BumpAndStopReachTheNode) {
   for (auto form : kForms) {
     StandInNode node(form);
-    node.AddChannel(kId, {});
+    node.AddChannel(kChannelId, {});
     const PeerCast channel(Playlist(node.HostPort()));
     EXPECT_TRUE(channel.Stop());
-    EXPECT_FALSE(node.IsRelayed(kId));
+    EXPECT_FALSE(node.IsRelayed(kChannelId));
     EXPECT_TRUE(channel.Bump());
-    EXPECT_TRUE(node.IsRelayed(kId));
+    EXPECT_TRUE(node.IsRelayed(kChannelId));
     const auto asked = node.Log().All();
     EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
-                            [](const auto& r) { return r.target == "/admin?cmd=bump&id=" + kId; }));
-    EXPECT_EQ(node.CommandCount("stop", kId), 1);
-    EXPECT_EQ(node.CommandCount("bump", kId), 1);
+                            [](const auto& r) { return r.target == "/admin?cmd=bump&id=" + kChannelId; }));
+    EXPECT_EQ(node.CommandCount("stop", kChannelId), 1);
+    EXPECT_EQ(node.CommandCount("bump", kChannelId), 1);
     // Any answer counts, also the PeerCastStation form's 404 for an unknown channel.
     EXPECT_TRUE(PeerCast(Playlist(node.HostPort(), "0123456789ABCDEF0123456789ABCDEF")).Stop());
   }
@@ -286,7 +286,7 @@ TEST(PeerCast, BumpAndStopReachTheNode) {
 
 TEST(PeerCast, LastBumpClock) {
   StandInNode node;
-  node.AddChannel(kId, {});
+  node.AddChannel(kChannelId, {});
   EXPECT_EQ(PeerCast::LastBumpTime(false, true), 0u);
   EXPECT_TRUE(PeerCast(Playlist(node.HostPort())).Bump());
   const auto marked = PeerCast::LastBumpTime(false, false);

@@ -14,7 +14,7 @@
 
 using qvl::ui::PropertyItem;
 
-namespace {
+namespace bbspages_test {
 
 class BBSPagesTest : public ::testing::Test {
 protected:

@@ -11,7 +11,7 @@
 #include "player/options/DetailDecoderDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 
-namespace {
+namespace detail_decoder_dlg_test {
 
 using Moniker = CDetailDecoderDlg::FilterMoniker;
 

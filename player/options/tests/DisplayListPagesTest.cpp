@@ -10,7 +10,7 @@
 #include "player/options/tests/PageTestUtil.h"
 #include "player/settings/DisplayConfig.h"
 
-namespace {
+namespace display_list_pages_test {
 
 QPushButton* Button(CListEditSide* side, const QString& text) {
   for (QPushButton* b : side->Widget()->findChildren<QPushButton*>())

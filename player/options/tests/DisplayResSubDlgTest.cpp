@@ -22,7 +22,7 @@
 #include "player/options/DisplayResLatestDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 
-namespace {
+namespace display_res_sub_dlg_test {
 
 struct FakePreview : IResPreview {
   sl::ResConfig config;

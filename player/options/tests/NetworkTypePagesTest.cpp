@@ -11,7 +11,7 @@
 
 using qvl::ui::PropertyItem;
 
-namespace {
+namespace network_type_pages_test {
 
 class NetworkTypePagesTest : public ::testing::Test {
 protected:

@@ -9,7 +9,7 @@
 
 using qvl::ui::PropertyItem;
 
-namespace {
+namespace operation_pages_test {
 
 class OperationPagesTest : public ::testing::Test {
 protected:

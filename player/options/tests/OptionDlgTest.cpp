@@ -13,7 +13,7 @@
 #include "player/options/tests/PageTestUtil.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+namespace option_dlg_test {
 
 const OptionPageEntry* FindEntry(const COptionDlg& dialog, const std::wstring& name) {
   for (const auto& entry : dialog.Pages()) {
@@ -109,7 +109,7 @@ TEST_F(OptionDlgTest, TabbedPagesOpenOnTheirRememberedTabAndGiveItBack) {
 struct Row {
   const wchar_t* group;
   const wchar_t* name;
-  bool built;  // false: the page is not there yet and the row is greyed
+  bool built;  // every row has its page
 };
 const Row kRows[] = {
     {L"映像設定", L"映像調整", true},           {L"詳細設定", L"ネットワーク", true},
@@ -121,10 +121,10 @@ const Row kRows[] = {
     {L"操作設定", L"マウス", true},             {L"操作設定", L"ホイール変化量", true},
     {L"操作設定", L"ウィンドウ", true},         {L"表示設定", L"倍率/サイズ", true},
     {L"表示設定", L"アスペクト比", true},       {L"表示設定", L"日時", true},
-    {L"表示設定", L"チャンネル情報", true},     {L"レイアウト", L"ステータスバー", false},
-    {L"レイアウト", L"シークバー", false},      {L"レイアウト", L"シークヒント", false},
-    {L"レイアウト", L"チャンネル情報", false},  {L"レイアウト", L"BBSバー", false},
-    {L"レイアウト", L"レスポップアップ", false},
+    {L"表示設定", L"チャンネル情報", true},     {L"レイアウト", L"ステータスバー", true},
+    {L"レイアウト", L"シークバー", true},      {L"レイアウト", L"シークヒント", true},
+    {L"レイアウト", L"チャンネル情報", true},  {L"レイアウト", L"BBSバー", true},
+    {L"レイアウト", L"レスポップアップ", true},
 };
 
 TEST_F(OptionDlgTest, TreeListsEveryRowInOrderAndEachRowShowsItsPage) {
@@ -159,7 +159,7 @@ TEST_F(OptionDlgTest, TreeListsEveryRowInOrderAndEachRowShowsItsPage) {
   dialog.reject();
 }
 
-TEST_F(OptionDlgTest, RememberedIndexRoundTripsAndAGreyedRowOpensEmpty) {
+TEST_F(OptionDlgTest, RememberedIndexRoundTripsAndAnIndexOutsideTheListOpensEmpty) {
   live.optionState.option = 17;  // 日時
   {
     COptionDlg dialog(live, "/nonexistent");
@@ -171,13 +171,14 @@ TEST_F(OptionDlgTest, RememberedIndexRoundTripsAndAGreyedRowOpensEmpty) {
     dialog.TakeRemembered(live);
   }
   EXPECT_EQ(live.optionState.option, 16);
-  live.optionState.option = 20;  // シークバー, not there yet
-  COptionDlg greyed(live, "/nonexistent");
-  EXPECT_EQ(greyed.windowTitle(), QStringLiteral("オプション"));
-  greyed.Tree()->setCurrentItem(greyed.Pages()[20].item);
-  EXPECT_EQ(greyed.windowTitle(), QStringLiteral("オプション"));
-  greyed.reject();
-  greyed.TakeRemembered(live);
+  live.optionState.option = 25;  // past the last row
+  COptionDlg outside(live, "/nonexistent");
+  EXPECT_EQ(outside.windowTitle(), QStringLiteral("オプション"));
+  for (const OptionPageEntry& entry : outside.Pages()) EXPECT_FALSE(entry.page->HasWindow());
+  outside.Tree()->setCurrentItem(outside.Pages()[20].item);
+  EXPECT_EQ(outside.windowTitle(), QStringLiteral("オプション - シークバー"));
+  outside.reject();
+  outside.TakeRemembered(live);
   EXPECT_EQ(live.optionState.option, 20);
 }
 
@@ -201,13 +202,12 @@ TEST_F(OptionDlgTest, PagesWithOwnCopiesWriteBackOnOkAndCancelAlike) {
   }
 }
 
-TEST_F(OptionDlgTest, ListsTheSkinFoldersByName) {
+TEST_F(OptionDlgTest, ListsTheSkinFoldersByNameInLogicalOrder) {
   qvl::testing::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "skin" / "chat");
-  std::filesystem::create_directories(dir.path() / "skin" / "default");
+  for (const char* name : {"chat", "default", "v10", "v9"}) std::filesystem::create_directories(dir.path() / "skin" / name);
   std::ofstream(dir.path() / "skin" / "readme.txt") << "x";
   COptionDlg dialog(live, dir.path());
-  EXPECT_EQ(dialog.SkinNames(), (std::vector<std::wstring>{L"chat", L"default"}));
+  EXPECT_EQ(dialog.SkinNames(), (std::vector<std::wstring>{L"chat", L"default", L"v9", L"v10"}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "player/options/OperationShortcutDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 
-namespace {
+namespace shortcut_page_test {
 
 using Binding = utl::ShortcutManager::Shortcut;
 
@@ -41,6 +41,24 @@ TEST_F(ShortcutPageTest, AKeyGivenToOneRowIsTakenFromTheOther) {
   page.OnKeyBoxKey(0x10, 1);  // Shift alone
   EXPECT_EQ(b[1].key, 'S');
   EXPECT_EQ(b[1].mod, 2u);
+}
+
+TEST(ShortcutPageNames, RowsShowTheCommandAndKeyNamesOfTheShortcutManager) {
+  OptionsTestApp();
+  QWidget host;
+  COperationShortcutDlg page;
+  page.shortcuts.shortcuts = {{32783, 0x20, 1, {}}, {32775, 0x21, 0, {3}}};
+  page.Create(&host);
+  EXPECT_EQ(page.List()->topLevelItem(0)->text(0), QStringLiteral("音量を上げる"));
+  EXPECT_EQ(page.List()->topLevelItem(0)->text(1), QStringLiteral("Shift + Space"));
+  EXPECT_EQ(page.List()->topLevelItem(1)->text(0), QStringLiteral("チャンネル再接続"));
+  EXPECT_EQ(page.List()->topLevelItem(1)->text(1), QStringLiteral("PageUp"));
+  EXPECT_EQ(page.List()->topLevelItem(1)->text(2), QStringLiteral("↑"));
+  // A default page lists every bindable command by its name.
+  COperationShortcutDlg defaults;
+  defaults.Create(&host);
+  ASSERT_EQ(defaults.List()->topLevelItemCount(), 141);
+  for (int i = 0; i < 141; ++i) EXPECT_NE(defaults.List()->topLevelItem(i)->text(0), QStringLiteral("Unknown")) << i;
 }
 
 TEST_F(ShortcutPageTest, ModifierChecksTakeTheCombinationAndKeyTextsFollowTheRules) {

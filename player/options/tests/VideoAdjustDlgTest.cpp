@@ -11,7 +11,7 @@
 #include "player/options/VideoAdjustDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 
-namespace {
+namespace video_adjust_dlg_test {
 
 using S = sl::ProcAmpRange::Scroll;
 

@@ -5,7 +5,7 @@
 #include "player/settings/DetailConfig.h"
 #include "common/xml/XmlFile.h"
 
-namespace {
+namespace detail_config_test {
 
 std::string SectionText(const sl::DetailConfig& d) {
   const XmlParser document;

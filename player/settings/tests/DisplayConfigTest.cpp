@@ -4,7 +4,7 @@
 #include "common/xml/ScreenMetrics.h"
 #include "common/xml/XmlFile.h"
 
-namespace {
+namespace display_config_test {
 
 std::string SectionText(const sl::DisplayConfig& d) {
   const XmlParser document;

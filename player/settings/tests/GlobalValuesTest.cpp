@@ -4,7 +4,7 @@
 
 #include "player/settings/GlobalValues.h"
 
-namespace {
+namespace global_values_test {
 
 TEST(GlobalValues, AspectRatio) {
   gl::GlobalValues g;

@@ -5,7 +5,7 @@
 #include "player/settings/OperationConfig.h"
 #include "common/xml/XmlFile.h"
 
-namespace {
+namespace operation_config_test {
 
 using Shortcut = utl::ShortcutManager::Shortcut;
 

@@ -10,7 +10,7 @@
 #include "player/settings/WindowListSort.h"
 
 namespace sl {
-namespace {
+namespace option_page_rules_test {
 
 TEST(LookPresetsTest, SimpleLooksChangeOnlyTheirColours) {
   StatusConfig status = LookPresets::SimpleStatus();

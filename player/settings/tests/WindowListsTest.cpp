@@ -7,7 +7,7 @@
 #include "player/settings/WindowZoomList.h"
 
 namespace utl {
-namespace {
+namespace window_lists_test {
 
 TEST(WindowListsTest, TextsChecksAndNewEntries) {
   std::vector<sl::WindowZoom> zooms{{true, 150}, {false, 25}};

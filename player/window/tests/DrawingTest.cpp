@@ -6,7 +6,7 @@
 #include "player/window/Drawing.h"
 #include "platform/ui/tests/QtTestApp.h"
 
-namespace {
+namespace drawing_test {
 
 QRgb Rgb(qvl::COLORREF c) { return utl::ToQColor(c).rgb(); }
 

@@ -7,7 +7,7 @@
 #include "player/window/SubpaneDlg.h"
 #include "platform/ui/tests/QtTestApp.h"
 
-namespace {
+namespace hint_and_subpane_test {
 
 TEST(HintDlg, PlacementStaysOnTheMonitor) {
   const QRect monitor(0, 0, 1920, 1080);

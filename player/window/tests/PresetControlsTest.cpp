@@ -5,7 +5,7 @@
 #include "player/window/TemplateComboBox.h"
 #include "platform/ui/tests/QtTestApp.h"
 
-namespace {
+namespace preset_controls_test {
 
 using Combo = CTemplateComboBox<int>;
 

@@ -8,7 +8,7 @@
 #include "player/window/HintSampleView.h"
 #include "player/window/StatusSampleView.h"
 
-namespace {
+namespace sample_view_test {
 
 bool Has(const QImage& image, QRgb colour) {
   for (int y = 0; y < image.height(); ++y)

@@ -10,7 +10,7 @@
 #include "player/window/SeekSampleView.h"
 #include "platform/ui/tests/QtTestApp.h"
 
-namespace {
+namespace seek_dlg_test {
 
 constexpr std::int64_t kSecond = 10'000'000;
 

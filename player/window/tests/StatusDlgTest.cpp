@@ -10,9 +10,9 @@
 #include "platform/ui/tests/QtTestApp.h"
 #include "player/window/StatusDlg.h"
 
-namespace {
+namespace status_dlg_test {
 
-constexpr std::int64_t kSecond = 10'000'000;
+constexpr std::int64_t kSecondUnits = 10'000'000;
 
 TEST(StatusPainter, FieldTexts) {
   StatusValues v;
@@ -27,8 +27,8 @@ TEST(StatusPainter, FieldTexts) {
   v.height = 360;
   v.sourceWidth = 320;
   v.sourceHeight = 240;
-  v.position = 65 * kSecond;
-  v.duration = 3600 * kSecond;
+  v.position = 65 * kSecondUnits;
+  v.duration = 3600 * kSecondUnits;
   v.volume = 130;
   struct Case {
     int field, form;

@@ -13,7 +13,7 @@
 #include "recorder/channels/SearchOptions.h"
 #include "recorder/channels/tests/ViewTestChannels.h"
 
-namespace {
+namespace channel_search_test {
 
 using viewtest::Channel;
 using Rows = std::vector<int>;

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace {
+namespace line_template_test {
 
 // Ch with 10 listeners, 2 relays, 500 kbps, 75 minutes, FLV, genre Game.
 struct Channel {

@@ -5,7 +5,7 @@
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/MemoryChannelSettings.h"
 
-namespace {
+namespace merge_test {
 
 // Two lines as a real YP serves them.
 const wchar_t kRealLines[] =

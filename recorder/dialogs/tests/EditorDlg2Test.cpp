@@ -14,7 +14,7 @@
 #include "recorder/lists/EditorListCtrl.h"
 #include "recorder/settings/RecorderSettings.h"
 
-namespace {
+namespace editor_dlg2_test {
 
 using Item = CEditorDlg2::CItem;
 using Items = std::vector<Item>;

@@ -15,7 +15,7 @@
 #include "recorder/filters/ReserveList.h"
 #include "recorder/filters/tests/FilterTestChannels.h"
 
-namespace {
+namespace filter_views_test {
 
 using namespace filtertest;
 using Rows = std::vector<int>;

@@ -12,7 +12,7 @@
 #include "testing/peercast/StandInNode.h"
 
 namespace qvl::recording {
-namespace {
+namespace flvrecorder_test {
 
 using qvl::testing::StandInNode;
 const std::string kId = "C4563F11FB63DAC1474E3D95570D570A";

@@ -6,7 +6,7 @@
 #include "testing/peercast/StandInNode.h"
 
 namespace qvl::recording {
-namespace {
+namespace recording_services_test {
 
 const std::string kId = "C4563F11FB63DAC1474E3D95570D570A";
 

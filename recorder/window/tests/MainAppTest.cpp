@@ -33,7 +33,7 @@ public:
   }
 };
 
-CChannelList::Texts Channel(const std::wstring& name, const std::wstring& id) {
+CChannelList::Texts ChannelTexts(const std::wstring& name, const std::wstring& id) {
   CChannelList::Texts texts;
   texts[CChannelList::kTextName] = name;
   texts[CChannelList::kTextId] = id;
@@ -105,7 +105,7 @@ TEST(Reporting, ProgressStoresAndPostsUntilClosing) {
   CMainApp app;
   Inbox inbox;
   qvl::ui::WindowTarget target(&inbox);
-  app.downloadList.AddItem(CChannelList::CItem(L"YP", L"http://yp/", false, 0, 0, Channel(L"A", L"AAAA")));
+  app.downloadList.AddItem(CChannelList::CItem(L"YP", L"http://yp/", false, 0, 0, ChannelTexts(L"A", L"AAAA")));
   app.ReportDownloadProgress(L"AAAA", L"no window", 0, nullptr);  // no main window yet: nothing
   app.mainWindow = target.Handle();
   app.ReportDownloadProgress(L"AAAA", L"録画中", 5, nullptr);
@@ -175,7 +175,7 @@ TEST(PeerCastControl, RelayStatusMarksChannelsAndReportsFailure) {
   app.mainWindow = target.Handle();
   const auto handle = target.Handle();
   CChannelList list;
-  list.AddItem(CChannelList::CItem(L"YP", L"", false, 0, 0, Channel(L"A", L"C4563F11FB63DAC1474E3D95570D570A")));
+  list.AddItem(CChannelList::CItem(L"YP", L"", false, 0, 0, ChannelTexts(L"A", L"C4563F11FB63DAC1474E3D95570D570A")));
   int rebuilt = 0;
   app.onChannelStatesChanged = [&] { ++rebuilt; };
 

@@ -18,9 +18,11 @@
 #include "recorder/settings/OptionValues.h"
 #include "recorder/window/CustomReBar.h"
 #include "recorder/window/CustomToolBar.h"
+#include "recorder/window/DownloadDlg.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/MainMenus.h"
+#include "recorder/window/ReserveDlg.h"
 #include "recorder/window/WindowMessages.h"
 
 namespace {
@@ -177,6 +179,25 @@ TEST_F(MainMenuTest, ExitWhileADialogIsOpenOnlyRaises) {
   app.settings.tasktrayClose = 1;
   dialog->commands.Dispatch(kCmdExit);
   EXPECT_TRUE(dialog->Ended());
+}
+
+TEST_F(MainMenuTest, TheListHeadersOpenTheDisplayDialogAsAModalDialog) {
+  auto dialog = Window();
+  dialog->show();
+  std::vector<int> pages;
+  dialog->runDisplayDialog = [&](int page) {
+    pages.push_back(page);
+    EXPECT_EQ(app.dialogOpen, 1);
+    dialog->commands.Dispatch(kCmdExit);  // the tray's exit under the open dialog
+    EXPECT_FALSE(dialog->Ended());
+    EXPECT_EQ(app.closing, 0);
+  };
+  dialog->DownloadPage()->commands.Dispatch(33346);
+  dialog->FilterPage()->commands.Dispatch(33355);
+  dialog->commands.Dispatch(kCmdDisplaySettings);
+  EXPECT_EQ(pages, (std::vector<int>{7, 8, -1}));
+  EXPECT_EQ(app.dialogOpen, 0);
+  EXPECT_FALSE(dialog->Ended());
 }
 
 TEST_F(MainMenuTest, FindSelectsTheSearchTabOnlyWhenItIsShown) {

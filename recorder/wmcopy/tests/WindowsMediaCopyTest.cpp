@@ -7,6 +7,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/asf/AsfGuids.h"
 #include "platform/asf/AsfHeader.h"
 #include "platform/asf/HttpByteStream.h"
 #include "platform/text/Utf8.h"
@@ -204,6 +205,30 @@ TEST_F(WindowsMediaCopyTest, ACutStreamLeavesAFinishedFile) {
     ASSERT_TRUE(written);
     EXPECT_EQ(written->file.flags & kBroadcastFlag, 0u);
     EXPECT_EQ(written->file.fileSize, std::filesystem::file_size(out_));
+  }
+}
+
+TEST_F(WindowsMediaCopyTest, AnObjectLargerThanItsStreamHoldsEndsTheCopyAsMalformed) {
+  // A packet that asks for a 4 GiB object, and a header that allows the video 16-byte objects.
+  auto huge = parts_;
+  huge.packets[10] = qvl::testing::ObjectStartPacket(1, 0xFFFFFFFFu, parts_.packetSize);
+  auto declared = parts_;
+  auto h = *AsfHeader::Parse(declared.header);
+  h.extensionObjects.push_back({ids::kExtendedStreamProperties, qvl::testing::ExtendedStreamProperties(1, 16)});
+  auto head = h.Serialize();
+  head.insert(head.end(), declared.header.begin() + static_cast<std::ptrdiff_t>(AsfHeader::HeaderObjectSize(declared.header)),
+              declared.header.end());
+  declared.header = head;
+  ASSERT_EQ(AsfHeader::Parse(declared.header)->MaxObjectSize(1), 16u);
+  const std::pair<const char*, const qvl::testing::AsfParts*> cases[] = {{"/stream/huge.wmv", &huge},
+                                                                         {"/stream/declared.wmv", &declared}};
+  for (const auto& [path, parts] : cases) {
+    SCOPED_TRACE(path);
+    qvl::testing::MmshStandIn node(server_, path, *parts, {});
+    auto copy = Make();
+    EXPECT_EQ(copy->Copy(Url(path), Out()), kInvalidData);
+    auto written = AsfHeader::Parse(qvl::testing::SplitFile(qvl::testing::ReadFileBytes(out_)).header);
+    EXPECT_TRUE(written);  // what came before is a finished file
   }
 }
 

@@ -3,7 +3,7 @@
 #include "testing/media/FlvFixture.h"
 
 namespace qvl::testing {
-namespace {
+namespace flv_fixture_test {
 
 TEST(FlvFixture, KeyframesWhereTheGopSaysAndCachedOnce) {
   const auto path = MakeFlv({.seconds = 4, .gop = 25});

@@ -5,7 +5,7 @@
 #include "testing/peercast/StandInNode.h"
 
 namespace qvl::testing {
-namespace {
+namespace stand_in_node_test {
 
 const std::string kId = "C4563F11FB63DAC1474E3D95570D570A";
 

@@ -1,0 +1,236 @@
+#include "platform/media/BaseSplitterFilter.h"
+
+#include <algorithm>
+
+#include "platform/media/InputPin.h"
+
+namespace qvl::media {
+
+BaseSplitterFilter::BaseSplitterFilter(std::string className) : Filter(std::move(className)) {
+  input_ = &AddInputPin("Input");
+}
+
+BaseSplitterFilter::~BaseSplitterFilter() { ShutDown(); }
+
+void BaseSplitterFilter::ShutDown() {
+  std::lock_guard control(controlLock_);
+  StopStreaming();
+}
+
+std::vector<MediaType> BaseSplitterFilter::PinMediaTypes(const Pin& pin) const {
+  if (&pin == input_) return {MediaType::Stream()};
+  for (SplitterOutputPin* out : OutputPins()) {
+    if (out == &pin) return out->OfferedTypes();
+  }
+  return {};
+}
+
+HResult BaseSplitterFilter::CheckMediaType(const Pin& pin, const MediaType& type) const {
+  if (&pin == input_) return type.major == MajorType::Stream ? kOk : kInvalidMediaType;
+  for (SplitterOutputPin* out : OutputPins()) {
+    if (out != &pin) continue;
+    for (const MediaType& offered : out->OfferedTypes()) {
+      if (offered.major == type.major && offered.sub == type.sub) return kOk;
+    }
+  }
+  return kInvalidMediaType;
+}
+
+HResult BaseSplitterFilter::CompleteConnect(Pin& pin, Pin& peer) {
+  if (&pin != input_) return kOk;
+  std::shared_ptr<AsyncReader> reader = peer.Reader();
+  if (!reader) return kNoInterface;
+  DeleteOutputs();
+  const HResult hr = CreateOutputs(std::move(reader));
+  if (Failed(hr)) {
+    DeleteOutputs();
+    return hr;
+  }
+  return kOk;
+}
+
+void BaseSplitterFilter::BreakConnect(Pin& pin) {
+  if (&pin == input_) DeleteOutputs();
+}
+
+AllocatorProperties BaseSplitterFilter::AllocatorRequirements(const OutputPin& pin) const {
+  (void)pin;
+  return AllocatorProperties{16, 256 * 1024, 1, 0};
+}
+
+HResult BaseSplitterFilter::GetDuration(RefTime& duration) {
+  duration = duration_.load();
+  return kOk;
+}
+
+HResult BaseSplitterFilter::AddOutputPin(std::vector<MediaType> types, std::string name, std::uint32_t id) {
+  if (types.empty()) return kInvalidArg;
+  if (GetOutputPin(id) != nullptr) return kAlreadyConnected;
+  AdoptPin(std::make_unique<SplitterOutputPin>(*this, std::move(name), id, std::move(types)));
+  return kOk;
+}
+
+void BaseSplitterFilter::DeleteOutputs() {
+  for (SplitterOutputPin* out : OutputPins()) {
+    out->StopDelivery();
+    if (Pin* peer = out->ConnectedTo()) {
+      peer->Disconnect();
+      out->Disconnect();
+    }
+    retired_.push_back(RemovePin(*out));
+  }
+}
+
+SplitterOutputPin* BaseSplitterFilter::GetOutputPin(std::uint32_t id) const {
+  for (SplitterOutputPin* out : OutputPins()) {
+    if (out->Id() == id) return out;
+  }
+  return nullptr;
+}
+
+std::vector<SplitterOutputPin*> BaseSplitterFilter::OutputPins() const {
+  std::vector<SplitterOutputPin*> outs;
+  for (Pin* pin : Pins()) {
+    if (pin != input_) outs.push_back(static_cast<SplitterOutputPin*>(pin));
+  }
+  return outs;
+}
+
+std::size_t BaseSplitterFilter::QueuedPackets() const {
+  std::size_t count = 0;
+  for (SplitterOutputPin* out : OutputPins()) count += out->Queue().Count();
+  return count;
+}
+
+HResult BaseSplitterFilter::DeliverPacket(PacketPtr packet) {
+  SplitterOutputPin* out = GetOutputPin(packet->trackId);
+  if (out == nullptr || !out->IsConnected()) return kFalse;
+  if (packet->kind == Packet::Kind::Data) {
+    // Outputs run on the segment's own time line.
+    const RefTime base = startTime_.load();
+    if (packet->start != kNoTime) packet->start -= base;
+    if (packet->stop != kNoTime) packet->stop -= base;
+  }
+  return out->QueuePacket(std::move(packet), [this] { return CheckRequest(); });
+}
+
+void BaseSplitterFilter::DeliverBeginFlush() {
+  for (SplitterOutputPin* out : OutputPins()) {
+    if (out->IsConnected()) out->BeginFlush();
+  }
+}
+
+void BaseSplitterFilter::DeliverEndFlush() {
+  for (SplitterOutputPin* out : OutputPins()) {
+    if (out->IsConnected()) out->EndFlush();
+  }
+}
+
+HResult BaseSplitterFilter::OnPause(FilterState from) {
+  if (from != FilterState::Stopped) return kOk;
+  if (!input_->IsConnected()) return kOk;
+  for (SplitterOutputPin* out : OutputPins()) {
+    if (out->IsConnected()) out->StartDelivery();
+  }
+  {
+    std::lock_guard guard(commandLock_);
+    command_ = Command::None;
+    idle_ = true;
+  }
+  demuxThread_ = std::thread([this] { DemuxThread(); });
+  PostCommand(Command::Seek);
+  return kOk;
+}
+
+HResult BaseSplitterFilter::OnStop() {
+  std::lock_guard control(controlLock_);
+  StopStreaming();
+  return kOk;
+}
+
+void BaseSplitterFilter::StopStreaming() {
+  if (demuxThread_.joinable()) {
+    requestPending_ = true;
+    DeliverBeginFlush();
+    PostCommand(Command::Exit);
+    demuxThread_.join();
+    DeliverEndFlush();
+  }
+  requestPending_ = false;
+  for (SplitterOutputPin* out : OutputPins()) out->StopDelivery();
+}
+
+HResult BaseSplitterFilter::SetPositions(std::optional<RefTime> current, std::optional<RefTime> stop) {
+  std::lock_guard control(controlLock_);
+  if (stop) stopTime_ = *stop;
+  if (!current) return kOk;
+  if (!demuxThread_.joinable()) {
+    startTime_ = *current;
+    return kOk;
+  }
+  requestPending_ = true;
+  DeliverBeginFlush();
+  WaitIdle();
+  DeliverEndFlush();
+  startTime_ = *current;
+  PostCommand(Command::Seek);
+  return kOk;
+}
+
+void BaseSplitterFilter::PostCommand(Command command) {
+  std::lock_guard guard(commandLock_);
+  command_ = command;
+  requestPending_ = true;
+  commandChanged_.notify_all();
+}
+
+void BaseSplitterFilter::WaitIdle() {
+  std::unique_lock guard(commandLock_);
+  commandChanged_.wait(guard, [&] { return idle_ && command_ == Command::None; });
+}
+
+void BaseSplitterFilter::DemuxThread() {
+  for (;;) {
+    Command command;
+    {
+      std::unique_lock guard(commandLock_);
+      idle_ = true;
+      commandChanged_.notify_all();
+      commandChanged_.wait(guard, [&] { return command_ != Command::None; });
+      command = command_;
+      command_ = Command::None;
+      idle_ = false;
+      if (command == Command::Exit) {
+        idle_ = true;
+        commandChanged_.notify_all();
+        return;
+      }
+      requestPending_ = false;
+    }
+    const RefTime start = startTime_.load();
+    if (!DemuxInit()) continue;
+    for (SplitterOutputPin* out : OutputPins()) {
+      if (!out->IsConnected()) continue;
+      auto segment = std::make_unique<Packet>();
+      segment->kind = Packet::Kind::NewSegment;
+      segment->trackId = out->Id();
+      segment->start = start;
+      segment->stop = stopTime_.load();
+      segment->rate = rate_;
+      out->QueuePacket(std::move(segment), [this] { return CheckRequest(); });
+    }
+    DemuxSeek(start);
+    if (!CheckRequest()) DemuxLoop();
+    if (!CheckRequest()) {
+      for (SplitterOutputPin* out : OutputPins()) {
+        if (!out->IsConnected()) continue;
+        auto end = std::make_unique<Packet>();
+        end->kind = Packet::Kind::EndOfStream;
+        end->trackId = out->Id();
+        out->QueuePacket(std::move(end), [this] { return CheckRequest(); });
+      }
+    }
+  }
+}
+
+}  // namespace qvl::media

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/media/QualProp.h"
+#include "platform/media/ReferenceClock.h"
+#include "platform/media/SchedulerCallback.h"
+#include "platform/media/TimeSource.h"
+
+namespace qvl::media {
+
+// The video renderer's presentation queue: a thread of its own that holds each sample until its
+// time on the graph's clock, shows it through the callback, drops it when it comes more than
+// three quarters of a frame late, and keeps the one-second frame statistics.
+class Scheduler {
+ public:
+  // The decision about one sample, d = presentation time - clock time (sign turned for a
+  // negative rate).
+  struct Judgement {
+    enum class Action { Show, Drop, Wait } action = Action::Show;
+    long waitMs = 0;  // for Wait
+  };
+  static Judgement Judge(RefTime d, RefTime quarterFrame, float rate);
+
+  // systemTime: where the statistics read the system time (the monotonic clock when null).
+  explicit Scheduler(SchedulerCallback* callback, std::shared_ptr<TimeSource> systemTime = nullptr);
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  // Starts the thread (kUnexpected when it runs already) and clears the statistics. A sample's
+  // presentation time t plays when clock time - streamStart reaches t; without a clock every
+  // sample shows at once.
+  HResult Start(std::shared_ptr<ReferenceClock> clock, RefTime streamStart = 0);
+  // Ends the thread and empties the queue; the statistics stay until the next Start.
+  HResult Stop();
+  // kNotInitialized before Start, kFail after the thread ended on a failed show. showNow (or no
+  // clock) shows the sample at once with time 0, outside the statistics.
+  HResult Submit(const SamplePtr& sample, bool showNow);
+  // Empties the queue (waits up to 5 s for the thread to do it).
+  HResult Discard();
+
+  void SetFrameInterval(RefTime interval, RefTime quarter);
+  RefTime FrameInterval() const;
+  void SetRate(float rate);
+  // A new start time after a pause; while held nothing is judged.
+  void SetStreamStart(RefTime streamStart);
+  void SetHeld(bool held);
+
+  std::size_t QueueLength() const;
+  // Waits until fewer than limit samples wait, or abort() turns true (checked at every Wake).
+  void WaitForRoom(std::size_t limit, const std::function<bool()>& abort);
+  // Waits until the queue is empty and nothing is being judged or shown, or abort() turns true.
+  void WaitForIdle(const std::function<bool()>& abort);
+  // Wakes WaitForRoom so that it checks its abort condition.
+  void Wake();
+  // Whether the queue is empty and nothing is being shown.
+  bool IsIdle() const;
+
+  FrameStatistics Statistics() const;
+  RefTime LastSampleTime() const { return 0; }  // read for repaints; nothing writes it
+
+ private:
+  void Loop();
+  // Judges queued samples until one has to wait; gives the wait in ms (-1: none).
+  long Drain(bool& failed);
+  void Record(RefTime d, RefTime systemTime);
+  void ClearStatistics();
+
+  SchedulerCallback* callback_;
+  std::shared_ptr<TimeSource> systemTime_;
+
+  mutable std::mutex queueLock_;
+  std::condition_variable wake_;       // to the thread: new sample, discard, clock, stop
+  std::condition_variable room_;       // to WaitForRoom
+  std::deque<SamplePtr> queue_;
+  std::shared_ptr<ReferenceClock> clock_;
+  RefTime streamStart_ = 0;
+  bool held_ = false;
+  bool terminate_ = false;
+  bool running_ = false;   // the thread runs
+  bool failed_ = false;    // the thread ended on a failed show
+  bool showing_ = false;
+  std::uint64_t wakeCount_ = 0;
+  std::uint64_t discards_ = 0, discarded_ = 0;
+  float rate_ = 1.0f;
+  RefTime frameInterval_ = 0;
+  RefTime quarterFrame_ = 0;
+  std::thread thread_;
+
+  mutable std::mutex statsLock_;
+  int frameRate_ = 0, meanOffset_ = 0, offsetDeviation_ = 0, presented_ = 0, dropped_ = 0, intervalDeviation_ = 0;
+  RefTime lastPresented_ = 0;
+  std::int64_t windowCount_ = 0;
+  RefTime windowStart_ = 0, lastPresentSystemTime_ = 0;
+  std::int64_t offsetSum_ = 0, intervalSum_ = 0;
+  std::int64_t offsetSquareSum_ = 0, intervalSquareSum_ = 0;
+};
+
+}  // namespace qvl::media

@@ -1,0 +1,184 @@
+#include "platform/media/SplitterFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qvl::media {
+
+namespace {
+// Bytes kept behind the position when the cache moves on, for a scan that steps back a little.
+constexpr std::int64_t kKeepBehind = 1 << 20;
+}  // namespace
+
+SplitterFile::SplitterFile(std::shared_ptr<AsyncReader> reader, HResult& hr, std::size_t chunk)
+    : reader_(std::move(reader)), chunk_(std::max<std::size_t>(chunk, 4096)) {
+  if (!reader_) {
+    hr = kPointer;
+    return;
+  }
+  std::int64_t total = 0, available = 0;
+  hr = reader_->Length(total, available);
+  if (Failed(hr)) return;
+  streaming_ = total <= 0;
+  randomAccess_ = total > 0 && total == available;
+  ended_ = streaming_ && available < 0;
+  length_ = streaming_ ? std::max<std::int64_t>(available, 0) : total;
+}
+
+void SplitterFile::RefreshLength() {
+  if (!streaming_ || ended_) return;
+  std::int64_t total = 0, available = 0;
+  if (Failed(reader_->Length(total, available))) return;
+  if (available < 0) {
+    ended_ = true;
+    return;
+  }
+  length_ = std::max(length_, available);
+}
+
+std::int64_t SplitterFile::GetLength(bool update) {
+  if (update) RefreshLength();
+  return length_;
+}
+
+std::int64_t SplitterFile::GetRemaining(bool update) {
+  if (update) RefreshLength();
+  return std::max<std::int64_t>(length_ - pos_, 0);
+}
+
+void SplitterFile::Seek(std::int64_t pos) {
+  pos_ = std::max<std::int64_t>(pos, 0);
+  bitsLeft_ = 0;
+}
+
+bool SplitterFile::Ensure(std::int64_t pos, std::int64_t length) {
+  const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_.size());
+  if (pos >= cacheStart_ && pos + length <= cacheEnd) return true;
+  if (pos + length > length_) {
+    RefreshLength();
+    if (pos + length > length_) return false;
+  }
+  std::int64_t from = cacheEnd;
+  if (pos < cacheStart_ || pos > cacheEnd) {
+    cache_.clear();
+    cacheStart_ = pos;
+    from = pos;
+  } else {
+    // Keep a little history for scans that step back; drop the rest.
+    const std::int64_t keepFrom = std::max(cacheStart_, pos - kKeepBehind);
+    if (keepFrom > cacheStart_) {
+      cache_.erase(cache_.begin(), cache_.begin() + (keepFrom - cacheStart_));
+      cacheStart_ = keepFrom;
+    }
+  }
+  const std::int64_t need = pos + length - from;
+  const std::int64_t want = std::min(std::max(need, static_cast<std::int64_t>(chunk_)), length_ - from);
+  const std::size_t old = cache_.size();
+  cache_.resize(old + static_cast<std::size_t>(want));
+  if (reader_->SyncRead(from, static_cast<std::int32_t>(want), cache_.data() + old) != kOk) {
+    cache_.resize(old);
+    return false;
+  }
+  return true;
+}
+
+HResult SplitterFile::ByteRead(std::uint8_t* data, std::int64_t length) {
+  if (length < 0) return kFalse;
+  if (length == 0) return kOk;
+  bitsLeft_ = 0;
+  if (length > static_cast<std::int64_t>(chunk_) * 4) {
+    // Large bodies straight from the reader.
+    if (pos_ + length > length_) RefreshLength();
+    if (pos_ + length > length_ || length > INT32_MAX) return kFalse;
+    const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_.size());
+    std::int64_t done = 0;
+    if (pos_ >= cacheStart_ && pos_ < cacheEnd) {
+      done = std::min(length, cacheEnd - pos_);
+      std::memcpy(data, cache_.data() + (pos_ - cacheStart_), static_cast<std::size_t>(done));
+    }
+    if (reader_->SyncRead(pos_ + done, static_cast<std::int32_t>(length - done), data + done) != kOk) return kFalse;
+    pos_ += length;
+    cache_.clear();
+    cacheStart_ = pos_;
+    return kOk;
+  }
+  if (!Ensure(pos_, length)) return kFalse;
+  std::memcpy(data, cache_.data() + (pos_ - cacheStart_), static_cast<std::size_t>(length));
+  pos_ += length;
+  return kOk;
+}
+
+std::uint64_t SplitterFile::BitRead(int bits, bool peek) {
+  if (bits <= 0 || bits > 64) return 0;
+  const std::int64_t savedPos = pos_;
+  const std::uint64_t savedBuffer = bitBuffer_;
+  const int savedLeft = bitsLeft_;
+  std::uint64_t value = 0;
+  for (int i = 0; i < bits; ++i) {
+    if (bitsLeft_ == 0) {
+      std::uint8_t byte = 0;
+      if (!Ensure(pos_, 1)) {
+        overrun_ = true;
+        value <<= (bits - i);
+        break;
+      }
+      byte = cache_[static_cast<std::size_t>(pos_ - cacheStart_)];
+      ++pos_;
+      bitBuffer_ = byte;
+      bitsLeft_ = 8;
+    }
+    --bitsLeft_;
+    value = (value << 1) | ((bitBuffer_ >> bitsLeft_) & 1);
+  }
+  if (peek) {
+    pos_ = savedPos;
+    bitBuffer_ = savedBuffer;
+    bitsLeft_ = savedLeft;
+  }
+  return value;
+}
+
+std::uint64_t SplitterFile::UExpGolombRead() {
+  int zeros = 0;
+  while (zeros < 32 && BitRead(1) == 0 && !overrun_) ++zeros;
+  if (zeros >= 32 || overrun_) return 0;
+  return ((std::uint64_t{1} << zeros) - 1) + BitRead(zeros);
+}
+
+bool SplitterFile::ReadMpegAudioType(std::int64_t length, MediaType& type) {
+  if (length < 4) return false;
+  std::uint8_t h[4];
+  const std::int64_t start = pos_;
+  if (ByteRead(h, 4) != kOk) return false;
+  Seek(start);
+  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return false;
+  const int version = (h[1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
+  const int layer = (h[1] >> 1) & 3;    // 1: III, 2: II, 3: I
+  const int bitrateIndex = h[2] >> 4;
+  const int rateIndex = (h[2] >> 2) & 3;
+  const int mode = h[3] >> 6;
+  if (version == 1 || layer == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
+  static const int kRates[3] = {44100, 48000, 32000};
+  int sampleRate = kRates[rateIndex];
+  if (version == 2) sampleRate /= 2;
+  if (version == 0) sampleRate /= 4;
+  static const int kV1[3][15] = {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                                 {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                 {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
+  static const int kV2[2][15] = {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+                                 {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
+  const int layerRow = 3 - layer;  // 0: I, 1: II, 2: III
+  const int kbps = version == 3 ? kV1[layerRow][bitrateIndex] : kV2[layerRow == 0 ? 0 : 1][bitrateIndex];
+  type = MediaType{};
+  type.major = MajorType::Audio;
+  type.sub = subtype::kMp3;
+  type.format = FormatType::WaveFormatEx;
+  type.audio.formatTag = 0x55;
+  type.audio.channels = mode == 3 ? 1 : 2;
+  type.audio.sampleRate = static_cast<std::uint32_t>(sampleRate);
+  type.audio.avgBytesPerSec = static_cast<std::uint32_t>(kbps * 1000 / 8);
+  type.audio.blockAlign = 1;
+  return true;
+}
+
+}  // namespace qvl::media

@@ -1,0 +1,86 @@
+#include "platform/media/SplitterOutputPin.h"
+
+#include "platform/media/Filter.h"
+#include "platform/media/InputPin.h"
+
+namespace qvl::media {
+
+SplitterOutputPin::SplitterOutputPin(Filter& owner, std::string name, std::uint32_t id, std::vector<MediaType> types,
+                                     PacketQueue::Limits limits)
+    : OutputPin(owner, std::move(name)), id_(id), types_(std::move(types)), queue_(limits) {}
+
+SplitterOutputPin::~SplitterOutputPin() { StopDelivery(); }
+
+HResult SplitterOutputPin::QueuePacket(PacketPtr packet, const std::function<bool()>& giveUp) {
+  if (!IsConnected()) return kFalse;
+  const HResult last = lastResult_.load();
+  if (Failed(last)) return last;
+  queue_.Push(std::move(packet), giveUp);
+  return lastResult_.load();
+}
+
+void SplitterOutputPin::StartDelivery() {
+  if (running_.exchange(true)) return;
+  lastResult_ = kOk;
+  queue_.Open();
+  thread_ = std::thread([this] { DeliveryThread(); });
+}
+
+void SplitterOutputPin::StopDelivery() {
+  if (!running_.exchange(false)) return;
+  queue_.Close();
+  if (thread_.joinable()) thread_.join();
+}
+
+void SplitterOutputPin::BeginFlush() {
+  flushing_ = true;
+  queue_.SetFlushing(true);
+  DeliverBeginFlush();
+}
+
+void SplitterOutputPin::EndFlush() {
+  DeliverEndFlush();
+  queue_.SetFlushing(false);
+  lastResult_ = kOk;
+  flushing_ = false;
+}
+
+HResult SplitterOutputPin::DeliverData(const Packet& packet) {
+  SamplePtr sample;
+  for (;;) {
+    if (!running_.load() || flushing_.load()) return kOk;
+    const HResult hr = GetDeliveryBuffer(sample, std::chrono::milliseconds(100));
+    if (Succeeded(hr) && sample) break;
+    if (hr != kTimeout) return hr;
+  }
+  sample->Assign(packet.data.data(), packet.data.size());
+  if (packet.start != kNoTime) {
+    sample->SetTime(packet.start, packet.stop != kNoTime ? packet.stop : packet.start + 1);
+  }
+  sample->SetSyncPoint(packet.syncPoint);
+  sample->SetDiscontinuity(packet.discontinuity);
+  if (packet.mediaType) sample->SetNewMediaType(packet.mediaType);
+  return Deliver(sample);
+}
+
+void SplitterOutputPin::DeliveryThread() {
+  while (running_.load()) {
+    PacketPtr packet = queue_.Pop(std::chrono::milliseconds(200));
+    if (!packet) continue;
+    HResult hr = kOk;
+    switch (packet->kind) {
+      case Packet::Kind::NewSegment:
+        hr = DeliverNewSegment(packet->start, packet->stop, packet->rate);
+        break;
+      case Packet::Kind::EndOfStream:
+        hr = DeliverEndOfStream();
+        break;
+      case Packet::Kind::Data:
+        if (Succeeded(lastResult_.load())) hr = DeliverData(*packet);
+        break;
+    }
+    if (Failed(hr) && !flushing_.load()) lastResult_ = hr;
+  }
+}
+
+}  // namespace qvl::media

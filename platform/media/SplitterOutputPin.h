@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/media/OutputPin.h"
+#include "platform/media/PacketQueue.h"
+
+namespace qvl::media {
+
+// An output pin of a splitter: the media types it offers, its track id, and a packet queue
+// emptied by a delivery thread of its own into the connected input pin.
+class SplitterOutputPin : public OutputPin {
+ public:
+  SplitterOutputPin(Filter& owner, std::string name, std::uint32_t id, std::vector<MediaType> types,
+                    PacketQueue::Limits limits = {});
+  ~SplitterOutputPin() override;
+
+  std::uint32_t Id() const { return id_; }
+  const std::vector<MediaType>& OfferedTypes() const { return types_; }
+
+  // Queues the packet (waiting while the queue is full, until giveUp says so). The result is
+  // the latest delivery result downstream; a packet dropped by a flush is not a failure.
+  HResult QueuePacket(PacketPtr packet, const std::function<bool()>& giveUp);
+  HResult LastDeliveryResult() const { return lastResult_.load(); }
+
+  // The delivery thread runs from the filter's pause until its stop.
+  void StartDelivery();
+  void StopDelivery();
+
+  // Drops what is queued, flushes downstream; EndFlush lets packets through again.
+  void BeginFlush();
+  void EndFlush();
+
+  const PacketQueue& Queue() const { return queue_; }
+
+ private:
+  void DeliveryThread();
+  HResult DeliverData(const Packet& packet);
+
+  const std::uint32_t id_;
+  const std::vector<MediaType> types_;
+  PacketQueue queue_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> flushing_{false};
+  std::atomic<HResult> lastResult_{kOk};
+};
+
+}  // namespace qvl::media

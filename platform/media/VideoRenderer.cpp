@@ -1,0 +1,233 @@
+#include "platform/media/VideoRenderer.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/media/EventCodes.h"
+#include "platform/media/InputPin.h"
+#include "platform/media/VideoFrame.h"
+
+namespace qvl::media {
+
+namespace {
+constexpr RefTime kDefaultInterval = kUnitsPerSecond / 30;  // when the type gives no frame rate
+}
+
+VideoRenderer::VideoRenderer(std::shared_ptr<VideoDisplay> display, std::shared_ptr<TimeSource> systemTime)
+    : Filter("VideoRenderer"), display_(std::move(display)), scheduler_(this, std::move(systemTime)) {
+  input_ = &AddInputPin("EVR Input0");
+}
+
+VideoRenderer::~VideoRenderer() {
+  scheduler_.Stop();
+  sws_freeContext(converter_);
+}
+
+bool VideoRenderer::IsDirectFormat(int f) {
+  switch (f) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVA420P:
+    case AV_PIX_FMT_NV12:
+    case AV_PIX_FMT_NV21:
+    case AV_PIX_FMT_GRAY8:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HResult VideoRenderer::CheckMediaType(const Pin& pin, const MediaType& type) const {
+  if (&pin != input_) return kInvalidMediaType;
+  return type.major == MajorType::Video && type.sub == subtype::kRawVideo ? kOk : kInvalidMediaType;
+}
+
+void VideoRenderer::AdoptType(const MediaType& type) {
+  const RefTime interval = type.video.avgTimePerFrame > 0 ? type.video.avgTimePerFrame : kDefaultInterval;
+  scheduler_.SetFrameInterval(interval, interval / 4);
+  if (display_) display_->SetMediaType(type);
+}
+
+HResult VideoRenderer::CompleteConnect(Pin& pin, Pin& peer) {
+  (void)peer;
+  MediaType type;
+  pin.ConnectionMediaType(type);
+  AdoptType(type);
+  return kOk;
+}
+
+void VideoRenderer::BreakConnect(Pin& pin) { (void)pin; }
+
+void VideoRenderer::Wake() {
+  {
+    std::lock_guard guard(waitLock_);
+    ++generation_;
+  }
+  woken_.notify_all();
+  scheduler_.Wake();
+}
+
+HResult VideoRenderer::OnPause(FilterState from) {
+  if (from == FilterState::Stopped) {
+    {
+      std::lock_guard guard(waitLock_);
+      prerolled_ = endOfStream_ = completed_ = false;
+    }
+    scheduler_.Stop();
+    scheduler_.Start(SyncSource(), StartTime());
+  }
+  scheduler_.SetHeld(true);
+  Wake();
+  return kOk;
+}
+
+HResult VideoRenderer::OnRun(RefTime start) {
+  scheduler_.SetStreamStart(start);
+  scheduler_.SetHeld(false);
+  Wake();
+  bool complete = false;
+  {
+    std::lock_guard guard(waitLock_);
+    complete = endOfStream_ && !completed_ && scheduler_.QueueLength() == 0;
+    completed_ = completed_ || complete;
+  }
+  if (complete) NotifyEvent(event::kComplete, kOk, 0);
+  return kOk;
+}
+
+HResult VideoRenderer::OnStop() {
+  Wake();
+  scheduler_.Stop();
+  // Stopped: the last frame stays on show (black before the first).
+  if (display_) display_->ShowSample(nullptr, 0);
+  return kOk;
+}
+
+HResult VideoRenderer::GetState(std::chrono::milliseconds timeout, FilterState& state) {
+  state = State();
+  if (state != FilterState::Paused || !input_->IsConnected()) return kOk;
+  std::unique_lock guard(waitLock_);
+  const bool ready = woken_.wait_for(guard, timeout, [&] { return prerolled_ || endOfStream_ || State() != FilterState::Paused; });
+  return ready ? kOk : kStateIntermediate;
+}
+
+HResult VideoRenderer::ShowSample(const SamplePtr& sample, RefTime presentationTime) {
+  return display_ ? display_->ShowSample(sample, presentationTime) : kOk;
+}
+
+SamplePtr VideoRenderer::Converted(const SamplePtr& sample) {
+  const auto& frame = sample->Frame();
+  if (!frame || IsDirectFormat(frame->PixelFormat())) return sample;
+  const AVFrame* in = frame->Av();
+  std::lock_guard guard(convertLock_);
+  converter_ = sws_getCachedContext(converter_, in->width, in->height, static_cast<AVPixelFormat>(in->format), in->width,
+                                    in->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  AVFrame* out = av_frame_alloc();
+  if (converter_ == nullptr || out == nullptr) {
+    av_frame_free(&out);
+    return nullptr;
+  }
+  out->format = AV_PIX_FMT_YUV420P;
+  out->width = in->width;
+  out->height = in->height;
+  if (av_frame_get_buffer(out, 0) < 0 || av_frame_copy_props(out, in) < 0) {
+    av_frame_free(&out);
+    return nullptr;
+  }
+  sws_scale(converter_, in->data, in->linesize, 0, in->height, out->data, out->linesize);
+  auto copy = std::make_shared<MediaSample>(*sample);
+  copy->SetFrame(std::make_shared<const VideoFrame>(out));
+  av_frame_free(&out);
+  return copy;
+}
+
+HResult VideoRenderer::Receive(InputPin& pin, const SamplePtr& received) {
+  (void)pin;
+  if (const auto& changed = received->NewMediaType()) AdoptType(*changed);
+  SamplePtr sample = Converted(received);
+  if (!sample) return kOk;  // a frame that cannot be converted is skipped
+  {
+    std::unique_lock guard(waitLock_);
+    if (flushing_) return kFalse;
+    if (State() == FilterState::Stopped) return kWrongState;
+    if (State() == FilterState::Paused && !prerolled_) {
+      // The first frame of a pause shows at once and completes the pause.
+      prerolled_ = true;
+      guard.unlock();
+      woken_.notify_all();
+      if (display_) display_->ShowSample(sample, 0);
+      guard.lock();
+    }
+    woken_.wait(guard, [&] { return flushing_ || State() != FilterState::Paused; });
+    if (flushing_) return kFalse;
+    if (State() == FilterState::Stopped) return kWrongState;
+    if (!prerolled_) {
+      prerolled_ = true;
+      woken_.notify_all();
+    }
+  }
+  const HResult hr = scheduler_.Submit(sample, false);
+  if (Failed(hr)) {
+    NotifyEvent(event::kErrorAbort, hr, 0);
+    return hr;
+  }
+  scheduler_.WaitForRoom(kQueueDepth, [this] { return State() == FilterState::Stopped || input_->IsFlushing(); });
+  return kOk;
+}
+
+HResult VideoRenderer::EndOfStream(InputPin& pin) {
+  (void)pin;
+  {
+    std::lock_guard guard(waitLock_);
+    prerolled_ = true;
+  }
+  woken_.notify_all();
+  CompleteWhenShown();
+  return kOk;
+}
+
+void VideoRenderer::CompleteWhenShown() {
+  // Complete once the queue has gone out; in pause the run completes it.
+  scheduler_.WaitForIdle([this] { return State() != FilterState::Running || input_->IsFlushing(); });
+  bool complete = false;
+  {
+    std::lock_guard guard(waitLock_);
+    if (flushing_) return;
+    endOfStream_ = true;
+    complete = State() == FilterState::Running && scheduler_.IsIdle() && !completed_;
+    completed_ = completed_ || complete;
+  }
+  woken_.notify_all();
+  if (complete) NotifyEvent(event::kComplete, kOk, 0);
+}
+
+HResult VideoRenderer::BeginFlush(InputPin& pin) {
+  (void)pin;
+  {
+    std::lock_guard guard(waitLock_);
+    flushing_ = true;
+    ++generation_;
+  }
+  woken_.notify_all();
+  scheduler_.Discard();
+  scheduler_.Wake();
+  return kOk;
+}
+
+HResult VideoRenderer::EndFlush(InputPin& pin) {
+  (void)pin;
+  std::lock_guard guard(waitLock_);
+  flushing_ = false;
+  endOfStream_ = completed_ = false;
+  if (State() == FilterState::Paused) prerolled_ = false;
+  return kOk;
+}
+
+}  // namespace qvl::media

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/media/ManualTimeSource.h"
+#include "platform/media/Scheduler.h"
+#include "platform/media/SystemClock.h"
+#include "platform/media/VideoPlacement.h"
+#include "platform/media/SnapshotSize.h"
+#include "platform/media/ProcessOutputWrapper.h"
+
+namespace qvl::media {
+namespace {
+
+using Action = Scheduler::Judgement::Action;
+
+template <typename Predicate>
+bool WaitFor(Predicate predicate) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+class RecordingCallback : public SchedulerCallback {
+ public:
+  HResult ShowSample(const SamplePtr& sample, RefTime time) override {
+    std::lock_guard guard(lock);
+    shown.push_back({sample, time});
+    return kOk;
+  }
+  std::size_t Count() {
+    std::lock_guard guard(lock);
+    return shown.size();
+  }
+  std::mutex lock;
+  std::vector<std::pair<SamplePtr, RefTime>> shown;
+};
+
+SamplePtr Sample(RefTime t) {
+  auto s = std::make_shared<MediaSample>();
+  s->SetTime(t, t + 400000);
+  return s;
+}
+
+TEST(SchedulerTest, JudgesLateEarlyAndOnTimeAt25FramesPerSecond) {
+  struct Case {
+    RefTime d;
+    float rate;
+    Action action;
+    long waitMs;
+  };
+  const Case cases[] = {
+      {-250000, 1.0f, Action::Show, 0},  {-300000, 1.0f, Action::Show, 0}, {-300001, 1.0f, Action::Drop, 0},
+      {100000, 1.0f, Action::Show, 0},   {150000, 1.0f, Action::Wait, 15}, {150000, 2.0f, Action::Wait, 7},
+      {0, 1.0f, Action::Show, 0},        {400000, -1.0f, Action::Drop, 0}, {-150000, -1.0f, Action::Wait, 15},
+  };
+  for (const Case& c : cases) {
+    const auto j = Scheduler::Judge(c.d, 100000, c.rate);
+    EXPECT_EQ(j.action, c.action) << "d=" << c.d << " rate=" << c.rate;
+    if (c.action == Action::Wait) {
+      EXPECT_EQ(j.waitMs, c.waitMs) << "d=" << c.d << " rate=" << c.rate;
+    }
+  }
+}
+
+struct Rig {
+  std::shared_ptr<ManualTimeSource> time = std::make_shared<ManualTimeSource>(200 * kUnitsPerSecond);
+  std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>(time);
+  RecordingCallback callback;
+  Scheduler scheduler{&callback, time};
+  RefTime origin = 200 * kUnitsPerSecond;
+  Rig() {
+    scheduler.SetFrameInterval(400000, 100000);
+    EXPECT_EQ(scheduler.Start(clock, origin), kOk);
+  }
+  void MoveTo(RefTime stream) { time->Advance(origin + stream - time->Now()); }
+};
+
+TEST(SchedulerTest, HoldsAnEarlySampleUntilTheClockReachesIt) {
+  Rig rig;
+  rig.scheduler.Submit(Sample(150000), false);
+  // 150 000 early: waits. Nothing moves the clock, so it must still wait after the thread ran.
+  ASSERT_TRUE(WaitFor([&] { return rig.scheduler.QueueLength() == 1; }));
+  EXPECT_EQ(rig.callback.Count(), 0u);
+  rig.MoveTo(60000);  // now 90 000 early: within a quarter frame
+  ASSERT_TRUE(WaitFor([&] { return rig.callback.Count() == 1; }));
+  EXPECT_EQ(rig.callback.shown[0].second, 150000);
+  EXPECT_EQ(rig.scheduler.Statistics().lastPresentTime, 150000);
+}
+
+TEST(SchedulerTest, DropsALateSampleAndShowsTheNextAtOnce) {
+  Rig rig;
+  rig.MoveTo(1000000);
+  rig.scheduler.Submit(Sample(1000000 - 300001), false);
+  rig.scheduler.Submit(Sample(1000000 - 250000), false);
+  ASSERT_TRUE(WaitFor([&] { return rig.callback.Count() == 1; }));
+  const auto stats = rig.scheduler.Statistics();
+  EXPECT_EQ(stats.framesDropped, 1);
+  EXPECT_EQ(stats.framesDrawn, 1);
+  EXPECT_EQ(rig.callback.shown[0].second, 1000000 - 250000);
+}
+
+TEST(SchedulerTest, ShowNowBypassesQueueAndStatistics) {
+  Rig rig;
+  rig.scheduler.Submit(Sample(5 * kUnitsPerSecond), true);
+  ASSERT_EQ(rig.callback.Count(), 1u);
+  EXPECT_EQ(rig.callback.shown[0].second, 0);
+  EXPECT_EQ(rig.scheduler.Statistics().framesDrawn, 0);
+}
+
+TEST(SchedulerTest, SubmitBeforeStartIsRefusedAndDiscardEmptiesTheQueue) {
+  RecordingCallback callback;
+  Scheduler idle(&callback);
+  EXPECT_EQ(idle.Submit(Sample(0), false), kNotInitialized);
+  Rig rig;
+  rig.scheduler.Submit(Sample(10 * kUnitsPerSecond), false);
+  ASSERT_TRUE(WaitFor([&] { return rig.scheduler.QueueLength() == 1; }));
+  rig.scheduler.Discard();
+  EXPECT_EQ(rig.scheduler.QueueLength(), 0u);
+  EXPECT_EQ(rig.scheduler.Start(rig.clock, 0), kUnexpected);
+}
+
+// A second of 25 frames per second, two of them late: 23 shown in the closed window.
+TEST(SchedulerTest, OneSecondStatisticsWithTwoLateFrames) {
+  Rig rig;
+  for (int i = 0; i <= 25; ++i) {
+    const RefTime t = i * 400000;
+    rig.MoveTo(t);
+    const bool late = i == 10 || i == 20;
+    rig.scheduler.Submit(Sample(late ? t - 350000 : t), false);
+    ASSERT_TRUE(WaitFor([&] {
+      const auto s = rig.scheduler.Statistics();
+      return s.framesDrawn + s.framesDropped == i + 1;
+    })) << "frame " << i;
+    if (i == 0) {
+      // The first show closes an empty window: everything reads 0 for the first second.
+      const auto first = rig.scheduler.Statistics();
+      EXPECT_EQ(first.avgFrameRate, 0);
+      EXPECT_EQ(first.jitter, 0);
+    }
+  }
+  const auto s = rig.scheduler.Statistics();
+  EXPECT_EQ(s.framesDrawn, 24);
+  EXPECT_EQ(s.framesDropped, 2);
+  EXPECT_EQ(s.avgFrameRate, 2300);  // 10 000 000 / 23 units a frame
+  EXPECT_EQ(s.jitter, 14);          // one 0, twenty 40 ms and two 80 ms intervals
+  EXPECT_EQ(s.avgSyncOffset, 0);
+  EXPECT_EQ(s.devSyncOffset, 0);
+  EXPECT_EQ(s.lastPresentTime, 25 * 400000);
+}
+
+TEST(VideoPlacementTest, ClampsFitsAndZooms) {
+  VideoPlacement p;
+  p.destination = Rect{-10, -5, 2000, 900};
+  p.ClampTarget(640, 480);
+  EXPECT_EQ(p.destination, (Rect{0, 0, 640, 480}));
+  p.destination = Rect{100, 100, 100, 100};
+  p.ClampTarget(640, 480);
+  EXPECT_EQ(p.destination, (Rect{100, 100, 101, 101}));
+  p.destination = Rect{0, 0, 400, 400};
+  EXPECT_TRUE(p.FitTarget(1280, 720));
+  EXPECT_EQ(p.fitted, (Rect{0, 88, 400, 313}));
+  EXPECT_FALSE(p.FitTarget(1280, 720));
+  p.SetZoom(NormalizedRect{0.25f, 0.5f, 0.75f, 1.0f}, 640, 480);
+  EXPECT_EQ(p.source, (Rect{160, 240, 480, 480}));
+}
+
+TEST(SnapshotSizeTest, TargetSizeRule) {
+  const VideoSize video{1280, 720};
+  EXPECT_EQ(SnapshotTargetSize(video, 320, 240, true), video);
+  EXPECT_EQ(SnapshotTargetSize(video, 320, 240, false), (VideoSize{320, 240}));
+  EXPECT_EQ(SnapshotTargetSize(video, 0, 240, false), video);
+  EXPECT_EQ(SnapshotTargetSize(video, 1920, 1080, true), (VideoSize{1920, 1080}));
+}
+
+TEST(ProcessOutputWrapperTest, RepeatsTheHeldFrameTwiceAfterARenegotiation) {
+  ProcessOutputWrapper pair;
+  pair.Renegotiated();
+  EXPECT_EQ(pair.RepeatCount(), 0);  // nothing held yet
+  pair.Finish(true);
+  pair.Renegotiated();
+  EXPECT_EQ(pair.RepeatCount(), 2);
+  pair.Finish(false);
+  pair.Finish(false);
+  EXPECT_EQ(pair.RepeatCount(), 0);
+  pair.Finish(false);
+  EXPECT_EQ(pair.RepeatCount(), 0);
+}
+
+}  // namespace
+}  // namespace qvl::media

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "platform/media/EventCodes.h"
+#include "platform/media/FilterGraph.h"
+#include "platform/media/ManualTimeSource.h"
+#include "platform/media/SystemClock.h"
+#include "platform/media/VideoRenderer.h"
+#include "platform/media/tests/TestSource.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+namespace qvl::media {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TestSource;
+
+constexpr RefTime kFrame = 40 * kUnitsPerMs;
+
+class FakeDisplay : public VideoDisplay {
+ public:
+  HResult ShowSample(const SamplePtr& sample, RefTime time) override {
+    std::lock_guard guard(lock);
+    if (sample) times.push_back(time);
+    else ++empty;
+    return kOk;
+  }
+  void BeginStream() override {}
+  void SetMediaType(const MediaType& t) override {
+    std::lock_guard guard(lock);
+    type = t;
+  }
+  HResult SetVideoPosition(const NormalizedRect*, const Rect*) override { return kOk; }
+  HResult GetVideoPosition(NormalizedRect&, Rect&) const override { return kOk; }
+  HResult GetNativeVideoSize(VideoSize*, VideoSize*) const override { return kOk; }
+  HResult SetAspectRatioMode(std::uint32_t) override { return kOk; }
+  HResult GetAspectRatioMode(std::uint32_t&) const override { return kOk; }
+  HResult RepaintVideo() override { return kOk; }
+  HResult GetCurrentImage(VideoImage&) override { return kNotInitialized; }
+  HResult GetProcAmpRange(std::uint32_t, ProcAmpValueRange&) const override { return kOk; }
+  HResult SetProcAmpValues(std::uint32_t, const ProcAmpValues&) override { return kOk; }
+  HResult GetProcAmpValues(std::uint32_t, ProcAmpValues&) const override { return kOk; }
+  HResult SetNominalRange(std::uint32_t) override { return kOk; }
+  HResult SetResizerType(int) override { return kOk; }
+  HResult GetResizerType(int&) const override { return kOk; }
+  bool Snapshot(const std::wstring&, int, int, int, int, bool) override { return false; }
+
+  std::size_t Shown() {
+    std::lock_guard guard(lock);
+    return times.size();
+  }
+  std::mutex lock;
+  std::vector<RefTime> times;
+  int empty = 0;
+  MediaType type;
+};
+
+TEST(VideoRendererTest, PrerollsInPauseThenShowsEachFrameAtItsTimeAndCompletes) {
+  auto time = std::make_shared<ManualTimeSource>(100 * kUnitsPerSecond);
+  FilterGraph graph;
+  graph.SetSyncSource(std::make_shared<SystemClock>(time));
+  MediaType raw = MediaType::RawVideo(160, 120, AV_PIX_FMT_YUV420P);
+  raw.video.avgTimePerFrame = kFrame;
+  auto source = std::make_shared<TestSource>(raw, TestSource::Ticks(25, kFrame), 25 * kFrame);
+  auto display = std::make_shared<FakeDisplay>();
+  auto renderer = std::make_shared<VideoRenderer>(display, time);
+  graph.AddFilter(source, "Source");
+  graph.AddFilter(renderer, "Renderer");
+  ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input(), nullptr), kOk);
+  EXPECT_EQ(renderer->GetScheduler().FrameInterval(), kFrame);
+
+  ASSERT_EQ(graph.Pause(), kOk);
+  FilterState state = FilterState::Stopped;
+  EXPECT_EQ(graph.GetState(5000ms, state), kOk);
+  EXPECT_EQ(state, FilterState::Paused);
+  EXPECT_EQ(display->Shown(), 1u);  // the first frame, at once
+  // Held in pause: nothing more, however far the clock moves.
+  time->AdvanceMs(2000);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(display->Shown(), 1u);
+
+  ASSERT_EQ(graph.Run(), kOk);
+  // Frame by frame: the clock moves to each frame's time once the one before it was shown.
+  for (int k = 0; k < 25; ++k) {
+    time->Advance(renderer->StartTime() + k * kFrame - time->Now());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (display->Shown() < static_cast<std::size_t>(k) + 2 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(display->Shown(), static_cast<std::size_t>(k) + 2) << "frame " << k;
+  }
+  bool complete = false;
+  GraphEvent e;
+  while (!complete && graph.Events().GetEvent(e, 10000ms) == kOk) complete = e.code == event::kComplete;
+  ASSERT_TRUE(complete);
+  const FrameStatistics stats = renderer->Statistics();
+  EXPECT_EQ(stats.framesDrawn, 25);
+  EXPECT_EQ(stats.framesDropped, 0);
+  EXPECT_EQ(stats.lastPresentTime, 24 * kFrame);
+  ASSERT_EQ(display->Shown(), 26u);
+  for (std::size_t i = 1; i < display->times.size(); ++i) EXPECT_EQ(display->times[i], static_cast<RefTime>(i - 1) * kFrame);
+  EXPECT_EQ(graph.Stop(), kOk);
+  EXPECT_EQ(display->empty, 1);  // a stop shows the last frame again
+}
+
+TEST(VideoRendererTest, TakesRawVideoOnly) {
+  VideoRenderer renderer(std::make_shared<FakeDisplay>());
+  EXPECT_EQ(renderer.Input().QueryAccept(MediaType::RawVideo(16, 16, AV_PIX_FMT_NV12)), kOk);
+  EXPECT_EQ(renderer.Input().QueryAccept(MediaType::Pcm(44100, 2)), kInvalidMediaType);
+  EXPECT_TRUE(VideoRenderer::IsDirectFormat(AV_PIX_FMT_YUVA420P));
+  EXPECT_FALSE(VideoRenderer::IsDirectFormat(AV_PIX_FMT_YUV420P10LE));
+}
+
+}  // namespace
+}  // namespace qvl::media

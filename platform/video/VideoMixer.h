@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include <QOpenGLExtraFunctions>
+
+#include "platform/media/VideoDisplay.h"
+
+class QOpenGLShaderProgram;
+
+namespace qvl::media {
+class VideoFrame;
+}
+
+namespace qvl::video {
+
+// Turns a decoded frame into RGB at its native size, in a texture the resizer scales from: the
+// planes are uploaded, the matrix (BT.601, BT.709 or BT.2020 as the frame says; by its height
+// when it does not) and its input range applied, then the procamp (brightness, contrast, hue,
+// saturation) and the output's nominal range. Needs its context current in every call.
+class VideoMixer : protected QOpenGLExtraFunctions {
+ public:
+  VideoMixer();
+  ~VideoMixer();
+  VideoMixer(const VideoMixer&) = delete;
+  VideoMixer& operator=(const VideoMixer&) = delete;
+
+  // False when the frame's format is not drawn here or the shader failed.
+  bool Convert(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp);
+  // Draws the frame at 1:1 straight into a window framebuffer (row 0 at the bottom) with its
+  // bottom-left corner at (left, bottom); the own texture is left as it was.
+  bool DrawInto(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
+                GLuint framebuffer, int left, int bottom);
+  bool HasPicture() const { return width_ > 0; }
+  GLuint Texture() const { return texture_; }
+  GLuint Framebuffer() const { return framebuffer_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The picture as top-down 32-bit pixels (B, G, R, A).
+  bool ReadImage(media::VideoImage& image);
+
+ private:
+  bool EnsureTarget(int width, int height);
+  bool Render(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
+              GLuint framebuffer, int x, int y, bool flip);
+  void Upload(int index, const std::uint8_t* data, int stride, int width, int height, bool twoChannels);
+
+  std::unique_ptr<QOpenGLShaderProgram> programs_[4];
+  bool programFailed_[4] = {false, false, false, false};
+  GLuint planes_[3] = {0, 0, 0};
+  int planeWidth_[3] = {0, 0, 0}, planeHeight_[3] = {0, 0, 0};
+  bool planeTwo_[3] = {false, false, false};
+  GLuint texture_ = 0, framebuffer_ = 0, vertexArray_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace qvl::video

@@ -1,0 +1,455 @@
+#include "platform/video/VideoWindow.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QExposeEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/media/VideoFrame.h"
+#include "platform/video/ShaderResizer.h"
+#include "platform/video/SnapshotImage.h"
+#include "platform/video/VideoMixer.h"
+
+namespace qvl::video {
+
+namespace {
+
+QSurfaceFormat SurfaceFormat() {
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(3, 3);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  format.setOption(QSurfaceFormat::ResetNotification);
+  format.setDepthBufferSize(0);
+  format.setStencilBufferSize(0);
+  format.setAlphaBufferSize(0);
+  format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+  return format;
+}
+
+// The OpenGL surface: input goes through to the frame widget below it.
+class SurfaceWindow : public QWindow {
+ public:
+  explicit SurfaceWindow(VideoWindow& owner) : owner_(owner) {
+    setSurfaceType(QWindow::OpenGLSurface);
+    setFormat(SurfaceFormat());
+    setFlag(Qt::WindowTransparentForInput);
+  }
+
+ protected:
+  void exposeEvent(QExposeEvent* event) override {
+    (void)event;
+    if (isExposed()) owner_.RepaintVideo();
+  }
+
+ private:
+  VideoWindow& owner_;
+};
+
+bool OnGuiThread() { return QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+}  // namespace
+
+VideoWindow::VideoWindow(QWidget* frame) : frame_(frame) {
+  auto* surface = new SurfaceWindow(*this);
+  window_ = surface;
+  container_ = QWidget::createWindowContainer(surface, frame);
+  container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  container_->setFocusPolicy(Qt::NoFocus);
+  if (frame != nullptr) {
+    container_->setGeometry(frame->rect());
+    frame->installEventFilter(this);
+  }
+  container_->show();
+}
+
+VideoWindow::~VideoWindow() {
+  if (frame_) frame_->removeEventFilter(this);
+  std::lock_guard guard(lock_);
+  DropDevice();
+  offscreen_.reset();
+  delete container_.data();  // and the surface window with it
+}
+
+std::shared_ptr<VideoWindow> VideoWindow::Create(QWidget* frame) {
+  return std::shared_ptr<VideoWindow>(new VideoWindow(frame), [](VideoWindow* window) {
+    if (OnGuiThread()) {
+      delete window;
+    } else {
+      window->deleteLater();
+    }
+  });
+}
+
+QWidget* VideoWindow::Container() const { return container_.data(); }
+QWindow* VideoWindow::Surface() const { return window_.data(); }
+
+bool VideoWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == frame_ && event->type() == QEvent::Resize && container_) container_->setGeometry(frame_->rect());
+  return QObject::eventFilter(watched, event);
+}
+
+media::Rect VideoWindow::ClientRect() const {
+  const QSize size = frame_ ? frame_->size() : container_ ? container_->size() : QSize();
+  return media::Rect{0, 0, size.width(), size.height()};
+}
+
+bool VideoWindow::MakeCurrent() {
+  if (!context_) return false;
+  if (window_ && window_->handle() != nullptr && context_->makeCurrent(window_)) return true;
+  if (!offscreen_) {
+    offscreen_ = std::make_unique<QOffscreenSurface>();
+    offscreen_->setFormat(context_->format());
+    offscreen_->create();
+  }
+  return context_->makeCurrent(offscreen_.get());
+}
+
+bool VideoWindow::MakeDevice() {
+  DropDevice();
+  if (window_ && window_->handle() == nullptr) window_->create();
+  auto context = std::make_unique<QOpenGLContext>();
+  context->setFormat(SurfaceFormat());
+  if (!context->create()) return false;
+  context_ = std::move(context);
+  if (!MakeCurrent()) {
+    context_.reset();
+    return false;
+  }
+  mixer_ = std::make_unique<VideoMixer>();
+  resizer_ = std::make_unique<ShaderResizer>();
+  converted_ = false;
+  ++generation_;
+  return true;
+}
+
+void VideoWindow::DropDevice() {
+  if (!context_) return;
+  const bool current = context_->isValid() && MakeCurrent();
+  if (!current) context_->doneCurrent();
+  mixer_.reset();  // without a current context their objects went with the old context
+  resizer_.reset();
+  if (current) context_->doneCurrent();
+  context_.reset();
+  converted_ = false;
+}
+
+VideoWindow::DeviceState VideoWindow::TestDevice() {
+  if (context_ && context_->isValid()) return DeviceState::Ok;
+  // Lost (or never made): a new context, the held frame converted again from its planes.
+  return MakeDevice() ? DeviceState::Recreated : DeviceState::Removed;
+}
+
+void VideoWindow::SimulateContextLoss() {
+  std::lock_guard guard(lock_);
+  if (!context_) return;
+  context_->doneCurrent();
+  mixer_.reset();
+  resizer_.reset();
+  context_.reset();
+  converted_ = false;
+}
+
+void VideoWindow::Present(const media::SamplePtr& sample, bool flip, QImage* grab) {
+  std::lock_guard guard(lock_);
+  if (TestDevice() == DeviceState::Removed || !MakeCurrent()) return;
+  QOpenGLExtraFunctions* f = context_->extraFunctions();
+  const bool newFrame = sample && sample->Frame();
+  if (newFrame) {
+    pair_.SetNext(sample->Frame());
+    const auto& frame = *sample->Frame();
+    if (native_.cx != frame.Width() || native_.cy != frame.Height()) {
+      native_ = {frame.Width(), frame.Height()};
+      placement_.SetZoom(zoom_, native_.cx, native_.cy);
+      placement_.FitTarget(native_.cx, native_.cy);
+    }
+    converted_ = false;
+    pair_.Finish(true);
+    ++shown_;
+  } else if (pair_.Last()) {
+    pair_.Finish(false);  // a repaint or a repeat: the held frame again
+  }
+  const media::VideoFrame* held = pair_.Last().get();
+
+  const qreal ratio = window_ ? window_->devicePixelRatio() : 1.0;
+  const int width = window_ ? static_cast<int>(window_->width() * ratio) : 0;
+  const int height = window_ ? static_cast<int>(window_->height() * ratio) : 0;
+  const GLuint target = context_->defaultFramebufferObject();
+  const bool onWindow = window_ && context_->surface() == window_.data();
+  if (onWindow && width > 0 && height > 0) {
+    f->glBindFramebuffer(GL_FRAMEBUFFER, target);
+    f->glViewport(0, 0, width, height);
+    f->glDisable(GL_SCISSOR_TEST);
+    media::Rect d = placement_.destination;
+    if (aspectMode_ != 0) {
+      const media::Rect& fit = placement_.fitted;
+      d = media::Rect{d.left + fit.left, d.top + fit.top, d.left + fit.right, d.top + fit.bottom};
+    }
+    d = media::Rect{static_cast<int>(d.left * ratio), static_cast<int>(d.top * ratio), static_cast<int>(d.right * ratio),
+                    static_cast<int>(d.bottom * ratio)};
+    media::Rect s = placement_.source;
+    if (held != nullptr && (s.right <= s.left || s.bottom <= s.top)) s = media::Rect{0, 0, held->Width(), held->Height()};
+    // The whole frame at 1:1 through a filter that would only copy it: drawn straight in.
+    const bool direct = held != nullptr && s == media::Rect{0, 0, held->Width(), held->Height()} &&
+                        d.right - d.left == held->Width() && d.bottom - d.top == held->Height() &&
+                        resizerType_ != 9 && resizerType_ != 10 && resizerType_ != 15 && resizerType_ != 16;
+    if (held != nullptr && !direct && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
+    const bool picture = held != nullptr && (direct || (converted_ && mixer_->HasPicture()));
+    // Black around the picture (the whole window before the first frame).
+    if (!picture || d.left > 0 || d.top > 0 || d.right < width || d.bottom < height) {
+      f->glBindFramebuffer(GL_FRAMEBUFFER, target);
+      f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      f->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    fallback_ = false;
+    if (direct) {
+      mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
+    } else if (picture) {
+      const ShaderResizer::Source source{mixer_->Texture(), mixer_->Framebuffer(), mixer_->Width(), mixer_->Height()};
+      const ShaderResizer::Target window{target, width, height, true};
+      if (media::Failed(resizer_->Stretch(source, s, window, d, resizerType_))) {
+        // A resizer whose shader does not build draws as the plain linear stretch.
+        fallback_ = true;
+        resizer_->Stretch(source, s, window, d, 0);
+      }
+    }
+    if (grab != nullptr) {
+      QImage image(width, height, QImage::Format_RGB32);
+      f->glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+      f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      f->glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
+      *grab = image.mirrored(false, true);
+    }
+    if (flip && window_->isExposed()) context_->swapBuffers(window_);
+  }
+}
+
+void VideoWindow::PostShow() {
+  if (posted_) return;
+  posted_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    media::SamplePtr sample;
+    {
+      std::lock_guard guard(pendingLock_);
+      sample = std::move(pending_);
+      pending_.reset();
+      posted_ = false;
+      drawing_ = true;
+    }
+    Present(sample, true);
+    {
+      std::lock_guard guard(pendingLock_);
+      drawing_ = false;
+    }
+    drawn_.notify_all();
+  }, Qt::QueuedConnection);
+}
+
+media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::RefTime time) {
+  (void)time;
+  if (OnGuiThread()) {
+    Present(sample, true);
+    return media::kOk;
+  }
+  std::unique_lock guard(pendingLock_);
+  if (sample) {
+    // As a flip would, the show waits for the frame before it to be drawn, so that a window
+    // that draws too slowly makes frames late (and dropped, and counted) rather than unseen.
+    // The wait is bounded: the GUI thread may itself be waiting for the engine.
+    drawn_.wait_for(guard, kHandOverWait, [&] { return !posted_ && !drawing_; });
+    if (pending_) ++skipped_;
+    pending_ = sample;
+  }
+  PostShow();
+  return media::kOk;
+}
+
+void VideoWindow::BeginStream() {
+  {
+    std::lock_guard pending(pendingLock_);
+    pending_.reset();
+  }
+  {
+    std::lock_guard guard(lock_);
+    pair_.Clear();
+    native_ = {};
+    converted_ = false;
+  }
+  ShowSample(nullptr, 0);
+}
+
+media::HResult VideoWindow::RepaintVideo() { return ShowSample(nullptr, 0); }
+
+media::HResult VideoWindow::SetVideoPosition(const media::NormalizedRect* source, const media::Rect* destination) {
+  if (source == nullptr && destination == nullptr) return media::kPointer;
+  if (source != nullptr && !source->IsValid()) return media::kInvalidArg;
+  if (destination != nullptr && (destination->right < destination->left || destination->bottom < destination->top)) {
+    return media::kInvalidArg;
+  }
+  {
+    std::lock_guard guard(lock_);
+    if (source != nullptr) {
+      zoom_ = *source;
+      placement_.SetZoom(zoom_, native_.cx, native_.cy);
+    }
+    if (destination != nullptr && !(*destination == placement_.destination)) {
+      placement_.destination = *destination;
+      const media::Rect client = ClientRect();
+      placement_.ClampTarget(client.right, client.bottom);
+      placement_.FitTarget(native_.cx, native_.cy);
+      pair_.Renegotiated();
+    } else if (source == nullptr) {
+      return media::kOk;
+    }
+  }
+  return RepaintVideo();
+}
+
+media::HResult VideoWindow::GetVideoPosition(media::NormalizedRect& source, media::Rect& destination) const {
+  std::lock_guard guard(lock_);
+  source = zoom_;
+  destination = placement_.destination;
+  return media::kOk;
+}
+
+media::HResult VideoWindow::GetNativeVideoSize(media::VideoSize* size, media::VideoSize* aspect) const {
+  if (size == nullptr && aspect == nullptr) return media::kInvalidArg;
+  std::lock_guard guard(lock_);
+  if (size != nullptr) *size = native_;
+  if (aspect != nullptr) *aspect = native_;
+  return media::kOk;
+}
+
+void VideoWindow::SetMediaType(const media::MediaType& type) {
+  std::lock_guard guard(lock_);
+  if (type.video.width > 0 && type.video.height > 0) {
+    native_ = {type.video.width, type.video.height};
+    placement_.SetZoom(zoom_, native_.cx, native_.cy);
+    placement_.FitTarget(native_.cx, native_.cy);
+  }
+}
+
+media::HResult VideoWindow::SetAspectRatioMode(std::uint32_t mode) {
+  std::lock_guard guard(lock_);
+  aspectMode_ = mode;
+  return media::kOk;
+}
+
+media::HResult VideoWindow::GetAspectRatioMode(std::uint32_t& mode) const {
+  std::lock_guard guard(lock_);
+  mode = aspectMode_;
+  return media::kOk;
+}
+
+media::HResult VideoWindow::GetCurrentImage(media::VideoImage& image) {
+  if (!OnGuiThread()) {
+    media::HResult hr = media::kFail;
+    QMetaObject::invokeMethod(this, [&] { hr = GetCurrentImage(image); }, Qt::BlockingQueuedConnection);
+    return hr;
+  }
+  std::lock_guard guard(lock_);
+  if (!pair_.Last()) return media::kNotInitialized;
+  if (TestDevice() == DeviceState::Removed || !MakeCurrent()) return media::kFail;
+  if (!converted_) converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
+  const bool read = converted_ && mixer_->ReadImage(image);
+  pair_.Finish(false);
+  return read ? media::kOk : media::kFail;
+}
+
+media::ProcAmpValueRange VideoWindow::ProcAmpRangeOf(std::uint32_t property) {
+  switch (property) {
+    case media::kProcAmpBrightness: return {-100.0f, 100.0f, 0.0f, 1.0f};
+    case media::kProcAmpContrast: return {0.0f, 10.0f, 1.0f, 0.01f};
+    case media::kProcAmpHue: return {-180.0f, 180.0f, 0.0f, 1.0f};
+    case media::kProcAmpSaturation: return {0.0f, 10.0f, 1.0f, 0.01f};
+    default: return {};
+  }
+}
+
+media::HResult VideoWindow::GetProcAmpRange(std::uint32_t property, media::ProcAmpValueRange& range) const {
+  if (property != media::kProcAmpBrightness && property != media::kProcAmpContrast && property != media::kProcAmpHue &&
+      property != media::kProcAmpSaturation) {
+    return media::kInvalidArg;
+  }
+  range = ProcAmpRangeOf(property);
+  return media::kOk;
+}
+
+media::HResult VideoWindow::SetProcAmpValues(std::uint32_t mask, const media::ProcAmpValues& values) {
+  auto inRange = [](std::uint32_t property, float v) {
+    const media::ProcAmpValueRange r = ProcAmpRangeOf(property);
+    return v >= r.minimum - 1e-4f && v <= r.maximum + 1e-4f;
+  };
+  if (((mask & media::kProcAmpBrightness) && !inRange(media::kProcAmpBrightness, values.brightness)) ||
+      ((mask & media::kProcAmpContrast) && !inRange(media::kProcAmpContrast, values.contrast)) ||
+      ((mask & media::kProcAmpHue) && !inRange(media::kProcAmpHue, values.hue)) ||
+      ((mask & media::kProcAmpSaturation) && !inRange(media::kProcAmpSaturation, values.saturation))) {
+    return media::kInvalidArg;
+  }
+  {
+    std::lock_guard guard(lock_);
+    if (mask & media::kProcAmpBrightness) procAmp_.brightness = values.brightness;
+    if (mask & media::kProcAmpContrast) procAmp_.contrast = values.contrast;
+    if (mask & media::kProcAmpHue) procAmp_.hue = values.hue;
+    if (mask & media::kProcAmpSaturation) procAmp_.saturation = values.saturation;
+    converted_ = false;
+  }
+  // The adjustment shows at once, also while paused.
+  return RepaintVideo();
+}
+
+media::HResult VideoWindow::GetProcAmpValues(std::uint32_t mask, media::ProcAmpValues& values) const {
+  std::lock_guard guard(lock_);
+  if (mask & media::kProcAmpBrightness) values.brightness = procAmp_.brightness;
+  if (mask & media::kProcAmpContrast) values.contrast = procAmp_.contrast;
+  if (mask & media::kProcAmpHue) values.hue = procAmp_.hue;
+  if (mask & media::kProcAmpSaturation) values.saturation = procAmp_.saturation;
+  return media::kOk;
+}
+
+media::HResult VideoWindow::SetNominalRange(std::uint32_t range) {
+  {
+    std::lock_guard guard(lock_);
+    nominalRange_ = range;
+    pair_.Renegotiated();
+    converted_ = false;  // the held frame shows in the new range at once, repeat or not
+  }
+  return RepaintVideo();
+}
+
+media::HResult VideoWindow::SetResizerType(int type) {
+  std::lock_guard guard(lock_);
+  resizerType_ = type;
+  return media::kOk;
+}
+
+media::HResult VideoWindow::GetResizerType(int& type) const {
+  std::lock_guard guard(lock_);
+  type = resizerType_;
+  return media::kOk;
+}
+
+int VideoWindow::RepeatCount() const {
+  std::lock_guard guard(lock_);
+  return pair_.RepeatCount();
+}
+
+QImage VideoWindow::GrabFramebuffer() {
+  QImage image;
+  Present(nullptr, false, &image);
+  return image;
+}
+
+bool VideoWindow::Snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative) {
+  media::VideoImage image;
+  if (media::Failed(GetCurrentImage(image))) return false;
+  SaveSnapshotImage(image, path, format, quality, width, height, keepNative);
+  return true;
+}
+
+}  // namespace qvl::video

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include "platform/media/ProcessOutputWrapper.h"
+#include "platform/media/VideoDisplay.h"
+#include "platform/media/VideoPlacement.h"
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QWidget;
+class QWindow;
+
+namespace qvl::video {
+
+class ShaderResizer;
+class VideoMixer;
+
+// The player's video output: an OpenGL window laid over the video frame widget the player
+// gives, filling it and letting mouse and keys through to it. Frames are drawn on the GUI
+// thread: a show from another thread (the scheduler's) is posted there, the newest one winning.
+// Each frame is converted at its native size (kept for repaints and snapshots), then scaled by
+// the chosen resizer into the destination rectangle of a black window and flipped.
+//
+// Procamp as the Windows video mixer reported it, in its own units:
+//   brightness -100..100, default 0, step 1 (added to luma in 8-bit studio steps)
+//   contrast      0..10,  default 1, step 0.01 (luma gain)
+//   hue        -180..180, default 0, step 1 (degrees of chroma rotation)
+//   saturation    0..10,  default 1, step 0.01 (chroma gain)
+class VideoWindow : public QObject, public media::VideoDisplay {
+ public:
+  explicit VideoWindow(QWidget* frame);
+  ~VideoWindow() override;
+  // The way to hold one across threads: the last holder may be an engine thread, so the
+  // window is deleted on the GUI thread.
+  static std::shared_ptr<VideoWindow> Create(QWidget* frame);
+
+  QWidget* Container() const;
+  QWindow* Surface() const;
+
+  // VideoDisplay
+  media::HResult ShowSample(const media::SamplePtr& sample, media::RefTime time) override;
+  void BeginStream() override;
+  void SetMediaType(const media::MediaType& type) override;
+  media::HResult SetVideoPosition(const media::NormalizedRect* source, const media::Rect* destination) override;
+  media::HResult GetVideoPosition(media::NormalizedRect& source, media::Rect& destination) const override;
+  media::HResult GetNativeVideoSize(media::VideoSize* size, media::VideoSize* aspect) const override;
+  media::HResult SetAspectRatioMode(std::uint32_t mode) override;
+  media::HResult GetAspectRatioMode(std::uint32_t& mode) const override;
+  media::HResult RepaintVideo() override;
+  media::HResult GetCurrentImage(media::VideoImage& image) override;
+  media::HResult GetProcAmpRange(std::uint32_t property, media::ProcAmpValueRange& range) const override;
+  media::HResult SetProcAmpValues(std::uint32_t mask, const media::ProcAmpValues& values) override;
+  media::HResult GetProcAmpValues(std::uint32_t mask, media::ProcAmpValues& values) const override;
+  media::HResult SetNominalRange(std::uint32_t range) override;
+  media::HResult SetResizerType(int type) override;
+  media::HResult GetResizerType(int& type) const override;
+  bool Snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative) override;
+
+  static media::ProcAmpValueRange ProcAmpRangeOf(std::uint32_t property);
+
+  // The whole window as the next flip would show it (the picture drawn again first).
+  QImage GrabFramebuffer();
+  // Drops the GL context as a lost device would; the next show makes a new one.
+  void SimulateContextLoss();
+  // How many contexts were made so far.
+  int ContextGeneration() const { return generation_.load(); }
+  int FramesShown() const { return shown_.load(); }
+  // Frames handed over from another thread but replaced by a newer one before they were drawn.
+  int FramesSkipped() {
+    std::lock_guard guard(pendingLock_);
+    return skipped_;
+  }
+  int RepeatCount() const;
+  ShaderResizer* Resizer() const { return resizer_.get(); }
+  // Whether the last draw fell back to the linear stretch because the resizer's shader failed.
+  bool UsedFallback() const { return fallback_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  enum class DeviceState { Ok, Recreated, Removed };
+  DeviceState TestDevice();
+  bool MakeDevice();
+  void DropDevice();
+  bool MakeCurrent();
+  // The output step: a new frame (or none for a repaint) converted and scaled, then flipped.
+  void Present(const media::SamplePtr& sample, bool flip, QImage* grab = nullptr);
+  void PostShow();
+  media::Rect ClientRect() const;
+
+  QPointer<QWidget> frame_;
+  QPointer<QWidget> container_;  // a child of the frame: goes when the frame goes
+  QPointer<QWindow> window_;
+  std::unique_ptr<QOffscreenSurface> offscreen_;
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<VideoMixer> mixer_;
+  std::unique_ptr<ShaderResizer> resizer_;
+
+  mutable std::recursive_mutex lock_;  // everything below
+  media::ProcessOutputWrapper pair_;
+  media::VideoPlacement placement_;
+  media::NormalizedRect zoom_;
+  media::VideoSize native_;
+  std::uint32_t aspectMode_ = 1;
+  std::uint32_t nominalRange_ = 1;
+  media::ProcAmpValues procAmp_;
+  int resizerType_ = 0;
+  bool converted_ = false;  // the held frame's picture is in the mixer's texture
+  bool fallback_ = false;
+  static constexpr auto kHandOverWait = std::chrono::milliseconds(100);
+  std::mutex pendingLock_;  // the scheduler's hand-over; never held while drawing
+  std::condition_variable drawn_;
+  media::SamplePtr pending_;
+  bool posted_ = false;
+  bool drawing_ = false;
+  int skipped_ = 0;
+  std::atomic<int> generation_{0};
+  std::atomic<int> shown_{0};
+};
+
+}  // namespace qvl::video

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <boost/thread/thread.hpp>
+
+#include "board/engine/SyncOptional.h"
+#include "board/engine/Url.h"
+#include "platform/types/WinTypes.h"
+#include "player/engine/BuildConfig.h"
+#include "player/engine/BuilderParts.h"
+#include "player/engine/GraphManager.h"
+#include "player/engine/IBaseBuilder.h"
+#include "player/engine/PeerCast.h"
+#include "player/engine/PlayerWindow.h"
+#include "common/utl/Logger.h"
+
+namespace dsp {
+
+// The one door from the player's windows into the playback engine. Every call from a window
+// try-locks the player lock and returns false (or does nothing) at once while the engine is
+// busy; starting, replacing and stopping a builder happen on threads of its own.
+class DSPlayer : public utl::Logger {
+ public:
+  enum Mode : int { kModeFile = 0, kModeStream = 1, kModeChannel = 2 };
+
+  explicit DSPlayer(utl::SyncLog* log, BuilderParts parts = BuilderParts::Defaults());
+  // Ends and waits for the facade's own threads; the builder's end with it (call stop first).
+  ~DSPlayer() override;
+  DSPlayer(const DSPlayer&) = delete;
+  DSPlayer& operator=(const DSPlayer&) = delete;
+
+  bool init(const PlayerWindow& window, const std::wstring& url, const BuildConfig& config);
+  void start();
+  bool stop();
+  void stopAsync();
+
+  bool isPlaying();
+  bool play();
+  bool pause();
+  bool togglePause();
+  bool seek(std::int64_t position);
+  bool getPosition(std::int64_t& position);
+  bool getDuration(std::int64_t& duration);
+  bool getState(qvl::media::FilterState& state);
+  bool getBufferProgress(int& percent);
+  bool repaint();
+  bool setVideoPosition(const qvl::media::Rect& destination);
+  bool getVideoSize(qvl::media::VideoSize& size);
+  bool snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative);
+  bool getBitrate(int& kbps);
+  bool getSourceFrameRate(int& fpsX100);
+  bool getRenderFrameRate(int& fpsX100);
+  bool setVolume(int percent);
+  bool setBalance(int percent);
+  bool setMute(bool mute);
+  bool getProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges);
+  bool getProcAmp(VideoControl& values);
+  // Only the procamp part of the record is used.
+  bool setProcAmp(const VideoControl& values);
+  bool setNominalRange(int index);
+  bool setResizer(int type);
+  bool setConnectSettings(const ChannelConnectSettings& settings);
+  bool setTypeSettings(const sl::TypeConfig& settings);
+  bool setDecoders(const DecoderConfig& decoders);
+  bool getFilters(std::vector<GraphManager::FilterEntry>& filters);
+  bool showFilterProperty(std::size_t index);
+
+  // The engine's status text ("構築中", "接続中", "再構築", "停止", ...); empty means none.
+  StatusHolder status;
+  // 0 file, 1 stream address, 2 PeerCast channel; written by init only.
+  int mode = kModeFile;
+
+ private:
+  void build(PlayerWindow window, unsigned message, std::wstring url, BuildConfig config);
+  void waitStop();
+  // Runs f with the builder when the player lock is free at once and a builder exists.
+  template <class F>
+  bool withBuilder(F&& f);
+
+  BuilderParts parts;
+  std::recursive_timed_mutex playerLock;
+  std::shared_ptr<IBaseBuilder> builder;
+  std::mutex threadLock;  // the two thread handles
+  boost::thread buildThread;
+  boost::thread stopThread;
+  PlayerWindow window;
+  unsigned message = kPlayerEventMessage;
+  std::wstring url;
+  BuildConfig config;
+  network::Url address;
+  network::PeerCast channel;
+};
+
+}  // namespace dsp

@@ -1,0 +1,1043 @@
+#include "player/engine/FLVSplitterFilter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/media/EventCodes.h"
+#include "player/engine/FLVScriptData.h"
+#include "player/engine/MediaTimer.h"
+
+using qvl::media::HResult;
+using qvl::media::MajorType;
+using qvl::media::MediaType;
+using qvl::media::Packet;
+using qvl::media::PacketPtr;
+using qvl::media::RefTime;
+namespace subtype = qvl::media::subtype;
+
+namespace {
+
+constexpr int kHeaderBytes = 15;
+constexpr std::int64_t kScanWindow = 262144;
+constexpr int kMaxCreationTags = 100;
+constexpr int kWaitRounds = 5000;
+constexpr std::uint32_t kKeyframeWaitMs = 10000;
+constexpr std::int64_t kLoopLimitMs = 10000;
+// A broken previous-size chain on a file cannot make the backward step run for ever.
+constexpr int kMaxBackSteps = 1000000;
+
+constexpr std::uint32_t kAudio = 8;
+constexpr std::uint32_t kVideo = 9;
+
+// Bits of a codec header already in memory; reads past its end give 0 and set overrun.
+class BodyBits {
+ public:
+  BodyBits(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint32_t read(int bits) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bits; ++i) {
+      if (bit_ >= size_ * 8) {
+        overrun = true;
+        v <<= 1;
+        continue;
+      }
+      v = (v << 1) | ((data_[bit_ / 8] >> (7 - bit_ % 8)) & 1);
+      ++bit_;
+    }
+    return v;
+  }
+  std::uint32_t ue() {
+    int zeros = 0;
+    while (read(1) == 0) {
+      if (overrun || ++zeros > 31) {
+        overrun = true;
+        return 0;
+      }
+    }
+    return zeros == 0 ? 0 : ((1u << zeros) - 1) + read(zeros);
+  }
+  std::int32_t se() {
+    const std::uint32_t k = ue();
+    return (k & 1) ? static_cast<std::int32_t>((k + 1) / 2) : -static_cast<std::int32_t>(k / 2);
+  }
+  void skip(int bits) { read(bits); }
+  bool overrun = false;
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t bit_ = 0;
+};
+
+std::vector<std::uint8_t> Unescape(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> out;
+  out.reserve(size);
+  int zeros = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (zeros >= 2 && data[i] == 3) {
+      zeros = 0;
+      continue;
+    }
+    zeros = data[i] == 0 ? zeros + 1 : 0;
+    out.push_back(data[i]);
+  }
+  return out;
+}
+
+struct SpsInfo {
+  int profile = 0, level = 0, width = 0, height = 0;
+};
+
+bool ParseSps(const std::uint8_t* nal, std::size_t size, SpsInfo& info) {
+  if (size < 4) return false;
+  const auto rbsp = Unescape(nal + 1, size - 1);
+  BodyBits b(rbsp.data(), rbsp.size());
+  info.profile = static_cast<int>(b.read(8));
+  b.skip(8);
+  info.level = static_cast<int>(b.read(8));
+  b.ue();
+  if (info.profile >= 100) {
+    const std::uint32_t chroma = b.ue();
+    if (chroma == 3) b.skip(1);
+    b.ue();
+    b.ue();
+    b.skip(1);
+    if (b.read(1)) {
+      for (int i = 0; i < 8 && !b.overrun; ++i) {
+        if (!b.read(1)) continue;
+        const int count = i < 6 ? 16 : 64;
+        int last = 8, next = 8;
+        for (int j = 0; j < count && !b.overrun; ++j) {
+          if (next != 0) next = (last + b.se() + 256) % 256;
+          last = next == 0 ? last : next;
+          if (next == 0 && j == 0) break;
+        }
+      }
+    }
+  }
+  b.ue();
+  const std::uint32_t pocType = b.ue();
+  if (pocType == 0) {
+    b.ue();
+  } else if (pocType == 1) {
+    b.skip(1);
+    b.se();
+    b.se();
+    const std::uint32_t cycle = b.ue();
+    for (std::uint32_t i = 0; i < cycle && i < 256 && !b.overrun; ++i) b.se();
+  }
+  b.ue();
+  b.skip(1);
+  const std::uint32_t widthMbs = b.ue() + 1;
+  const std::uint32_t heightUnits = b.ue() + 1;
+  const std::uint32_t frameMbsOnly = b.read(1);
+  if (!frameMbsOnly) b.skip(1);
+  b.skip(1);
+  std::uint32_t left = 0, right = 0, top = 0, bottom = 0;
+  if (b.read(1)) {
+    left = b.ue();
+    right = b.ue();
+    top = b.ue();
+    bottom = b.ue();
+  }
+  if (b.overrun || widthMbs > 1024 || heightUnits > 1024) return false;
+  info.width = (static_cast<int>(widthMbs) * 8 - static_cast<int>(left) - static_cast<int>(right)) * 2;
+  info.height = ((2 - static_cast<int>(frameMbsOnly)) * static_cast<int>(heightUnits) * 8 - static_cast<int>(top) -
+                 static_cast<int>(bottom)) * 2;
+  return info.width > 0 && info.height > 0;
+}
+
+MediaType AudioBase(std::uint8_t flags, std::uint32_t sub, std::uint16_t tag) {
+  MediaType t;
+  t.major = MajorType::Audio;
+  t.sub = sub;
+  t.format = qvl::media::FormatType::WaveFormatEx;
+  t.audio.formatTag = tag;
+  t.audio.sampleRate = (1u << ((flags >> 2) & 3)) * 44100 / 8;
+  t.audio.bitsPerSample = static_cast<std::uint16_t>((((flags >> 1) & 1) + 1) * 8);
+  t.audio.channels = static_cast<std::uint16_t>((flags & 1) + 1);
+  return t;
+}
+
+}  // namespace
+
+CFLVSplitterFilter::CFLVSplitterFilter(utl::SyncLog* log)
+    : BaseSplitterFilter("CFLVSplitterFilter"), logger(log, utl::kLogFilter) {}
+
+CFLVSplitterFilter::~CFLVSplitterFilter() { ShutDown(); }
+
+HResult CFLVSplitterFilter::getEncoder(std::string* encoder) {
+  if (encoder == nullptr) return qvl::media::kPointer;
+  std::lock_guard guard(metadataLock);
+  *encoder = metadata_.encoder;
+  return qvl::media::kOk;
+}
+
+HResult CFLVSplitterFilter::getDataRate(int* rate) {
+  if (rate == nullptr) return qvl::media::kPointer;
+  std::lock_guard guard(metadataLock);
+  *rate = metadata_.videoDataRate + metadata_.audioDataRate;
+  return qvl::media::kOk;
+}
+
+HResult CFLVSplitterFilter::getFrameRate(int* rate) {
+  if (rate == nullptr) return qvl::media::kPointer;
+  std::lock_guard guard(metadataLock);
+  *rate = metadata_.frameRate;
+  return qvl::media::kOk;
+}
+
+HResult CFLVSplitterFilter::getCurrentTime(std::int64_t* time) {
+  if (time == nullptr) return qvl::media::kPointer;
+  const std::int64_t value = currentTime.load();
+  if (value == kUnset) return qvl::media::kFail;
+  *time = value;
+  return qvl::media::kOk;
+}
+
+HResult CFLVSplitterFilter::getTimeOffset(std::int64_t* offset) {
+  if (offset == nullptr) return qvl::media::kPointer;
+  const std::int64_t value = timeOffset.load();
+  if (value == kUnset) return qvl::media::kFail;
+  *offset = value;
+  return qvl::media::kOk;
+}
+
+HResult CFLVSplitterFilter::setSettings(const FLVSplitterSettings& value) {
+  std::lock_guard guard(settingsLock);
+  settings = value;
+  return qvl::media::kOk;
+}
+
+dsp::FLVMetadata CFLVSplitterFilter::metadata() const {
+  std::lock_guard guard(metadataLock);
+  return metadata_;
+}
+
+void CFLVSplitterFilter::setTickSource(std::function<std::uint32_t()> tick) { tickSource = std::move(tick); }
+
+void CFLVSplitterFilter::setTagObserver(std::function<void(std::uint32_t, std::uint8_t)> observer) {
+  tagObserver = std::move(observer);
+}
+
+void CFLVSplitterFilter::setPollWait(std::function<void()> wait) { pollWait = std::move(wait); }
+
+std::uint32_t CFLVSplitterFilter::now() const { return tickSource ? tickSource() : utl::TimeGetTime(); }
+
+bool CFLVSplitterFilter::abort(int reason) {
+  // A stop or seek that cut a wait short is the loop check's end, not a broken stream.
+  if (CheckRequest()) reason = kAbortLoopCheck;
+  if (file && file->IsStreaming()) {
+    NotifyEvent(qvl::media::event::kUserAbort, qvl::media::kAbort, reason);
+  }
+  return false;
+}
+
+bool CFLVSplitterFilter::waitForData(std::int64_t bytes) {
+  if (!file->IsStreaming()) return file->GetRemaining() >= bytes;
+  if (file->GetRemaining() >= bytes) return true;
+  for (int round = 0; round < kWaitRounds; ++round) {
+    if (file->GetRemaining(true) >= bytes) return true;
+    if (file->HasEnded() || CheckRequest()) return false;
+    if (pollWait) {
+      pollWait();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return file->GetRemaining(true) >= bytes;
+}
+
+bool CFLVSplitterFilter::readTag(Tag& tag, bool& complete) {
+  complete = false;
+  if (file->GetRemaining() < kHeaderBytes) return false;
+  std::uint8_t h[kHeaderBytes];
+  if (file->ByteRead(h, kHeaderBytes) != qvl::media::kOk) return false;
+  tag.previousTagSize = (std::uint32_t{h[0]} << 24) | (std::uint32_t{h[1]} << 16) | (std::uint32_t{h[2]} << 8) | h[3];
+  tag.type = h[4];
+  tag.dataSize = (std::uint32_t{h[5]} << 16) | (std::uint32_t{h[6]} << 8) | h[7];
+  tag.timeStamp = (std::uint32_t{h[11]} << 24) | (std::uint32_t{h[8]} << 16) | (std::uint32_t{h[9]} << 8) | h[10];
+  tag.streamId = (std::uint32_t{h[12]} << 16) | (std::uint32_t{h[13]} << 8) | h[14];
+  complete = file->GetRemaining(file->IsStreaming()) >= tag.dataSize;
+  return true;
+}
+
+void CFLVSplitterFilter::logTag(const std::wstring& title, const Tag& tag, std::uint32_t expectedSize) {
+  logger.PrintDetail(title, L"Position:%lld\r\nTagSize:%u\r\nPreviousTagSize:%u\r\nTagType:%u\r\nDataSize:%u\r\nTimeStamp:%u\r\nStreamID:%u",
+                     static_cast<long long>(file->GetPos()), expectedSize, tag.previousTagSize,
+                     static_cast<unsigned>(tag.type), tag.dataSize, tag.timeStamp, tag.streamId);
+}
+
+bool CFLVSplitterFilter::readTagChecked(std::uint32_t& expectedSize, bool& resynchronised, Tag& tag) {
+  if (!waitForData(kHeaderBytes)) return abort(kAbortHeader);
+  bool complete = false;
+  if (!readTag(tag, complete)) return abort(kAbortHeader);
+  if (!ignorePrevTagSize && expectedSize != 0 && expectedSize != tag.previousTagSize) {
+    logTag(L"不正タグ (PreviousTagSize != TagSize)", tag, expectedSize);
+    resynchronised = true;
+    const bool ok = resync(expectedSize, tag);
+    if (ok) {
+      bool again = false;
+      readTag(tag, again);
+    }
+    return ok;
+  }
+  if (complete) {
+    expectedSize = tag.dataSize + 11;
+    return true;
+  }
+  if (tag.streamId == 0) {
+    if (!waitForData(tag.dataSize)) return abort(kAbortBody);
+    expectedSize = tag.dataSize + 11;
+    return true;
+  }
+  logTag(L"不正タグ (StreamID != 0)", tag, expectedSize);
+  resynchronised = true;
+  const bool ok = resync(expectedSize, tag);
+  if (ok) {
+    bool again = false;
+    readTag(tag, again);
+  }
+  return ok;
+}
+
+bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) {
+  if (!syncTo(file->GetPos())) {
+    logTag(L"再同期失敗 (Sync Error)", broken, expectedSize);
+    return abort(kAbortSync);
+  }
+  const std::int64_t at = file->GetPos();
+  if (!waitForData(kHeaderBytes)) return abort(kAbortHeader);
+  Tag tag;
+  bool complete = false;
+  if (!readTag(tag, complete)) return abort(kAbortHeader);
+  if (!complete) {
+    if (tag.streamId != 0) {
+      logTag(L"不正タグ (StreamID != 0)", tag, expectedSize);
+      return abort(kAbortStreamId);
+    }
+    if (!waitForData(tag.dataSize)) return abort(kAbortBody);
+  }
+  logger.PrintDetail(L"再同期 (Sync)", L"Position:%lld\r\nPreviousTagSize:%u\r\nTagType:%u\r\nDataSize:%u\r\nTimeStamp:%u\r\nStreamID:%u",
+                     static_cast<long long>(file->GetPos()), tag.previousTagSize, static_cast<unsigned>(tag.type),
+                     tag.dataSize, tag.timeStamp, tag.streamId);
+  expectedSize = tag.dataSize + 11;
+  // The caller reads this header again as the tag it goes on with.
+  file->Seek(at);
+  return true;
+}
+
+bool CFLVSplitterFilter::syncTo(std::int64_t position) {
+  file->Seek(position);
+  std::int64_t remaining = file->GetRemaining(file->IsStreaming());
+  if (remaining < kHeaderBytes) return false;
+  while (remaining >= kHeaderBytes) {
+    const std::int64_t at = file->GetPos();
+    std::uint8_t byte = 0;
+    if (file->ByteRead(&byte, 1) != qvl::media::kOk) return false;
+    if (byte == kAudio || byte == kVideo) {
+      const std::int64_t tagPos = at + 1 - 5;
+      bool accept = false;
+      if (tagPos >= 0) {
+        file->Seek(tagPos);
+        Tag tag;
+        bool complete = false;
+        if (file->GetRemaining() > 14 && readTag(tag, complete) && complete) {
+          const std::int64_t bodyEnd = file->GetPos() + tag.dataSize;
+          const std::int64_t length = file->GetLength(file->IsStreaming());
+          if (bodyEnd + 4 == length) {
+            accept = true;
+          } else if (length - bodyEnd >= 19) {
+            file->Seek(bodyEnd);
+            Tag next;
+            bool nextComplete = false;
+            if (readTag(next, nextComplete) && nextComplete &&
+                (next.type == kAudio || next.type == kVideo || next.type == 18) &&
+                (next.previousTagSize == tag.dataSize + 11 ||
+                 (ignorePrevTagSize && next.timeStamp >= tag.timeStamp && next.timeStamp < tag.timeStamp + 1001))) {
+              accept = true;
+            }
+          }
+        }
+      }
+      if (accept) {
+        file->Seek(tagPos);
+        return true;
+      }
+      file->Seek(at + 1);
+    }
+    --remaining;
+  }
+  return false;
+}
+
+bool CFLVSplitterFilter::createAudioType(const std::vector<std::uint8_t>& body, MediaType& type, bool& done) {
+  const std::uint8_t flags = body[0];
+  const int format = flags >> 4;
+  switch (format) {
+    case 0: {
+      type = AudioBase(flags, subtype::kPcm, 1);
+      type.audio.blockAlign = static_cast<std::uint16_t>(type.audio.channels * type.audio.bitsPerSample / 8);
+      type.audio.avgBytesPerSec = type.audio.sampleRate * type.audio.blockAlign;
+      type.fixedSizeSamples = true;
+      type.sampleSize = type.audio.blockAlign;
+      done = true;
+      return true;
+    }
+    case 1:
+      type = AudioBase(flags, subtype::kAswf, 0);
+      done = true;
+      return true;
+    case 2: {
+      type = AudioBase(flags, subtype::kMp3, 0x55);
+      // The first frame's header says more than the tag's flags.
+      MediaType parsed;
+      const std::int64_t back = file->GetPos();
+      file->Seek(back - static_cast<std::int64_t>(body.size()) + 1);
+      if (file->ReadMpegAudioType(static_cast<std::int64_t>(body.size()) - 1, parsed)) type = parsed;
+      file->Seek(back);
+      done = true;
+      return true;
+    }
+    case 5:
+      type = AudioBase(flags, subtype::kNell, 0);
+      type.audio.sampleRate = 8000;
+      done = true;
+      return true;
+    case 6:
+      type = AudioBase(flags, subtype::kNell, 0);
+      done = true;
+      return true;
+    case 10: {
+      if (body.size() < 2 || body[1] != 0) return false;  // keep looking for the sequence header
+      done = true;
+      if (body.size() < 4) return false;
+      BodyBits b(body.data() + 2, body.size() - 2);
+      b.skip(5);
+      const std::uint32_t index = b.read(4);
+      const std::uint32_t config = b.read(4);
+      if (index > 12 || config > 7) return false;
+      static const std::uint32_t kRates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                               22050, 16000, 12000, 11025, 8000,  7350};
+      static const std::uint16_t kChannels[8] = {0, 1, 2, 3, 4, 5, 6, 8};
+      type = AudioBase(flags, subtype::kAacRaw, 0xFF);
+      type.audio.bitsPerSample = 16;
+      type.audio.sampleRate = kRates[index];
+      type.audio.channels = kChannels[config];
+      type.extra.assign(body.begin() + 2, body.end());
+      return true;
+    }
+    default:
+      done = true;
+      return false;
+  }
+}
+
+bool CFLVSplitterFilter::createVideoType(const std::vector<std::uint8_t>& body, MediaType& type, bool& done) {
+  const int frameType = body[0] >> 4;
+  const int codec = body[0] & 0x0F;
+  if (frameType != 1) return false;
+  type = MediaType{};
+  type.major = MajorType::Video;
+  switch (codec) {
+    case 2: {
+      done = true;
+      BodyBits b(body.data() + 1, body.size() - 1);
+      if (b.read(17) != 1) return false;
+      b.skip(13);
+      int w = 0, h = 0;
+      switch (b.read(3)) {
+        case 0: w = static_cast<int>(b.read(8)); h = static_cast<int>(b.read(8)); break;
+        case 1: w = static_cast<int>(b.read(16)); h = static_cast<int>(b.read(16)); break;
+        case 2: w = 352; h = 288; break;
+        case 3: w = 176; h = 144; break;
+        case 4: w = 128; h = 96; break;
+        case 5: w = 320; h = 240; break;
+        case 6: w = 160; h = 120; break;
+        default: break;
+      }
+      if (b.overrun || w == 0 || h == 0) return false;
+      type.sub = subtype::kFlv1;
+      type.format = qvl::media::FormatType::VideoInfo;
+      type.video.width = w;
+      type.video.height = h;
+      type.video.compression = subtype::kFlv1;
+      return true;
+    }
+    case 4:
+    case 5: {
+      BodyBits b(body.data() + 1, body.size() - 1);
+      const int hAdjust = static_cast<int>(b.read(4));
+      const int vAdjust = static_cast<int>(b.read(4));
+      if (codec == 5) b.skip(24);
+      if (b.read(1) != 0) return false;  // not a key frame
+      b.skip(6);
+      const std::uint32_t separated = b.read(1);
+      b.skip(5);
+      const std::uint32_t version2 = b.read(2);
+      b.skip(1);
+      if (separated || version2 == 0) b.skip(16);
+      const int rows = static_cast<int>(b.read(8));
+      const int cols = static_cast<int>(b.read(8));
+      const int dispRows = static_cast<int>(b.read(8));
+      const int dispCols = static_cast<int>(b.read(8));
+      if (b.overrun || rows == 0 || cols == 0) return false;
+      done = true;
+      const int w = cols * 16, h = rows * 16;
+      type.sub = subtype::kFlv4;
+      type.video.width = w;
+      type.video.height = h;
+      type.video.compression = subtype::kFlv4;
+      type.video.source = {0, 0, w - hAdjust, h - vAdjust};
+      type.video.target = type.video.source;
+      if ((dispCols != 0 && dispCols != cols) || (dispRows != 0 && dispRows != rows)) {
+        type.format = qvl::media::FormatType::VideoInfo2;
+        type.video.aspectX = dispCols * 16;
+        type.video.aspectY = dispRows * 16;
+      } else {
+        type.format = qvl::media::FormatType::VideoInfo;
+      }
+      return true;
+    }
+    case 7: {
+      if (body.size() < 5 || body[1] != 0) return false;
+      done = true;
+      const std::uint8_t* record = body.data() + 5;
+      const std::size_t size = body.size() - 5;
+      if (size < 7) return false;
+      type.sub = subtype::kAvc1;
+      type.format = qvl::media::FormatType::Mpeg2Video;
+      type.video.compression = subtype::kAvc1;
+      type.video.bitCount = 24;
+      type.video.flags = (record[4] & 3u) + 1;
+      type.video.profile = record[1];
+      type.video.level = record[3];
+      // The parameter sets with their 2-byte lengths, as far as they lie inside the record and
+      // inside a format block of the tag's size plus 127 bytes.
+      const std::size_t limit = static_cast<std::size_t>(body.size()) + 127;
+      std::size_t at = 5;
+      bool first = true;
+      for (int list = 0; list < 2; ++list) {
+        if (at >= size) break;
+        const int count = list == 0 ? (record[at] & 0x1F) : record[at];
+        ++at;
+        for (int i = 0; i < count; ++i) {
+          if (at + 2 > size) break;
+          const std::size_t length = (static_cast<std::size_t>(record[at]) << 8) | record[at + 1];
+          if (at + 2 + length > size || type.extra.size() + 2 + length > limit) {
+            at = size;
+            break;
+          }
+          if (list == 0 && first) {
+            SpsInfo sps;
+            if (ParseSps(record + at + 2, length, sps)) {
+              type.video.width = sps.width;
+              type.video.height = sps.height;
+              type.video.aspectX = sps.width;
+              type.video.aspectY = sps.height;
+              type.video.profile = static_cast<std::uint32_t>(sps.profile);
+              type.video.level = static_cast<std::uint32_t>(sps.level);
+            }
+            first = false;
+          }
+          type.extra.insert(type.extra.end(), record + at, record + at + 2 + length);
+          at += 2 + length;
+        }
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+HResult CFLVSplitterFilter::CreateOutputs(std::shared_ptr<qvl::media::AsyncReader> reader) {
+  if (!reader) return qvl::media::kPointer;
+  HResult hr = qvl::media::kOk;
+  auto fresh = std::make_unique<qvl::media::SplitterFile>(std::move(reader), hr);
+  if (qvl::media::Failed(hr)) return hr;
+  file = std::move(fresh);
+  duration_ = 0;
+  stopTime_ = 0;
+  currentTime = kUnset;
+  timeOffset = kUnset;
+
+  std::uint8_t head[9];
+  if (!waitForData(9) || file->ByteRead(head, 9) != qvl::media::kOk) return qvl::media::kFail;
+  if (head[0] != 'F' || head[1] != 'L' || head[2] != 'V' || head[3] != 1) return qvl::media::kFail;
+  dataOffset = (std::uint32_t{head[5]} << 24) | (std::uint32_t{head[6]} << 16) | (std::uint32_t{head[7]} << 8) | head[8];
+  // The tags can only start after the file header.
+  dataOffset = std::max<std::uint32_t>(dataOffset, 9);
+  ignorePrevTagSize = false;
+  file->Seek(dataOffset);
+
+  std::optional<MediaType> audio, video;
+  bool audioDone = false, videoDone = false;
+  std::uint32_t lastSize = 0;
+  for (int count = 0; count < kMaxCreationTags && (!audioDone || !videoDone); ++count) {
+    Tag tag;
+    bool complete = false;
+    if (file->IsStreaming()) {
+      if (!waitForData(kHeaderBytes) || !readTag(tag, complete)) break;
+      if (!complete && !waitForData(tag.dataSize)) break;
+    } else if (!readTag(tag, complete) || !complete) {
+      break;
+    }
+    if (count > 0 && tag.previousTagSize != lastSize) ignorePrevTagSize = true;
+    lastSize = tag.dataSize + 11;
+    const std::int64_t next = file->GetPos() + tag.dataSize;
+    if (tag.dataSize > 0 && ((tag.type == kAudio && !audioDone) || (tag.type == kVideo && !videoDone) || tag.type == 18)) {
+      std::vector<std::uint8_t> body(tag.dataSize);
+      if (file->ByteRead(body.data(), tag.dataSize) != qvl::media::kOk) break;
+      MediaType type;
+      if (tag.type == kAudio) {
+        if (createAudioType(body, type, audioDone)) {
+          audio = type;
+          audioDone = true;
+        }
+      } else if (tag.type == kVideo) {
+        if (createVideoType(body, type, videoDone)) {
+          video = type;
+          videoDone = true;
+        }
+      } else {
+        std::lock_guard guard(metadataLock);
+        metadata_.clearForTag();
+        dsp::parseOnMetaData(body, metadata_);
+      }
+    }
+    file->Seek(next);
+  }
+  if (video) AddOutputPin({*video}, "Video", kVideo);
+  if (audio) AddOutputPin({*audio}, "Audio", kAudio);
+  if (file->IsRandomAccess()) scanDuration();
+  return OutputPins().empty() ? qvl::media::kFail : qvl::media::kOk;
+}
+
+void CFLVSplitterFilter::scanDuration() {
+  const std::int64_t length = file->GetLength();
+  if (!syncTo(std::max<std::int64_t>(dataOffset, length - kScanWindow))) return;
+  std::uint32_t largest = 0;
+  for (;;) {
+    Tag tag;
+    bool complete = false;
+    if (!readTag(tag, complete) || !complete) break;
+    if (tag.type == kAudio || tag.type == kVideo) largest = std::max(largest, tag.timeStamp);
+    file->Skip(tag.dataSize);
+  }
+  duration_ = static_cast<RefTime>(largest) * 10000;
+  stopTime_ = duration_.load();
+}
+
+bool CFLVSplitterFilter::DemuxInit() { return file != nullptr; }
+
+std::int64_t CFLVSplitterFilter::estimatePosition(RefTime time) {
+  const std::int64_t length = file->GetLength(file->IsStreaming());
+  const double ratio = static_cast<double>(time) / static_cast<double>(duration_.load());
+  return static_cast<std::int64_t>(ratio * static_cast<double>(length - dataOffset)) + dataOffset;
+}
+
+void CFLVSplitterFilter::DemuxSeek(RefTime time) {
+  if (!file) return;
+  if (duration_.load() == 0 || time <= 0) {
+    file->Seek(dataOffset);
+    return;
+  }
+  if (ignorePrevTagSize) {
+    scanSeek(time);
+  } else {
+    indexSeek(time);
+  }
+}
+
+void CFLVSplitterFilter::indexSeek(RefTime time) {
+  std::int64_t position = -1;
+  {
+    std::lock_guard guard(metadataLock);
+    if (!metadata_.keyframes.empty()) {
+      position = 0;
+      for (const auto& entry : metadata_.keyframes) {
+        if (entry.time * 1e7 > static_cast<double>(time)) break;
+        position = static_cast<std::int64_t>(entry.filePosition);
+      }
+    }
+  }
+  if (position < 0) position = estimatePosition(time);
+  if (!syncTo(position)) {
+    file->Seek(dataOffset);
+    return;
+  }
+  for (;;) {
+    const std::int64_t at = file->GetPos();
+    Tag tag;
+    bool complete = false;
+    if (!readTag(tag, complete) || !complete) {
+      file->Seek(at);
+      break;
+    }
+    if (static_cast<RefTime>(tag.timeStamp) * 10000 >= time) {
+      file->Seek(at);
+      break;
+    }
+    file->Skip(tag.dataSize);
+  }
+  bool needAudio = GetOutputPin(kAudio) != nullptr;
+  bool needVideo = GetOutputPin(kVideo) != nullptr;
+  for (int step = 0; step < kMaxBackSteps; ++step) {
+    const std::int64_t at = file->GetPos();
+    if (at < dataOffset) break;
+    Tag tag;
+    bool complete = false;
+    if (!readTag(tag, complete) || !complete) break;
+    if (static_cast<RefTime>(tag.timeStamp) * 10000 <= time) {
+      if (tag.type == kAudio) needAudio = false;
+      if (tag.type == kVideo && tag.dataSize > 0) {
+        std::uint8_t first = 0;
+        if (file->ByteRead(&first, 1) == qvl::media::kOk && (first >> 4) == 1) needVideo = false;
+      }
+    }
+    const std::int64_t previous = at - static_cast<std::int64_t>(tag.previousTagSize) - 4;
+    if (!needAudio && !needVideo) {
+      file->Seek(std::max<std::int64_t>(previous, dataOffset));
+      return;
+    }
+    file->Seek(previous);
+  }
+  file->Seek(dataOffset);
+}
+
+void CFLVSplitterFilter::scanSeek(RefTime time) {
+  const bool haveVideo = GetOutputPin(kVideo) != nullptr;
+  std::int64_t estimate = estimatePosition(time);
+  for (std::int64_t window = kScanWindow;; window *= 2) {
+    const std::int64_t from = std::max<std::int64_t>(dataOffset, estimate - window);
+    if (syncTo(from)) {
+      std::int64_t remembered = -1;
+      for (;;) {
+        const std::int64_t at = file->GetPos();
+        Tag tag;
+        bool complete = false;
+        if (!readTag(tag, complete) || !complete) break;
+        if (static_cast<RefTime>(tag.timeStamp) * 10000 >= time) break;
+        if (haveVideo && tag.type == kVideo && tag.dataSize > 0) {
+          std::uint8_t first = 0;
+          if (file->ByteRead(&first, 1) == qvl::media::kOk && (first >> 4) == 1) remembered = at;
+          file->Seek(at + kHeaderBytes);
+        } else if (!haveVideo && tag.type == kAudio) {
+          remembered = at;
+        }
+        file->Seek(at + kHeaderBytes + tag.dataSize);
+      }
+      if (remembered >= 0) {
+        file->Seek(remembered);
+        return;
+      }
+    }
+    if (from <= static_cast<std::int64_t>(dataOffset)) break;
+    estimate = from;
+  }
+  file->Seek(dataOffset);
+}
+
+void CFLVSplitterFilter::queueFigures(std::int64_t& audioDuration, int& audioCount, std::int64_t& videoDuration,
+                                      int& videoCount) const {
+  audioDuration = videoDuration = 0;
+  audioCount = videoCount = 0;
+  if (auto* pin = GetOutputPin(kAudio)) pin->Queue().Figures(audioDuration, audioCount);
+  if (auto* pin = GetOutputPin(kVideo)) pin->Queue().Figures(videoDuration, videoCount);
+}
+
+namespace {
+
+struct LiveState {
+  RefTime baseTime = 0;
+  std::uint32_t wallStart = 0;
+  bool wallStarted = false;
+  RefTime lastPacketTime = 0;
+  RefTime elapsed = 0;
+  std::int64_t lastAudio = 0;
+  std::int64_t lastVideo = 0;
+  bool keyframeWait = false;
+  int keyframeCount = 0;
+  std::uint32_t keyframeStart = 0;
+  bool keyframeStarted = false;
+  bool running = false;
+  bool optimisePending = false;
+  std::uint32_t correctionTick = 0;
+  bool statusPublished = false;
+  std::uint32_t statusTick = 0;
+  bool logged = false;
+  std::uint32_t logTick = 0;
+  bool resynchronised = false;
+};
+
+bool DownstreamRunning(qvl::media::SplitterOutputPin* pin) {
+  if (pin == nullptr) return true;
+  qvl::media::Pin* peer = pin->ConnectedTo();
+  if (peer == nullptr) return true;
+  qvl::media::FilterState state = qvl::media::FilterState::Stopped;
+  const HResult hr = peer->Owner().GetState(std::chrono::milliseconds(0), state);
+  return hr == qvl::media::kOk && state == qvl::media::FilterState::Running;
+}
+
+}  // namespace
+
+bool CFLVSplitterFilter::DemuxLoop() {
+  if (!file) return false;
+  const bool streaming = file->IsStreaming();
+  FLVSplitterSettings s;
+  {
+    std::lock_guard guard(settingsLock);
+    s = settings;
+  }
+  qvl::media::SplitterOutputPin* audioPin = GetOutputPin(kAudio);
+  qvl::media::SplitterOutputPin* videoPin = GetOutputPin(kVideo);
+  LiveState live;
+  live.keyframeWait = s.keyframe;
+  live.optimisePending = s.optimize;
+  const RefTime bufferUnits = static_cast<RefTime>(s.buffer) * 10000;
+
+  auto logBufferState = [&] {
+    std::int64_t ad = 0, vd = 0;
+    int ac = 0, vc = 0;
+    queueFigures(ad, ac, vd, vc);
+    const long long b = (live.lastPacketTime - live.elapsed) / 10000;
+    const std::wstring title = utl::Logger::Format(L"B:%lldms A:%lldms (%d) V:%lldms (%d)", b,
+                                                   static_cast<long long>(ad / 10000), ac,
+                                                   static_cast<long long>(vd / 10000), vc);
+    logger.PrintDetail(title, L"Buffer:%lldms\r\nAudio:%lldms (Queue:%d)\r\nVideo:%lldms (Queue:%d)", b,
+                       static_cast<long long>(ad / 10000), ac, static_cast<long long>(vd / 10000), vc);
+  };
+  auto publishStatus = [&](bool valid) {
+    utl::SyncLog* log = logger.GetLog();
+    if (log == nullptr) return;
+    utl::BufferStatus status;
+    if (valid) {
+      status.valid = true;
+      status.buffer = live.lastPacketTime - live.elapsed;
+      queueFigures(status.audioDuration, status.audioPackets, status.videoDuration, status.videoPackets);
+    }
+    log->SetBufferStatus(status);
+  };
+  auto flushOutputs = [&] {
+    DeliverBeginFlush();
+    DeliverEndFlush();
+  };
+
+  HResult result = qvl::media::kOk;
+  std::uint32_t expectedSize = 0;
+  for (;;) {
+    // The loop check: a failed delivery, a pending command, or no more data ends it.
+    const wchar_t* cause = nullptr;
+    if (qvl::media::Failed(result)) {
+      cause = L"Result";
+    } else if (CheckRequest()) {
+      cause = L"Request";
+    } else if (!waitForData(kHeaderBytes)) {
+      cause = CheckRequest() ? L"Request" : L"Data";
+    }
+    if (cause != nullptr) {
+      if (streaming) {
+        logger.Print(L"DemuxLoop (%s)", std::wstring(cause));
+        abort(kAbortLoopCheck);
+      }
+      break;
+    }
+
+    Tag tag;
+    if (!readTagChecked(expectedSize, live.resynchronised, tag)) break;
+    const std::int64_t bodyStart = file->GetPos();
+    const std::int64_t next = bodyStart + tag.dataSize;
+    if (tag.dataSize == 0 || (tag.type != kAudio && tag.type != kVideo)) {
+      file->Seek(next);
+      continue;
+    }
+    std::uint8_t flags = 0;
+    if (file->ByteRead(&flags, 1) != qvl::media::kOk) break;
+    std::uint32_t consumed = 1;
+    std::int32_t composition = 0;
+    bool keyframe = false;
+    bool skip = false;
+    if (tag.type == kVideo) {
+      const int frameType = flags >> 4;
+      const int codec = flags & 0x0F;
+      keyframe = frameType == 1;
+      if (frameType == 5) {
+        skip = true;
+      } else if (codec == 4 || codec == 5 || codec == 7) {
+        const std::uint32_t extra = codec == 4 ? 1 : 4;
+        std::uint8_t bytes[4] = {};
+        if (consumed + extra > tag.dataSize || file->ByteRead(bytes, extra) != qvl::media::kOk) {
+          skip = true;
+        } else {
+          consumed += extra;
+          if (codec == 7) {
+            if (bytes[0] != 1) skip = true;
+            std::uint32_t cts = (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+            if (cts & 0x800000) cts |= 0xFF000000u;
+            composition = static_cast<std::int32_t>(cts);
+          }
+        }
+      }
+    } else if ((flags >> 4) == 10) {
+      std::uint8_t packetType = 0;
+      if (consumed + 1 > tag.dataSize || file->ByteRead(&packetType, 1) != qvl::media::kOk || packetType != 1) {
+        skip = true;
+      } else {
+        consumed += 1;
+      }
+    }
+    if (skip || consumed >= tag.dataSize) {
+      file->Seek(next);
+      continue;
+    }
+
+    const std::uint32_t stamp = tag.timeStamp + static_cast<std::uint32_t>(composition);
+    const RefTime t = static_cast<RefTime>(stamp) * 10000;
+    RefTime start = t;
+
+    if (streaming) {
+      if (tagObserver) tagObserver(tag.timeStamp, tag.type);
+      const std::uint32_t tick = now();
+      if (tag.timeStamp != 0) {
+        std::int64_t& last = tag.type == kAudio ? live.lastAudio : live.lastVideo;
+        if (last == 0) last = tag.timeStamp;
+        const std::int64_t difference = static_cast<std::int64_t>(tag.timeStamp) - last;
+        const wchar_t* kind = tag.type == kAudio ? L"Audio" : L"Video";
+        auto logJump = [&](const wchar_t* format) {
+          logger.PrintDetail(utl::Logger::Format(format, std::wstring(kind), static_cast<long long>(difference)),
+                             L"Position:%lld\r\nTimeStampDifference:%lld\r\nPreviousTagSize:%u\r\nTagType:%u\r\nDataSize:%u\r\nTimeStamp:%u\r\nStreamID:%u",
+                             static_cast<long long>(bodyStart), static_cast<long long>(difference), tag.previousTagSize,
+                             static_cast<unsigned>(tag.type), tag.dataSize, tag.timeStamp, tag.streamId);
+        };
+        if (difference < -kLoopLimitMs && !live.resynchronised && s.loop) {
+          logJump(L"ループ (%s:%lldms)");
+          abort(tag.type == kAudio ? kAbortAudioLoop : kAbortVideoLoop);
+          break;
+        }
+        if (difference >= kLoopLimitMs) {
+          logJump(L"スキップ (%s:%lldms)");
+          abort(kAbortJump);
+          break;
+        }
+        last = tag.timeStamp;
+      }
+
+      bool drop = false;
+      bool timed = false;
+      if (live.keyframeWait) {
+        live.correctionTick = tick;
+        if (live.keyframeStarted && tick - live.keyframeStart > kKeyframeWaitMs) {
+          live.keyframeWait = false;
+          logger.Print(L"キーフレーム (Timeout)");
+        } else {
+          if (!live.keyframeStarted) {
+            live.keyframeStarted = true;
+            live.keyframeStart = tick;
+          }
+          if (tag.type == kVideo) ++live.keyframeCount;
+          if (tag.type == kVideo && keyframe) {
+            live.keyframeWait = false;
+            logger.Print(L"キーフレーム (Count:%d)", live.keyframeCount);
+          } else {
+            drop = true;
+          }
+        }
+      }
+      if (!drop && !live.running) {
+        if (DownstreamRunning(audioPin) && DownstreamRunning(videoPin)) {
+          live.running = true;
+        } else {
+          timed = true;
+        }
+      }
+      if (!drop && !timed && live.optimisePending) {
+        live.optimisePending = false;
+        live.baseTime = t;
+        currentTime = t;
+        logBufferState();
+        logger.Print(L"バッファ最適化 (Buffer:%lldms)", static_cast<long long>(s.buffer));
+        flushOutputs();
+        live.correctionTick = tick;
+        if (s.keyframe) {
+          live.keyframeWait = true;
+          live.keyframeCount = 0;
+          live.keyframeStarted = false;
+          drop = true;
+        }
+      } else if (!drop && !timed && s.delay) {
+        if (live.correctionTick == 0) live.correctionTick = tick;
+        if (static_cast<std::int64_t>(tick - live.correctionTick) > s.interval) {
+          live.correctionTick = tick;
+          const RefTime delay = live.lastPacketTime - live.elapsed;
+          if (delay > static_cast<RefTime>(s.limit) * 10000) {
+            const RefTime fix = delay - bufferUnits;
+            live.baseTime += fix;
+            logBufferState();
+            logger.Print(L"遅延補正 (Delay:%lldms Fix:%lldms)", static_cast<long long>(delay / 10000),
+                         static_cast<long long>(fix / 10000));
+            flushOutputs();
+            live.correctionTick = tick;
+            if (s.keyframe) {
+              live.keyframeWait = true;
+              live.keyframeCount = 0;
+              live.keyframeStarted = false;
+              drop = true;
+            }
+          }
+        }
+      }
+      if (drop) {
+        file->Seek(next);
+        continue;
+      }
+
+      // The packet time line: the base tag time plays after the initial buffer.
+      currentTime = t;
+      if (live.baseTime == 0) live.baseTime = t;
+      RefTime offset = live.baseTime - bufferUnits;
+      timeOffset = offset;
+      start = t - offset;
+      live.lastPacketTime = start;
+      if (!live.wallStarted) {
+        live.wallStarted = true;
+        live.wallStart = tick;
+      }
+      live.elapsed = static_cast<RefTime>(tick - live.wallStart) * 10000;
+      if (!live.statusPublished || tick - live.statusTick > 1000) {
+        live.statusPublished = true;
+        live.statusTick = tick;
+        publishStatus(true);
+      }
+      if (!live.logged || tick - live.logTick > 10000) {
+        live.logged = true;
+        live.logTick = tick;
+        logBufferState();
+      }
+      const bool queuesEmpty = (audioPin == nullptr || audioPin->Queue().Count() == 0) &&
+                               (videoPin == nullptr || videoPin->Queue().Count() == 0);
+      if (tag.timeStamp != 0 && live.lastPacketTime < live.elapsed && queuesEmpty) {
+        const RefTime deficit = live.lastPacketTime - live.elapsed;
+        logger.Print(L"バッファ不足 (Buffer:%lldms)", static_cast<long long>(deficit / 10000));
+        live.baseTime += deficit;
+        offset = live.baseTime - bufferUnits;
+        timeOffset = offset;
+        start = currentTime.load() - offset;
+        live.correctionTick = tick;
+      }
+    }
+
+    auto packet = std::make_unique<Packet>();
+    packet->trackId = tag.type;
+    packet->syncPoint = tag.type == kAudio || keyframe;
+    packet->start = start;
+    packet->stop = start + 1;
+    packet->data.resize(tag.dataSize - consumed);
+    if (file->ByteRead(packet->data.data(), static_cast<std::int64_t>(packet->data.size())) != qvl::media::kOk) break;
+    result = DeliverPacket(std::move(packet));
+    file->Seek(next);
+  }
+  if (streaming) publishStatus(false);
+  return true;
+}

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+
+#include "player/engine/DSPlayer.h"
+#include "player/engine/IBaseAudioRenderer.h"
+#include "player/engine/tests/EngineFixture.h"
+#include "common/utl/SyncLog.h"
+#include "testing/main/TempDir.h"
+#include "testing/media/FlvFixture.h"
+
+namespace dsp {
+namespace {
+
+using test::Recorder;
+using test::WaitFor;
+
+std::wstring Status(DSPlayer& player) {
+  std::wstring text;
+  player.status.Get(text);
+  return text;
+}
+
+bool Increasing(const std::vector<std::int64_t>& times) {
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    if (times[i] <= times[i - 1]) return false;
+  }
+  return true;
+}
+
+TEST(DSPlayerTest, AddressesAreClassified) {
+  struct Case {
+    std::wstring address;
+    int mode;
+  } cases[] = {
+      {L"C:\\video\\clip.flv", DSPlayer::kModeFile},
+      {L"/home/user/clip.mp4", DSPlayer::kModeFile},
+      {L"http://localhost:7144/pls/0123456789ABCDEF0123456789ABCDEF?tip=1.2.3.4:7144", DSPlayer::kModeChannel},
+      {L"HTTP://localhost:7144/pls/0123456789ABCDEF0123456789ABCDEF", DSPlayer::kModeStream},
+      {L"http://example.com/live.flv", DSPlayer::kModeStream},
+      {L"mms://example.com:8080", DSPlayer::kModeStream},
+      {L"http://example.com", DSPlayer::kModeFile},
+  };
+  utl::SyncLog log;
+  DSPlayer player(&log);
+  Recorder recorder;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(player.init(recorder.Window(), c.address, BuildConfig{}));
+    EXPECT_EQ(player.mode, c.mode) << std::string(c.address.begin(), c.address.end());
+  }
+}
+
+TEST(DSPlayerTest, StopWithNothingStartedSucceeds) {
+  utl::SyncLog log;
+  DSPlayer player(&log);
+  EXPECT_TRUE(player.stop());
+  EXPECT_FALSE(player.isPlaying());
+  std::int64_t position = 0;
+  EXPECT_FALSE(player.getPosition(position));
+}
+
+TEST(DSPlayerTest, VolumeTurnsIntoAttenuationAndBack) {
+  struct Case {
+    int percent;
+    long attenuation;
+  } cases[] = {{0, -10000}, {1, -4000}, {10, -2000}, {50, -602}, {100, 0}};
+  for (const auto& c : cases) EXPECT_EQ(IBaseAudioRenderer::ToAttenuation(c.percent), c.attenuation) << c.percent;
+  for (int p = 1; p <= 100; ++p) EXPECT_EQ(IBaseAudioRenderer::ToPercent(IBaseAudioRenderer::ToAttenuation(p)), p);
+}
+
+TEST(DSPlayerTest, LevelsReachTheRendererInItsUnits) {
+  qvl::media::FilterGraph graph;
+  DSR renderer;
+  ASSERT_TRUE(renderer.create(&graph));
+  auto* filter = static_cast<qvl::media::AudioRenderer*>(renderer.getFilter());
+  long value = 0;
+  struct Case {
+    int percent;
+    long volume;
+  } volumes[] = {{50, -602}, {1, -4000}, {0, -10000}, {100, 0}};
+  for (const auto& c : volumes) {
+    ASSERT_TRUE(renderer.setVolume(c.percent));
+    filter->GetVolume(value);
+    EXPECT_EQ(value, c.volume);
+    int back = -1;
+    ASSERT_TRUE(renderer.getVolume(back));
+    EXPECT_EQ(back, c.percent);
+  }
+  ASSERT_TRUE(renderer.setBalance(-100));
+  filter->GetBalance(value);
+  EXPECT_EQ(value, -10000);
+  ASSERT_TRUE(renderer.setBalance(35));
+  int balance = 0;
+  ASSERT_TRUE(renderer.getBalance(balance));
+  EXPECT_EQ(balance, 3500);
+}
+
+struct Clip {
+  const char* format;
+  const char* extension;
+};
+
+class FilePlayback : public ::testing::TestWithParam<Clip> {};
+
+TEST_P(FilePlayback, FilePlaysThroughTheSplitter) {
+  const auto file = qvl::testing::MakeClip({}, GetParam().format, GetParam().extension);
+  ASSERT_FALSE(file.empty());
+  utl::SyncLog log;
+  Recorder recorder;
+  DSPlayer player(&log, recorder.Parts());
+  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  EXPECT_EQ(player.mode, DSPlayer::kModeFile);
+  player.start();
+  ASSERT_TRUE(WaitFor([&] { return recorder.VideoTimes().size() >= 20 && recorder.AudioTimes().size() >= 20; }));
+  EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventStarted) == 1 && player.isPlaying(); }));
+  EXPECT_TRUE(Increasing(recorder.AudioTimes()));
+  EXPECT_TRUE(Increasing(recorder.VideoTimes()));
+  std::int64_t duration = 0;
+  EXPECT_TRUE(WaitFor([&] { return player.getDuration(duration); }));
+  EXPECT_NEAR(static_cast<double>(duration), 4e7, 0.2e7);
+  qvl::media::VideoSize size;
+  EXPECT_TRUE(player.getVideoSize(size));
+  EXPECT_EQ(size, (qvl::media::VideoSize{160, 120}));
+  std::vector<GraphManager::FilterEntry> filters;
+  EXPECT_TRUE(player.getFilters(filters));
+  EXPECT_GE(filters.size(), 5u);  // source, splitter, two decoders, two renderers
+
+  ASSERT_TRUE(player.stop());
+  EXPECT_EQ(recorder.Count(IBaseBuilder::kEventEnded), 1);
+  EXPECT_EQ(Status(player), L"停止");
+  EXPECT_FALSE(player.isPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, FilePlayback,
+                         ::testing::Values(Clip{"mp4", "mp4"}, Clip{"matroska", "mkv"}, Clip{"flv", "flv"}),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+TEST(DSPlayerTest, FileEndIsReportedOnce) {
+  qvl::testing::FlvSpec spec;
+  spec.seconds = 1;
+  const auto file = qvl::testing::MakeClip(spec, "mp4", "mp4");
+  ASSERT_FALSE(file.empty());
+  utl::SyncLog log;
+  Recorder recorder;
+  DSPlayer player(&log, recorder.Parts());
+  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  player.start();
+  ASSERT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventFileEnd) == 1; }));
+  // Seeking back to the start re-arms the report.
+  ASSERT_TRUE(WaitFor([&] { return player.seek(0); }));
+  EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventFileEnd) == 2; }));
+  EXPECT_TRUE(player.stop());
+}
+
+TEST(DSPlayerTest, FileThatCannotBeBuiltEndsWithTheFailureEvents) {
+  qvl::testing::TempDir dir;
+  const auto file = dir / "broken.mp4";
+  std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+  utl::SyncLog log;
+  Recorder recorder;
+  DSPlayer player(&log, recorder.Parts());
+  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  player.start();
+  ASSERT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventEnded) == 1; }));
+  EXPECT_EQ(recorder.Events(), (std::vector<int>{IBaseBuilder::kEventFileEnd, IBaseBuilder::kEventEnded}));
+  EXPECT_TRUE(WaitFor([&] { return Status(player) == L"停止"; }));
+  EXPECT_TRUE(player.stop());
+}
+
+// A source that holds the build (and so the graph lock) until released.
+struct Gate {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> open = release.get_future().share();
+};
+
+TEST(DSPlayerTest, CallsWhileBusyReturnFalseAtOnce) {
+  const auto file = qvl::testing::MakeClip({}, "mp4", "mp4");
+  ASSERT_FALSE(file.empty());
+  utl::SyncLog log;
+  Recorder recorder;
+  auto gate = std::make_shared<Gate>();
+  auto parts = recorder.Parts();
+  std::atomic<int> made{0};
+  auto normal = parts.asyncSource;
+  parts.asyncSource = [&, gate, normal] {
+    if (made++ == 0) {
+      gate->entered.set_value();
+      gate->open.wait();
+    }
+    return normal();
+  };
+  DSPlayer player(&log, parts);
+  auto entered = gate->entered.get_future();
+  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  player.start();
+  entered.wait();
+  // The build holds the graph lock: the player lock is free, the graph's parts are not.
+  EXPECT_FALSE(player.togglePause());
+  EXPECT_FALSE(player.setVolume(20));
+  std::vector<GraphManager::FilterEntry> filters;
+  EXPECT_FALSE(player.getFilters(filters));
+
+  // A new start has to stop the held builder first and keeps the player lock meanwhile.
+  player.start();
+  ASSERT_TRUE(WaitFor([&] { return !player.init(recorder.Window(), file.wstring(), BuildConfig{}); }));
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_FALSE(player.setMute(true));
+  std::int64_t position = 0;
+  EXPECT_FALSE(player.getPosition(position));
+
+  gate->release.set_value();
+  EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));
+  EXPECT_TRUE(player.setVolume(20));
+  EXPECT_TRUE(player.stop());
+}
+
+TEST(DSPlayerTest, StopAsyncEndsPlayback) {
+  const auto file = qvl::testing::MakeClip({}, "matroska", "mkv");
+  ASSERT_FALSE(file.empty());
+  utl::SyncLog log;
+  Recorder recorder;
+  DSPlayer player(&log, recorder.Parts());
+  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  player.start();
+  ASSERT_TRUE(WaitFor([&] { return player.isPlaying(); }));
+  player.stopAsync();
+  EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventEnded) == 1 && Status(player) == L"停止"; }));
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_TRUE(player.stop());
+}
+
+}  // namespace
+}  // namespace dsp

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/media/AudioRenderer.h"
+#include "platform/media/VideoSink.h"
+#include "player/engine/BuilderParts.h"
+#include "player/engine/DSR.h"
+#include "player/engine/NullVideoRenderer.h"
+#include "player/engine/PlayerWindow.h"
+#include "common/utl/SyncLog.h"
+#include "platform/text/Utf8.h"
+#include <iostream>
+
+namespace dsp::test {
+
+// Polls a condition with a generous deadline; true as soon as it holds.
+inline bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return condition();
+}
+
+// The diagnostic log, for a failing test's output.
+inline std::string DumpLog(utl::SyncLog& log) {
+  std::vector<utl::Log> entries;
+  log.TakeMatching(entries, [](const utl::Log&) { return true; });
+  std::string text;
+  for (const auto& e : entries) text += qvl::text::ToUtf8(e.text) + (e.detail.empty() ? "" : " | " + qvl::text::ToUtf8(e.detail)) + "\n";
+  return text;
+}
+
+// What the engine posted to the window, and the times the renderers saw.
+class Recorder {
+ public:
+  PlayerWindow Window() {
+    PlayerWindow window;
+    window.post = [this](unsigned message, std::uintptr_t code, std::intptr_t) {
+      std::lock_guard guard(lock_);
+      if (message == kPlayerEventMessage) events_.push_back(static_cast<int>(code));
+    };
+    return window;
+  }
+  std::vector<int> Events() const {
+    std::lock_guard guard(lock_);
+    return events_;
+  }
+  int Count(int code) const {
+    std::lock_guard guard(lock_);
+    int n = 0;
+    for (int e : events_) n += e == code;
+    return n;
+  }
+  std::vector<std::int64_t> AudioTimes() const {
+    std::lock_guard guard(lock_);
+    return audio_;
+  }
+  std::vector<std::int64_t> VideoTimes() const {
+    std::lock_guard guard(lock_);
+    return video_;
+  }
+  void ClearTimes() {
+    std::lock_guard guard(lock_);
+    audio_.clear();
+    video_.clear();
+  }
+
+  // Renderers that report to this recorder; sources as the programs make them.
+  BuilderParts Parts(int secondMs = 1000) {
+    BuilderParts parts = BuilderParts::Defaults();
+    parts.secondMs = secondMs;
+    parts.videoRenderer = [this](bool) -> std::shared_ptr<IBaseVideoRenderer> {
+      return std::make_shared<Video>(this);
+    };
+    parts.audioRenderer = [this]() -> std::shared_ptr<IBaseAudioRenderer> { return std::make_shared<Audio>(this); };
+    return parts;
+  }
+
+ private:
+  struct Video : NullVideoRenderer {
+    explicit Video(Recorder* r) : recorder(r) {}
+    bool create(qvl::media::FilterGraph* graph, std::shared_ptr<qvl::media::VideoDisplay> window) override {
+      if (!NullVideoRenderer::create(graph, window)) return false;
+      sink()->SetOnFrame([r = recorder](std::int64_t t) {
+        std::lock_guard guard(r->lock_);
+        r->video_.push_back(t);
+      });
+      return true;
+    }
+    Recorder* recorder;
+  };
+  struct Audio : DSR {
+    explicit Audio(Recorder* r) : recorder(r) {}
+    bool create(qvl::media::FilterGraph* graph) override {
+      if (!DSR::create(graph)) return false;
+      static_cast<qvl::media::AudioRenderer*>(getFilter())->SetOnSample([r = recorder](std::int64_t t) {
+        std::lock_guard guard(r->lock_);
+        r->audio_.push_back(t);
+      });
+      return true;
+    }
+    Recorder* recorder;
+  };
+
+  mutable std::mutex lock_;
+  std::vector<int> events_;
+  std::vector<std::int64_t> audio_;
+  std::vector<std::int64_t> video_;
+};
+
+}  // namespace dsp::test

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "platform/media/AsyncFileSource.h"
+#include "platform/media/DecoderCatalogue.h"
+#include "player/engine/tests/FlvProbe.h"
+#include "testing/main/TempDir.h"
+#include "testing/media/FlvFixture.h"
+
+namespace dsp::test {
+namespace {
+
+using namespace std::chrono_literals;
+using qvl::media::RefTime;
+
+struct FilePlay {
+  SplitterRig rig;
+  std::shared_ptr<qvl::media::AsyncFileSource> source = std::make_shared<qvl::media::AsyncFileSource>();
+  bool Open(const std::filesystem::path& path) {
+    return qvl::media::Succeeded(source->Load(path)) && rig.Build(source, source->Output());
+  }
+};
+
+void ExpectSameAsProbe(const std::vector<Delivered>& got, const std::vector<ProbePacket>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].start, want[i].pts * 10000) << what << " #" << i;
+    EXPECT_EQ(got[i].length, want[i].size) << what << " #" << i;
+    EXPECT_EQ(got[i].sync, want[i].key) << what << " #" << i;
+  }
+}
+
+TEST(FLVSplitter, FilePacketsEqualWhatFfprobeLists) {
+  const std::vector<qvl::testing::FlvSpec> specs = {
+      {.seconds = 4},
+      {.seconds = 3, .gop = 10},
+      {.seconds = 2, .video = false},
+      {.seconds = 2, .audio = false},
+  };
+  for (const auto& spec : specs) {
+    const auto path = qvl::testing::MakeFlv(spec);
+    ASSERT_FALSE(path.empty());
+    FilePlay play;
+    ASSERT_TRUE(play.Open(path));
+    EXPECT_EQ(play.rig.audio != nullptr, spec.audio);
+    EXPECT_EQ(play.rig.video != nullptr, spec.video);
+    ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
+    ASSERT_TRUE(play.rig.WaitForEnd(30s));
+    ExpectSameAsProbe(play.rig.Video(), ProbePackets(path, true), "video");
+    ExpectSameAsProbe(play.rig.Audio(), ProbePackets(path, false), "audio");
+  }
+}
+
+TEST(FLVSplitter, DurationIsTheLargestMediaTimestamp) {
+  const auto path = qvl::testing::MakeFlv({.seconds = 3});
+  std::uint32_t largest = 0;
+  for (const auto& tag : qvl::testing::ParseFlvTags(qvl::testing::ReadFileBytes(path))) {
+    if (tag.type == 8 || tag.type == 9) largest = std::max(largest, tag.timestamp);
+  }
+  FilePlay play;
+  ASSERT_TRUE(play.Open(path));
+  RefTime duration = 0;
+  ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.GetDuration(duration)));
+  EXPECT_EQ(duration, static_cast<RefTime>(largest) * 10000);
+  EXPECT_GT(largest, 2500u);
+}
+
+// The file with every previous-tag-size field zeroed: the splitter then cannot trust the chain.
+std::vector<std::uint8_t> WithoutPreviousSizes(const std::vector<std::uint8_t>& file) {
+  std::vector<std::uint8_t> out(file.begin(), file.begin() + 9);
+  for (const auto& tag : qvl::testing::ParseFlvTags(file)) {
+    std::vector<std::uint8_t> one;
+    qvl::testing::AppendFlvTag(one, tag.type, tag.timestamp, tag.data);
+    out.insert(out.end(), {0, 0, 0, 0});
+    out.insert(out.end(), one.begin(), one.end() - 4);
+  }
+  out.insert(out.end(), {0, 0, 0, 0});
+  return out;
+}
+
+TEST(FLVSplitter, SeeksStartAtTheKeyframeBeforeTheTarget) {
+  const auto plain = qvl::testing::MakeFlv({.seconds = 6, .gop = 25});
+  qvl::testing::TempDir dir;
+  const auto indexed = dir.path() / "indexed.flv";
+  qvl::testing::RunProgram({"yamdi", "-i", plain.string(), "-o", indexed.string()});
+  ASSERT_TRUE(std::filesystem::exists(indexed));
+  const auto chainless = dir.path() / "chainless.flv";
+  WriteBytes(chainless, WithoutPreviousSizes(qvl::testing::ReadFileBytes(plain)));
+
+  struct Case {
+    std::filesystem::path path;
+    std::filesystem::path probe;
+    bool index;
+    bool scan;
+  };
+  const std::vector<Case> cases = {{indexed, indexed, true, false},
+                                 {plain, plain, false, false},
+                                 {chainless, plain, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.filename().string());
+    FilePlay play;
+    ASSERT_TRUE(play.Open(c.path));
+    EXPECT_EQ(!play.rig.splitter->metadata().keyframes.empty(), c.index);
+    EXPECT_EQ(play.rig.splitter->ignoresPrevTagSize(), c.scan);
+    const RefTime target = 3500 * 10000;  // between the keyframes at 3 s and 4 s
+    ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.SetPositions(target, std::nullopt)));
+    ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
+    ASSERT_TRUE(play.rig.WaitForEnd(30s));
+    const auto video = play.rig.Video();
+    ASSERT_FALSE(video.empty());
+    const auto probe = ProbePackets(c.probe, true);
+    // The first packet is the keyframe at 3 s, on the segment's time line.
+    EXPECT_TRUE(video.front().sync);
+    const auto key = std::find_if(probe.begin(), probe.end(), [](const ProbePacket& p) { return p.key && p.pts >= 3000; });
+    ASSERT_NE(key, probe.end());
+    EXPECT_EQ(video.front().start, key->pts * 10000 - target);
+    EXPECT_EQ(video.size(), static_cast<std::size_t>(probe.end() - key));
+    const auto audio = play.rig.Audio();
+    ASSERT_FALSE(audio.empty());
+    EXPECT_LE(audio.front().start, 0);
+  }
+}
+
+TEST(FLVSplitter, EightBitPcmGetsATypeTheDecodersTake) {
+  qvl::testing::TempDir dir;
+  const auto path = dir.path() / "pcm8.flv";
+  qvl::testing::RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=22050", "-t", "1", "-c:a", "pcm_u8", "-f", "flv", path.string()});
+  ASSERT_TRUE(std::filesystem::exists(path));
+  SplitterRig rig(qvl::media::DecoderCatalogue::System());
+  rig.pcm16Only = true;
+  auto source = std::make_shared<qvl::media::AsyncFileSource>();
+  ASSERT_TRUE(qvl::media::Succeeded(source->Load(path)));
+  ASSERT_TRUE(rig.Build(source, source->Output()));
+  auto* pin = rig.splitter->GetOutputPin(8);
+  ASSERT_NE(pin, nullptr);
+  const auto& type = pin->OfferedTypes().front();
+  EXPECT_EQ(type.sub, qvl::media::subtype::kPcm);
+  EXPECT_EQ(type.audio.bitsPerSample, 8);
+  EXPECT_EQ(type.audio.sampleRate, 22050u);
+  EXPECT_FALSE(qvl::media::DecoderCatalogue::System()->Candidates(type).empty());
+  // Through the graph's intelligent connect the 16-bit sink gets decoded samples.
+  qvl::media::MediaType decoded;
+  ASSERT_TRUE(qvl::media::Succeeded(rig.audio->Input().ConnectionMediaType(decoded)));
+  EXPECT_EQ(decoded.audio.bitsPerSample, 16);
+  ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));
+  ASSERT_TRUE(rig.WaitForEnd(30s));
+  std::size_t bytes = 0;
+  for (const auto& s : rig.Audio()) bytes += s.length;
+  EXPECT_GE(bytes, 22050u * 2 * 9 / 10);
+}
+
+TEST(FLVSplitter, NoSignatureMakesNoOutputs) {
+  qvl::testing::TempDir dir;
+  const auto path = dir.path() / "bad.flv";
+  WriteBytes(path, {'F', 'L', 'X', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0});
+  FilePlay play;
+  EXPECT_FALSE(play.Open(path));
+  EXPECT_FALSE(play.rig.splitter->Input().IsConnected());
+}
+
+}  // namespace
+}  // namespace dsp::test

@@ -1,0 +1,63 @@
+#include "player/engine/tests/FlvProbe.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "testing/media/FlvFixture.h"
+
+namespace dsp::test {
+
+std::vector<ProbePacket> ProbePackets(const std::filesystem::path& path, bool video) {
+  const std::string out = qvl::testing::RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                                                    "packet=codec_type,pts,size,flags", "-of", "csv=p=0", path.string()});
+  std::vector<ProbePacket> packets;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string type, pts, size, flags;
+    std::getline(fields, type, ',');
+    std::getline(fields, pts, ',');
+    std::getline(fields, size, ',');
+    std::getline(fields, flags, ',');
+    if ((type == "video") != video || (type != "video" && type != "audio")) continue;
+    ProbePacket p;
+    p.video = video;
+    p.pts = std::stoll(pts);
+    p.size = static_cast<std::size_t>(std::stoull(size));
+    p.key = !flags.empty() && flags[0] == 'K';
+    packets.push_back(p);
+  }
+  return packets;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+SplitterRig::SplitterRig(std::shared_ptr<const qvl::media::DecoderCatalogue> catalogue)
+    : graph(std::move(catalogue)), splitter(std::make_shared<CFLVSplitterFilter>(&log)) {}
+
+SplitterRig::~SplitterRig() { graph.Stop(); }
+
+bool SplitterRig::Build(std::shared_ptr<qvl::media::Filter> source, qvl::media::OutputPin& output) {
+  if (qvl::media::Failed(graph.AddFilter(source, "Source"))) return false;
+  if (qvl::media::Failed(graph.AddFilter(splitter, "FLV Splitter"))) return false;
+  if (qvl::media::Failed(graph.ConnectDirect(output, splitter->Input()))) return false;
+  for (auto* pin : splitter->OutputPins()) {
+    const bool isVideo = pin->Id() == 9;
+    auto sink = std::make_shared<RecordingSink>(isVideo ? qvl::media::MajorType::Video : qvl::media::MajorType::Audio,
+                                                 !isVideo && pcm16Only);
+    (isVideo ? video : audio) = sink;
+    graph.AddFilter(sink, isVideo ? "Video Sink" : "Audio Sink");
+    if (qvl::media::Failed(graph.Connect(*pin, sink->Input()))) return false;
+  }
+  return true;
+}
+
+bool SplitterRig::WaitForEnd(std::chrono::milliseconds timeout) const {
+  return (!audio || audio->WaitForEnd(timeout)) && (!video || video->WaitForEnd(timeout));
+}
+
+}  // namespace dsp::test

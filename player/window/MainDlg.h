@@ -1,0 +1,245 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/types/WinTypes.h"
+#include "platform/ui/CommandDispatcher.h"
+#include "platform/ui/WindowTarget.h"
+#include "player/settings/Gesture.h"
+#include "player/settings/WindowSize.h"
+#include "player/settings/WindowZoom.h"
+#include "common/utl/ProcessManager.h"
+#include "common/utl/WindowSnap.h"
+#include "player/window/PlayerEngine.h"
+#include "player/window/StatusValues.h"
+
+namespace gl {
+class GlobalValues;
+}
+namespace sl {
+struct PlayerConfig;
+}
+class CBoxDlg;
+class CFrameDlg;
+class CLayoutCtrl;
+class CLogDlg;
+class CStatusDlg;
+class CSubpaneDlg;
+class QMenu;
+
+// The player's main window: the video frame in the layout control, the strip of bars under it,
+// the caption-button box, every command, key, gesture and mouse action, and the window's
+// geometry (borderless moving and sizing, aspect, zoom, snapping, full screen).
+class CMainDlg : public QWidget {
+public:
+  // Engine events (the code of WM_APP+20).
+  enum PlayerEvent { kPlaying = 0, kEnded = 1, kFileEnd = 2, kConnected = 3, kRetriesUsedUp = 4 };
+  static constexpr unsigned kPlayerEventMessage = 20;  // WM_APP + 20
+
+  // fileImage mirrors QVLPlayer.xml; global.config is the live copy.
+  CMainDlg(gl::GlobalValues& global, sl::PlayerConfig& fileImage, PlayerEngine engine);
+  ~CMainDlg() override;
+
+  // Settings, panes, command line, placement. Runs once, after construction.
+  void OnInitDialog();
+  // The engine calls; set before OnInitDialog (tests put their own engine in).
+  void SetEngine(PlayerEngine engine) { engine_ = std::move(engine); }
+  qvl::ui::WindowHandle Handle() const { return target_.Handle(); }
+
+  // ---- Commands ----
+  qvl::ui::CommandDispatcher commands;
+  void SendCommand(int id);
+  // The key lookup of the shortcut list: true when a binding fired (the key is consumed).
+  bool OnShortcutKey(unsigned virtualKey, unsigned modifiers);
+
+  // ---- Opening media and playback events ----
+  bool OpenStream(const std::wstring& address, const std::wstring& name, const std::wstring& contact,
+                  bool contactGiven, bool keepRecent);
+  bool OpenNeighbourFile(bool wrap, bool backwards);
+  void OnPlayerEvent(int code);
+  void UpdateTitle();
+  std::wstring TitleText() const;
+  void GetContactUrl(std::wstring& out) const;
+  void OpenInWebBrowser(const std::wstring& address);
+  void OnDropFiles(const std::vector<std::wstring>& files);
+
+  // ---- Geometry ----
+  // The "window rectangle" is the window's client geometry in screen coordinates: on X11 the
+  // window manager draws any frame outside it.
+  qvl::RECT WindowRect() const;
+  void SetWindowRect(const qvl::RECT& rect);
+  void GetVideoRect(qvl::RECT& rect) const;
+  void VideoToWindowRect(qvl::RECT& rect) const;
+  void WindowToVideoRect(qvl::RECT& rect) const;
+  void GetNormalWindowRect(qvl::RECT& rect) const;
+  int PlacementToWindowRect(qvl::RECT& rect) const;
+  void AdjustSizingRect(qvl::RECT& rect, bool keepRatio, bool inside, int side) const;
+  void ApplyAspect(bool apply);
+  void ApplyZoom(int percent);
+  void StepWindowSize(int percent);
+  void SetVideoAreaSize(int width, int height);
+  void LayoutPanes();
+  void ShowBars(bool board, bool seek, bool status);
+  void ShowBarsAndResize(bool board, bool seek, bool status);
+  void GrowWindow(int left, int top, int right, int bottom);
+  bool NormalState() const;
+  int BarsHeight() const;
+
+  // ---- Mouse (points in this window's coordinates) ----
+  void DoMouseAction(int code);
+  void DoWheelAction(bool up, int action, bool invert);
+  void RefreshWindowLists();
+  void OnLButtonDown(const QPoint& point);
+  void OnLButtonUp(const QPoint& point);
+  void OnLButtonDblClk(const QPoint& point);
+  void OnRButtonDown(const QPoint& point);
+  void OnRButtonUp(const QPoint& point);
+  void OnMouseMove(const QPoint& point, Qt::MouseButtons buttons);
+  void OnMButtonDown();
+  // The wheel over a widget: true when it was handled here.
+  bool RouteWheel(QWidget* under, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+  // The context menu, filled as it opens; the caller owns it.
+  QMenu* BuildContextMenu();
+  // Shows a menu and answers the chosen command (0 none); tests answer here.
+  std::function<int(QMenu& menu)> trackMenu;
+
+  // ---- What the program supplies ----
+  // The open dialog: the address to open, false on cancel. Tests answer here.
+  std::function<bool(std::wstring& address)> runOpenDialog;
+  std::function<void()> runOptions;
+  std::function<void()> runAbout;
+  // The status texts of the engine and the channel, as the status bar shows them.
+  std::function<StatusValues()> statusValues;
+  // The channel's display name and links from the PeerCast manager (empty when none).
+  std::function<std::wstring()> channelDisplayName;
+  std::function<std::wstring()> channelContactUrl;
+  std::function<void()> updateChannelInfo;
+  std::function<void(bool relayCheck)> bumpChannel;
+  // The PeerCast manager's channel (any address; it ignores what is not a channel).
+  std::function<void(const std::wstring& address)> setChannel;
+  // The board manager's current thread or board address; empty when none.
+  std::function<std::wstring()> boardCurrentUrl;
+  // Ends the board's automatic reload (the channel's retries are used up).
+  std::function<void()> stopBoardReload;
+  // The board bar and the embedded thread view, for the wheel routing (null when absent).
+  std::function<QWidget*()> boardBar;
+  std::function<QWidget*()> boardBrowser;
+  // Shows, hides or destroys the embedded thread view.
+  std::function<void(bool show)> showBoardBrowser;
+  // The channel texts are to be rebuilt (after new information or a field switch).
+  std::function<void()> channelTextsChanged;
+  // Shows or hides the board bar and its post box.
+  std::function<void(bool bar, bool edit)> showBoardBar;
+  // Keeps the display and the system awake once more (repeated while playing).
+  std::function<void()> keepAwake;
+  std::function<void(bool relayCheck)> stopChannel;
+  // The priority as a nice value; tests look here.
+  std::function<bool(int nice)> setNice;
+  // Called once the window has closed.
+  std::function<void()> onClosed;
+
+  // ---- State seen by tests ----
+  CFrameDlg* Frame() const { return frame_; }
+  CStatusDlg* StatusBar() const { return status_; }
+  CSubpaneDlg* Subpane() const { return subpane_; }
+  const utl::Gesture& GestureState() const { return gesture_; }
+  std::wstring GestureText() const { return gestureText_; }
+  bool Closed() const { return closed_; }
+  std::wstring LastSnapshotPath() const { return lastSnapshot_; }
+  int pendingRestore = -1;  // 1 after minimise-and-mute, 3 after minimise-and-pause
+  bool wasPlaying = false;
+  bool disconnectOnClose = false;
+  bool openedAtStart = false;
+  bool keepAwakeRunning = false;
+
+  static int NiceOfPriority(int priority);
+
+protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+private:
+  void RegisterCommands();
+  void OnClose();
+  sl::PlayerConfig& Config() const;
+  void ApplyWindowFlags();
+  void ApplyPriority();
+  void ReadCommandLine();
+  // Playback and sound.
+  void VolumeStep(int step);
+  void Seek(int ms);
+  void SetMute(bool mute);
+  void TogglePause();
+  void MinimizeMute();
+  void MinimizePause();
+  void Snapshot();
+  void OpenSnapshotFolder();
+  std::wstring SnapshotFolder() const;
+  void SetPriority(int priority);
+  void StartKeepAwake();
+  void StopKeepAwake();
+  void StartCursorHideTimer();
+  // Window and view.
+  void Zoom100();
+  void ToggleFullScreen();
+  void ToggleMaximize();
+  void ToggleFrame();
+  void ToggleTitle();
+  void ToggleTopmost();
+  void SetAspectChoice(int aspect);
+  void ApplyFullScreenBars();
+  void ShowCaptionBox(bool show);
+  void OpenFromClipboard();
+  std::wstring BoardBrowserPath(const std::wstring& configured) const;
+  void CopyAddress();
+  // Borderless moving and sizing.
+  void BeginMove(const QPoint& global);
+  void BeginSize(int side, const QPoint& global);
+  void TrackMoveSize(const QPoint& global);
+  void EndMoveSize();
+  utl::WindowSnap::Environment SnapEnvironment() const;
+
+  gl::GlobalValues& global_;
+  sl::PlayerConfig& fileImage_;
+  PlayerEngine engine_;
+  CLayoutCtrl* layout_ = nullptr;
+  CFrameDlg* frame_ = nullptr;
+  CSubpaneDlg* subpane_ = nullptr;
+  CStatusDlg* status_ = nullptr;
+  CBoxDlg* box_ = nullptr;
+  CLogDlg* log_ = nullptr;
+  utl::WindowSnap snap_;
+  utl::Gesture gesture_;
+  bool capturing_ = false;
+  bool wheelDuringGesture_ = false;
+  std::wstring gestureText_;
+  bool inSizeMove_ = false;
+  int sizeSide_ = 0;  // 0 a move
+  QPoint pressGlobal_;
+  qvl::RECT pressRect_;
+  std::vector<sl::WindowZoom> zoomEntries_;
+  std::vector<sl::WindowSize> sizeEntries_;
+  utl::ProcessManager processes_;
+  bool framePending_ = true;
+  bool closed_ = false;
+  int cursorTimer_ = 0;
+  int keepAwakeTimer_ = 0;
+  std::wstring lastSnapshot_;
+  qvl::ui::WindowTarget target_{this};
+};

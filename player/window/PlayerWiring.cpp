@@ -1,0 +1,133 @@
+#include "player/window/PlayerWiring.h"
+
+#include "platform/media/MediaType.h"
+#include "platform/video/VideoWindow.h"
+#include "player/engine/DSPlayer.h"
+#include "player/engine/PeerCastManager.h"
+#include "player/settings/GlobalValues.h"
+#include "player/window/FrameDlg.h"
+#include "player/window/MainDlg.h"
+#include "player/window/OpenFileDlg.h"
+#include "common/controls/VersionDlg.h"
+
+PlayerServices::PlayerServices(gl::GlobalValues& global)
+    : player(std::make_unique<dsp::DSPlayer>(&global.log)), peercast(std::make_unique<network::PeerCastManager>()) {}
+
+PlayerServices::~PlayerServices() {
+  if (player) player->stop();
+}
+
+PlayerEngine MakePlayerEngine(PlayerServices& services, CMainDlg& dialog) {
+  dsp::DSPlayer& p = *services.player;
+  auto display = std::make_shared<std::shared_ptr<qvl::video::VideoWindow>>();
+  PlayerEngine e;
+  e.init = [&p, &dialog, display](QWidget* frame, const std::wstring& address, const dsp::BuildConfig& config) {
+    if (!*display) *display = std::make_shared<qvl::video::VideoWindow>(frame);
+    dsp::PlayerWindow window;
+    window.post = [handle = dialog.Handle()](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+      handle.Post(message, static_cast<std::intptr_t>(wParam), lParam);
+    };
+    window.display = *display;
+    return p.init(window, address, config);
+  };
+  e.start = [&p] {
+    p.start();
+    return true;
+  };
+  e.stop = [&p] { p.stop(); };
+  e.stopAsync = [&p] { p.stopAsync(); };
+  e.play = [&p] { p.play(); };
+  e.pause = [&p] { return p.pause(); };
+  e.togglePause = [&p] { return p.togglePause(); };
+  e.isPlaying = [&p] { return p.isPlaying(); };
+  e.seek = [&p](std::int64_t position) { return p.seek(position); };
+  e.setVolume = [&p](int v) { return p.setVolume(v); };
+  e.setMute = [&p](bool m) { return p.setMute(m); };
+  e.setBalance = [&p](int b) { return p.setBalance(b); };
+  e.getVideoSize = [&p](int& w, int& h) {
+    qvl::media::VideoSize size;
+    if (!p.getVideoSize(size) || size.cx <= 0 || size.cy <= 0) return false;
+    w = size.cx;
+    h = size.cy;
+    return true;
+  };
+  e.getDuration = [&p](std::int64_t& d) { return p.getDuration(d); };
+  e.getPosition = [&p](std::int64_t& pos) { return p.getPosition(pos); };
+  e.snapshot = [&p](const std::wstring& path, int format, int quality, int w, int h, bool fit) {
+    return p.snapshot(path, format, quality, w, h, fit);
+  };
+  e.setVideoPosition = [&p](const qvl::RECT& r) { p.setVideoPosition({r.left, r.top, r.right, r.bottom}); };
+  e.mode = [&p] { return p.mode; };
+  e.statusText = [&p] {
+    std::wstring text;
+    p.status.Get(text);
+    return text;
+  };
+  return e;
+}
+
+void WirePlayerWindow(gl::GlobalValues& global, PlayerServices& services, CMainDlg& dialog) {
+  network::PeerCastManager& pc = *services.peercast;
+  dsp::DSPlayer& p = *services.player;
+  auto& c = global.config;
+  dialog.runOpenDialog = [&global, &dialog](std::wstring& address) {
+    auto& size = global.config.dialog.file;
+    COpenFileDlg open(&dialog);
+    open.width = size.width;
+    open.height = size.height;
+    const bool ok = open.DoModal(address) == QDialog::Accepted;
+    size.width = open.width;
+    size.height = open.height;
+    if (ok) address = open.result;
+    return ok;
+  };
+  dialog.runAbout = [&global, &dialog] {
+    CVersionDlg about(global.config.detail.browser, &dialog);
+    about.exec();
+  };
+  dialog.setChannel = [&pc](const std::wstring& address) { pc.SetChannel(address); };
+  dialog.updateChannelInfo = [&pc] { pc.UpdateChannelInfo(); };
+  dialog.bumpChannel = [&pc](bool check) { pc.StartBump(check); };
+  dialog.stopChannel = [&pc](bool check) { pc.StartStop(check); };
+  dialog.channelContactUrl = [&pc] {
+    std::wstring url;
+    pc.GetContactUrl(url);
+    return url;
+  };
+  dialog.channelDisplayName = [&pc] {
+    network::ChannelInfo info;
+    return pc.info.Get(info) ? pc.DisplayInfo().name : std::wstring();
+  };
+  dialog.channelTextsChanged = [&pc, &c] {
+    if (!pc.MakeDisplayInfo(c.display.information)) return;
+    pc.MakeTitleText(c.display.information.status, c.window.statusChannel);
+    pc.MakeTooltipText(c.display.information.panel);
+  };
+  // The manager's worker only posts; the window rebuilds the texts on its own thread.
+  pc.onChanged.Set([handle = dialog.Handle()] { handle.PostCommand(33160); });
+  dialog.statusValues = [&p, &pc] {
+    StatusValues v;
+    network::ChannelInfo info;
+    v.channelInfo = pc.info.Get(info);
+    v.channelTitle = pc.TitleText();
+    p.getBitrate(v.bitrate);
+    std::int32_t channel = 0;
+    if (pc.GetBitrate(channel)) v.channelBitrate = channel;
+    int fps = 0;
+    if (p.getRenderFrameRate(fps)) v.fps = fps / 100.0;
+    if (p.getSourceFrameRate(fps)) v.sourceFps = fps / 100.0;
+    qvl::media::VideoSize size;
+    if (p.getVideoSize(size)) {
+      v.sourceWidth = size.cx;
+      v.sourceHeight = size.cy;
+    }
+    p.getPosition(v.position);
+    p.getDuration(v.duration);
+    int percent = 0;
+    if (p.getBufferProgress(percent) && percent < 100) {
+      v.buffering = true;
+      v.bufferPercent = percent;
+    }
+    return v;
+  };
+}
