@@ -7,7 +7,7 @@
 #include <string>
 
 #include "board/engine/BaseBBS.h"
-#include "player/utl/Mlang.h"
+#include "common/utl/Mlang.h"
 
 namespace {
 

@@ -64,7 +64,8 @@ bool BBSManager::IsShitarabaHost(const std::wstring& host, const std::wstring& p
 }
 
 bool BBSManager::OpenBoard(const std::wstring& url, const std::wstring& hostPattern, const std::wstring& userAgent,
-                           const network::ProxySettings& proxy, int timeout, utl::SyncLog* log) {
+                           const network::ProxySettings& proxy, int timeout, utl::SyncLog* log,
+                           int logType) {
   std::lock_guard object(objectLock_);
   const network::Url parsed(url);
   std::shared_ptr<BaseBBS> board;
@@ -73,6 +74,7 @@ bool BBSManager::OpenBoard(const std::wstring& url, const std::wstring& hostPatt
   } else {
     board = std::make_shared<BaseBBS>(url, userAgent, proxy, timeout, log);
   }
+  board->SetLogType(logType);
   board->SetLogPostReplies(logPostReplies_);
   board_ = board;
   std::lock_guard data(dataLock_);

@@ -29,7 +29,8 @@ public:
   BBSManager& operator=(const BBSManager&) = delete;
 
   bool OpenBoard(const std::wstring& url, const std::wstring& hostPattern, const std::wstring& userAgent,
-                 const network::ProxySettings& proxy, int timeout, utl::SyncLog* log = nullptr);
+                 const network::ProxySettings& proxy, int timeout, utl::SyncLog* log = nullptr,
+                 int logType = utl::kLogBBS);
   static bool IsShitarabaHost(const std::wstring& host, const std::wstring& pattern);
   void Reset();
   bool SetThread(const std::wstring& key);

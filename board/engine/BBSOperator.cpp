@@ -4,11 +4,11 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "player/utl/Log.h"
+#include "common/utl/Log.h"
 
 namespace bbs {
 
-BBSOperator::BBSOperator(utl::SyncLog* log) : utl::Logger(log, utl::kLogBBS) {}
+BBSOperator::BBSOperator(utl::SyncLog* log, int logType) : utl::Logger(log, logType) {}
 
 BBSOperator::~BBSOperator() { StopAll(); }
 

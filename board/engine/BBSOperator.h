@@ -19,8 +19,8 @@
 #include "board/engine/SyncThread.h"
 #include "board/engine/SyncValue.h"
 #include "board/engine/ThreadInfo.h"
-#include "player/utl/Logger.h"
-#include "player/utl/SystemTime.h"
+#include "common/utl/Logger.h"
+#include "common/utl/SystemTime.h"
 
 namespace bbs {
 
@@ -39,7 +39,8 @@ public:
   using FlagCallback = std::function<void(bool)>;
   using PlainCallback = std::function<void()>;
 
-  explicit BBSOperator(utl::SyncLog* log = nullptr);
+  // logType: the entry type of board messages in the log of the program it runs in.
+  explicit BBSOperator(utl::SyncLog* log = nullptr, int logType = utl::kLogBBS);
   ~BBSOperator() override;  // stops every worker first
   BBSOperator(const BBSOperator&) = delete;
   BBSOperator& operator=(const BBSOperator&) = delete;

@@ -30,7 +30,7 @@ void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movabl
   title.Set(L"通信中");
   FireEvent(kEventTitle);
 
-  if (manager_.OpenBoard(url, s.shitaraba, s.userAgent, s.proxy, s.timeout, GetLog()) && ThreadListWorker()) {
+  if (manager_.OpenBoard(url, s.shitaraba, s.userAgent, s.proxy, s.timeout, GetLog(), LogType()) && ThreadListWorker()) {
     const ReloadControl rc{s.reload, true, movable, false};
     AddHistory(false);
     ThreadInfo target;

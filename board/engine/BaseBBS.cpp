@@ -11,8 +11,8 @@
 #include "board/engine/HttpClient.h"
 #include "board/engine/RemoteText.h"
 #include "platform/text/WidthFold.h"
-#include "player/utl/Mlang.h"
-#include "player/utl/TextUtility.h"
+#include "common/utl/Mlang.h"
+#include "common/utl/TextUtility.h"
 
 namespace bbs {
 namespace {

@@ -9,7 +9,7 @@
 #include "board/engine/Url.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpSession.h"
-#include "player/utl/TextUtility.h"
+#include "common/utl/TextUtility.h"
 
 namespace network {
 namespace {

@@ -13,17 +13,17 @@
 #include "board/engine/BBSSkin.h"
 #include "board/engine/CallbackIds.h"
 #include "board/engine/LinkTarget.h"
-#include "player/settings/BoardCallbacks.h"
+#include "common/callbacks/BoardCallbacks.h"
 #include "board/views/ExtractBrowserDlg.h"
 #include "board/views/ExtractDlg.h"
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SkinRender.h"
-#include "player/settings/DetailConfig.h"
+#include "common/boardconfig/BoardViewConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "board/views/ViewMenu.h"
 #include "board/views/ViewScript.h"
 #include "platform/ui/PlainText.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/utl/ThreadSkin.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::wstring& MenuText() {
   return text;
 }
 
-const sl::DetailConfig& Config() { return ViewEnvironment::Config(); }
+const sl::BoardViewConfig& Config() { return ViewEnvironment::Config(); }
 const utl::ThreadSkin& Texts() { return ViewEnvironment::Skin(); }
 
 std::wstring DefaultName() { return ViewEnvironment::DefaultName(); }
@@ -213,6 +213,13 @@ bool CBrowserDlg::RenderChunk(int count) {
 void CBrowserDlg::StartScrollTimer() {
   scrollTimer_.start(std::max(1, Config().scroll.interval));
   autoScrolling = true;
+}
+
+bool CBrowserDlg::ScrollToTop() {
+  if (!DocumentReady()) return false;
+  scrollingByProgram = true;
+  RunScript(QStringLiteral("window.scrollTo(0, 0)"));
+  return true;
 }
 
 void CBrowserDlg::StartAutoScroll(bool newAppended) {

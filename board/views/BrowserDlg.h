@@ -37,6 +37,10 @@ public:
   void OnResUpdated();
   bool RenderChunk(int count);
   void StartAutoScroll(bool newAppended);
+  // Auto-scroll as the F5 key starts it.
+  void StartScrollTimer();
+  // To the top of the document, as the program's own scroll (auto-scroll keeps running).
+  bool ScrollToTop();
   void ClearNewMarks(const std::wstring& mark);
   bool GetProgressText(std::wstring& text) const;
 
@@ -72,7 +76,6 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  void StartScrollTimer();
 
   std::unique_ptr<CPopupBrowserDlg> popup;
   bool headerLoaded = false;

@@ -13,7 +13,7 @@
 
 #include <atomic>
 
-#include "player/settings/DetailConfig.h"
+#include "common/boardconfig/BoardViewConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "board/views/ViewPage.h"
 #include "board/views/ViewProfile.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/EventHook.h"
 #include "platform/ui/PlainText.h"
-#include "player/utl/TextUtility.h"
+#include "common/utl/TextUtility.h"
 
 bool CCustomDHtmlDialog::refreshingFocus = false;
 

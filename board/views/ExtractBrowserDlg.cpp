@@ -12,18 +12,18 @@
 #include "board/engine/CallbackIds.h"
 #include "board/engine/LinkTarget.h"
 #include "board/engine/ResHtmlFormatter.h"
-#include "player/settings/BoardCallbacks.h"
+#include "common/callbacks/BoardCallbacks.h"
 #include "board/views/BrowserDlg.h"
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SkinRender.h"
-#include "player/settings/DetailConfig.h"
+#include "common/boardconfig/BoardViewConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "platform/ui/PlainText.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/utl/ThreadSkin.h"
 
 namespace {
 
-const sl::DetailConfig& Config() { return ViewEnvironment::Config(); }
+const sl::BoardViewConfig& Config() { return ViewEnvironment::Config(); }
 const utl::ThreadSkin& Texts() { return ViewEnvironment::Skin(); }
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "board/views/ExtractBrowserDlg.h"
-#include "player/settings/DetailConfig.h"
+#include "common/boardconfig/BoardViewConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "platform/ui/PlainText.h"
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 #include "board/engine/Link.h"
-#include "player/utl/TemplateList.h"
+#include "common/utl/TemplateList.h"
 
 class CTemplateListCtrl;
 class QLineEdit;

@@ -13,20 +13,20 @@
 #include "board/engine/BBSSkin.h"
 #include "board/engine/CallbackIds.h"
 #include "board/engine/LinkTarget.h"
-#include "player/settings/BoardCallbacks.h"
+#include "common/callbacks/BoardCallbacks.h"
 #include "board/views/BrowserDlg.h"
 #include "board/views/SkinRender.h"
-#include "player/settings/DetailConfig.h"
+#include "common/boardconfig/BoardViewConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "board/views/ViewMenu.h"
 #include "platform/ui/PlainText.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/utl/ThreadSkin.h"
 
 namespace {
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
-const sl::DetailConfig& Config() { return ViewEnvironment::Config(); }
+const sl::BoardViewConfig& Config() { return ViewEnvironment::Config(); }
 const utl::ThreadSkin& Texts() { return ViewEnvironment::Skin(); }
 
 std::wstring CurrentThreadUrl() {
@@ -60,7 +60,7 @@ CPopupBrowserDlg::~CPopupBrowserDlg() {
 
 bool CPopupBrowserDlg::IsSameThread() const { return CurrentThreadUrl() == threadUrl_; }
 
-bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& element, const sl::DetailConfig::Popup& settings) {
+bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& element, const sl::PopupConfig& settings) {
   if (!host_) return false;
   const std::wstring linkClass = qvl::ui::FromQString(element.className);
   const QPoint topLeft = host_->MapToScreen(element.left, element.top);

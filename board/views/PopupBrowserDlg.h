@@ -8,7 +8,7 @@
 #include <string>
 
 #include "board/views/CustomDHtmlDialog.h"
-#include "player/settings/DetailConfig.h"
+#include "common/boardconfig/BoardViewConfig.h"
 
 // The borderless window beside a hovered link that shows the responses the link points at
 // (an anchor range, an ID, the responses referring to a number), collected by the operator's
@@ -21,7 +21,7 @@ public:
   explicit CPopupBrowserDlg(CCustomDHtmlDialog* host, CCustomDHtmlDialog* source = nullptr);
   ~CPopupBrowserDlg() override;
 
-  bool ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& element, const sl::DetailConfig::Popup& settings);
+  bool ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& element, const sl::PopupConfig& settings);
   void OnParentMouseMove(const QPoint& globalPos);
   bool OnParentMouseLeave(const QPoint& globalPos);
   void CloseAll();
@@ -68,7 +68,7 @@ private:
   QPointer<CCustomDHtmlDialog> sourceView_;
   CPopupBrowserDlg* sourcePopup_ = nullptr;
   std::unique_ptr<CPopupBrowserDlg> child_;
-  sl::DetailConfig::Popup settings_;
+  sl::PopupConfig settings_;
   QRect linkRect_;
   std::wstring linkClass_;
   std::wstring threadUrl_;

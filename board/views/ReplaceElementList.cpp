@@ -2,7 +2,7 @@
 
 #include <boost/regex.hpp>
 
-#include "player/utl/TextUtility.h"
+#include "common/utl/TextUtility.h"
 
 namespace utl {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/engine/ReplaceElement.h"
-#include "player/utl/TemplateList.h"
+#include "common/utl/TemplateList.h"
 
 namespace utl {
 

@@ -12,7 +12,7 @@
 #include "board/views/CustomDHtmlDialog.h"
 #include "board/views/ExtractBrowserDlg.h"
 #include "board/views/ExtractDlg.h"
-#include "player/settings/DetailConfig.h"
+#include "common/boardconfig/BoardViewConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "platform/ui/PlainText.h"
 

@@ -256,7 +256,7 @@ void CSkinConfigDlg::Apply() {
 
 void CSkinConfigDlg::ResetToDefault() {
   skin = sl::SkinConfig(defaults.folder, defaults.back, defaults.nameFormat, defaults.idCount);
-  splitter = sl::DetailConfig::Splitter{6, true, kFace, kBorder};
+  splitter = sl::SplitterConfig{6, true, kFace, kBorder};
   BuildLogFont();
   Load();
 }

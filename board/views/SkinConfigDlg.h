@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "board/engine/SkinConfig.h"
-#include "player/settings/DetailConfig.h"
-#include "player/settings/PageViewState.h"
+#include "common/boardconfig/BoardViewConfig.h"
+#include "common/boardconfig/PageViewState.h"
 
 class QCheckBox;
 class QPushButton;
@@ -38,7 +38,7 @@ public:
   ~CSkinConfigDlg() override;  // applies the grid and keeps the page state
 
   sl::SkinConfig skin;
-  sl::DetailConfig::Splitter splitter;
+  sl::SplitterConfig splitter;
   Defaults defaults;
   // Vertical pixels per inch of the main window's screen.
   std::function<int()> pixelsPerInch;

@@ -8,7 +8,7 @@
 #include "board/views/CustomDHtmlDialog.h"
 #include "board/views/ViewScript.h"
 #include "platform/ui/PlainText.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/utl/ThreadSkin.h"
 
 std::wstring RenderSkinHeader(const bbs::BBSSkin& skin, const std::wstring& templ) {
   try {

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include "player/utl/ITemplateList.h"
+#include "common/utl/ITemplateList.h"
 
 // The rows of an ITemplateList for a list view. The row count is taken only at Reset, as a
 // virtual list view holds its item count until it is told the list changed.

@@ -21,8 +21,8 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
-#include "player/utl/LogicalCompare.h"
-#include "player/utl/TextUtility.h"
+#include "common/utl/LogicalCompare.h"
+#include "common/utl/TextUtility.h"
 
 using qvl::ui::FromQString;
 using qvl::ui::MenuItemSpec;

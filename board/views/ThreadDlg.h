@@ -12,8 +12,8 @@
 #include "platform/ui/CommandDispatcher.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/WindowTarget.h"
-#include "player/settings/BoardConfig.h"
-#include "player/settings/PlayerConfig.h"
+#include "common/boardconfig/BoardConfig.h"
+#include "common/boardconfig/ThreadDialogConfig.h"
 
 class QLineEdit;
 class QMenu;
@@ -71,7 +71,7 @@ public:
   const CommandIds& Ids() const { return ids_; }
   ~CThreadDlg() override;
 
-  sl::PlayerConfig::ThreadDialog config;
+  sl::ThreadDialogConfig config;
 
   // Set by the owner.
   std::function<sl::BoardConfig()> boardSettings;  // the live board settings and the move switches

@@ -3,16 +3,16 @@
 #include "board/engine/BBSOperator.h"
 #include "board/engine/BBSSkin.h"
 #include "board/views/SkinRender.h"
-#include "player/settings/DetailConfig.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/boardconfig/BoardViewConfig.h"
+#include "common/utl/ThreadSkin.h"
 
 ViewEnvironment& ViewEnvironment::Get() {
   static ViewEnvironment env;
   return env;
 }
 
-const sl::DetailConfig& ViewEnvironment::Config() {
-  static const sl::DetailConfig defaults;
+const sl::BoardViewConfig& ViewEnvironment::Config() {
+  static const sl::BoardViewConfig defaults;
   return Get().config ? *Get().config : defaults;
 }
 

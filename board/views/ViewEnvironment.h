@@ -16,7 +16,7 @@ namespace gl {
 class BoardCallbacks;
 }
 namespace sl {
-struct DetailConfig;
+struct BoardViewConfig;
 }
 namespace utl {
 class Logger;
@@ -30,7 +30,7 @@ struct ViewEnvironment {
   bbs::BBSOperator* op = nullptr;
   gl::BoardCallbacks* callbacks = nullptr;
   const utl::ThreadSkin* skin = nullptr;
-  sl::DetailConfig* config = nullptr;
+  sl::BoardViewConfig* config = nullptr;
   utl::Logger* log = nullptr;
   bool player = true;  // the player's command ids, else the board browser's
   qvl::ui::WindowHandle mainWindow;
@@ -46,7 +46,7 @@ struct ViewEnvironment {
 
   static ViewEnvironment& Get();
   // The settings and skin texts, or defaults and empty texts before the program gave them.
-  static const sl::DetailConfig& Config();
+  static const sl::BoardViewConfig& Config();
   static const utl::ThreadSkin& Skin();
   // The board's default name, empty before its settings are loaded.
   static std::wstring DefaultName();

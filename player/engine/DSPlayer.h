@@ -17,7 +17,7 @@
 #include "player/engine/IBaseBuilder.h"
 #include "player/engine/PeerCast.h"
 #include "player/engine/PlayerWindow.h"
-#include "player/utl/Logger.h"
+#include "common/utl/Logger.h"
 
 namespace dsp {
 

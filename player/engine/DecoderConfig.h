@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "player/settings/ClassId.h"
+#include "common/xml/ClassId.h"
 
 namespace dsp {
 

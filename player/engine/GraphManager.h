@@ -15,7 +15,7 @@
 #include "player/engine/IFLVSplitterProp.h"
 #include "player/engine/PlayerWindow.h"
 #include "player/settings/FLVSplitterSettings.h"
-#include "player/utl/Logger.h"
+#include "common/utl/Logger.h"
 
 namespace dsp {
 

@@ -13,8 +13,8 @@
 #include "board/engine/HttpClient.h"
 #include "board/engine/ProxySettings.h"
 #include "player/engine/MediaTimer.h"
-#include "player/settings/XmlParser.h"
-#include "player/utl/TextUtility.h"
+#include "common/xml/XmlParser.h"
+#include "common/utl/TextUtility.h"
 
 namespace network {
 namespace {

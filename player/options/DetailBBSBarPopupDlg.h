@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
-#include "player/settings/BoardConfig.h"
+#include "common/options/BasePropDlg.h"
+#include "common/boardconfig/BoardConfig.h"
 
 // "ポップアップ" tab of the BBS bar: the res popup's count, delay and position.
 class CDetailBBSBarPopupDlg : public CBasePropDlg {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
-#include "player/settings/BoardConfig.h"
+#include "common/options/BasePropDlg.h"
+#include "common/boardconfig/BoardConfig.h"
 
 // "書き込み欄" tab of the BBS bar: the post key, what follows a post, the post log.
 class CDetailBBSBarPostDlg : public CBasePropDlg {

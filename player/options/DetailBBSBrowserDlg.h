@@ -1,9 +1,10 @@
 #pragma once
 
-#include "player/options/DetailBBSBrowserPopupDlg.h"
-#include "player/options/DetailBBSBrowserScrollDlg.h"
+#include "player/settings/DetailConfig.h"
+#include "common/options/DetailBBSBrowserPopupDlg.h"
+#include "common/options/DetailBBSBrowserScrollDlg.h"
 #include "player/options/DetailBBSBrowserThreadDlg.h"
-#include "player/options/HostedWidgetPage.h"
+#include "common/options/HostedWidgetPage.h"
 #include "player/options/TabHolderDlg.h"
 
 // "内蔵BBSブラウザ" of the BBS settings. `states` are the twelve view states of the BBS tabs;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
-#include "player/settings/BoardConfig.h"
+#include "common/options/BasePropDlg.h"
+#include "common/boardconfig/BoardConfig.h"
 
 // "スレッド" tab of the built-in browser: posts shown and loaded at a time, anchor range.
 class CDetailBBSBrowserThreadDlg : public CBasePropDlg {

@@ -4,7 +4,7 @@
 #include "player/options/DetailBBSCommonGeneralDlg.h"
 #include "player/options/DetailBBSCommonNetworkDlg.h"
 #include "player/options/DetailBBSCommonThreadDlg.h"
-#include "player/options/HostedWidgetPage.h"
+#include "common/options/HostedWidgetPage.h"
 #include "player/options/TabHolderDlg.h"
 
 // "共通" of the BBS settings: what the BBS bar and the built-in browser share. `states` are the

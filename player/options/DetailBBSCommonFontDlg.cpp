@@ -1,20 +1,10 @@
 #include "player/options/DetailBBSCommonFontDlg.h"
 
-#include <cstdlib>
+#include "common/xml/FontConfigForm.h"
 
-#include "player/settings/FaceName.h"
-#include "player/settings/ScreenMetrics.h"
+qvl::LOGFONTW CDetailBBSCommonFontDlg::ToLogFont(const sl::FontConfig& font) { return sl::ToLogFont(font); }
 
-qvl::LOGFONTW CDetailBBSCommonFontDlg::ToLogFont(const sl::FontConfig& font) {
-  return sl::MakeLogFont(font.name.c_str(), font.point);
-}
-
-sl::FontConfig CDetailBBSCommonFontDlg::FromLogFont(const qvl::LOGFONTW& font) {
-  sl::FontConfig result;
-  result.name = sl::GetFaceName(font);
-  result.point = std::abs(sl::MulDiv(font.lfHeight, 72, sl::GetScreenMetrics().dpiY));
-  return result;
-}
+sl::FontConfig CDetailBBSCommonFontDlg::FromLogFont(const qvl::LOGFONTW& font) { return sl::FromLogFont(font); }
 
 void CDetailBBSCommonFontDlg::TakeFonts() {
   thread_ = ToLogFont(record_->thread);

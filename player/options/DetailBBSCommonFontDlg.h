@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/types/WinTypes.h"
-#include "player/options/BasePropDlg.h"
-#include "player/settings/BoardFontConfig.h"
+#include "common/options/BasePropDlg.h"
+#include "common/boardconfig/BoardFontConfig.h"
 
 // "フォント" tab of the common BBS settings: the fonts of the thread-select, search and extract
 // windows. The rows edit whole fonts; the record keeps face and point size.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
-#include "player/settings/BoardConfig.h"
+#include "common/options/BasePropDlg.h"
+#include "common/boardconfig/BoardConfig.h"
 
 // "全般" tab of the common BBS settings: the Shitaraba host pattern and the contact address.
 class CDetailBBSCommonGeneralDlg : public CBasePropDlg {

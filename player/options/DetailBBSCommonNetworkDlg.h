@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
-#include "player/settings/BoardConfig.h"
+#include "common/options/BasePropDlg.h"
+#include "common/boardconfig/BoardConfig.h"
 
 // "ネットワーク" tab of the common BBS settings: the user agent, the time-out and the proxies.
 class CDetailBBSCommonNetworkDlg : public CBasePropDlg {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
-#include "player/settings/BoardConfig.h"
+#include "common/options/BasePropDlg.h"
+#include "common/boardconfig/BoardConfig.h"
 
 // "スレッド" tab of the common BBS settings: automatic reload, thread moves, new posts, histories.
 class CDetailBBSCommonThreadDlg : public CBasePropDlg {

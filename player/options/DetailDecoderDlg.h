@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "player/options/OptionPage.h"
-#include "player/settings/ClassId.h"
-#include "player/settings/FilterEntry.h"
+#include "common/options/OptionPage.h"
+#include "common/xml/ClassId.h"
+#include "common/xml/FilterEntry.h"
 
 namespace qvl::media {
 class DecoderCatalogue;

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/types/WinTypes.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/settings/DetailConfig.h"
 
 class QCheckBox;

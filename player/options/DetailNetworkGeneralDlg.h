@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/NetworkConfig.h"
 
 // "全般" tab of the network page: the rebuild wait and the stream loader.

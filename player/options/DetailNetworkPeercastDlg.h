@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/NetworkConfig.h"
 
 // "PeerCast" tab of the network page: connection retries, reconnects and relays.

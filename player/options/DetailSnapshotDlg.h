@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/DetailConfig.h"
 
 // "スナップショット": where and how snapshots are saved.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 
 // "起動時": whether a start without arguments reopens the last played file or address.
 class CDetailStartDlg : public CBasePropDlg {

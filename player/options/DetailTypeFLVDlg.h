@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/TypeConfig.h"
 
 // "FLV" tab of the type page: buffering, delay correction and loop reconnects.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/TypeConfig.h"
 
 // "WMV" tab of the type page: when a stalled Windows Media stream is rebuilt.

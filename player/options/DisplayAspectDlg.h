@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "player/options/ListEditSide.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/settings/WindowAspect.h"
-#include "player/utl/WindowAspectList.h"
+#include "player/settings/WindowAspectList.h"
 
 // "アスペクト比": the aspect list; it changes length only through "すべてデフォルト".
 class CDisplayAspectDlg : public COptionPage {

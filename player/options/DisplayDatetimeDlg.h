@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/settings/DatetimeConfig.h"
 
 class QComboBox;

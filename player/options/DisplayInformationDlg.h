@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "player/options/DisplayInformationGeneralDlg.h"
-#include "player/options/HostedWidgetPage.h"
+#include "common/options/HostedWidgetPage.h"
 #include "player/options/TabHolderDlg.h"
 
 // "チャンネル情報" of the display settings: the switches tab and one rule list per field.

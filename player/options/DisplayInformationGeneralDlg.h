@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/InformationConfig.h"
 
 // "全般" of the channel information page: which fields the status bar and the popup show in

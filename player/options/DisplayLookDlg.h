@@ -19,9 +19,9 @@
 
 #include "platform/types/WinTypes.h"
 #include "platform/ui/DialogUnits.h"
-#include "player/controls/ColorButton.h"
-#include "player/controls/FontButton.h"
-#include "player/options/OptionPage.h"
+#include "common/controls/ColorButton.h"
+#include "common/controls/FontButton.h"
+#include "common/options/OptionPage.h"
 #include "player/window/TemplateComboBox.h"
 
 // The design of the look pages: every control writes its field into the working copy and into

@@ -14,7 +14,7 @@
 #include "player/options/DisplayResFormat2Dlg.h"
 #include "player/options/DisplayResIDDlg.h"
 #include "player/options/DisplayResLatestDlg.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/options/ResPreview.h"
 #include "player/settings/ResConfig.h"
 #include "player/window/ResSampleView.h"

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "player/controls/FontButton.h"
+#include "common/controls/FontButton.h"
 #include "player/settings/OptionChoices.h"
 
 void CDisplayResFormat1Dlg::BuildControls() {

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
-#include "player/controls/ColorButton.h"
+#include "common/controls/ColorButton.h"
 
 void CDisplayResSubDlg::OnInitDialog() {
   shows_.clear();

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "platform/types/WinTypes.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/options/ResPreview.h"
 #include "player/settings/ResConfig.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "player/options/ListEditSide.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/settings/WindowSize.h"
 #include "player/settings/WindowZoom.h"
-#include "player/utl/WindowSizeList.h"
-#include "player/utl/WindowZoomList.h"
+#include "player/settings/WindowSizeList.h"
+#include "player/settings/WindowZoomList.h"
 
 // "倍率/サイズ": the zoom list and the window-size list side by side, edited in place.
 class CDisplayWindowDlg : public COptionPage {

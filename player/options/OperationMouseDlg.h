@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/OperationConfig.h"
 
 // "マウス": the wheel, right button with the wheel, middle click and double click over the video

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/settings/Gesture.h"
 #include "player/settings/ShortcutManager.h"
 

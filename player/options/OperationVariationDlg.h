@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/OperationConfig.h"
 
 // "ホイール変化量": the normal, small (Shift) and large (Ctrl) steps of the volume, seek, thread

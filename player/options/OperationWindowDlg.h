@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 #include "player/settings/OperationConfig.h"
 
 // "ウィンドウ": the resizing border while the frame is hidden and the snap distances.

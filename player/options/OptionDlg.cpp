@@ -18,7 +18,7 @@
 #include "player/options/DisplayAspectDlg.h"
 #include "player/options/DisplayDatetimeDlg.h"
 #include "player/options/DisplayWindowDlg.h"
-#include "player/options/DetailBrowserDlg.h"
+#include "common/options/DetailBrowserDlg.h"
 #include "player/options/DetailNetworkDlg.h"
 #include "player/options/DetailSnapshotDlg.h"
 #include "player/options/DetailStartDlg.h"
@@ -30,7 +30,7 @@
 #include "player/options/OperationShortcutDlg.h"
 #include "player/options/OperationVariationDlg.h"
 #include "player/options/OperationWindowDlg.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/options/VideoAdjustDlg.h"
 #include "player/options/DisplayBBSDlg.h"
 #include "player/options/DisplayChannelDlg.h"
@@ -38,7 +38,7 @@
 #include "player/options/DisplayResDlg.h"
 #include "player/options/DisplaySeekDlg.h"
 #include "player/options/DisplayStatusDlg.h"
-#include "player/utl/ProgramUtility.h"
+#include "common/utl/ProgramUtility.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 
 class QTabWidget;
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "player/settings/ProcAmpRange.h"
 #include "player/settings/VideoConfig.h"
 

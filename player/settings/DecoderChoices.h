@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "player/settings/ClassId.h"
-#include "player/settings/FilterEntry.h"
+#include "common/xml/ClassId.h"
+#include "common/xml/FilterEntry.h"
 
 namespace sl {
 

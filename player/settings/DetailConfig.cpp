@@ -1,7 +1,8 @@
 #include "player/settings/DetailConfig.h"
 
-#include "player/settings/XmlLoader.h"
-#include "player/settings/XmlSaver.h"
+#include "common/xml/BoardSectionForms.h"
+#include "common/xml/XmlLoader.h"
+#include "common/xml/XmlSaver.h"
 
 namespace sl {
 namespace {
@@ -52,11 +53,7 @@ void BindDetail(B& b, C& d) {
   b.Filters(L"detail.video", d.video);
   b.Filters(L"detail.audio", d.audio);
 
-  b.Element(L"detail.browser");
-  b.Flag(L"def", d.browser.def);
-  b.Text(L"web", d.browser.web);
-  b.Text(L"bbs", d.browser.bbs);
-  b.Flag(L"close", d.browser.close);
+  BindBrowserKeys(b, d.browser);
   b.Element(L"detail.snapshot");
   b.Text(L"folder", d.snapshot.folder);
   b.Int(L"format", d.snapshot.format);
@@ -105,59 +102,15 @@ void BindDetail(B& b, C& d) {
   b.Int(L"def", g.def);
   b.Int(L"partial", g.partial);
   b.Int(L"range", g.range);
-  b.Element(L"detail.board.history");
-  b.Int(L"board", g.boardHistory);
-  b.Int(L"thread", g.threadHistory);
-  b.Element(L"detail.board.movable");
-  b.Flag(L"contact", g.movableContact);
-  b.Flag(L"commandline", g.movableCommandLine);
-  b.Flag(L"manual", g.movableManual);
-  b.Element(L"detail.board.movable.favorite");
-  b.Flag(L"board", g.movableFavoriteBoard);
-  b.Flag(L"thread", g.movableFavoriteThread);
-  b.Element(L"detail.board.movable.history");
-  b.Flag(L"board", g.movableHistoryBoard);
-  b.Flag(L"thread", g.movableHistoryThread);
+  BindHistoryAndMovableKeys(b, g, true);
   b.Links(L"detail.board.links", g.links);
   b.Links(L"detail.board.threads", g.threads);
   b.NamePoint(L"detail.font.thread", d.font.thread);
   b.NamePoint(L"detail.font.search", d.font.search);
   b.NamePoint(L"detail.font.extract", d.font.extract);
-  b.Element(L"detail.board.proxy");
-  b.Text(L"white", g.proxy.enabledHosts);
-  b.Text(L"black", g.proxy.disabledHosts);
-  b.Element(L"detail.board.proxy.get");
-  b.Flag(L"enable", g.proxy.readEnabled);
-  b.Text(L"name", g.proxy.readProxy);
-  b.Element(L"detail.board.proxy.post");
-  b.Flag(L"enable", g.proxy.writeEnabled);
-  b.Text(L"name", g.proxy.writeProxy);
-  b.Rules(L"detail.board.url", g.urlRules);
-  b.Rules(L"detail.board.message", g.messageRules);
+  BindProxyAndRuleKeys(b, g);
 
-  b.Element(L"detail.popup");
-  b.Int(L"delay", d.popup.delay);
-  b.Flag(L"edge", d.popup.edge);
-  b.UInt(L"border", d.popup.border);
-  b.Trigger(L"detail.popup.ref", d.popup.ref);
-  b.Trigger(L"detail.popup.anchor", d.popup.anchor);
-  b.Trigger(L"detail.popup.id", d.popup.id);
-  b.Element(L"detail.scroll");
-  b.Flag(L"init", d.scroll.init);
-  b.Flag(L"latest", d.scroll.latest);
-  b.Flag(L"refresh", d.scroll.refresh);
-  b.Flag(L"manual", d.scroll.manual);
-  b.Flag(L"last", d.scroll.last);
-  b.Int(L"delta", d.scroll.delta);
-  b.Int(L"interval", d.scroll.interval);
-  b.Element(L"detail.scroll.position");
-  b.Flag(L"init", d.scroll.positionInit);
-  b.Flag(L"latest", d.scroll.positionLatest);
-  b.Element(L"detail.splitter");
-  b.Int(L"split", d.splitter.split);
-  b.Flag(L"edge", d.splitter.edge);
-  b.UInt(L"face", d.splitter.face);
-  b.UInt(L"border", d.splitter.border);
+  BindPopupScrollSplitterKeys(b, d.popup, d.scroll, d.splitter);
   b.Skin(L"detail.skin.thread", d.threadSkin);
   b.Skin(L"detail.skin.popup", d.popupSkin);
 }

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "player/settings/ReplaceRuleForm.h"
+#include "common/xml/ReplaceRuleForm.h"
 
 namespace sl {
 namespace {

@@ -16,7 +16,7 @@
 #include "player/settings/WindowAspect.h"
 #include "player/settings/WindowSize.h"
 #include "player/settings/WindowZoom.h"
-#include "player/settings/XmlParser.h"
+#include "common/xml/XmlParser.h"
 
 namespace sl {
 

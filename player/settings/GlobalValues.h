@@ -7,13 +7,13 @@
 #include "board/engine/BBSOperator.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/types/WinTypes.h"
+#include "common/callbacks/BoardCallbacks.h"
 #include "player/engine/DSPlayer.h"
 #include "player/engine/PeerCastManager.h"
-#include "player/settings/BoardCallbacks.h"
 #include "player/settings/PlayerConfig.h"
-#include "player/utl/Logger.h"
-#include "player/utl/SyncLog.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/utl/Logger.h"
+#include "common/utl/SyncLog.h"
+#include "common/utl/ThreadSkin.h"
 
 namespace gl {
 

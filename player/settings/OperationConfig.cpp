@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "player/settings/XmlLoader.h"
-#include "player/settings/XmlSaver.h"
+#include "common/xml/XmlLoader.h"
+#include "common/xml/XmlSaver.h"
 
 namespace sl {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "player/settings/ShortcutManager.h"
-#include "player/settings/XmlParser.h"
+#include "common/xml/XmlParser.h"
 
 namespace sl {
 

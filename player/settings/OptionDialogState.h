@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "player/settings/PageViewState.h"
+#include "common/boardconfig/PageViewState.h"
 
 namespace sl {
 

@@ -1,9 +1,10 @@
 #include "player/settings/PlayerConfig.h"
 
 #include "platform/file/AtomicFile.h"
-#include "player/settings/ScreenMetrics.h"
-#include "player/settings/XmlLoader.h"
-#include "player/settings/XmlSaver.h"
+#include "common/xml/ItemForms.h"
+#include "common/xml/ScreenMetrics.h"
+#include "common/xml/XmlLoader.h"
+#include "common/xml/XmlSaver.h"
 
 namespace sl {
 namespace {
@@ -11,34 +12,12 @@ namespace {
 // The rectangle is read whole or not at all: a partial one would put the window anywhere.
 qvl::RECT ReadPlacement(const XmlParser& e) {
   qvl::RECT rect;
-  if (e.GetAttributeInt(L"left", rect.left) && e.GetAttributeInt(L"top", rect.top) &&
-      e.GetAttributeInt(L"right", rect.right) && e.GetAttributeInt(L"bottom", rect.bottom))
-    return rect;
-  return DefaultWindowRect();
+  return ReadRect(e, rect) ? rect : DefaultWindowRect();
 }
 
 void ReadColumns(const XmlParser& e, std::array<int, 6>& columns) {
   std::wstring text;
-  if (!e.GetAttribute(L"column", text) || text.empty()) return;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const std::size_t at = text.find(L',', start);
-    std::int32_t width = 0;
-    const std::wstring piece = text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start);
-    // Unlike the attribute readers, a column piece allows no blanks.
-    columns[i] = piece.find_first_of(L" \t\r\n") == std::wstring::npos && XmlParser::ParseInt(piece, width) ? width : 0;
-    if (at == std::wstring::npos) break;
-    start = at + 1;
-  }
-}
-
-std::wstring ColumnText(const std::array<int, 6>& columns) {
-  std::wstring text;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i) text += L',';
-    text += std::to_wstring(columns[i]);
-  }
-  return text;
+  if (e.GetAttribute(L"column", text) && !text.empty()) e.GetAttributeArray(L"column", std::span<int>(columns));
 }
 
 // The top-level keys, in file order, for both directions.
@@ -130,7 +109,7 @@ void BindTop(B& b, C& c) {
   b.Int(L"width", d.thread.width);
   b.Int(L"height", d.thread.height);
   if constexpr (B::kSaving)
-    b.Text(L"column", ColumnText(d.thread.column));
+    b.Array(L"column", d.thread.column);
   else
     ReadColumns(b.Base().GetChild(L"dialog.thread"), d.thread.column);
   b.Flag(L"stop", d.thread.stop);

@@ -12,7 +12,8 @@
 #include "player/settings/OperationConfig.h"
 #include "player/settings/OptionDialogState.h"
 #include "player/settings/VideoConfig.h"
-#include "player/settings/XmlFile.h"
+#include "common/boardconfig/ThreadDialogConfig.h"
+#include "common/xml/XmlFile.h"
 
 namespace sl {
 
@@ -107,17 +108,7 @@ struct PlayerConfig {
     bool enable = true;
     int type = 0;
   };
-  struct ThreadDialog {
-    int width = 600;
-    int height = 300;
-    std::array<int, 6> column{0, 40, 300, 50, 60, 110};
-    bool stop = false;
-    bool stretch = true;
-    bool datetime = true;
-    bool close = true;
-    std::vector<bbs::Link> links;
-    std::vector<bbs::Link> threads;
-  };
+  using ThreadDialog = ThreadDialogConfig;
   struct DialogSize {
     int width = 0;
     int height = 0;

@@ -1,8 +1,8 @@
 #include "player/settings/ResConfig.h"
 
-#include "player/settings/ScreenMetrics.h"
-#include "player/settings/XmlLoader.h"
-#include "player/settings/XmlSaver.h"
+#include "common/xml/ScreenMetrics.h"
+#include "common/xml/XmlLoader.h"
+#include "common/xml/XmlSaver.h"
 
 namespace sl {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/types/WinTypes.h"
-#include "player/settings/XmlParser.h"
+#include "common/xml/XmlParser.h"
 
 namespace sl {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/types/WinTypes.h"
-#include "player/settings/XmlParser.h"
+#include "common/xml/XmlParser.h"
 
 namespace sl {
 

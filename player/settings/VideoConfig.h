@@ -1,7 +1,7 @@
 #pragma once
 
 #include "player/settings/VideoControl.h"
-#include "player/settings/XmlParser.h"
+#include "common/xml/XmlParser.h"
 
 namespace sl {
 

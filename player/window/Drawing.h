@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/types/WinTypes.h"
-#include "player/controls/PaintUtility.h"
+#include "common/controls/PaintUtility.h"
 
 class QPainter;
 

@@ -13,8 +13,8 @@
 #include "player/settings/Gesture.h"
 #include "player/settings/WindowSize.h"
 #include "player/settings/WindowZoom.h"
-#include "player/utl/ProcessManager.h"
-#include "player/utl/WindowSnap.h"
+#include "common/utl/ProcessManager.h"
+#include "common/utl/WindowSnap.h"
 #include "player/window/PlayerEngine.h"
 #include "player/window/StatusValues.h"
 

@@ -12,10 +12,10 @@
 #include <filesystem>
 
 #include "platform/ui/Clipboard.h"
-#include "player/controls/LayoutCtrl.h"
-#include "player/controls/LogDlg.h"
+#include "common/controls/LayoutCtrl.h"
+#include "common/controls/LogDlg.h"
 #include "player/settings/GlobalValues.h"
-#include "player/utl/ProgramUtility.h"
+#include "common/utl/ProgramUtility.h"
 #include "player/window/WindowFrame.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"

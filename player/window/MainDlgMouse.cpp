@@ -12,9 +12,9 @@
 
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/PlainText.h"
-#include "player/controls/LayoutCtrl.h"
+#include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
-#include "player/utl/ProgramUtility.h"
+#include "common/utl/ProgramUtility.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"

@@ -8,7 +8,7 @@
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
 #include "player/window/OpenFileDlg.h"
-#include "player/window/VersionDlg.h"
+#include "common/controls/VersionDlg.h"
 
 PlayerServices::PlayerServices(gl::GlobalValues& global)
     : player(std::make_unique<dsp::DSPlayer>(&global.log)), peercast(std::make_unique<network::PeerCastManager>()) {}

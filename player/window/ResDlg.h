@@ -10,9 +10,9 @@
 
 #include "board/engine/BBSOperator.h"
 #include "board/engine/ResInfo.h"
-#include "player/controls/GridLayout.h"
-#include "player/settings/BoardCallbacks.h"
-#include "player/settings/BoardConfig.h"
+#include "common/controls/GridLayout.h"
+#include "common/callbacks/BoardCallbacks.h"
+#include "common/boardconfig/BoardConfig.h"
 #include "player/settings/ResConfig.h"
 #include "player/window/ResLayout.h"
 #include "platform/ui/WindowTarget.h"

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "player/controls/TextLayout.h"
+#include "common/controls/TextLayout.h"
 #include "player/window/LayeredWindow.h"
 
 namespace {

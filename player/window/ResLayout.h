@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "player/controls/GridLayout.h"
+#include "common/controls/GridLayout.h"
 #include "player/settings/ResConfig.h"
 
 class QPainter;

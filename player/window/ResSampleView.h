@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "player/controls/GridLayout.h"
+#include "common/controls/GridLayout.h"
 #include "player/settings/ResConfig.h"
-#include "player/utl/DateTimeText.h"
+#include "common/utl/DateTimeText.h"
 #include "player/window/ResLayout.h"
 #include "player/window/SampleView.h"
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "player/settings/ScreenMetrics.h"
+#include "common/xml/ScreenMetrics.h"
 #include "player/window/BarFont.h"
 
 namespace {

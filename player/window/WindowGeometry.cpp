@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "player/utl/DateTimeText.h"
-#include "player/utl/ProgramUtility.h"
+#include "common/utl/DateTimeText.h"
+#include "common/utl/ProgramUtility.h"
 
 namespace window_geometry {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "player/utl/Mlang.h"
+#include "common/utl/Mlang.h"
 
 namespace qvl::testing {
 

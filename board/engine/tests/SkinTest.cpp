@@ -10,8 +10,8 @@
 
 #include "board/engine/BBSSkin.h"
 #include "board/engine/SkinConfig.h"
-#include "player/utl/TextUtility.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/utl/TextUtility.h"
+#include "common/utl/ThreadSkin.h"
 
 namespace skin_test {
 

@@ -18,7 +18,7 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/MessageBox.h"
 #include "board/views/tests/ViewTestApp.h"
-#include "player/utl/Mlang.h"
+#include "common/utl/Mlang.h"
 #include "testing/board/BoardServer.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "board/engine/BBSOperator.h"
-#include "player/settings/BoardCallbacks.h"
+#include "common/callbacks/BoardCallbacks.h"
 #include "board/views/BrowserDlg.h"
 #include "board/views/ExtractBrowserDlg.h"
 #include "board/views/ExtractDlg.h"
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SearchDlg.h"
-#include "player/settings/DetailConfig.h"
+#include "common/boardconfig/BoardViewConfig.h"
 #include "board/views/ViewEnvironment.h"
 #include "board/views/ViewMenu.h"
 #include "board/views/ViewPage.h"
@@ -27,8 +27,8 @@
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/WindowTarget.h"
-#include "player/utl/Mlang.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/utl/Mlang.h"
+#include "common/utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
 
 namespace thread_view_test {
@@ -53,7 +53,7 @@ struct Board {
   bbs::BBSOperator op;
   gl::BoardCallbacks callbacks{&op, true};
   utl::ThreadSkin skin;
-  sl::DetailConfig config;
+  sl::BoardViewConfig config;
   bbs::BoardControl control;
   std::vector<std::wstring> opened;
 

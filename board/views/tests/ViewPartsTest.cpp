@@ -5,7 +5,7 @@
 #include "board/views/PopupBrowserDlg.h"
 #include "board/views/SkinRender.h"
 #include "board/views/ViewMenu.h"
-#include "player/utl/ThreadSkin.h"
+#include "common/utl/ThreadSkin.h"
 
 namespace view_parts_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "player/engine/PeerCastManager.h"
-#include "player/utl/TextUtility.h"
+#include "common/utl/TextUtility.h"
 #include "testing/http/RawHttpServer.h"
 #include "testing/peercast/StandInNode.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "player/engine/PeerCast.h"
-#include "player/utl/TextUtility.h"
+#include "common/utl/TextUtility.h"
 #include "testing/http/RawHttpServer.h"
 #include "testing/peercast/StandInNode.h"
 

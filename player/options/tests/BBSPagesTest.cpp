@@ -10,7 +10,7 @@
 #include "player/options/DetailBBSBrowserDlg.h"
 #include "player/options/DetailBBSCommonDlg.h"
 #include "player/options/tests/PageTestUtil.h"
-#include "player/settings/ScreenMetrics.h"
+#include "common/xml/ScreenMetrics.h"
 
 using qvl::ui::PropertyItem;
 

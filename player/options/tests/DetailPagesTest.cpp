@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "player/options/DetailBrowserDlg.h"
+#include "common/options/DetailBrowserDlg.h"
 #include "player/options/DetailEndDlg.h"
 #include "player/options/DetailNetworkDlg.h"
 #include "player/options/DetailSnapshotDlg.h"
@@ -20,7 +20,7 @@
 #include "player/options/DisplayDatetimeDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 #include "player/settings/PlayerConfig.h"
-#include "player/settings/ScreenMetrics.h"
+#include "common/xml/ScreenMetrics.h"
 
 using qvl::ui::PropertyItem;
 

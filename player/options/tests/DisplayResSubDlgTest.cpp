@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "player/controls/ColorButton.h"
-#include "player/controls/FontButton.h"
+#include "common/controls/ColorButton.h"
+#include "common/controls/FontButton.h"
 #include "player/options/DisplayResBackDlg.h"
 #include "player/options/DisplayResBoxDlg.h"
 #include "player/options/DisplayResColor1Dlg.h"

@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "player/controls/ColorButton.h"
-#include "player/controls/FontButton.h"
-#include "player/controls/TextElement.h"
+#include "common/controls/ColorButton.h"
+#include "common/controls/FontButton.h"
+#include "common/controls/TextElement.h"
 #include "player/options/DisplayBBSDlg.h"
 #include "player/options/DisplayChannelDlg.h"
 #include "player/options/DisplayHintDlg.h"

@@ -8,7 +8,7 @@
 #include "player/options/DisplayDatetimeDlg.h"
 #include "player/options/DisplayAspectDlg.h"
 #include "player/options/OptionDlg.h"
-#include "player/options/OptionPage.h"
+#include "common/options/OptionPage.h"
 #include "platform/ui/PlainText.h"
 #include "player/options/tests/PageTestUtil.h"
 #include "testing/main/TempDir.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/PropertyGrid.h"
 #include "platform/ui/PropertyItem.h"
-#include "player/options/BasePropDlg.h"
+#include "common/options/BasePropDlg.h"
 
 inline QApplication& OptionsTestApp() {
   static int argc = 1;

@@ -7,7 +7,7 @@
 #include "player/settings/Gesture.h"
 #include "player/settings/OperationConfig.h"
 #include "player/settings/ShortcutManager.h"
-#include "player/settings/XmlFile.h"
+#include "common/xml/XmlFile.h"
 
 namespace command_table_test {
 

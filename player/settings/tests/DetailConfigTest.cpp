@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "player/settings/DetailConfig.h"
-#include "player/settings/XmlFile.h"
+#include "common/xml/XmlFile.h"
 
 namespace detail_config_test {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "player/settings/DisplayConfig.h"
-#include "player/settings/ScreenMetrics.h"
-#include "player/settings/XmlFile.h"
+#include "common/xml/ScreenMetrics.h"
+#include "common/xml/XmlFile.h"
 
 namespace display_config_test {
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "player/settings/OperationConfig.h"
-#include "player/settings/XmlFile.h"
+#include "common/xml/XmlFile.h"
 
 namespace operation_config_test {
 

@@ -4,7 +4,7 @@
 
 #include "platform/file/AtomicFile.h"
 #include "player/settings/PlayerConfig.h"
-#include "player/settings/ScreenMetrics.h"
+#include "common/xml/ScreenMetrics.h"
 #include "testing/main/TempDir.h"
 
 namespace {

@@ -13,10 +13,10 @@
 
 #include "board/engine/BBSOperator.h"
 #include "platform/ui/PlainText.h"
-#include "player/controls/TextElement.h"
+#include "common/controls/TextElement.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "player/engine/PeerCastManager.h"
-#include "player/settings/BoardCallbacks.h"
+#include "common/callbacks/BoardCallbacks.h"
 #include "player/settings/GlobalValues.h"
 #include "player/window/BBSDlg.h"
 #include "player/window/BarFont.h"

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "player/controls/GridRow.h"
-#include "player/controls/TextElement.h"
+#include "common/controls/GridRow.h"
+#include "common/controls/TextElement.h"
 
 // Every text run of a row in order, each followed by "|", each cell closed by "#".
 inline std::wstring RowTexts(const layout::GridRow& row) {

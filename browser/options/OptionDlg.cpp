@@ -1,0 +1,202 @@
+#include "browser/options/OptionDlg.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "board/views/ReplaceDlg.h"
+#include "board/views/ReplaceElementList.h"
+#include "board/views/SkinConfigDlg.h"
+#include "browser/options/BrowserPages.h"
+#include "common/options/DetailBBSBrowserPopupDlg.h"
+#include "common/options/DetailBBSBrowserScrollDlg.h"
+#include "common/options/DetailBrowserDlg.h"
+#include "common/options/HostedWidgetPage.h"
+#include "common/utl/ProgramUtility.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/PlainText.h"
+
+namespace {
+
+// The page states, in the order the settings keep them.
+enum StateIndex { kNetwork, kThread, kPopup, kScroll, kPost, kBrowser, kFont, kWindow, kThreadSkin, kPopupSkin };
+
+}  // namespace
+
+COptionDlg::COptionDlg(QWidget* parent)
+    : QDialog(parent),
+      threadSkin(sl::BrowserSkins::ThreadDefaults()),
+      popupSkin(sl::BrowserSkins::PopupDefaults()),
+      tree_(new QTreeWidget(this)),
+      caption_(new QLabel(this)),
+      area_(new QWidget(this)) {
+  setWindowTitle(QStringLiteral("オプション"));
+  tree_->setHeaderHidden(true);
+  tree_->setRootIsDecorated(true);
+  tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  caption_->setAlignment(Qt::AlignCenter);
+  caption_->setTextFormat(Qt::PlainText);
+  caption_->setFrameShape(QFrame::StyledPanel);
+  caption_->setAutoFillBackground(true);
+  QPalette palette = caption_->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+  caption_->setPalette(palette);
+
+  const qvl::ui::DialogUnits du(font());
+  tree_->setFixedWidth(du.X(65));
+  auto* right = new QVBoxLayout;
+  right->addWidget(caption_);
+  right->addWidget(area_, 1);
+  auto* top = new QHBoxLayout;
+  top->addWidget(tree_);
+  top->addLayout(right, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addWidget(buttons);
+  resize(du.X(351), du.Y(239));
+  new QVBoxLayout(area_);
+  area_->layout()->setContentsMargins(0, 0, 0, 0);
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { OnSelChanged(item); });
+}
+
+COptionDlg::~COptionDlg() { Finish(); }
+
+void COptionDlg::SetSplitter(const sl::SplitterConfig& splitter) { splitter_ = splitter; }
+
+sl::SplitterConfig COptionDlg::Splitter() const { return splitter_; }
+
+void COptionDlg::showEvent(QShowEvent* event) {
+  OnInitDialog();
+  QDialog::showEvent(event);
+}
+
+void COptionDlg::OnInitDialog() {
+  if (initialised_) return;
+  initialised_ = true;
+  std::vector<std::wstring> folders;
+  if (utl::ListSubfolders((skinFolder_ / "").wstring(), folders)) {
+    skinNames_.clear();
+    for (const auto& folder : folders) skinNames_.push_back(std::filesystem::path(folder).filename().wstring());
+  }
+  auto* s = state.pages.data();
+  auto makeSkin = [this](sl::SkinConfig* skin, sl::PageViewState* pageState, bool thread) {
+    const sl::SkinConfig defaults = thread ? sl::BrowserSkins::ThreadDefaults() : sl::BrowserSkins::PopupDefaults();
+    auto make = [this, skin, pageState, thread, defaults](QWidget* parent) -> QWidget* {
+      auto* page = new CSkinConfigDlg(*pageState, defaults.folder, defaults.color.back.color, defaults.name.format,
+                                      defaults.id.enable, thread, parent);
+      page->skin = *skin;
+      if (thread) page->splitter = splitter_;
+      page->defaults.folders = skinNames_;
+      return page;
+    };
+    auto takeBack = [this, skin, thread](QWidget* widget) {
+      auto* page = static_cast<CSkinConfigDlg*>(widget);
+      page->Apply();
+      *skin = page->skin;
+      if (thread) splitter_ = page->splitter;
+    };
+    return std::make_unique<CHostedWidgetPage>(kSkinTemplate, make, takeBack);
+  };
+  auto makeRules = [](std::vector<utl::ReplaceElement>* rules, bool url) {
+    auto make = [rules, url](QWidget* parent) -> QWidget* {
+      return new CReplaceDlg(*rules, [url](utl::ReplaceElementList& list) {
+        const sl::BrowserBoardConfig d;
+        list.Assign(url ? d.urlRules : d.messageRules);
+      }, parent);
+    };
+    return std::make_unique<CHostedWidgetPage>(kReplaceTemplate, make);
+  };
+
+  owned_.push_back(std::make_unique<CDetailNetworkDlg>(&s[kNetwork], &detail.board));
+  owned_.push_back(std::make_unique<CDetailThreadDlg>(&s[kThread], &detail.board));
+  owned_.push_back(std::make_unique<CDetailPostDlg>(&s[kPost], &detail.board));
+  owned_.push_back(std::make_unique<CDetailBBSBrowserPopupDlg>(&s[kPopup], &detail.popup));
+  owned_.push_back(std::make_unique<CDetailBBSBrowserScrollDlg>(&s[kScroll], &detail.scroll));
+  owned_.push_back(makeRules(&detail.board.urlRules, true));
+  owned_.push_back(makeRules(&detail.board.messageRules, false));
+  owned_.push_back(std::make_unique<CDetailBrowserDlg>(&s[kBrowser], &detail.browser));
+  owned_.push_back(std::make_unique<CDetailFontDlg>(&s[kFont], &detail.fonts));
+  owned_.push_back(std::make_unique<COperationWindowDlg>(&s[kWindow], &snap));
+  owned_.push_back(makeSkin(&threadSkin, &s[kThreadSkin], true));
+  owned_.push_back(makeSkin(&popupSkin, &s[kPopupSkin], false));
+
+  auto group = [this](const wchar_t* name) {
+    auto* item = new QTreeWidgetItem(tree_, QStringList(qvl::ui::ToQString(name)));
+    QFont bold = item->font(0);
+    bold.setBold(true);
+    item->setFont(0, bold);
+    item->setExpanded(true);
+    return item;
+  };
+  const wchar_t* names[] = {L"ネットワーク", L"スレッド", L"書き込み欄", L"ポップアップ", L"スクロール", L"URL置換",
+                            L"レス本文置換", L"ブラウザ", L"フォント", L"ウィンドウ", L"スレッド", L"ポップアップ"};
+  const int templates[] = {kPropertyTemplate, kPropertyTemplate, kPropertyTemplate, kPropertyTemplate,
+                           kPropertyTemplate, kReplaceTemplate,  kReplaceTemplate,  kPropertyTemplate,
+                           kPropertyTemplate, kPropertyTemplate, kSkinTemplate,     kSkinTemplate};
+  QTreeWidgetItem* detailGroup = group(L"詳細設定");
+  for (int i = 0; i <= 8; ++i) AddPage(detailGroup, names[i], owned_[i].get(), templates[i]);
+  QTreeWidgetItem* operationGroup = group(L"操作設定");
+  AddPage(operationGroup, names[9], owned_[9].get(), templates[9]);
+  QTreeWidgetItem* skinGroup = group(L"スキン設定");
+  for (int i = 10; i <= 11; ++i) AddPage(skinGroup, names[i], owned_[i].get(), templates[i]);
+  tree_->expandAll();
+
+  if (state.select >= 0 && static_cast<std::size_t>(state.select) < pages_.size()) {
+    const std::size_t index = static_cast<std::size_t>(state.select);
+    ShowPage(index);
+    const QSignalBlocker blocker(tree_);
+    tree_->setCurrentItem(pages_[index].item);
+    tree_->scrollToItem(pages_[index].item);
+  }
+}
+
+bool COptionDlg::AddPage(QTreeWidgetItem* parent, const std::wstring& name, COptionPage* page, int templateId) {
+  if (!page) return false;
+  auto* item = new QTreeWidgetItem(parent, QStringList(qvl::ui::ToQString(name)));
+  pages_.push_back({item, name, page, templateId});
+  return true;
+}
+
+void COptionDlg::ShowPage(std::size_t index) {
+  if (index >= pages_.size()) return;
+  auto& entry = pages_[index];
+  QWidget* window = entry.page->Create(entry.templateId, area_);
+  if (area_->layout()->indexOf(window) < 0) area_->layout()->addWidget(window);
+  window->show();
+  SetPageCaption(entry.name);
+}
+
+void COptionDlg::SetPageCaption(const std::wstring& name) {
+  setWindowTitle(qvl::ui::ToQString(L"オプション - " + name));
+  caption_->setText(qvl::ui::ToQString(name));
+}
+
+void COptionDlg::OnSelChanged(QTreeWidgetItem* item) {
+  if (!item || !item->parent()) return;  // a group: the page stays
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    if (pages_[i].item == item) {
+      ShowPage(i);
+      state.select = static_cast<int>(i);
+    } else if (pages_[i].page->HasWindow()) {
+      pages_[i].page->Window()->hide();
+    }
+  }
+}
+
+void COptionDlg::Finish() {
+  for (auto& page : owned_) page->Destroy();
+}
+
+void COptionDlg::done(int result) {
+  Finish();
+  QDialog::done(result);
+}

@@ -1,0 +1,115 @@
+#include "browser/settings/BoardBrowserConfig.h"
+
+#include "common/xml/ItemForms.h"
+#include "common/xml/ScreenMetrics.h"
+#include "common/xml/XmlLoader.h"
+#include "common/xml/XmlSaver.h"
+#include "platform/file/AtomicFile.h"
+
+namespace sl {
+namespace {
+
+// The top-level keys in file order, for both directions.
+template <class B, class C>
+void BindTop(B& b, C& c) {
+  if constexpr (B::kSaving) {
+    b.Element(L"placement");
+    b.Int(L"left", c.placement.left);
+    b.Int(L"top", c.placement.top);
+    b.Int(L"right", c.placement.right);
+    b.Int(L"bottom", c.placement.bottom);
+  } else if (!ReadRect(b.Base().GetChild(L"placement"), c.placement)) {
+    c.placement = DefaultWindowRect(BoardBrowserConfig::kDefaultWidth, BoardBrowserConfig::kDefaultHeight);
+  }
+  b.Element(L"window.show");
+  b.Flag(L"topmost", c.show.topmost);
+  b.Flag(L"address", c.show.address);
+  b.Flag(L"post", c.show.post);
+  b.Flag(L"counter", c.show.counter);
+  b.Flag(L"browser", c.show.browser);
+  b.Int(L"ideal", c.show.ideal);
+  b.Element(L"window.snap");
+  b.Flag(L"screen", c.snap.screen);
+  b.Flag(L"window", c.snap.window);
+  b.Element(L"window.post");
+  b.Flag(L"sage", c.postSage);
+  auto& t = c.threadDialog;
+  b.Element(L"dialog.thread");
+  b.Int(L"width", t.width);
+  b.Int(L"height", t.height);
+  b.Array(L"column", t.column);
+  b.Flag(L"stop", t.stop);
+  b.Flag(L"stretch", t.stretch);
+  b.Flag(L"datetime", t.datetime);
+  b.Flag(L"close", t.close);
+  b.Links(L"dialog.thread.links", t.links);
+  b.Links(L"dialog.thread.threads", t.threads);
+  b.Element(L"dialog.post");
+  b.Int(L"width", c.postDialog.width);
+  b.Int(L"height", c.postDialog.height);
+  b.Flag(L"sage", c.postDialog.sage);
+  b.Element(L"dialog.search");
+  b.Int(L"width", c.searchDialog.width);
+  b.Int(L"height", c.searchDialog.height);
+  b.Element(L"dialog.extract");
+  b.Int(L"width", c.extractDialog.width);
+  b.Int(L"height", c.extractDialog.height);
+  auto& l = c.logDialog;
+  b.Element(L"dialog.log");
+  b.Int(L"width", l.width);
+  b.Int(L"height", l.height);
+  b.Array(L"column", l.column);
+  b.Int(L"ideal", l.ideal);
+  b.Flag(L"visible", l.visible);
+  b.Flag(L"bbs", l.bbs);
+  b.Flag(L"none", l.none);
+  b.Element(L"option.select");
+  b.Int(L"option", c.optionState.select);
+}
+
+}  // namespace
+
+std::filesystem::path BoardBrowserConfig::FilePath(const std::filesystem::path& programFolder) {
+  return programFolder / kFileName;
+}
+
+XmlParser::Tree BoardBrowserConfig::ToTree() const {
+  const XmlParser document;
+  const XmlParser root = document.PutChild(L"root");
+  XmlSaver saver(root);
+  BindTop(saver, *this);
+  BrowserDetailConfig::Save(root, detail);
+  SnapDistance::Save(root, snapDistance);
+  BrowserSkins::Save(root, skins);
+  return document.Document();
+}
+
+void BoardBrowserConfig::FromTree(const XmlParser::Tree& tree) {
+  const XmlParser document(tree);
+  const XmlParser root = document.GetChild(L"root");
+  XmlLoader loader(root);
+  BindTop(loader, *this);
+  BrowserDetailConfig::Load(root, detail);
+  SnapDistance::Load(root, snapDistance);
+  BrowserSkins::Load(root, skins);
+}
+
+XmlFileState BoardBrowserConfig::Load(const std::filesystem::path& programFolder, BoardBrowserConfig& target) {
+  const auto path = FilePath(programFolder);
+  XmlParser::Tree tree;
+  XmlFileState state = ReadXmlFile(tree, path);
+  // A well-formed document that is not ours would be overwritten by the next save: keep it too.
+  if (state == XmlFileState::kParsed && !XmlParser(tree).GetChild(L"root").HasNode()) {
+    tree.clear();
+    state = XmlFileState::kDamaged;
+  }
+  if (state == XmlFileState::kDamaged) qvl::file::KeepDamagedFile(path);
+  target.FromTree(tree);
+  return state;
+}
+
+bool BoardBrowserConfig::Save(const std::filesystem::path& programFolder, const BoardBrowserConfig& source) {
+  return WriteXmlFile(source.ToTree(), FilePath(programFolder));
+}
+
+}  // namespace sl

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "board/views/BrowserDlg.h"
+#include "board/views/ExtractDlg.h"
+#include "board/views/tests/ViewTestApp.h"
+#include "browser/settings/BoardBrowserConfig.h"
+#include "browser/window/BasePostDlg.h"
+#include "browser/window/CustomToolBar.h"
+#include "browser/window/FrameDlg.h"
+#include "browser/window/GlobalValues.h"
+#include "browser/window/MainDlg.h"
+#include "browser/window/PostDlg.h"
+#include "browser/window/ThreadListRegistry.h"
+#include "platform/ui/AppMessageEvent.h"
+#include "platform/ui/MenuTable.h"
+#include "platform/ui/WindowTarget.h"
+#include "common/controls/CustomEdit.h"
+#include "common/controls/LayoutCtrl.h"
+#include "common/utl/Mlang.h"
+#include "platform/ui/PlainText.h"
+#include "testing/board/BoardServer.h"
+#include "testing/board/PostDesk.h"
+#include "testing/main/TempDir.h"
+
+namespace {
+
+using qvl::testing::BoardServer;
+using qvl::testing::PostDesk;
+
+std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
+std::string Euc(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 51932); }
+
+std::string DatLine(int n, const std::wstring& title = L"") {
+  return Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB" + std::to_wstring(n % 3) + L"<> 本文" +
+              std::to_wstring(n) + L" <>" + (n == 1 ? title : L"")) +
+         "\n";
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Count(CBrowserDlg& view, const char* selector) {
+  return Eval(view, QStringLiteral("document.querySelectorAll('%1').length").arg(selector)).toInt();
+}
+
+// A fresh program folder with the skins, and a board stand-in with one thread of each kind.
+struct BrowserWindow : ::testing::Test {
+  qvl::testing::TempDir folder;
+  BoardServer server;
+  std::unique_ptr<CMainDlg> main;
+
+  void SetUp() override {
+    ViewTestApp();
+    const char* source = std::getenv("QVL_SOURCE_DIR");
+    std::filesystem::copy(std::filesystem::path(source ? source : ".") / "board" / "skin", folder / "skin",
+                          std::filesystem::copy_options::recursive);
+    gl::GlobalValues::Renew();
+    auto& g = gl::GlobalValues::Get();
+    g.programFolder = {folder.path(), folder.path()};
+    server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
+    server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (3)\n"));
+    server.SetFile("/b/dat/1700000000.dat", DatLine(1, L"スレ") + DatLine(2) + DatLine(3));
+  }
+  void TearDown() override {
+    if (main) Close();
+    CExtractDlg::DestroyAll();
+  }
+  // Settings the next start reads (the Shitaraba host pattern has to name the stand-in).
+  void WriteSettings(const std::string& detailBoard) {
+    std::ofstream(folder / "QVLBrowser.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><detail><board " << detailBoard
+        << "/></detail></root>\n";
+  }
+  void Start(const std::wstring& address) {
+    main = std::make_unique<CMainDlg>(std::vector<std::wstring>{address});
+    main->show();
+  }
+  void Close() {
+    main->close();
+    main.reset();
+  }
+  CBrowserDlg& View() { return main->Frame().View(); }
+  bool WaitRendered(int posts) {
+    return WaitUntil([&] { return View().Rendered() == posts && !View().ChunkTimerActive(); }, 30000) &&
+           WaitUntil([&] { return Count(View(), "div[id^=\"res:\"]") == posts; }, 30000);
+  }
+  std::wstring TwoChThread() { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
+};
+
+TEST_F(BrowserWindow, TwoChThreadShowsEveryPostThenOnlyTheNewOnesAsNew) {
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  EXPECT_EQ(Count(View(), ".new-res"), 0);
+  ASSERT_TRUE(WaitUntil([&] { return main->windowTitle() == QStringLiteral("【テスト板】 スレ - QVLBrowser"); }))
+      << main->windowTitle().toStdString();
+
+  server.AppendFile("/b/dat/1700000000.dat", DatLine(4) + DatLine(5));
+  ASSERT_TRUE(WaitUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
+  ASSERT_TRUE(WaitRendered(5));
+  EXPECT_EQ(Count(View(), ".new-res"), 2);
+  // The address bar shows the thread once the board's list is in.
+  ASSERT_TRUE(WaitUntil([&] { return main->Frame().AddressBar().text() == qvl::ui::ToQString(TwoChThread()); }));
+}
+
+TEST_F(BrowserWindow, ShitarabaThreadShowsEveryPost) {
+  server.SetFile("/bbs/api/setting.cgi/game/1234/", Euc(L"BBS_TITLE=したらば板\n"));
+  server.SetFile("/game/1234/subject.txt", Euc(L"1700000000.cgi,雑談(4)") + "\n");
+  for (int n = 1; n <= 4; ++n)
+    server.SetRawLine("game", "1234", "1700000000", n,
+                      Euc(std::to_wstring(n) + L"<>名無し<>sage<>2024/01/02(火) 03:04:05<>本文" + std::to_wstring(n) +
+                          L"<>" + (n == 1 ? L"雑談" : L"") + L"<>ID" + std::to_wstring(n)));
+  WriteSettings("shitaraba=\"127\\.0\\.0\\.1\"");
+  Start(server.WideUrl("/bbs/read.cgi/game/1234/1700000000/"));
+  ASSERT_TRUE(WaitRendered(4));
+  ASSERT_TRUE(WaitUntil([&] { return main->windowTitle().startsWith(QStringLiteral("【したらば板】 雑談")); }));
+}
+
+TEST_F(BrowserWindow, PostPaneRepliesInTheBoardsCodePageAndLogsOnlySuccess) {
+  WriteSettings("log=\"true\" path=\"logs/post.txt\" write=\"false\"");
+  PostDesk desk(server, "/test/bbs.cgi", 932, server.Url("/test/read.cgi/b/1700000000/"));
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  CBasePostDlg& form = main->PostPane();
+  form.NameEdit().setText(QStringLiteral("名無し"));
+  form.SageBox().setChecked(false);
+  form.MessageEdit().setPlainText(QStringLiteral("本文 a&b"));
+  QTest::mouseClick(&form.WriteButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder / "logs/post.txt"); }));
+  const auto request = server.Log().Last();
+  EXPECT_EQ(request.Path(), "/test/bbs.cgi");
+  EXPECT_NE(request.body.find("FROM=%96%BC%96%B3%82%B5"), std::string::npos) << request.body;
+  EXPECT_NE(request.body.find("MESSAGE=%96%7B%95%B6%20a%26b"), std::string::npos) << request.body;
+  EXPECT_NE(request.body.find("bbs=b&key=1700000000"), std::string::npos) << request.body;
+  ASSERT_TRUE(WaitUntil([&] { return form.MessageEdit().isEnabled() && form.MessageEdit().toPlainText().isEmpty(); }));
+  const std::string log = ReadFile(folder / "logs/post.txt");
+  EXPECT_NE(log.find("【テスト板】スレ\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Name:名無し\r\nMail:\r\n本文 a&b\r\n"), std::string::npos) << log;
+
+  desk.SetOutcome(PostDesk::Outcome::Error);
+  form.MessageEdit().setPlainText(QStringLiteral("二回目"));
+  // The first post's worker may still hold the post slot for a moment: write until it is taken.
+  ASSERT_TRUE(WaitUntil([&] {
+    if (server.Log().CountPath("/test/bbs.cgi") < 2 && form.WriteButton().isEnabled())
+      QTest::mouseClick(&form.WriteButton(), Qt::LeftButton);
+    return main->StatusText(0).contains(QStringLiteral("ERROR"));
+  }))
+      << main->StatusText(0).toStdString() << " posts=" << server.Log().CountPath("/test/bbs.cgi") << " text="
+      << [] { std::wstring t; gl::GlobalValues::Get().bbsOperator.postText.Get(t); return qvl::ui::ToQString(t).toStdString(); }();
+  EXPECT_TRUE(main->StatusText(0).startsWith(QStringLiteral("書き込み失敗")));
+  ASSERT_TRUE(WaitUntil([&] { return form.MessageEdit().isEnabled(); }));
+  EXPECT_EQ(form.MessageEdit().toPlainText(), QStringLiteral("二回目"));  // a refused post keeps its text
+  EXPECT_EQ(ReadFile(folder / "logs/post.txt"), log);                     // and adds nothing to the log
+}
+
+TEST_F(BrowserWindow, ClosingSavesAndTheNextStartRestoresPlacementAndHistory) {
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  main->setGeometry(33, 44, 500, 600);
+  const QRect placed = main->geometry();
+  main->OnCommand(CMainDlg::ID_POST_PANE);
+  Close();
+  ASSERT_TRUE(std::filesystem::exists(folder / "QVLBrowser.xml"));
+  sl::BoardBrowserConfig saved;
+  sl::BoardBrowserConfig::Load(folder.path(), saved);
+  EXPECT_EQ(saved.placement, (qvl::RECT{placed.left(), placed.top(), placed.left() + placed.width(),
+                                        placed.top() + placed.height()}));
+  EXPECT_TRUE(saved.show.post);
+  ASSERT_FALSE(saved.detail.board.threads.empty());
+  EXPECT_EQ(saved.detail.board.threads.front().url, TwoChThread());
+
+  main = std::make_unique<CMainDlg>();
+  main->show();
+  EXPECT_EQ(main->geometry(), placed);
+  EXPECT_TRUE(main->Layout().IsSecondPaneShown());
+  EXPECT_EQ(main->windowTitle(), QStringLiteral("QVLBrowser"));  // nothing opened without an argument
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  auto lock = op.HistoryLock();
+  ASSERT_FALSE(op.visitedThreads.empty());
+  EXPECT_EQ(op.visitedThreads.front().url, TwoChThread());
+}
+
+TEST_F(BrowserWindow, MarkupInTitlesStaysLiteralText) {
+  server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=<b>太字</b>\n"));
+  server.SetFile("/b/dat/1700000000.dat", DatLine(1, L"<i>斜体</i> & <img src=x>") + DatLine(2));
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(2));
+  ASSERT_TRUE(WaitUntil([&] { return main->windowTitle().contains(QStringLiteral("<b>太字</b>")); }))
+      << main->windowTitle().toStdString();
+  std::wstring thread;
+  ASSERT_TRUE(gl::GlobalValues::Get().bbsOperator.Manager().GetThreadTitle(thread));
+  EXPECT_EQ(main->windowTitle(), qvl::ui::ToQString(L"【<b>太字</b>】 " + thread + L" - QVLBrowser"));
+  const auto labels = main->findChildren<QLabel*>();
+  for (const QLabel* label : labels)
+    if (label->text().contains(QStringLiteral("<b>"))) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  main->OnCommand(CMainDlg::ID_REPLY);
+  ASSERT_NE(main->ReplyWindow(), nullptr);
+  EXPECT_TRUE(main->ReplyWindow()->windowTitle().contains(QStringLiteral("【<b>太字</b>】")));
+}
+
+TEST_F(BrowserWindow, ToolBarMenusFollowTheLiveSwitches) {
+  Start(L"");
+  const auto& buttons = CCustomToolBar::Buttons();
+  ASSERT_EQ(buttons.size(), 7u);
+  EXPECT_EQ(buttons[0].command, CMainDlg::ID_UPDATE);
+  EXPECT_EQ(buttons[6].command, CMainDlg::ID_OPTIONS);
+  QMenu* update = main->ToolBar().DropDown(0);
+  ASSERT_EQ(update->actions().size(), 1);
+  EXPECT_EQ(update->actions()[0]->text(), QStringLiteral("自動更新"));
+  EXPECT_FALSE(update->actions()[0]->isChecked());
+  main->OnCommand(CMainDlg::ID_COUNTER);
+  EXPECT_EQ(main->StatusText(1), QStringLiteral("---"));
+  main->OnCommand(CMainDlg::ID_COUNTER);
+  EXPECT_EQ(main->StatusText(1), QStringLiteral("停止"));
+  main->OnCommand(CMainDlg::ID_ADDRESS_BAR);
+  EXPECT_FALSE(gl::GlobalValues::Get().config.show.address);
+  EXPECT_FALSE(main->Frame().AddressBar().isVisible());
+  QMenu* options = main->ToolBar().DropDown(6);
+  const QAction* address = qvl::ui::FindMenuAction(*options, CMainDlg::ID_ADDRESS_BAR);
+  ASSERT_NE(address, nullptr);
+  EXPECT_FALSE(address->isChecked());
+  EXPECT_TRUE(qvl::ui::FindMenuAction(*options, CMainDlg::ID_BROWSER_NAME)->isChecked());
+  // A click on the status bar shows the post pane.
+  EXPECT_FALSE(main->Layout().IsSecondPaneShown());
+  main->OnCommand(CMainDlg::ID_POST_PANE);
+  EXPECT_TRUE(main->Layout().IsSecondPaneShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserWindow, LogsWithTheBrowsersTypesAndTheCommandLineAddressFirst) {
+  auto& g = gl::GlobalValues::Get();
+  EXPECT_EQ(g.bbsOperator.LogType(), gl::kLogBBS);
+  EXPECT_EQ(g.LogType(), gl::kLogNone);
+  EXPECT_EQ(gl::kLogBBS, 0);
+  EXPECT_EQ(gl::kLogNone, 1);
+  Start(TwoChThread());
+  std::vector<utl::Log> taken;
+  ASSERT_TRUE(g.log.TakeMatching(taken, [](const utl::Log& entry) { return entry.type == gl::kLogNone; }));
+  EXPECT_EQ(taken.front().text, TwoChThread());
+}
+
+TEST(ThreadListRegistry, EveryRegisteredWindowHearsBothEndsOfALoadUntilRemoved) {
+  bbs::BBSOperator op;
+  ThreadListRegistry registry(op);
+  std::vector<int> first, second;
+  struct Receiver : QObject {
+    std::vector<int>* got;
+    bool event(QEvent* e) override {
+      if (e->type() != qvl::ui::AppMessageEvent::EventType()) return QObject::event(e);
+      got->push_back(static_cast<int>(static_cast<qvl::ui::AppMessageEvent*>(e)->wParam));
+      return true;
+    }
+  };
+  ViewTestApp();
+  Receiver a, b;
+  a.got = &first;
+  b.got = &second;
+  qvl::ui::WindowTarget ta(&a), tb(&b);
+  EXPECT_FALSE(op.onThreadList.Get());
+  registry.Register(&a, ta.Handle());
+  registry.Register(&b, tb.Handle());
+  ASSERT_TRUE(op.onThreadList.Get());
+  op.onThreadList.Get()(true);
+  op.onThreadList.Get()(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(first, (std::vector<int>{32803, 32805}));
+  EXPECT_EQ(second, (std::vector<int>{32803, 32805}));
+  registry.Unregister(&a);
+  ASSERT_TRUE(op.onThreadList.Get());
+  registry.Unregister(&b);
+  EXPECT_FALSE(op.onThreadList.Get()) << "the last window gone clears the operator's callback";
+  tb.Clear();
+}
+
+}  // namespace

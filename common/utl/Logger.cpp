@@ -1,0 +1,7 @@
+#include "common/utl/Logger.h"
+
+namespace utl {
+
+Logger::~Logger() = default;
+
+}  // namespace utl

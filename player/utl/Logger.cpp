@@ -1,7 +1,0 @@
-#include "player/utl/Logger.h"
-
-namespace utl {
-
-Logger::~Logger() = default;
-
-}  // namespace utl
