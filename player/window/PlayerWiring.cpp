@@ -82,7 +82,7 @@ void WirePlayerWindow(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Pla
     return ok;
   };
   dialog.runAbout = [&global, &dialog] {
-    CVersionDlg about(global.config.detail.browser, &dialog);
+    CVersionDlg about(global.config.detail.browser, CVersionDlg::kPlayerName, CVersionDlg::kPlayerNotice, &dialog);
     about.exec();
   };
   dialog.setChannel = [&pc](const std::wstring& address) { pc.SetChannel(address); };

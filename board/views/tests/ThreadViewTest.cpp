@@ -168,7 +168,7 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return popup()->RenderedCount() == count && popup()->Shown(); }))
         << popup()->RenderedCount();
   }
-  sl::DetailConfig savedConfig_;
+  sl::BoardViewConfig savedConfig_;
   static CBrowserDlg* view;
 };
 CBrowserDlg* ThreadView::view = nullptr;
