@@ -37,6 +37,10 @@ struct Recorder {
   int extracts = 0;
   std::vector<bool> postResults;
 
+  int ResUpdates() {
+    std::lock_guard lock(mutex);
+    return resUpdates;
+  }
   template <class F>
   bool WaitFor(F done) {
     std::unique_lock lock(mutex);
@@ -94,7 +98,7 @@ struct Operator : ::testing::Test {
   }
   std::size_t DatRequests(const std::string& key = "1700000000") { return server.Log().CountPath("/b/dat/" + key + ".dat"); }
   void OpenAndWait(const std::wstring& url, bool movable = false) {
-    const int before = rec.resUpdates;
+    const int before = rec.ResUpdates();
     op.Open(url, control, movable);
     ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   }
@@ -115,7 +119,7 @@ TEST_F(Operator, OpenedThreadIsPublishedWithTitlesAndHistory) {
   ASSERT_TRUE(op.resWindow.Get(window));
   EXPECT_EQ(window.size(), 5u);
 
-  const int before = rec.resUpdates;
+  const int before = rec.ResUpdates();
   while (!op.ResetView()) std::this_thread::yield();  // the first view update may still be ending
   ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   ASSERT_TRUE(op.GetResUpdate(list, full));
@@ -244,7 +248,7 @@ TEST_F(Operator, HoldKeepsLoadsBackAndASuccessfulPostLoadsAtOnce) {
   op.Open(ThreadUrl(), control, false);
   ASSERT_TRUE(rec.WaitFor([&] { return op.title.Get().value_or(L"") == L"[ スレ ] (5)"; }));
   EXPECT_EQ(DatRequests(), 0u);
-  const int before = rec.resUpdates;
+  const int before = rec.ResUpdates();
   ASSERT_TRUE(op.Post(L"n", L"", L"m"));
   ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   EXPECT_EQ(DatRequests(), 1u);
@@ -297,7 +301,7 @@ TEST_F(Operator, ThreadHistoryKeepsNewestFirstWithoutDuplicates) {
   server.SetFile("/b/dat/1700000200.dat", Line(1));
   OpenAndWait(server.WideUrl("/b/"));
   auto open = [&](const wchar_t* key) {
-    const int before = rec.resUpdates;
+    const int before = rec.ResUpdates();
     while (!op.OpenThread(key)) std::this_thread::yield();
     ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   };
@@ -372,7 +376,7 @@ TEST_F(Operator, ReloadWithNothingNewClearsTheNewMarks) {
   bool full = false;
   ASSERT_TRUE(op.GetResUpdate(list, full));
   EXPECT_TRUE(list.back().isNew);
-  const int before = rec.resUpdates;
+  const int before = rec.ResUpdates();
   while (!op.Reload()) std::this_thread::yield();
   ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   ASSERT_TRUE(op.GetResUpdate(list, full));
