@@ -300,6 +300,11 @@ TEST_F(Operator, ThreadHistoryKeepsNewestFirstWithoutDuplicates) {
   server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>A (5)\n1700000100.dat<>B (3)\n1700000200.dat<>C (1)\n"));
   server.SetFile("/b/dat/1700000200.dat", Line(1));
   OpenAndWait(server.WideUrl("/b/"));
+  // The thread list loads on a worker of its own; a thread is found by key only once it is there.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!op.threadList.HasValue() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(op.threadList.HasValue());
   auto open = [&](const wchar_t* key) {
     const int before = rec.ResUpdates();
     while (!op.OpenThread(key)) std::this_thread::yield();
