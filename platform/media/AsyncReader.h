@@ -18,7 +18,7 @@ class AsyncReader {
   // The pool the splitter reads into: the preferred one or a new one, with 0 counts made
   // sensible (4 buffers, 4096 bytes, alignment 1).
   virtual HResult RequestAllocator(std::shared_ptr<Allocator> preferred, const AllocatorProperties& wanted,
-                                   std::shared_ptr<Allocator>& actual) = 0;
+                                   std::shared_ptr<Allocator>& actual);
   // kSampleTimeNotSet without times, kHandleEof at or past the end, kWrongState while flushing.
   virtual HResult Request(const SamplePtr& sample, std::uintptr_t user) = 0;
   // The oldest request, read; kTimeout with the emptied sample during a flush or when none came.

@@ -45,20 +45,6 @@ std::int64_t FileAsyncReader::ReadAt(std::int64_t position, std::int64_t length,
   return done;
 }
 
-HResult FileAsyncReader::RequestAllocator(std::shared_ptr<Allocator> preferred, const AllocatorProperties& wanted,
-                                          std::shared_ptr<Allocator>& actual) {
-  AllocatorProperties props = wanted;
-  if (props.buffers == 0) props.buffers = 4;
-  if (props.bufferSize == 0) props.bufferSize = 4096;
-  if (props.alignment == 0) props.alignment = 1;
-  auto allocator = preferred ? std::move(preferred) : std::make_shared<Allocator>();
-  AllocatorProperties got;
-  const HResult hr = allocator->SetProperties(props, got);
-  if (Failed(hr)) return hr;
-  actual = std::move(allocator);
-  return kOk;
-}
-
 HResult FileAsyncReader::Request(const SamplePtr& sample, std::uintptr_t user) {
   if (!sample) return kPointer;
   RefTime start = 0, stop = 0;

@@ -23,8 +23,6 @@ class FileAsyncReader : public AsyncReader {
   HResult Open(const std::filesystem::path& path);
   void Close();
 
-  HResult RequestAllocator(std::shared_ptr<Allocator> preferred, const AllocatorProperties& wanted,
-                           std::shared_ptr<Allocator>& actual) override;
   HResult Request(const SamplePtr& sample, std::uintptr_t user) override;
   HResult WaitForNext(std::chrono::milliseconds timeout, SamplePtr& sample, std::uintptr_t& user) override;
   HResult SyncReadAligned(const SamplePtr& sample) override;

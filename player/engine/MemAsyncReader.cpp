@@ -12,20 +12,6 @@ void MemAsyncReader::noteRead(std::int64_t end) {
 
 RefTime MemAsyncReader::unit() const { return timestampMode_.load() == 0 ? kUnitsPerSecond : 1; }
 
-HResult MemAsyncReader::RequestAllocator(std::shared_ptr<Allocator> preferred, const AllocatorProperties& wanted,
-                                         std::shared_ptr<Allocator>& actual) {
-  AllocatorProperties props = wanted;
-  if (props.buffers == 0) props.buffers = 4;
-  if (props.bufferSize == 0) props.bufferSize = 4096;
-  if (props.alignment == 0) props.alignment = 1;
-  auto allocator = preferred ? std::move(preferred) : std::make_shared<Allocator>();
-  AllocatorProperties got;
-  const HResult hr = allocator->SetProperties(props, got);
-  if (Failed(hr)) return hr;
-  actual = std::move(allocator);
-  return kOk;
-}
-
 HResult MemAsyncReader::Request(const SamplePtr& sample, std::uintptr_t user) {
   if (!sample) return kPointer;
   RefTime start = 0, stop = 0;

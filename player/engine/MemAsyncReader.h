@@ -26,9 +26,6 @@ class MemAsyncReader : public qvl::media::AsyncReader {
   void setTimestampMode(int mode) { timestampMode_ = mode; }
   int timestampMode() const { return timestampMode_.load(); }
 
-  qvl::media::HResult RequestAllocator(std::shared_ptr<qvl::media::Allocator> preferred,
-                                       const qvl::media::AllocatorProperties& wanted,
-                                       std::shared_ptr<qvl::media::Allocator>& actual) override;
   qvl::media::HResult Request(const qvl::media::SamplePtr& sample, std::uintptr_t user) override;
   qvl::media::HResult WaitForNext(std::chrono::milliseconds timeout, qvl::media::SamplePtr& sample,
                                   std::uintptr_t& user) override;
