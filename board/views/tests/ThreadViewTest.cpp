@@ -463,11 +463,13 @@ TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
 }
 
 TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
-  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
   auto& board = TheBoard();
+  // Set before the first append, so no auto-scroll from it is still running when post 8 arrives.
   board.config.scroll.latest = false;
   board.config.scroll.positionLatest = true;
   board.config.scroll.delta = 100000;
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
+  ASSERT_TRUE(WaitUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
   view->resize(600, 120);
   auto atBottom = [&] {
     int top = 0, height = 0, client = 0;
