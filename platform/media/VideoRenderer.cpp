@@ -19,9 +19,11 @@ constexpr RefTime kDefaultInterval = kUnitsPerSecond / 30;  // when the type giv
 VideoRenderer::VideoRenderer(std::shared_ptr<VideoDisplay> display, std::shared_ptr<TimeSource> systemTime)
     : Filter("VideoRenderer"), display_(std::move(display)), scheduler_(this, std::move(systemTime)) {
   input_ = &AddInputPin("EVR Input0");
+  if (display_) display_->SetDisplayChangedSink([this] { NotifyEvent(event::kDisplayChanged, 0, 0); });
 }
 
 VideoRenderer::~VideoRenderer() {
+  if (display_) display_->SetDisplayChangedSink(nullptr);
   scheduler_.Stop();
   sws_freeContext(converter_);
 }
@@ -158,12 +160,13 @@ HResult VideoRenderer::Receive(InputPin& pin, const SamplePtr& received) {
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;
     if (State() == FilterState::Paused && !prerolled_) {
-      // The first frame of a pause shows at once and completes the pause.
-      prerolled_ = true;
+      // The first frame of a pause shows at once and completes the pause once it is on show,
+      // so that a run right after the pause does not find the display still busy with it.
       guard.unlock();
-      woken_.notify_all();
       if (display_) display_->ShowSample(sample, 0);
       guard.lock();
+      prerolled_ = true;
+      woken_.notify_all();
     }
     woken_.wait(guard, [&] { return flushing_ || State() != FilterState::Paused; });
     if (flushing_) return kFalse;

@@ -24,6 +24,7 @@ const char* const kFragment = R"(
 uniform sampler2D uY;
 uniform sampler2D uU;
 uniform sampler2D uV;
+uniform sampler2D uA;
 uniform vec2 uSize;
 uniform vec4 uDst;       // the viewport: x, y, width, height
 uniform int uFlip;       // 1: the target's row 0 is at the bottom (the window)
@@ -41,8 +42,9 @@ void main() {
   vec2 at = local / uSize;
   float y = texelFetch(uY, ivec2(local), 0).r;
   vec2 c;
-  // LAYOUT 0 three planes, 1 luma + interleaved UV, 2 luma + interleaved VU, 3 luma only.
-#if LAYOUT == 0
+  // LAYOUT 0 three planes, 1 luma + interleaved UV, 2 luma + interleaved VU, 3 luma only,
+  // 4 three planes and alpha.
+#if LAYOUT == 0 || LAYOUT == 4
   c = vec2(textureLod(uU, at, 0.0).r, textureLod(uV, at, 0.0).r);
 #elif LAYOUT == 1
   c = textureLod(uU, at, 0.0).rg;
@@ -59,19 +61,25 @@ void main() {
   float b = y + 2.0 * (1.0 - uK.z) * c.x;
   float g = (y - uK.x * r - uK.z * b) / uK.y;
   vec3 rgb = clamp(vec3(r, g, b), 0.0, 1.0);
+#if LAYOUT == 4
+  // The picture over the mixer's black background, as the video mixer composites a stream
+  // with per-pixel alpha: transparent parts show black.
+  rgb *= texelFetch(uA, ivec2(local), 0).r;
+#endif
   fragColor = vec4(uOut.x + rgb * (uOut.y - uOut.x), 1.0);
 }
 )";
 
 struct Layout {
-  int kind = -1;  // as uLayout
+  int kind = -1;  // as LAYOUT in the shader
   bool fullRange = false;
   int chromaShiftX = 0, chromaShiftY = 0;
 };
 
 Layout LayoutOf(int format) {
   switch (format) {
-    case AV_PIX_FMT_YUV420P: case AV_PIX_FMT_YUVA420P: return {0, false, 1, 1};
+    case AV_PIX_FMT_YUV420P: return {0, false, 1, 1};
+    case AV_PIX_FMT_YUVA420P: return {4, false, 1, 1};
     case AV_PIX_FMT_YUVJ420P: return {0, true, 1, 1};
     case AV_PIX_FMT_YUV422P: return {0, false, 1, 0};
     case AV_PIX_FMT_YUVJ422P: return {0, true, 1, 0};
@@ -106,7 +114,7 @@ VideoMixer::VideoMixer() {
 VideoMixer::~VideoMixer() {
   if (QOpenGLContext::currentContext() == nullptr) return;
   for (auto& program : programs_) program.reset();
-  glDeleteTextures(3, planes_);
+  glDeleteTextures(kPlanes, planes_);
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (texture_ != 0) glDeleteTextures(1, &texture_);
   glDeleteVertexArrays(1, &vertexArray_);
@@ -191,9 +199,10 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
   const int cw = (av->width + (1 << layout.chromaShiftX) - 1) >> layout.chromaShiftX;
   const int ch = (av->height + (1 << layout.chromaShiftY) - 1) >> layout.chromaShiftY;
   Upload(0, av->data[0], av->linesize[0], av->width, av->height, false);
-  if (layout.kind == 0) {
+  if (layout.kind == 0 || layout.kind == 4) {
     Upload(1, av->data[1], av->linesize[1], cw, ch, false);
     Upload(2, av->data[2], av->linesize[2], cw, ch, false);
+    if (layout.kind == 4) Upload(3, av->data[3], av->linesize[3], av->width, av->height, false);
   } else if (layout.kind == 1 || layout.kind == 2) {
     Upload(1, av->data[1], av->linesize[1], cw, ch, true);
   }
@@ -218,13 +227,14 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   program_->bind();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kPlanes; ++i) {
     glActiveTexture(GL_TEXTURE0 + i);
     glBindTexture(GL_TEXTURE_2D, planes_[i] != 0 ? planes_[i] : planes_[0]);
   }
   program_->setUniformValue("uY", 0);
   program_->setUniformValue("uU", 1);
   program_->setUniformValue("uV", 2);
+  program_->setUniformValue("uA", 3);
   program_->setUniformValue("uSize", QVector2D(static_cast<float>(av->width), static_cast<float>(av->height)));
   program_->setUniformValue("uDst", QVector4D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(av->width),
                                               static_cast<float>(av->height)));
@@ -241,7 +251,7 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   program_->release();
-  for (int i = 2; i >= 0; --i) {
+  for (int i = kPlanes - 1; i >= 0; --i) {
     glActiveTexture(GL_TEXTURE0 + i);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
