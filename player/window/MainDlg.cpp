@@ -19,12 +19,17 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/VirtualKey.h"
+#include "board/views/SearchDlg.h"
+#include "board/views/ThreadDlg.h"
+#include "board/views/ViewEnvironment.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
 #include "common/utl/ProgramUtility.h"
+#include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"
+#include "player/window/ChannelDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/StatusDlg.h"
 #include "player/window/SubpaneDlg.h"
@@ -50,12 +55,19 @@ CMainDlg::CMainDlg(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Player
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(640, 480);
   RegisterCommands();
+  RegisterBoardCommands();
   qApp->installEventFilter(this);
 }
 
 CMainDlg::~CMainDlg() {
   qApp->removeEventFilter(this);
   target_.Clear();
+  auto& env = ViewEnvironment::Get();
+  if (env.mainWidget == this) {
+    env.mainWidget = nullptr;
+    env.mainWindow = {};
+    env.mainKey = nullptr;
+  }
   delete box_;
 }
 
@@ -132,7 +144,7 @@ void CMainDlg::OnInitDialog() {
   host.command = [this](int id) { SendCommand(id); };
   host.gestureActive = [this] { return capturing_; };
   host.streamPlaying = [this] { return engine_.Streaming(); };
-  host.floating = [] { return false; };
+  host.floating = [this] { return subpane_ && subpane_->isWindow(); };
   subpane_ = new CSubpaneDlg(c, access, host, this);
   subpane_->SeekBar().SetConfig(c.display.seek, c.display.hint);
   CStatusDlg::Host statusHost;
@@ -153,10 +165,24 @@ void CMainDlg::OnInitDialog() {
   };
   statusHost.mouseAction = [this](int a) { DoMouseAction(a); };
   statusHost.middleTransfer = [this](const QPoint& p) { subpane_->OnMButtonDown(p); };
+  statusHost.showChannelPopup = [this](const QPoint& topLeft) {
+    if (!channel_) return;
+    channel_->MoveNear(topLeft.x(), topLeft.y());
+    channel_->update();
+    channel_->ShowPopup(true);
+  };
+  statusHost.hideChannelPopup = [this] {
+    if (channel_) channel_->ShowPopup(false);
+  };
+  statusHost.links = [this] {
+    network::ChannelInfo info;
+    return PeerCast().info.Get(info) ? PeerCast().Links() : std::vector<std::wstring>();
+  };
   status_ = new CStatusDlg(c, access, statusHost, subpane_);
   status_->SetConfig(c.display.status);
   subpane_->SetBar(CSubpaneDlg::kStatusBar, status_, [this] { return status_->BarHeight(); },
                    [this] { return status_->shown; });
+  CreateBoardSide();
   const int before = BarsHeight();
   ShowBars(true, true, true);
   subpane_->show();
@@ -313,6 +339,7 @@ bool CMainDlg::OpenStream(const std::wstring& address, const std::wstring& name,
   }
   if (status_) status_->title = name;
   ShowBarsAndResize(true, true, true);
+  ShowBoardBrowser(c.window.show.browser);
   if (engine_.start) engine_.start();
   frame_->update();
   return true;
@@ -422,6 +449,7 @@ void CMainDlg::OnClose() {
   auto& c = Config();
   closed_ = true;
   if (c.detail.browser.close) processes_.CloseAll();
+  CloseBoardSide();
   if (log_) log_->close();
   {
     auto lock = global_.bbsOperator.HistoryLock();
