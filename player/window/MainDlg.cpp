@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
@@ -54,6 +55,10 @@ CMainDlg::CMainDlg(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Player
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(640, 480);
+  // The thread view draws through OpenGL; a window made for raster drawing would be re-made
+  // when it first appears, and the video's native surface does not survive that. A hidden GL
+  // child makes the window GL-capable from its creation on.
+  (new QOpenGLWidget(this))->hide();
   RegisterCommands();
   RegisterBoardCommands();
   qApp->installEventFilter(this);

@@ -246,6 +246,11 @@ void CMainDlg::RegisterBoardCommands() {
   });
   for (auto [id, side] : {std::pair{33253, 0}, std::pair{33255, 3}, std::pair{33257, 1}, std::pair{33259, 2}})
     on.On(id, [this, side] { SetBoardBrowserSide(side); });
+  on.On(33160, [this] {
+    if (channelTextsChanged) channelTextsChanged();
+    UpdateTitle();
+    if (channel_) channel_->Refresh();
+  });
   on.On(33176, [this] { SearchInPage(); });
   on.On(33170, [this] { ExtractInPage(); });
   on.On(33280, [this] { ReplyToPicked(); });

@@ -231,10 +231,6 @@ void CMainDlg::RegisterCommands() {
       *flag = !*flag;
       if (channelTextsChanged) channelTextsChanged();
     });
-  on.On(33160, [this] {
-    if (channelTextsChanged) channelTextsChanged();
-    UpdateTitle();
-  });
   auto contact = [this](auto use) {
     if (engine_.Mode() != 2) return;
     std::wstring url;
