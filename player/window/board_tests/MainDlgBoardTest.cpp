@@ -210,7 +210,16 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
 
 TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars) {
   board_.SetFile(DatPath(), Line(1, L"http://127.0.0.1:9/one を見て", L"実況スレ"));
+  global_.config.window.show.browser = true;  // the thread view comes with the channel
+  dialog_->hide();
   ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  dialog_->show();
+  ASSERT_NE(dialog_->BoardBrowser(), nullptr);
+  EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
+  // Shown with the channel, the thread view takes its part of the layout.
+  QWidget* frame = dialog_->Layout()->FirstPane();
+  EXPECT_EQ(frame->height() + dialog_->Layout()->barWidth + dialog_->BoardBrowser()->height(),
+            dialog_->Layout()->height());
   ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
   // The bar takes new posts in while its overlay shows.
   CBBSDlg* bar = dialog_->BoardBar();

@@ -204,6 +204,12 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   if (const char* source = std::getenv("QVL_SOURCE_DIR"))
     fs::copy(fs::path(source) / "board" / "skin", dir_ / "skin", fs::copy_options::recursive);
 
+  // The embedded thread view under the video, inside the saved placement.
+  std::ofstream(dir_ / "QVLPlayer.xml")
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
+         "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
+      << "\" bottom=\"" << kTop + kHeight + 120 << "\"/>"
+         "<window><ratio play=\"false\"/><show browser=\"true\" side=\"3\" idealY=\"120\"/></window></root>\n";
   const std::string address = "http://" + node.HostPort() + "/pls/" + id + "?tip=127.0.0.1:7144";
   Start({address, "テストチャンネル", thread});
   // The bar reads the board and its thread list at once; the thread itself once the pointer
@@ -212,17 +218,18 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
       << "the contact board was never read";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The board bar lies under the video: white text on its dark strip.
-  EXPECT_TRUE(WaitFor([&] { return TextPixels(screen->grabWindow(0, kLeft, kTop + kHeight, kWidth, 14).toImage()) > 20; }))
+  EXPECT_TRUE(WaitFor([&] { return TextPixels(screen->grabWindow(0, kLeft, kTop + kHeight + 120, kWidth, 14).toImage()) > 20; }))
       << "no text in the board bar";
   const std::string dat = "/b/dat/" + key + ".dat";
   ASSERT_TRUE(WaitFor([&] {
-    Shell("xdotool mousemove " + std::to_string(kLeft + kWidth / 2) + " " + std::to_string(kTop + kHeight + 5) +
+    Shell("xdotool mousemove " + std::to_string(kLeft + kWidth / 2) + " " + std::to_string(kTop + kHeight + 125) +
           " mousemove_relative 1 0");
     return board.Log().CountPath(dat) > 0;
   })) << "the contact thread was never read";
   // Only for the picture: the overlay's pale boxes over the video.
   WaitFor([&] { return TextPixels(GrabVideo()) > 2000; }, std::chrono::seconds(5));
   SaveScreen("player-board.png");
+
 
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
