@@ -214,6 +214,7 @@ void CMainDlg::OnInitDialog() {
   ApplyWindowFlags();
   LayoutPanes();
   setFocus();
+  if (c.detail.board.focus && bbs_) bbs_->FocusPostEdit();
 }
 
 void CMainDlg::ReadCommandLine() {

@@ -147,7 +147,10 @@ void CMainDlg::ShowBoardBrowser(bool show) {
   auto& op = global_.bbsOperator;
   if (engine_.Mode() == 0) {
     if (!browser_) return;
-    if (search_) search_->close();
+    if (search_) {
+      Config().dialog.search = {search_->width, search_->height};
+      search_.reset();
+    }
     CExtractDlg::DestroyAll();
     setFocus();
     browser_ = nullptr;

@@ -17,6 +17,8 @@
 #include <string>
 
 #include "board/views/BrowserDlg.h"
+#include "board/views/SearchDlg.h"
+#include "board/views/ThreadDlg.h"
 #include "board/views/ViewSchemeHandler.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/utl/Mlang.h"
@@ -198,6 +200,14 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   dialog_->SendCommand(33166);
   EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
 
+  // The bar's click opens the thread list; the view's menu opens the search window on it.
+  dialog_->SendCommand(CBBSDlg::kThreadSelect);
+  ASSERT_NE(dialog_->ThreadDialog(), nullptr);
+  EXPECT_TRUE(dialog_->ThreadDialog()->isVisible());
+  dialog_->SendCommand(33176);  // "ページ内検索"
+  ASSERT_NE(dialog_->SearchDialog(), nullptr);
+  EXPECT_TRUE(dialog_->SearchDialog()->isVisible());
+
   // A local file: no thread view, no board bar, and the window is shorter by the bar.
   const int barHeight = bar->BarHeight();
   const int before = dialog_->height();
@@ -206,6 +216,8 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   EXPECT_EQ(dialog_->Layout()->SecondPane(), nullptr);
   EXPECT_FALSE(bar->BarShown());
   EXPECT_EQ(dialog_->height(), before - barHeight);
+  EXPECT_EQ(dialog_->ThreadDialog(), nullptr);
+  EXPECT_EQ(dialog_->SearchDialog(), nullptr);
 }
 
 TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars) {
