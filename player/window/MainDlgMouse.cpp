@@ -263,7 +263,8 @@ bool CMainDlg::RouteWheel(QWidget* under, int delta, Qt::MouseButtons buttons, Q
     }
   };
   if (boardBrowser && Within(under, boardBrowser())) return false;  // the thread view scrolls itself
-  if (boardBar && Within(under, boardBar())) {
+  // The post overlay hands its wheel to the bar: it turns as over the bar.
+  if ((boardBar && Within(under, boardBar())) || (bbs_ && Within(under, &bbs_->Overlay()))) {
     area(c.operation.bbs);
   } else if (subpane_ && Within(under, &subpane_->SeekBar())) {
     area(c.operation.seek);

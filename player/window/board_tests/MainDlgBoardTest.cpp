@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -176,6 +177,9 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   })) << QString::fromStdWString(OverlayTexts()).toStdString();
   EXPECT_TRUE(bar->Overlay().isVisible());
   EXPECT_NE(OverlayTexts().find(L"最初の書き込み"), std::wstring::npos);
+  // The wheel over the overlay scrolls the bar's posts, as over the bar.
+  EXPECT_TRUE(dialog_->RouteWheel(&bar->Overlay(), -120, Qt::NoButton, Qt::NoModifier));
+  EXPECT_TRUE(dialog_->RouteWheel(&bar->PostBox(), -120, Qt::NoButton, Qt::NoModifier));
 
   // The channel popup over the status bar's channel name.
   CStatusDlg* status = dialog_->StatusBar();
