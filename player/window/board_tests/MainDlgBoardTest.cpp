@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -33,6 +35,7 @@
 #include "player/window/SubpaneDlg.h"
 #include "player/window/tests/RowTexts.h"
 #include "testing/board/BoardServer.h"
+#include "testing/board/PostDesk.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
@@ -180,6 +183,23 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   // The wheel over the overlay scrolls the bar's posts, as over the bar.
   EXPECT_TRUE(dialog_->RouteWheel(&bar->Overlay(), -120, Qt::NoButton, Qt::NoModifier));
   EXPECT_TRUE(dialog_->RouteWheel(&bar->PostBox(), -120, Qt::NoButton, Qt::NoModifier));
+
+  // A post from the bar's post box goes to the board and into the post log.
+  qvl::testing::PostDesk desk(board_, "/test/bbs.cgi", 932, ThreadUrl());
+  global_.config.detail.board.log = true;
+  const int withoutBox = dialog_->height();
+  dialog_->SendCommand(33041);  // "書き込み欄表示"
+  ASSERT_GT(bar->PostBoxHeight(), 0);
+  EXPECT_EQ(dialog_->height(), withoutBox + bar->PostBoxHeight());
+  bar->PostBox().setPlainText(QStringLiteral("テスト投稿です"));
+  bar->OnPost();
+  ASSERT_TRUE(WaitUntil([&] { return !bar->Posting(); }));
+  EXPECT_TRUE(bar->PostBox().toPlainText().isEmpty());
+  std::ifstream in(dir_.path() / "log.txt", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("テスト投稿です\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(ThreadUrl()), std::string::npos) << log;
+  EXPECT_EQ(board_.Log().CountPath("/test/bbs.cgi"), 1u);
 
   // The channel popup over the status bar's channel name.
   CStatusDlg* status = dialog_->StatusBar();
