@@ -209,19 +209,6 @@ void CMainDlg::RegisterCommands() {
         layout_->RedrawAll();
       }
     });
-  for (auto [id, side] : {std::pair{33253, 0}, std::pair{33255, 3}, std::pair{33257, 1}, std::pair{33259, 2}})
-    on.On(id, [this, &c, side] {
-      const bool shown = c.window.show.browser;
-      if (shown && c.window.show.side == side) {
-        c.window.show.browser = false;
-      } else {
-        c.window.show.side = side;
-        if (layout_) layout_->side = side;
-        c.window.show.browser = true;
-      }
-      if (showBoardBrowser) showBoardBrowser(c.window.show.browser);
-      LayoutPanes();
-    });
   on.On(32842, [this] { ToggleFullScreen(); });
   on.On(32844, [this] { ToggleMaximize(); });
 
@@ -244,10 +231,6 @@ void CMainDlg::RegisterCommands() {
       *flag = !*flag;
       if (channelTextsChanged) channelTextsChanged();
     });
-  on.On(33160, [this] {
-    if (channelTextsChanged) channelTextsChanged();
-    UpdateTitle();
-  });
   auto contact = [this](auto use) {
     if (engine_.Mode() != 2) return;
     std::wstring url;
@@ -270,7 +253,6 @@ void CMainDlg::RegisterCommands() {
   on.On(33126, [scroll, &c] { scroll(-c.operation.scroll.high); });
   on.On(33129, [scroll] { scroll(INT_MAX); });
   on.On(33130, [this] { global_.bbsOperator.ToggleAutoReload(); });
-  on.On(33300, [this] { global_.bbsOperator.Reload(); });
   on.On(32938, [this, &c] {
     if (!log_) log_ = new CLogDlg(global_.log, &c.dialog.log, this);
     if (!log_->IsOpen()) log_->Open();
@@ -433,8 +415,12 @@ void CMainDlg::ToggleTitle() {
 void CMainDlg::ApplyFullScreenBars() {
   if (!subpane_) return;
   const auto& f = Config().window.fullscreen;
+  const bool floating = f.hide && f.floating;
+  if (!floating) SetSubpaneFloating(false);
   if (!f.hide) {
     subpane_->show();
+  } else if (floating) {
+    SetSubpaneFloating(true);  // shown when the pointer comes near the bottom
   } else {
     subpane_->hide();
   }
@@ -451,7 +437,12 @@ void CMainDlg::ToggleFullScreen() {
   }
   if (global_.fullScreen) {
     global_.fullScreen = false;
-    if (subpane_) subpane_->show();
+    if (subpane_ && subpane_->isWindow()) {
+      SetSubpaneFloating(false);
+      if (!Config().detail.board.focus) setFocus();
+    } else if (subpane_) {
+      subpane_->show();
+    }
     ApplyWindowFlags();
     SetWindowRect(global_.restorePlacement.rcNormalPosition);
     LayoutPanes();

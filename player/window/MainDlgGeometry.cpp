@@ -6,6 +6,7 @@
 #include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
 #include "common/utl/ProgramUtility.h"
+#include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
@@ -253,6 +254,8 @@ void CMainDlg::EndMoveSize() {
 
 void CMainDlg::ApplyOptions() {
   auto& c = Config();
+  // New looks may change the bars' heights; the window keeps its video area.
+  const int before = BarsHeight();
   RefreshWindowLists();
   ApplyPriority();
   ApplyWindowFlags();
@@ -264,6 +267,12 @@ void CMainDlg::ApplyOptions() {
     layout_->faceColor = c.detail.splitter.face;
     layout_->borderColor = c.detail.splitter.border;
   }
-  global_.bbsOperator.settings.Set(c.detail.board);
-  ShowBarsAndResize(true, true, true);
+  ApplyBoardOptions();
+  ShowBars(true, true, true);
+  GrowWindow(0, 0, 0, BarsHeight() - before);
+  if (c.window.show.edit && c.detail.board.focus && bbs_) {
+    bbs_->FocusPostEdit();
+  } else {
+    setFocus();
+  }
 }

@@ -15,6 +15,7 @@
 #include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
 #include "common/utl/ProgramUtility.h"
+#include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
@@ -154,6 +155,7 @@ void CMainDlg::OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) {
     if (c.window.fullscreen.hide && subpane_) {
       if (subpane_->isHidden() && inStrip) {
         subpane_->show();
+        if (c.detail.board.focus && bbs_) bbs_->FocusPostEdit();
         LayoutPanes();
         unsetCursor();
         return;
@@ -261,7 +263,8 @@ bool CMainDlg::RouteWheel(QWidget* under, int delta, Qt::MouseButtons buttons, Q
     }
   };
   if (boardBrowser && Within(under, boardBrowser())) return false;  // the thread view scrolls itself
-  if (boardBar && Within(under, boardBar())) {
+  // The post overlay hands its wheel to the bar: it turns as over the bar.
+  if ((boardBar && Within(under, boardBar())) || (bbs_ && Within(under, &bbs_->Overlay()))) {
     area(c.operation.bbs);
   } else if (subpane_ && Within(under, &subpane_->SeekBar())) {
     area(c.operation.seek);

@@ -70,6 +70,7 @@ void WirePlayerWindow(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Pla
   network::PeerCastManager& pc = *services.peercast;
   dsp::DSPlayer& p = *services.player;
   auto& c = global.config;
+  dialog.peercastManager = &pc;
   dialog.runOpenDialog = [&global, &dialog](std::wstring& address) {
     auto& size = global.config.dialog.file;
     COpenFileDlg open(&dialog);

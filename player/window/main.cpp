@@ -12,6 +12,7 @@
 #include <csignal>
 #include <memory>
 
+#include "board/views/ViewSchemeHandler.h"
 #include "platform/file/ProgramFolder.h"
 #include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   // Window placement, snapping and topmost need X11 (XWayland on a Wayland session).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // The thread view's web engine: its helper processes refuse to start sandboxed as root, and
+  // its scheme must be known before the application exists.
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  ViewSchemeHandler::RegisterScheme();
   QApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("QVLPlayer"));
   utl::InitCommandLine(argc, argv);

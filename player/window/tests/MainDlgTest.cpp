@@ -5,6 +5,7 @@
 
 #include "platform/ui/tests/QtTestApp.h"
 #include "player/settings/GlobalValues.h"
+#include "player/window/BBSDlg.h"
 #include "player/window/MainDlg.h"
 #include "testing/main/TempDir.h"
 
@@ -92,6 +93,39 @@ TEST_F(MainDlgFixture, MenuOfALocalFileHasNoChannelEntries) {
   ids.clear();
   walk(*channel);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 32942), 1);
+}
+
+TEST_F(MainDlgFixture, BoardBarComesWithAStreamAndTheWindowFollowsItsHeight) {
+  auto& c = global.config;
+  c.window.show.browser = false;
+  c.window.show.seek = false;
+  c.window.show.bbs = true;
+  CBBSDlg* bar = dialog.BoardBar();
+  ASSERT_NE(bar, nullptr);
+  dialog.ShowBarsAndResize(true, true, true);  // the seek bar goes
+  mode = 2;
+  const int empty = dialog.height();
+  ASSERT_TRUE(dialog.OpenStream(L"http://127.0.0.1:9/stream.flv", L"", L"", false, false));
+  EXPECT_TRUE(bar->BarShown());
+  EXPECT_EQ(dialog.height(), empty + bar->BarHeight());
+  // A larger bar font after the options: the window grows by the bar's change, the video stays.
+  const int before = dialog.height();
+  const int barBefore = bar->BarHeight();
+  c.display.bbs.font.lfHeight *= 2;
+  dialog.ApplyOptions();
+  EXPECT_GT(bar->BarHeight(), barBefore);
+  EXPECT_EQ(dialog.height() - before, bar->BarHeight() - barBefore);
+  // The post box on: the bar and the window grow by its height.
+  const int withoutBox = bar->BarHeight();
+  dialog.SendCommand(33041);
+  EXPECT_GT(bar->PostBoxHeight(), 0);
+  EXPECT_EQ(bar->BarHeight(), withoutBox + bar->PostBoxHeight());
+  // A local file has no board bar.
+  mode = 0;
+  const int streaming = dialog.height();
+  ASSERT_TRUE(dialog.OpenStream((dir.path() / "clip.flv").wstring(), L"", L"", false, false));
+  EXPECT_FALSE(bar->BarShown());
+  EXPECT_EQ(dialog.height(), streaming - bar->BarHeight());
 }
 
 }  // namespace
