@@ -139,9 +139,13 @@ public:
   std::function<void(bool bar, bool edit)> showBoardBar;
   // Keeps the display and the system awake once more (repeated while playing).
   std::function<void()> keepAwake;
+  // The display and the system may go idle again (playback ended or paused, option off).
+  std::function<void()> allowIdle;
   std::function<void(bool relayCheck)> stopChannel;
   // The priority as a nice value; tests look here.
   std::function<bool(int nice)> setNice;
+  // Shows a filter's property page; empty: the modal page window. Tests look here.
+  std::function<void(const dsp::FilterPage& page)> filterPageFrame;
   // Called once the window has closed.
   std::function<void()> onClosed;
 

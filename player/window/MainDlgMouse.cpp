@@ -341,6 +341,14 @@ QMenu* CMainDlg::BuildContextMenu() {
     item.checked = c.window.aspect == static_cast<int>(2 + i);
     aspects.push_back(item);
   }
+  std::vector<std::pair<std::wstring, bool>> graphFilters;
+  if (engine_.getFilters && engine_.getFilters(graphFilters)) {
+    for (std::size_t i = 0; i < graphFilters.size() && i < 100; ++i) {
+      MenuItemSpec item{static_cast<int>(50300 + i), qvl::ui::MenuText(graphFilters[i].first).toStdWString()};
+      item.enabled = graphFilters[i].second;
+      filters.push_back(item);
+    }
+  }
   insertBefore(player_menu::kZoomPlaceholder, zooms);
   insertBefore(player_menu::kSizePlaceholder, sizes);
   insertBefore(player_menu::kAspectPlaceholder, aspects);
