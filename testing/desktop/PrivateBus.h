@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <sys/types.h>
+#include "testing/desktop/LineDaemon.h"
 
 namespace qvl::testing {
 
@@ -10,15 +10,11 @@ namespace qvl::testing {
 // daemon could not be started.
 class PrivateBus {
 public:
-  PrivateBus();
-  ~PrivateBus();
-  PrivateBus(const PrivateBus&) = delete;
-  PrivateBus& operator=(const PrivateBus&) = delete;
-  const std::string& Address() const { return address_; }
+  PrivateBus() : daemon_({"dbus-daemon", "--session", "--nofork", "--print-address=1"}) {}
+  const std::string& Address() const { return daemon_.Line(); }
 
 private:
-  pid_t pid_ = -1;
-  std::string address_;
+  LineDaemon daemon_;
 };
 
 }  // namespace qvl::testing

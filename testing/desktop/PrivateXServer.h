@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <sys/types.h>
+#include "testing/desktop/LineDaemon.h"
 
 namespace qvl::testing {
 
@@ -10,14 +10,14 @@ namespace qvl::testing {
 // (":N") is empty when the server could not be started.
 class PrivateXServer {
 public:
-  explicit PrivateXServer(int width = 1024, int height = 768);
-  ~PrivateXServer();
-  PrivateXServer(const PrivateXServer&) = delete;
-  PrivateXServer& operator=(const PrivateXServer&) = delete;
+  explicit PrivateXServer(int width = 1024, int height = 768)
+      : server_({"Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0",
+                 std::to_string(width) + "x" + std::to_string(height) + "x24"}),
+        display_(server_.Line().empty() ? "" : ":" + server_.Line()) {}
   const std::string& Display() const { return display_; }
 
 private:
-  pid_t pid_ = -1;
+  LineDaemon server_;  // Xvfb writes the display number once it accepts clients
   std::string display_;
 };
 
