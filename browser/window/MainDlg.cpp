@@ -24,6 +24,7 @@
 #include "browser/window/PostDlg.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
+#include "common/controls/MoveSnapper.h"
 #include "common/controls/VersionDlg.h"
 #include "common/utl/ProgramUtility.h"
 #include "common/utl/TextUtility.h"
@@ -57,6 +58,10 @@ CMainDlg::CMainDlg(std::vector<std::wstring> arguments, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   const qvl::ui::WindowHandle handle = Handle();
   G().bbsOperator.onEvent.Set([handle](int code) { handle.PostCommand(bbs::EventCommand(code, false).id); });
+  snapper_ = new CMoveSnapper(*this, [] {
+    const auto& live = Live();
+    return CMoveSnapper::Switches{live.snap.screen, live.snap.window, live.snapDistance.screen, live.snapDistance.window};
+  });
   clearTimer_.setSingleShot(true);
   connect(&clearTimer_, &QTimer::timeout, this, [this] { OnTitleUpdate(); });
   InstallCommands();
@@ -306,6 +311,12 @@ void CMainDlg::ApplyMainFont(const std::wstring& face, int point) {
   pane0_->setFont(font);
   pane1_->setFont(font);
   RepositionPanes();
+}
+
+// The window manager moves this window by its title bar; the snap follows when the move settles.
+void CMainDlg::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (snapper_) snapper_->OnMoved();
 }
 
 void CMainDlg::resizeEvent(QResizeEvent* event) {

@@ -14,6 +14,7 @@
 #include "player/settings/WindowSize.h"
 #include "player/settings/WindowZoom.h"
 #include "common/utl/ProcessManager.h"
+#include "common/controls/DesktopSnap.h"
 #include "common/utl/WindowSnap.h"
 #include "player/window/PlayerEngine.h"
 #include "player/window/StatusValues.h"
@@ -231,6 +232,7 @@ private:
   CBoxDlg* box_ = nullptr;
   CLogDlg* log_ = nullptr;
   utl::WindowSnap snap_;
+  CDesktopSnap desktop_;  // the other windows' frames, read as a move begins
   utl::Gesture gesture_;
   bool capturing_ = false;
   bool wheelDuringGesture_ = false;

@@ -185,27 +185,7 @@ void CMainDlg::LayoutPanes() {
 
 // ---- Borderless moving and sizing ----
 
-utl::WindowSnap::Environment CMainDlg::SnapEnvironment() const {
-  utl::WindowSnap::Environment env;
-  env.monitorOf = [](const qvl::RECT& r, utl::WindowSnap::Monitor& out) {
-    const QRect probe(r.left, r.top, r.Width(), r.Height());
-    QScreen* best = QGuiApplication::primaryScreen();
-    int bestArea = 0;
-    for (QScreen* s : QGuiApplication::screens()) {
-      const QRect i = s->geometry().intersected(probe);
-      if (i.width() * i.height() > bestArea) {
-        bestArea = i.width() * i.height();
-        best = s;
-      }
-    }
-    if (!best) return false;
-    out.monitor = ToRect(best->geometry());
-    out.work = ToRect(best->availableGeometry());
-    return true;
-  };
-  env.windowFrameAt = [this](const qvl::POINT& p, qvl::RECT& frame) { return utl::WindowFrameAt(p, this, frame); };
-  return env;
-}
+utl::WindowSnap::Environment CMainDlg::SnapEnvironment() const { return desktop_.Environment(); }
 
 void CMainDlg::BeginMove(const QPoint& global) {
   inSizeMove_ = true;
@@ -213,6 +193,7 @@ void CMainDlg::BeginMove(const QPoint& global) {
   pressGlobal_ = global;
   pressRect_ = ToRect(frameGeometry());
   snap_.BeginMove(pressRect_, utl::GetWindowFrameRect(*this), {global.x(), global.y()});
+  desktop_.BeginMove(*this);
 }
 
 void CMainDlg::BeginSize(int side, const QPoint& global) {
