@@ -221,6 +221,7 @@ void CMainDlg::OnInitDialog() {
         return {};
       },
       &commands_, this);
+  toolBar_->mainMenu = [this] { return MainMenu(); };
 
   layout_ = new CLayoutCtrl(this);
   frame_ = new CFrameDlg(layout_);
@@ -377,6 +378,10 @@ void CMainDlg::OnClose() {
   if (log_) {
     live.logDialog.width = log_->isVisible() ? log_->width() : live.logDialog.width;
     live.logDialog.height = log_->isVisible() ? log_->height() : live.logDialog.height;
+    const CLogDlg::Layout layout = log_->GetLayout();
+    live.logDialog.column = layout.columns;
+    live.logDialog.ideal = layout.split;
+    live.logDialog.visible = layout.detailShown;
     log_->hide();
   }
   {
@@ -520,6 +525,7 @@ void CMainDlg::OnShowLog() {
     log_->SetSwitch(1, live.logDialog.none);
     log_->switchChanged = [](int index, bool on) { (index == 0 ? Live().logDialog.bbs : Live().logDialog.none) = on; };
     log_->resize(live.logDialog.width, live.logDialog.height);
+    log_->SetLayout({live.logDialog.column, live.logDialog.ideal, live.logDialog.visible});
   }
   log_->Open();
   log_->raise();
