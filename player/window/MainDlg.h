@@ -15,6 +15,7 @@
 #include "player/settings/WindowZoom.h"
 #include "common/utl/ProcessManager.h"
 #include "common/controls/DesktopSnap.h"
+#include "common/controls/MoveSnapper.h"
 #include "common/utl/WindowSnap.h"
 #include "player/window/PlayerEngine.h"
 #include "player/window/StatusValues.h"
@@ -154,6 +155,7 @@ public:
   CFrameDlg* Frame() const { return frame_; }
   CStatusDlg* StatusBar() const { return status_; }
   CSubpaneDlg* Subpane() const { return subpane_; }
+  CMoveSnapper* FrameSnapper() const { return frameSnapper_; }
   const utl::Gesture& GestureState() const { return gesture_; }
   std::wstring GestureText() const { return gestureText_; }
   bool Closed() const { return closed_; }
@@ -171,6 +173,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -233,6 +236,7 @@ private:
   CLogDlg* log_ = nullptr;
   utl::WindowSnap snap_;
   CDesktopSnap desktop_;  // the other windows' frames, read as a move begins
+  CMoveSnapper* frameSnapper_ = nullptr;  // moves by the window manager's frame
   utl::Gesture gesture_;
   bool capturing_ = false;
   bool wheelDuringGesture_ = false;

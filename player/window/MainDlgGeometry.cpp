@@ -1,6 +1,7 @@
 // The main window's geometry: video area and window rectangle, the sizing rule, zoom and steps,
 // the bars and panes, and moving and sizing the borderless window with snapping.
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include "common/controls/LayoutCtrl.h"
@@ -225,6 +226,21 @@ void CMainDlg::TrackMoveSize(const QPoint& global) {
   if (s == kBottom || s == kBottomLeft || s == kBottomRight) r.bottom += dy;
   if (!global_.fullScreen) AdjustSizingRect(r, Config().window.ratio.fixed, false, s);
   SetWindowRect(r);
+}
+
+// With the window manager's frame the manager moves the window; the snap follows when that move
+// settles. Our own borderless moves snap as they go.
+void CMainDlg::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (inSizeMove_ || !Config().window.show.frame || !NormalState()) return;
+  if (!frameSnapper_) {
+    frameSnapper_ = new CMoveSnapper(*this, [this] {
+      const auto& c = Config();
+      return CMoveSnapper::Switches{c.window.snap.screen, c.window.snap.window, c.operation.snapScreen,
+                                    c.operation.snapWindow};
+    });
+  }
+  frameSnapper_->OnMoved();
 }
 
 void CMainDlg::EndMoveSize() {

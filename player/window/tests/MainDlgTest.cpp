@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -159,6 +162,26 @@ TEST(FilterPageDlg, ShowsTheRowsAsPlainText) {
   ASSERT_EQ(page.Rows().topLevelItemCount(), 2);
   EXPECT_EQ(page.Rows().topLevelItem(0)->text(1), QStringLiteral("<b>x</b>"));
   EXPECT_EQ(page.Rows().topLevelItem(1)->text(0), QStringLiteral("初期バッファ"));
+}
+
+TEST_F(MainDlgFixture, FramedWindowSnapsWhenTheManagersMoveSettles) {
+  global.config.window.show.frame = true;
+  global.config.window.snap.screen = true;
+  dialog.show();
+  dialog.move(100, 100);
+  QApplication::processEvents();
+  ASSERT_NE(dialog.FrameSnapper(), nullptr);
+  CMoveSnapper& snapper = *dialog.FrameSnapper();
+  snapper.leftButtonHeld = [] { return false; };
+  snapper.Settle();  // a move of the program's own: no snap
+  EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(100, 100));
+  snapper.leftButtonHeld = [] { return true; };
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  dialog.move(work.left() + 7, 100);
+  QApplication::processEvents();
+  snapper.leftButtonHeld = [] { return false; };
+  snapper.Settle();
+  EXPECT_EQ(dialog.frameGeometry().left(), work.left());
 }
 
 }  // namespace
