@@ -50,8 +50,10 @@ bool KeepAwake::Inhibit() {
       inhibited_ = true;
       return true;
     }
-    // No such service: the other path will not answer either.
-    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")) break;
+    // No such service, or one that does not answer: the other path will not do better.
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+      break;
   }
   return false;
 }

@@ -204,6 +204,30 @@ TEST(KeepAwake, InhibitsOnceUntilReleased) {
   QDBusConnection::disconnectFromBus(QStringLiteral("awake"));
 }
 
+TEST(KeepAwake, OlderSessionsAnswerOnTheShortPath) {
+  App();
+  qvl::testing::PrivateBus daemon;
+  FakeService saver(AddressOf(daemon), QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
+                    QStringLiteral("org.freedesktop.ScreenSaver"), [](const QDBusMessage& call) {
+                      return call.member() == QLatin1String("Inhibit") ? QVariantList{7u} : QVariantList{};
+                    });
+  saver.start();
+  ASSERT_TRUE(saver.WaitReady());
+  QDBusConnection bus = QDBusConnection::connectToBus(AddressOf(daemon), QStringLiteral("older"));
+  {
+    KeepAwake awake(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"), bus, "");
+    EXPECT_TRUE(awake.Poke());
+    EXPECT_EQ(awake.Cookie(), 7u);
+  }
+  const auto calls = saver.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].first, QStringLiteral("UnInhibit"));
+  EXPECT_EQ(calls[1].second, QVariantList{7u});
+  saver.quit();
+  saver.wait();
+  QDBusConnection::disconnectFromBus(QStringLiteral("older"));
+}
+
 TEST(KeepAwake, NoServiceAndNoDisplayIsAQuietFailure) {
   App();
   qvl::testing::PrivateBus daemon;
