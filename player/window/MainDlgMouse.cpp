@@ -64,9 +64,9 @@ void CMainDlg::OnLButtonDown(const QPoint& point) {
   }
   if (!NormalState()) return;
   if (c.window.show.frame && windowHandle() && !(windowFlags() & Qt::FramelessWindowHint)) {
-    // With the window manager's frame, it moves the window (and snaps as it likes).
-    windowHandle()->startSystemMove();
-    return;
+    // With the window manager's frame, it moves the window; the snap follows when it settles. A
+    // manager that cannot move it (or none at all) leaves the move to us.
+    if (windowHandle()->startSystemMove()) return;
   }
   BeginMove(global);
 }
