@@ -243,8 +243,11 @@ bool DSPlayer::getFilters(std::vector<GraphManager::FilterEntry>& filters) {
     });
   });
 }
-bool DSPlayer::showFilterProperty(std::size_t index) {
-  return withBuilder([&](IBaseBuilder& b) { return b.showFilterProperty(index); });
+bool DSPlayer::showFilterProperty(std::size_t index, const std::function<void(const FilterPage& page)>& frame) {
+  FilterPage page;
+  if (!withBuilder([&](IBaseBuilder& b) { return b.getFilterPage(index, page); })) return false;
+  if (frame) frame(page);
+  return true;
 }
 
 }  // namespace dsp

@@ -540,6 +540,7 @@ void CMainDlg::StopKeepAwake() {
   if (keepAwakeTimer_) killTimer(keepAwakeTimer_);
   keepAwakeTimer_ = 0;
   keepAwakeRunning = false;
+  if (allowIdle) allowIdle();
 }
 
 void CMainDlg::dragEnterEvent(QDragEnterEvent* e) {

@@ -15,6 +15,8 @@
 #include "player/settings/WindowSize.h"
 #include "player/settings/WindowZoom.h"
 #include "common/utl/ProcessManager.h"
+#include "common/controls/DesktopSnap.h"
+#include "common/controls/MoveSnapper.h"
 #include "common/utl/WindowSnap.h"
 #include "player/window/PlayerEngine.h"
 #include "player/window/StatusValues.h"
@@ -153,9 +155,13 @@ public:
   std::function<void(bool bar, bool edit)> showBoardBar;
   // Keeps the display and the system awake once more (repeated while playing).
   std::function<void()> keepAwake;
+  // The display and the system may go idle again (playback ended or paused, option off).
+  std::function<void()> allowIdle;
   std::function<void(bool relayCheck)> stopChannel;
   // The priority as a nice value; tests look here.
   std::function<bool(int nice)> setNice;
+  // Shows a filter's property page; empty: the modal page window. Tests look here.
+  std::function<void(const dsp::FilterPage& page)> filterPageFrame;
   // Called once the window has closed.
   std::function<void()> onClosed;
 
@@ -174,6 +180,7 @@ public:
   CFrameDlg* Frame() const { return frame_; }
   CStatusDlg* StatusBar() const { return status_; }
   CSubpaneDlg* Subpane() const { return subpane_; }
+  CMoveSnapper* FrameSnapper() const { return frameSnapper_; }
   const utl::Gesture& GestureState() const { return gesture_; }
   std::wstring GestureText() const { return gestureText_; }
   bool Closed() const { return closed_; }
@@ -191,6 +198,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -269,6 +277,8 @@ private:
   std::unique_ptr<CThreadDlg> threadDlg_;
   std::vector<std::wstring> boardLinks_;  // the links as the board menu last listed them
   utl::WindowSnap snap_;
+  CDesktopSnap desktop_;  // the other windows' frames, read as a move begins
+  CMoveSnapper* frameSnapper_ = nullptr;  // moves by the window manager's frame
   utl::Gesture gesture_;
   bool capturing_ = false;
   bool wheelDuringGesture_ = false;

@@ -18,6 +18,7 @@
 #include "common/utl/ProgramUtility.h"
 #include "player/window/WindowFrame.h"
 #include "player/window/BoxDlg.h"
+#include "player/window/FilterPageDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
 #include "player/window/SeekDlg.h"
@@ -127,6 +128,16 @@ void CMainDlg::RegisterCommands() {
     if (NormalState() && i < sizeEntries_.size()) SetVideoAreaSize(sizeEntries_[i].width, sizeEntries_[i].height);
   });
   on.On(32940, [this] { Zoom100(); });
+  on.OnRange(50300, 50399, [this](int id) {
+    if (!engine_.showFilterProperty) return;
+    engine_.showFilterProperty(static_cast<std::size_t>(id - 50300), [this](const dsp::FilterPage& page) {
+      if (filterPageFrame) {
+        filterPageFrame(page);
+      } else {
+        CFilterPageDlg(page, this).exec();
+      }
+    });
+  });
   // Aspect.
   on.On(32850, [this] { SetAspectChoice(0); });
   on.On(32853, [this] { SetAspectChoice(1); });

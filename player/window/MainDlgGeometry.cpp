@@ -1,6 +1,7 @@
 // The main window's geometry: video area and window rectangle, the sizing rule, zoom and steps,
 // the bars and panes, and moving and sizing the borderless window with snapping.
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include "common/controls/LayoutCtrl.h"
@@ -186,27 +187,7 @@ void CMainDlg::LayoutPanes() {
 
 // ---- Borderless moving and sizing ----
 
-utl::WindowSnap::Environment CMainDlg::SnapEnvironment() const {
-  utl::WindowSnap::Environment env;
-  env.monitorOf = [](const qvl::RECT& r, utl::WindowSnap::Monitor& out) {
-    const QRect probe(r.left, r.top, r.Width(), r.Height());
-    QScreen* best = QGuiApplication::primaryScreen();
-    int bestArea = 0;
-    for (QScreen* s : QGuiApplication::screens()) {
-      const QRect i = s->geometry().intersected(probe);
-      if (i.width() * i.height() > bestArea) {
-        bestArea = i.width() * i.height();
-        best = s;
-      }
-    }
-    if (!best) return false;
-    out.monitor = ToRect(best->geometry());
-    out.work = ToRect(best->availableGeometry());
-    return true;
-  };
-  env.windowFrameAt = [this](const qvl::POINT& p, qvl::RECT& frame) { return utl::WindowFrameAt(p, this, frame); };
-  return env;
-}
+utl::WindowSnap::Environment CMainDlg::SnapEnvironment() const { return desktop_.Environment(); }
 
 void CMainDlg::BeginMove(const QPoint& global) {
   inSizeMove_ = true;
@@ -214,6 +195,7 @@ void CMainDlg::BeginMove(const QPoint& global) {
   pressGlobal_ = global;
   pressRect_ = ToRect(frameGeometry());
   snap_.BeginMove(pressRect_, utl::GetWindowFrameRect(*this), {global.x(), global.y()});
+  desktop_.BeginMove(*this);
 }
 
 void CMainDlg::BeginSize(int side, const QPoint& global) {
@@ -245,6 +227,21 @@ void CMainDlg::TrackMoveSize(const QPoint& global) {
   if (s == kBottom || s == kBottomLeft || s == kBottomRight) r.bottom += dy;
   if (!global_.fullScreen) AdjustSizingRect(r, Config().window.ratio.fixed, false, s);
   SetWindowRect(r);
+}
+
+// With the window manager's frame the manager moves the window; the snap follows when that move
+// settles. Our own borderless moves snap as they go.
+void CMainDlg::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (inSizeMove_ || !Config().window.show.frame || !NormalState()) return;
+  if (!frameSnapper_) {
+    frameSnapper_ = new CMoveSnapper(*this, [this] {
+      const auto& c = Config();
+      return CMoveSnapper::Switches{c.window.snap.screen, c.window.snap.window, c.operation.snapScreen,
+                                    c.operation.snapWindow};
+    });
+  }
+  frameSnapper_->OnMoved();
 }
 
 void CMainDlg::EndMoveSize() {

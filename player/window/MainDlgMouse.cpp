@@ -65,9 +65,9 @@ void CMainDlg::OnLButtonDown(const QPoint& point) {
   }
   if (!NormalState()) return;
   if (c.window.show.frame && windowHandle() && !(windowFlags() & Qt::FramelessWindowHint)) {
-    // With the window manager's frame, it moves the window (and snaps as it likes).
-    windowHandle()->startSystemMove();
-    return;
+    // With the window manager's frame, it moves the window; the snap follows when it settles. A
+    // manager that cannot move it (or none at all) leaves the move to us.
+    if (windowHandle()->startSystemMove()) return;
   }
   BeginMove(global);
 }
@@ -343,6 +343,14 @@ QMenu* CMainDlg::BuildContextMenu() {
     MenuItemSpec item{static_cast<int>(50200 + i), text};
     item.checked = c.window.aspect == static_cast<int>(2 + i);
     aspects.push_back(item);
+  }
+  std::vector<std::pair<std::wstring, bool>> graphFilters;
+  if (engine_.getFilters && engine_.getFilters(graphFilters)) {
+    for (std::size_t i = 0; i < graphFilters.size() && i < 100; ++i) {
+      MenuItemSpec item{static_cast<int>(50300 + i), qvl::ui::MenuText(graphFilters[i].first).toStdWString()};
+      item.enabled = graphFilters[i].second;
+      filters.push_back(item);
+    }
   }
   insertBefore(player_menu::kZoomPlaceholder, zooms);
   insertBefore(player_menu::kSizePlaceholder, sizes);

@@ -14,11 +14,13 @@
 
 #include "board/views/ViewSchemeHandler.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/system/KeepAwake.h"
 #include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
 #include "common/utl/Mlang.h"
 #include "common/utl/ProgramUtility.h"
+#include "player/window/DesktopWiring.h"
 #include "player/window/MainDlg.h"
 #include "player/window/OptionsWiring.h"
 #include "player/window/PlayerWiring.h"
@@ -54,8 +56,12 @@ int main(int argc, char** argv) {
   global.programFolder = qvl::file::ProgramFolder::Find("QVLPlayer");
 
   PlayerServices services(global);
+  qvl::system::KeepAwake awake(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"));
   CMainDlg dialog(global, fileImage, {});
-  dialog.SetEngine(MakePlayerEngine(services, dialog));
+  PlayerEngine engine = MakePlayerEngine(services, dialog);
+  BindFilterPages(*services.player, engine);
+  dialog.SetEngine(std::move(engine));
+  WireKeepAwake(awake, dialog);
   WirePlayerWindow(global, fileImage, services, dialog);
   WireOptions(global, fileImage, services, dialog);
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.close(); });
