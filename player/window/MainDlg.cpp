@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
@@ -57,8 +58,9 @@ CMainDlg::CMainDlg(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Player
   resize(640, 480);
   // The thread view draws through OpenGL; a window made for raster drawing would be re-made
   // when it first appears, and the video's native surface does not survive that. A hidden GL
-  // child makes the window GL-capable from its creation on.
-  (new QOpenGLWidget(this))->hide();
+  // child makes the window GL-capable from its creation on (where GL can be had at all: a
+  // platform without it would fail at the first flush).
+  if (QOpenGLContext probe; probe.create()) (new QOpenGLWidget(this))->hide();
   RegisterCommands();
   RegisterBoardCommands();
   qApp->installEventFilter(this);
