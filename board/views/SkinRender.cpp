@@ -30,10 +30,38 @@ std::wstring WrapResDiv(const std::wstring& html, const bbs::ResInfo& res) {
   return L"<div id=\"res:" + res.number + L"\">" + html + L"</div>";
 }
 
+namespace {
+
+const std::wstring& ResTemplate(const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly) {
+  return newly && res.isNew ? texts.resNew : texts.res;
+}
+
+}  // namespace
+
+void AppendResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly,
+                   std::wstring& out) {
+  out += L"<div id=\"res:";
+  out += res.number;
+  out += L"\">";
+  const std::size_t start = out.size();
+  try {
+    skin.ExpandResTo(ResTemplate(res, texts, newly), res, out);
+  } catch (...) {
+    out.resize(start);  // a failed expansion is an empty res, as RenderResTemplate gives
+  }
+  out += L"</div>\r\n";
+}
+
+std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly) {
+  return bbs::BBSSkin::SizeHint(ResTemplate(res, texts, newly), res) + res.number.size() + 24;
+}
+
 std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts,
                            bool newly) {
-  const std::wstring& templ = newly && res.isNew ? texts.resNew : texts.res;
-  return WrapResDiv(RenderResTemplate(skin, templ, res), res) + L"\r\n";
+  std::wstring out;
+  out.reserve(ResHtmlSizeHint(res, texts, newly));
+  AppendResHtml(skin, res, texts, newly, out);
+  return out;
 }
 
 std::wstring ToHtmlColour(sl::COLORREF colour) {
