@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "recorder/channels/ChannelList.h"
@@ -42,12 +42,25 @@ void ReplaceAll(std::wstring& text, std::wstring_view entity, wchar_t c) {
 
 // Positions of the items by hash of name and ID, with the items they were taken from: valid
 // while the list holds the very same items in the same places and no name or ID was written
-// in place since.
+// in place since. The positions sit in one flat open-addressed table, so a list copy that
+// merges next copies one array rather than a node per channel.
 struct CChannelList::NameIdIndex {
-  std::unordered_multimap<std::size_t, std::size_t> byKey;
+  static constexpr std::size_t kEmpty = SIZE_MAX;
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t position = kEmpty;
+  };
+  std::vector<Slot> slots;  // a power of two in size, at most half full
+  std::size_t used = 0;
   std::vector<std::weak_ptr<const CItem>> items;  // weak: keeps the addresses from being reused
   std::uint64_t textsVersion = 0;
 
+  explicit NameIdIndex(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < expected * 2) size *= 2;
+    slots.resize(size);
+    items.reserve(expected);
+  }
   bool IsFor(const std::vector<ItemPtr>& current, std::uint64_t version) const {
     if (textsVersion != version || items.size() != current.size()) return false;
     for (std::size_t j = 0; j < current.size(); ++j)
@@ -55,8 +68,35 @@ struct CChannelList::NameIdIndex {
     return true;
   }
   void Add(std::size_t hash, const ItemPtr& item) {
-    byKey.emplace(hash, items.size());
+    if ((used + 1) * 2 > slots.size()) Grow();
+    Place(hash, items.size());
     items.push_back(item);
+  }
+  // Calls f with every position stored under hash.
+  template <class F>
+  void ForEach(std::size_t hash, F&& f) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Home(hash, mask); slots[i].position != kEmpty; i = (i + 1) & mask)
+      if (slots[i].hash == hash) f(slots[i].position);
+  }
+
+ private:
+  static std::size_t Home(std::size_t hash, std::size_t mask) {
+    return (hash ^ (hash >> 29) ^ (hash >> 47)) & mask;
+  }
+  void Place(std::size_t hash, std::size_t position) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = Home(hash, mask);
+    while (slots[i].position != kEmpty) i = (i + 1) & mask;
+    slots[i] = {hash, position};
+    ++used;
+  }
+  void Grow() {
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    used = 0;
+    for (const Slot& slot : old)
+      if (slot.position != kEmpty) Place(slot.hash, slot.position);
   }
 };
 
@@ -140,9 +180,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     // Items by hash of name and ID: the same first match as a search from the start, without
     // comparing every line against every channel. Kept from the last merge when still valid.
     if (!nameIdIndex_ || !nameIdIndex_->IsFor(items_, textsVersion_)) {
-      auto fresh = std::make_shared<NameIdIndex>();
-      fresh->byKey.reserve(items_.size() + 1024);
-      fresh->items.reserve(items_.size() + 1024);
+      auto fresh = std::make_shared<NameIdIndex>(items_.size() + 1024);
       for (const ItemPtr& p : items_) fresh->Add(HashNameId(p->texts[kTextName], p->texts[kTextId]), p);
       fresh->textsVersion = textsVersion_;
       nameIdIndex_ = std::move(fresh);
@@ -150,17 +188,15 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       nameIdIndex_ = std::make_shared<NameIdIndex>(*nameIdIndex_);
     }
     NameIdIndex& index = *nameIdIndex_;
-    auto& byKey = index.byKey;
     auto findFirst = [&](std::size_t hash, const CItem& item) -> std::size_t {
       std::size_t best = items_.size();
-      auto [from, to] = byKey.equal_range(hash);
-      for (auto it = from; it != to; ++it) {
-        const CItem& other = *items_[it->second];
-        if (it->second < best && other.texts[kTextName] == item.texts[kTextName] &&
+      index.ForEach(hash, [&](std::size_t at) {
+        const CItem& other = *items_[at];
+        if (at < best && other.texts[kTextName] == item.texts[kTextName] &&
             other.texts[kTextId] == item.texts[kTextId]) {
-          best = it->second;
+          best = at;
         }
-      }
+      });
       return best;
     };
 
