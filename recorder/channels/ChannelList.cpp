@@ -302,12 +302,17 @@ bool CChannelList::GetItem(int i, CItem* out) const {
   return true;
 }
 
+// A missing mark is a write the merge's index depends on (see textsVersion_).
 void CChannelList::SetMissing(int i, bool value) {
-  WriteAt(i, [&](CItem& it) { it.missing = value; });
+  WriteAt(i, [&](CItem& it) {
+    it.missing = value;
+    if (value) ++textsVersion_;
+  });
 }
 
 void CChannelList::SetMissingAll(bool value) {
   Guard g(mutex_);
+  if (value) ++textsVersion_;
   for (ItemPtr& p : items_)
     if (p->missing != value) Own(p).missing = value;
 }

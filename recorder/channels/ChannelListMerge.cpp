@@ -27,6 +27,8 @@ std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
   return h(name) * 31 + h(id);
 }
 
+std::size_t HashUrl(std::wstring_view url) { return std::hash<std::wstring_view>{}(url); }
+
 // Replaces every occurrence of entity by c. Searching on from the replaced character gives the
 // same text as searching again from the start: only "&amp;" yields a character ("&") that can
 // begin a new occurrence, and only right where it stands.
@@ -53,6 +55,7 @@ struct CChannelList::NameIdIndex {
   std::vector<Slot> slots;  // a power of two in size, at most half full
   std::size_t used = 0;
   std::vector<std::weak_ptr<const CItem>> items;  // weak: keeps the addresses from being reused
+  std::vector<std::size_t> ypHashes;               // hash of each position's YP URL
   std::uint64_t textsVersion = 0;
 
   explicit NameIdIndex(std::size_t expected) {
@@ -60,6 +63,7 @@ struct CChannelList::NameIdIndex {
     while (size < expected * 2) size *= 2;
     slots.resize(size);
     items.reserve(expected);
+    ypHashes.reserve(expected);
   }
   bool IsFor(const std::vector<ItemPtr>& current, std::uint64_t version) const {
     if (textsVersion != version || items.size() != current.size()) return false;
@@ -67,10 +71,11 @@ struct CChannelList::NameIdIndex {
       if (items[j].owner_before(current[j]) || current[j].owner_before(items[j])) return false;
     return true;
   }
-  void Add(std::size_t hash, const ItemPtr& item) {
+  void Add(std::size_t hash, std::size_t ypHash, const ItemPtr& item) {
     if ((used + 1) * 2 > slots.size()) Grow();
     Place(hash, items.size());
     items.push_back(item);
+    ypHashes.push_back(ypHash);
   }
   // Calls f with every position stored under hash.
   template <class F>
@@ -168,9 +173,17 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   const int endedThreshold = settings->RefreshDropDrop();
 
   // This YP's items, by position: the ones the body does not list any more are aged below.
+  // While the index is valid no item carries a missing mark (setting one counts as a write the
+  // index depends on) and it knows every position's YP, so the items need not be visited.
   const std::wstring_view url(ypUrl);
+  const std::size_t urlHash = HashUrl(url);
+  const bool indexValid = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_);
   std::vector<char> listedBefore(items_.size());
   for (std::size_t j = 0; j < items_.size(); ++j) {
+    if (indexValid) {
+      listedBefore[j] = nameIdIndex_->ypHashes[j] == urlHash && items_[j]->ypUrl == url;
+      continue;
+    }
     listedBefore[j] = items_[j]->ypUrl == url;
     if (items_[j]->missing) Own(items_[j]).missing = false;
   }
@@ -179,9 +192,10 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   try {
     // Items by hash of name and ID: the same first match as a search from the start, without
     // comparing every line against every channel. Kept from the last merge when still valid.
-    if (!nameIdIndex_ || !nameIdIndex_->IsFor(items_, textsVersion_)) {
+    if (!indexValid) {
       auto fresh = std::make_shared<NameIdIndex>(items_.size() + 1024);
-      for (const ItemPtr& p : items_) fresh->Add(HashNameId(p->texts[kTextName], p->texts[kTextId]), p);
+      for (const ItemPtr& p : items_)
+        fresh->Add(HashNameId(p->texts[kTextName], p->texts[kTextId]), HashUrl(p->ypUrl), p);
       fresh->textsVersion = textsVersion_;
       nameIdIndex_ = std::move(fresh);
     } else if (nameIdIndex_.use_count() > 1) {
@@ -222,10 +236,11 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         item->hasRelays = old.hasRelays;
         items_[at] = std::move(item);
         index.items[at] = items_[at];  // same name and ID, so the same hash
+        index.ypHashes[at] = urlHash;
         if (at < listedBefore.size()) listedBefore[at] = false;
       } else {
         items_.push_back(std::move(item));
-        index.Add(hash, items_.back());
+        index.Add(hash, urlHash, items_.back());
       }
     }
   } catch (const std::bad_alloc&) {

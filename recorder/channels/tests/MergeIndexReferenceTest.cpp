@@ -102,4 +102,22 @@ TEST(MergeIndexReference, LargeBodiesGrowTheIndex) {
   }
 }
 
+// A kept index skips visiting the items, so marks set in place between merges must still go.
+TEST(MergeIndexReference, MissingMarksSetBetweenMergesAreCleared) {
+  MemoryChannelSettings settings;
+  CChannelList list;
+  const std::vector<ModelChannel> a = {{L"a", Id(1), L"1", L""}};
+  const std::vector<ModelChannel> b = {{L"b", Id(2), L"2", L""}};
+  Merge(list, L"http://a.example/", a, settings);
+  Merge(list, L"http://b.example/", b, settings);  // the index is kept from here on
+  list.SetMissing(0, true);
+  Merge(list, L"http://b.example/", b, settings);
+  EXPECT_FALSE(list.GetMissing(0)) << "a channel of another YP";
+  list.SetMissingAll(true);
+  Merge(list, L"http://b.example/", b, settings);
+  EXPECT_FALSE(list.GetMissing(0));
+  EXPECT_FALSE(list.GetMissing(1));
+  EXPECT_EQ(list.GetCount(), 2);
+}
+
 }  // namespace merge_index_reference_test
