@@ -18,14 +18,6 @@ std::wstring RenderSkinHeader(const bbs::BBSSkin& skin, const std::wstring& temp
   }
 }
 
-std::wstring RenderResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res) {
-  try {
-    return skin.ExpandRes(templ, res);
-  } catch (...) {
-    return {};
-  }
-}
-
 std::wstring WrapResDiv(const std::wstring& html, const bbs::ResInfo& res) {
   return L"<div id=\"res:" + res.number + L"\">" + html + L"</div>";
 }
@@ -38,17 +30,22 @@ const std::wstring& ResTemplate(const bbs::ResInfo& res, const utl::ThreadSkin& 
 
 }  // namespace
 
+void AppendResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res,
+                       std::wstring& out) {
+  const std::size_t start = out.size();
+  try {
+    skin.ExpandResTo(templ, res, out);
+  } catch (...) {
+    out.resize(start);  // a failed expansion leaves the res empty
+  }
+}
+
 void AppendResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly,
                    std::wstring& out) {
   out += L"<div id=\"res:";
   out += res.number;
   out += L"\">";
-  const std::size_t start = out.size();
-  try {
-    skin.ExpandResTo(ResTemplate(res, texts, newly), res, out);
-  } catch (...) {
-    out.resize(start);  // a failed expansion is an empty res, as RenderResTemplate gives
-  }
+  AppendResTemplate(skin, ResTemplate(res, texts, newly), res, out);
   out += L"</div>\r\n";
 }
 

@@ -18,7 +18,9 @@ struct ThreadSkin;
 // else is ever written into a page as markup.
 
 std::wstring RenderSkinHeader(const bbs::BBSSkin& skin, const std::wstring& templ);
-std::wstring RenderResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res);
+// A res through a template, appended to out; a failed expansion appends nothing.
+void AppendResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res,
+                       std::wstring& out);
 // The new-response template for a new response when `newly` is set, in its res: element.
 std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts,
                            bool newly);
