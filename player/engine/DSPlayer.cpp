@@ -114,6 +114,14 @@ bool DSPlayer::stop() {
   return InterruptJoin(buildThread, kJoinWait);
 }
 
+bool DSPlayer::release() {
+  if (!stop()) return false;
+  std::lock_guard lock(playerLock);
+  builder.reset();
+  window = {};
+  return true;
+}
+
 void DSPlayer::stopAsync() {
   std::lock_guard guard(threadLock);
   if (stopThread.joinable()) {

@@ -38,6 +38,8 @@ class DSPlayer : public utl::Logger {
   bool init(const PlayerWindow& window, const std::wstring& url, const BuildConfig& config);
   void start();
   bool stop();
+  // Stops and lets go of the builder and the window, for a window that is about to go.
+  bool release();
   void stopAsync();
 
   bool isPlaying();

@@ -82,7 +82,6 @@ int main(int argc, char** argv) {
   dialog.show();
   application.exec();
   // The engine goes before the window: its video output lives in the window's video frame.
-  services.player->stop();
-  services.player.reset();
+  services.player->release();
   return 0;
 }
