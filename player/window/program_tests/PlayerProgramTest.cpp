@@ -87,7 +87,7 @@ protected:
     std::ofstream(dir_ / "QVLPlayer.xml")
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
            "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
-        << "\" bottom=\"" << kTop + kHeight << "\"/><window.ratio play=\"false\"/></root>\n";
+        << "\" bottom=\"" << kTop + kHeight << "\"/><window><ratio play=\"false\"/></window></root>\n";
   }
   void TearDown() override {
     if (pid_ > 0) {
