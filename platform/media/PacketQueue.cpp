@@ -59,17 +59,27 @@ bool PacketQueue::PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds t
 
 namespace {
 constexpr std::size_t kMaxSpare = 4096;
-constexpr std::size_t kMaxSpareBytes = 1u << 20;  // per packet
+constexpr std::size_t kMaxSpareBytes = 1u << 20;    // per packet
+constexpr std::size_t kMaxSpareTotal = 16u << 20;   // all spares of a queue
 }  // namespace
 
 struct PacketQueue::Spares {
   std::mutex lock;
   std::vector<PacketPtr> list;
+  std::size_t bytes = 0;  // room of the packets in list
+  // Under the lock; a packet that does not fit is freed by the caller.
+  bool Keep(PacketPtr& packet) {
+    const std::size_t room = packet->data.capacity();
+    if (list.size() >= kMaxSpare || room > kMaxSpareBytes || bytes + room > kMaxSpareTotal) return false;
+    bytes += room;
+    list.push_back(std::move(packet));
+    return true;
+  }
   void Put(PacketPtr packet) {
-    if (!packet || packet->data.capacity() > kMaxSpareBytes) return;
+    if (!packet) return;
     packet->Unshow();
     std::lock_guard guard(lock);
-    if (list.size() < kMaxSpare) list.push_back(std::move(packet));
+    Keep(packet);
   }
 };
 
@@ -84,8 +94,7 @@ void PacketQueue::Recycle(std::deque<PacketPtr>& done) {
   {
     std::lock_guard guard(spares_->lock);
     for (PacketPtr& packet : done) {
-      if (!packet || spares_->list.size() >= kMaxSpare || packet->data.capacity() > kMaxSpareBytes) continue;
-      spares_->list.push_back(std::move(packet));
+      if (packet) spares_->Keep(packet);
     }
   }
   done.clear();
@@ -105,6 +114,7 @@ PacketPtr PacketQueue::Fresh() {
   if (producerSpare_.empty()) {
     std::lock_guard guard(spares_->lock);
     producerSpare_.swap(spares_->list);
+    spares_->bytes = 0;
   }
   if (producerSpare_.empty()) return std::make_unique<Packet>();
   PacketPtr packet = std::move(producerSpare_.back());
