@@ -8,7 +8,10 @@ namespace qvl::media {
 
 namespace {
 // Bytes kept behind the position when the cache moves on, for a scan that steps back a little.
+// A growing input may not give them again (a live download drops what was read), so more of
+// it is kept.
 constexpr std::int64_t kKeepBehind = 64 << 10;
+constexpr std::int64_t kKeepBehindGrowing = 1 << 20;
 // A body at least this long that is not cached yet is read straight into its destination.
 constexpr std::int64_t kDirectRead = 64 << 10;
 // Cache buffers alive at most (the one in use and those lent downstream) before bodies are
@@ -76,12 +79,13 @@ bool SplitterFile::Ensure(std::int64_t pos, std::int64_t length) {
   std::int64_t from = 0, to = 0;
   std::size_t kept = 0;
   if (pos >= cacheStart_ && pos <= cacheEnd && !cache_->empty()) {
-    // Reading on: append the next chunk. Once the window would outgrow two chunks, only what
-    // lies a little behind the position is kept; the rest is let go. Nothing is moved for
-    // most chunks, and never more than the kept bytes.
+    // Reading on: append the next chunk. Once the window would outgrow two chunks and what is
+    // kept behind, only what lies behind the position is kept; the rest is let go. Nothing is
+    // moved for most chunks, and never more than the kept bytes.
     to = std::min(length_, std::max(pos + length, cacheEnd + chunk));
     from = cacheStart_;
-    if (lent || to - from > 2 * chunk) from = std::max(cacheStart_, pos - kKeepBehind);
+    const std::int64_t behind = streaming_ ? kKeepBehindGrowing : kKeepBehind;
+    if (lent || to - from > 2 * chunk + behind) from = std::max(cacheStart_, pos - behind);
     kept = static_cast<std::size_t>(cacheEnd - from);
   } else if (pos < cacheStart_) {
     // Stepping back: the window ends where this read ends, so the steps before it hit.

@@ -15,12 +15,16 @@ namespace splitter_file_test {
 class BytesReader : public AsyncReader {
  public:
   BytesReader(std::vector<std::uint8_t> bytes, bool growing) : bytes_(std::move(bytes)), growing_(growing) {}
+  // A live download drops what was read: reading behind the furthest read fails.
+  bool consuming = false;
   HResult Request(const SamplePtr&, std::uintptr_t) override { return kNotImpl; }
   HResult WaitForNext(std::chrono::milliseconds, SamplePtr&, std::uintptr_t&) override { return kTimeout; }
   HResult SyncReadAligned(const SamplePtr&) override { return kNotImpl; }
   HResult SyncRead(std::int64_t position, std::int32_t length, std::uint8_t* buffer) override {
     ++reads;
     if (position < 0 || length < 0 || position + length > static_cast<std::int64_t>(bytes_.size())) return kFalse;
+    if (consuming && position < furthest_) return kFalse;
+    furthest_ = std::max(furthest_, position + length);
     std::memcpy(buffer, bytes_.data() + position, static_cast<std::size_t>(length));
     return kOk;
   }
@@ -36,6 +40,7 @@ class BytesReader : public AsyncReader {
  private:
   std::vector<std::uint8_t> bytes_;
   bool growing_;
+  std::int64_t furthest_ = 0;
 };
 
 std::vector<std::uint8_t> Pattern(std::size_t size) {
@@ -161,6 +166,19 @@ TEST(SplitterFileTest, AGrowingInputLendsOnlyLargeBodies) {
   Lent beyond{file.GetPos(), 600000, nullptr, nullptr};
   EXPECT_FALSE(file.Lend(beyond.length, beyond.data, beyond.keep));
   EXPECT_EQ(file.GetPos(), 102000);
+}
+
+TEST(SplitterFileTest, ALiveDownloadKeepsEnoughBehindForAResynchronisation) {
+  // The download gives nothing twice; a scan that steps back most of a megabyte still reads.
+  Opened opened(6u << 20, true, 1u << 20);
+  opened.reader->consuming = true;
+  auto& file = *opened.file;
+  std::vector<std::uint8_t> tag(1500);
+  while (file.GetPos() < (5 << 20)) ASSERT_EQ(file.ByteRead(tag.data(), 1500), kOk);
+  const std::int64_t back = file.GetPos() - 900000;
+  file.Seek(back);
+  ASSERT_EQ(file.ByteRead(tag.data(), 1500), kOk);
+  EXPECT_TRUE(std::equal(tag.begin(), tag.end(), opened.bytes.begin() + back));
 }
 
 TEST(SplitterFileTest, ReadsAcrossTheWindowInEveryDirection) {
