@@ -224,7 +224,7 @@ TEST(PacketQueueTest, LentPacketsComeBackOrOutliveTheirQueue) {
     EXPECT_GE(again->data.capacity(), 5000u);
     outliving = queue.Lend(std::move(again));
   }
-  // The queue is gone; the last holder frees the packet (the sanitizer builds watch this).
+  // The queue is gone; the last holder frees the packet itself.
   outliving->Resize(10)[0] = 1;
   outliving.reset();
 }
