@@ -12,7 +12,8 @@ namespace {
 // it is kept.
 constexpr std::int64_t kKeepBehind = 64 << 10;
 constexpr std::int64_t kKeepBehindGrowing = 1 << 20;
-// A body at least this long that is not cached yet is read straight into its destination.
+// A file's body at least this long that is not cached yet is read straight into its
+// destination.
 constexpr std::int64_t kDirectRead = 64 << 10;
 // Cache buffers alive at most (the one in use and those lent downstream) before bodies are
 // copied instead of lent: a stalled queue cannot pin more of the file than that.
@@ -120,6 +121,10 @@ bool SplitterFile::Lend(std::int64_t length, std::uint8_t*& data, std::shared_pt
   if (length <= 0 || length > INT32_MAX) return false;
   const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_->size());
   const bool cached = pos_ >= cacheStart_ && pos_ + length <= cacheEnd;
+  // Only a file is lent from: a growing input may not give its bytes again, so they go through
+  // the cache, and its window holds a few tags at a time: lending it would pin a buffer for
+  // every few tags.
+  if (!randomAccess_) return false;
   if (length >= kDirectRead && !cached) {
     // A large body gets a buffer of its own, read straight from the reader.
     if (largePool_.Outstanding() >= kLargeBudget) return false;
@@ -132,9 +137,6 @@ bool SplitterFile::Lend(std::int64_t length, std::uint8_t*& data, std::shared_pt
     keep = std::move(buffer);
     return true;
   }
-  // Only a file's cache is lent: a growing input's window holds a few tags at a time, and
-  // lending it would pin a buffer for every few tags.
-  if (!randomAccess_) return false;
   // Lending more of the buffer already lent adds nothing; lending another one (this one, not
   // lent yet, or the one the window would move to) counts against the budget.
   if (!(cached && cache_.use_count() > 1) && pool_.Outstanding() >= kLendBudget) return false;
@@ -151,7 +153,10 @@ HResult SplitterFile::ByteRead(std::uint8_t* data, std::int64_t length) {
   if (length == 0) return kOk;
   bitsLeft_ = 0;
   const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_->size());
-  if (length >= kDirectRead && !(pos_ >= cacheStart_ && pos_ + length <= cacheEnd)) {
+  // A growing input keeps its bytes in the cache for a scan that steps back (it may not give
+  // them again); only a very large body passes by it.
+  const std::int64_t direct = randomAccess_ ? kDirectRead : 4 * static_cast<std::int64_t>(chunk_) + 1;
+  if (length >= direct && !(pos_ >= cacheStart_ && pos_ + length <= cacheEnd)) {
     // A large body: what is cached is copied, the rest read straight into data.
     if (pos_ + length > length_) RefreshLength();
     if (pos_ + length > length_ || length > INT32_MAX) return kFalse;

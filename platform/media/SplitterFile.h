@@ -34,11 +34,11 @@ class SplitterFile {
 
   // kOk, or kFalse (nothing read, position kept) when the bytes are not there.
   HResult ByteRead(std::uint8_t* data, std::int64_t length);
-  // Instead of a copy into the caller's buffer: the next length bytes in a buffer kept alive by
-  // keep (where they lie in a file's cache, or a large body read into a pooled buffer of its
-  // own), and the position moves on. False (nothing done) when they are not lent: bytes not
-  // there, a small body of a growing input, or too much lent already; the caller then reads
-  // them with ByteRead.
+  // Instead of a copy into the caller's buffer: the next length bytes of a file in a buffer
+  // kept alive by keep (where they lie in the cache, or a large body read into a pooled buffer
+  // of its own), and the position moves on. False (nothing done) when they are not lent: a
+  // growing input, bytes not there, or too much lent already; the caller then reads them with
+  // ByteRead.
   bool Lend(std::int64_t length, std::uint8_t*& data, std::shared_ptr<void>& keep);
   // Up to 64 bits, big-endian; 0 past the available bytes (then Overrun() is set).
   std::uint64_t BitRead(int bits, bool peek = false);

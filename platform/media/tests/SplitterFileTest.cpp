@@ -148,23 +148,24 @@ TEST(SplitterFileTest, WhatIsLentIsBoundedAndComesBack) {
   EXPECT_TRUE(Matches(bytes, again));
 }
 
-TEST(SplitterFileTest, AGrowingInputLendsOnlyLargeBodies) {
+TEST(SplitterFileTest, AGrowingInputLendsNothing) {
+  // Its bytes stay in the cache for a scan that steps back: a live download gives them once.
   Opened opened(600000, true, 4096);
   const auto& bytes = opened.bytes;
   auto& file = *opened.file;
   ASSERT_TRUE(file.IsStreaming());
-  Lent small{0, 2000, nullptr, nullptr};
-  EXPECT_FALSE(file.Lend(small.length, small.data, small.keep));
-  EXPECT_EQ(file.GetPos(), 0);
-  std::vector<std::uint8_t> copy(2000);
-  ASSERT_EQ(file.ByteRead(copy.data(), 2000), kOk);
-  EXPECT_TRUE(std::equal(copy.begin(), copy.end(), bytes.begin()));
-  Lent large{2000, 100000, nullptr, nullptr};
-  ASSERT_TRUE(file.Lend(large.length, large.data, large.keep));
-  EXPECT_TRUE(Matches(bytes, large));
-  // Past what has arrived: nothing lent, nothing read, the position kept.
-  Lent beyond{file.GetPos(), 600000, nullptr, nullptr};
-  EXPECT_FALSE(file.Lend(beyond.length, beyond.data, beyond.keep));
+  for (const std::int64_t length : {2000, 100000}) {
+    const std::int64_t at = file.GetPos();
+    Lent one{at, length, nullptr, nullptr};
+    EXPECT_FALSE(file.Lend(one.length, one.data, one.keep)) << length;
+    EXPECT_EQ(file.GetPos(), at);
+    std::vector<std::uint8_t> copy(static_cast<std::size_t>(length));
+    ASSERT_EQ(file.ByteRead(copy.data(), length), kOk);
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), bytes.begin() + at)) << length;
+  }
+  // Past what has arrived: nothing read, the position kept.
+  std::vector<std::uint8_t> beyond(600000);
+  EXPECT_EQ(file.ByteRead(beyond.data(), 600000), kFalse);
   EXPECT_EQ(file.GetPos(), 102000);
 }
 
