@@ -64,8 +64,13 @@ struct Board {
     std::wstring defaultName;
     manager.GetDefaultName(defaultName);
     const bbs::BBSSkin renderer(sl::SkinConfig::ThreadDefaults(), defaultName);
-    std::wstring html = from == 0 ? renderer.ExpandHeader(skin.header) : std::wstring();
-    for (std::size_t i = from; i < all.size(); ++i) html += renderer.ExpandRes(skin.res, all[i]);
+    // As the thread view builds a chunk: the size reserved once, every res appended in place.
+    std::size_t size = from == 0 ? 2 * skin.header.size() : 0;
+    for (std::size_t i = from; i < all.size(); ++i) size += bbs::BBSSkin::SizeHint(skin.res, all[i]);
+    std::wstring html;
+    html.reserve(size);
+    if (from == 0) renderer.ExpandHeaderTo(skin.header, html);
+    for (std::size_t i = from; i < all.size(); ++i) renderer.ExpandResTo(skin.res, all[i], html);
     return html.size();
   }
 };

@@ -24,8 +24,22 @@ qvl::testing::YpServer& Yp() {
   return *yp;
 }
 
-// The recorder's YP fetch: GET with gzip, gunzip, UTF-8 to wide text.
+// The recorder's YP fetch: GET with gzip, gunzip, UTF-8 to wide text, one client reset for one YP
+// after another as the refresh cycle uses it.
 void BM_HttpGetClient(benchmark::State& state) {
+  const std::wstring url = qvl::text::FromUtf8(Yp().Url());
+  CHttpGetClient client(L"QvlBench/1.0", L"", 10000, true);
+  for (auto _ : state) {
+    client.Reset();
+    if (!client.Get(url)) state.SkipWithError("GET failed");
+    benchmark::DoNotOptimize(client.body.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (1 << 20));
+}
+BENCHMARK(BM_HttpGetClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with a new client per GET (the other callers' way): fresh buffers every time.
+void BM_HttpGetClientFresh(benchmark::State& state) {
   const std::wstring url = qvl::text::FromUtf8(Yp().Url());
   for (auto _ : state) {
     CHttpGetClient client(L"QvlBench/1.0", L"", 10000, true);
@@ -34,7 +48,7 @@ void BM_HttpGetClient(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (1 << 20));
 }
-BENCHMARK(BM_HttpGetClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HttpGetClientFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The HTTP layer and the gunzip helper alone, without the wide-text decoding.
 void BM_HttpRequestAndGunzip(benchmark::State& state) {
@@ -53,6 +67,17 @@ void BM_HttpRequestAndGunzip(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (1 << 20));
 }
 BENCHMARK(BM_HttpRequestAndGunzip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The UTF-8 to wide-text step of the fetch alone, on the same 1 MB body.
+void BM_DecodeBodyToWide(benchmark::State& state) {
+  const std::string body = qvl::testing::YpIndex::GeneratedBody(1 << 20, qvl::testing::YpIndex::LineEnd::CrLf);
+  for (auto _ : state) {
+    std::wstring text = qvl::text::FromUtf8(body);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (1 << 20));
+}
+BENCHMARK(BM_DecodeBodyToWide)->Unit(benchmark::kMillisecond);
 
 // The yardstick: `curl --compressed` on the same URL (its process start included).
 void BM_CurlCompressed(benchmark::State& state) {

@@ -2,7 +2,8 @@
 // its OpenGL window, at 1:1 and scaled 1.5 times with the bicubic resizer, against
 // "mpv --no-config --vo=gpu --hwdec=no" (with --gpu-sw=yes, or it refuses Mesa's software GL) playing the same file for the same time on the same
 // display. Reports CPU seconds per minute of video (decoding included, both sides) and dropped
-// frames. Needs an X server with OpenGL: run it as bench/video/run (Xvfb and Mesa) or on a desktop.
+// frames; mpv runs twice, with its own frame dropping and drawing every frame. Draw/ gives the
+// window's own cost of a frame (no decoding, no scheduler). Needs an X server with OpenGL: run it as bench/video/run (Xvfb and Mesa) or on a desktop.
 // QVL_BENCH_VIDEO_SECONDS (default 20) sizes the files.
 
 #include <benchmark/benchmark.h>
@@ -75,6 +76,21 @@ QApplication& App() {
   return *app;
 }
 
+// The video window over a frame widget of the scaled 16:9 size, shown, with the picture
+// filling it through the given resizer.
+std::shared_ptr<video::VideoWindow> OpenWindow(QWidget& frame, int height, double scale, int type) {
+  const int w = static_cast<int>(height * 16 / 9 * scale), h = static_cast<int>(height * scale);
+  frame.resize(w, h);
+  frame.show();
+  auto window = std::make_shared<video::VideoWindow>(&frame);
+  while (!window->Surface()->isExposed()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  window->SetAspectRatioMode(0);
+  window->SetResizerType(type);
+  const media::Rect dest{0, 0, w, h};
+  window->SetVideoPosition(nullptr, &dest);
+  return window;
+}
+
 // Decodes the file (every core, as mpv does) and hands each frame to the renderer at the
 // decoder's pace; the renderer holds it back until its time.
 void Feed(const std::filesystem::path& file, media::VideoRenderer& renderer, std::atomic<bool>& done) {
@@ -132,18 +148,9 @@ void Present(benchmark::State& state, int height, double scale) {
     return;
   }
   App();
-  const int width = height * 16 / 9;
-  const int w = static_cast<int>(width * scale), h = static_cast<int>(height * scale);
   for (auto _ : state) {
     QWidget frame;
-    frame.resize(w, h);
-    frame.show();
-    auto window = std::make_shared<video::VideoWindow>(&frame);
-    while (!window->Surface()->isExposed()) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    window->SetAspectRatioMode(0);
-    window->SetResizerType(6);  // bicubic
-    const media::Rect dest{0, 0, w, h};
-    window->SetVideoPosition(nullptr, &dest);
+    auto window = OpenWindow(frame, height, scale, 6);  // bicubic
     auto renderer = std::make_shared<media::VideoRenderer>(window);
     auto clock = std::make_shared<media::SystemClock>();
     renderer->SetSyncSource(clock);
@@ -154,8 +161,9 @@ void Present(benchmark::State& state, int height, double scale) {
     renderer->Pause();
     std::atomic<bool> done{false};
     std::thread feeder([&] { Feed(file, *renderer, done); });
-    media::FilterState filterState = media::FilterState::Stopped;
-    while (renderer->GetState(std::chrono::milliseconds(10), filterState) != media::kOk) QApplication::processEvents();
+    // The pin is fed without a connection, so the pause's completion is seen on the window: the
+    // first frame drawn.
+    while (window->FramesShown() == 0 && !done) QApplication::processEvents(QEventLoop::AllEvents, 10);
     renderer->Run(clock->Now() + 10 * media::kUnitsPerMs);
     {
       // Waits in the event loop (the window draws there) and looks every 20 ms for the end.
@@ -180,7 +188,64 @@ void Present(benchmark::State& state, int height, double scale) {
   }
 }
 
-void Mpv(benchmark::State& state, int height, double scale) {
+// The window's own cost of one frame (conversion, scaling, flip; no decoding, no scheduler):
+// the same decoded frame shown again and again as new frames, on the GUI thread.
+void Draw(benchmark::State& state, int height, double scale, int type) {
+  const auto file = Fixture(height);
+  if (file.empty()) {
+    state.SkipWithError("ffmpeg could not make the file");
+    return;
+  }
+  App();
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) {
+    state.SkipWithError("the file does not open");
+    return;
+  }
+  avformat_find_stream_info(format, nullptr);
+  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(context, format->streams[index]->codecpar);
+  avcodec_open2(context, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* decoded = av_frame_alloc();
+  std::shared_ptr<const media::VideoFrame> frame;
+  while (!frame && av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == index && avcodec_send_packet(context, packet) >= 0 &&
+        avcodec_receive_frame(context, decoded) == 0) {
+      frame = std::make_shared<const media::VideoFrame>(decoded);
+    }
+    av_packet_unref(packet);
+  }
+  av_frame_free(&decoded);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  avformat_close_input(&format);
+  QWidget widget;
+  auto window = OpenWindow(widget, height, scale, type);
+  auto show = [&] {
+    auto sample = std::make_shared<media::MediaSample>();
+    sample->SetFrame(frame);
+    window->ShowSample(sample, 0);
+  };
+  show();  // shaders built
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  int frames = 0;
+  for (auto _ : state) {
+    show();
+    ++frames;
+  }
+  window->GrabFramebuffer();  // waits for the last one
+  getrusage(RUSAGE_SELF, &after);
+  state.counters["cpu_ms_per_frame"] = (CpuSeconds(after) - CpuSeconds(before)) * 1000.0 / frames;
+  state.counters["cpu_s_per_min_30fps"] = (CpuSeconds(after) - CpuSeconds(before)) / frames * 30 * 60;
+}
+
+// allFrames: "--framedrop=no", so that mpv draws every frame as the renderer does (by default
+// it drops frames it cannot draw in time, which lowers its CPU figure with them).
+void Mpv(benchmark::State& state, int height, double scale, bool allFrames) {
   const auto file = Fixture(height);
   if (file.empty()) {
     state.SkipWithError("ffmpeg could not make the file");
@@ -201,6 +266,7 @@ void Mpv(benchmark::State& state, int height, double scale) {
                                      "--geometry=" + std::to_string(w) + "x" + std::to_string(h) + "+0+0",
                                      "--length=" + std::to_string(Seconds()), "--script=" + script.string(),
                                      "--scale=bicubic", file.string()};
+    if (allFrames) args.insert(args.end() - 1, "--framedrop=no");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -228,14 +294,24 @@ void Mpv(benchmark::State& state, int height, double scale) {
   }
 }
 
+BENCHMARK_CAPTURE(Draw, 720p_1x, 720, 1.0, 6)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic, 720, 1.5, 6)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic_two_pass, 720, 1.5, 12)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1x, 1080, 1.0, 6)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1_5x_bicubic, 1080, 1.5, 6)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1_5x_linear, 1080, 1.5, 0)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Present, 720p_1x, 720, 1.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 720p_1x, 720, 1.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Mpv, 720p_1x, 720, 1.0, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Mpv, 720p_1x_all_frames, 720, 1.0, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Present, 720p_1_5x, 720, 1.5)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 720p_1_5x, 720, 1.5)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Mpv, 720p_1_5x, 720, 1.5, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Mpv, 720p_1_5x_all_frames, 720, 1.5, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Present, 1080p_1x, 1080, 1.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 1080p_1x, 1080, 1.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Mpv, 1080p_1x, 1080, 1.0, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Mpv, 1080p_1x_all_frames, 1080, 1.0, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Present, 1080p_1_5x, 1080, 1.5)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 1080p_1_5x, 1080, 1.5)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Mpv, 1080p_1_5x, 1080, 1.5, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Mpv, 1080p_1_5x_all_frames, 1080, 1.5, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -85,6 +85,8 @@ void BBSOperator::ToggleAutoReload() {
   }
 }
 
+void BBSOperator::StopAutoReload() { loaderSlot_.Interrupt(); }
+
 bool BBSOperator::UpdateView() { return Start(viewSlot_, [this] { ViewWorker(0, false, false); }); }
 bool BBSOperator::ResetView() { return Start(viewSlot_, [this] { ViewWorker(0, true, false); }); }
 bool BBSOperator::ScrollView(int move) { return Start(viewSlot_, [this, move] { ViewWorker(move, false, true); }); }

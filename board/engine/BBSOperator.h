@@ -91,6 +91,8 @@ public:
   bool Post(const std::wstring& name, const std::wstring& mail, const std::wstring& message);
   // Toggles auto-reload: ends a running load loop, else starts one.
   void ToggleAutoReload();
+  // Ends the automatic reload loop, whether it counts down or loads.
+  void StopAutoReload();
 
   // Interrupts and joins every worker; afterwards no starter starts anything.
   void StopAll();

@@ -1,7 +1,9 @@
 #include "board/engine/BBSSkin.h"
 
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "board/engine/ResHtmlFormatter.h"
 
@@ -22,16 +24,13 @@ enum class Key {
   ID, IDText, IDExist, IDLink, IDCounter, IDNumber, IDNumberText, Message,
 };
 constexpr Key kFirstResKey = Key::Number;
+constexpr std::size_t kLongestKey = 16;  // "TimeSecondText" and "NameTextColor" are the longest
 
-std::wstring Lower(std::wstring s) {
-  for (auto& c : s)
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
-  return s;
-}
-
-bool FindKey(const std::wstring& key, Key& out) {
-  static const std::unordered_map<std::wstring, Key> keys = [] {
-    const std::pair<const wchar_t*, Key> table[] = {
+// Keys in lower case, as views of the static names, to the key; lookups fold the key into a
+// small buffer instead of a new string.
+bool FindKey(std::wstring_view key, Key& out) {
+  static const auto keys = [] {
+    static const std::pair<const wchar_t*, Key> table[] = {
         {L"FontName", Key::FontName}, {L"FontPoint", Key::FontPoint}, {L"FontPixel", Key::FontPixel},
         {L"NameTextColor", Key::NameTextColor}, {L"NameLinkColor", Key::NameLinkColor},
         {L"NameSageColor", Key::NameSageColor}, {L"MailTextColor", Key::MailTextColor},
@@ -50,11 +49,25 @@ bool FindKey(const std::wstring& key, Key& out) {
         {L"IDExist", Key::IDExist}, {L"IDLink", Key::IDLink}, {L"IDCounter", Key::IDCounter},
         {L"IDNumber", Key::IDNumber}, {L"IDNumberText", Key::IDNumberText}, {L"Message", Key::Message},
     };
-    std::unordered_map<std::wstring, Key> m;
-    for (const auto& [name, k] : table) m.emplace(Lower(name), k);
+    static std::vector<std::wstring> lowered;
+    lowered.reserve(std::size(table));
+    std::unordered_map<std::wstring_view, Key> m;
+    for (const auto& [name, k] : table) {
+      std::wstring low = name;
+      for (auto& c : low)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+      lowered.push_back(std::move(low));
+      m.emplace(lowered.back(), k);
+    }
     return m;
   }();
-  const auto it = keys.find(Lower(key));
+  wchar_t low[kLongestKey];
+  if (key.size() > kLongestKey) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const wchar_t c = key[i];
+    low[i] = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  }
+  const auto it = keys.find(std::wstring_view(low, key.size()));
   if (it == keys.end()) return false;
   out = it->second;
   return true;
@@ -71,7 +84,7 @@ std::wstring RegexLiteral(const std::wstring& text) {
   return out;
 }
 
-std::wstring Bool(bool v) { return v ? L"true" : L"false"; }
+const wchar_t* Bool(bool v) { return v ? L"true" : L"false"; }
 
 bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x3000; }
 
@@ -97,7 +110,44 @@ void SplitTime(const std::wstring& date, std::wstring& hm, std::wstring& hms) {
   hm = hms = date;
 }
 
+// Copies text to out with each "<&Key/>" whose key appendKey knows replaced by what it appends;
+// appendKey appends nothing when it answers false.
+template <class AppendKey>
+void ScanTemplate(const std::wstring& text, std::wstring& out, AppendKey&& appendKey) {
+  const std::wstring_view view(text);
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t open = text.find(L"<&", pos);
+    if (open == std::wstring::npos) break;
+    const std::size_t keyStart = open + 2;
+    const std::size_t end = text.find_first_of(L"</", keyStart);
+    std::size_t close = std::wstring::npos;
+    for (std::size_t i = end; i != std::wstring::npos; i = text.find_first_of(L"</", i + 1)) {
+      if (text[i] == L'<') break;
+      if (i + 1 < text.size() && text[i + 1] == L'>') {
+        close = i;
+        break;
+      }
+    }
+    if (close == std::wstring::npos) {
+      out.append(view.substr(pos, keyStart - pos));
+      pos = keyStart;
+      continue;
+    }
+    out.append(view.substr(pos, open - pos));
+    if (!appendKey(view.substr(keyStart, close - keyStart), out)) out.append(view.substr(open, close + 2 - open));
+    pos = close + 2;
+  }
+  out.append(view.substr(pos));
+}
+
 }  // namespace
+
+// Values several keys of one res share, made at most once per expansion.
+struct BBSSkin::ResCache {
+  bool hasIdAttr = false, hasName = false, hasShown = false, hasTime = false;
+  std::wstring idAttr, name, shown, hm, hms;
+};
 
 BBSSkin::BBSSkin(const sl::SkinConfig& config, const std::wstring& defaultName) : config_(config), defaultName_(defaultName) {
   try {
@@ -124,43 +174,48 @@ std::wstring BBSSkin::ColorText(sl::COLORREF color) {
   return buf;
 }
 
+bool BBSSkin::AppendSkinValue(int key, std::wstring& out) const {
+  auto slot = [&out](const sl::EnableColor& c) {
+    if (c.enable) out += ColorText(c.color);
+    else out += L"transparent";
+  };
+  switch (static_cast<Key>(key)) {
+    case Key::FontName: out += config_.font.name; break;
+    case Key::FontPoint: out += std::to_wstring(config_.font.point); break;
+    case Key::FontPixel: out += std::to_wstring(config_.font.pixel); break;
+    case Key::NameTextColor: out += ColorText(config_.name.color.text); break;
+    case Key::NameLinkColor: out += ColorText(config_.name.color.link); break;
+    case Key::NameSageColor: out += ColorText(config_.name.color.sage); break;
+    case Key::MailTextColor: out += ColorText(config_.mail.color.text); break;
+    case Key::MailLinkColor: out += ColorText(config_.mail.color.link); break;
+    case Key::MailSageColor: out += ColorText(config_.mail.color.sage); break;
+    case Key::TimeTextColor: out += ColorText(config_.time.color.text); break;
+    case Key::TimeLinkColor: out += ColorText(config_.time.color.link); break;
+    case Key::TimeSageColor: out += ColorText(config_.time.color.sage); break;
+    case Key::TextColor: slot(config_.color.text); break;
+    case Key::MessageColor: slot(config_.color.message); break;
+    case Key::LinkColor: slot(config_.color.link); break;
+    case Key::BackColor: slot(config_.color.back); break;
+    case Key::NewColor: slot(config_.color.newly); break;
+    case Key::BorderColor: slot(config_.color.border); break;
+    case Key::ScrollColor: slot(config_.color.scroll); break;
+    default: return false;
+  }
+  return true;
+}
+
 bool BBSSkin::GetValue(std::wstring& key) const {
   Key k;
   if (!FindKey(key, k) || k >= kFirstResKey) return false;
-  auto slot = [](const sl::EnableColor& c) { return c.enable ? ColorText(c.color) : std::wstring(L"transparent"); };
-  switch (k) {
-    case Key::FontName: key = config_.font.name; break;
-    case Key::FontPoint: key = std::to_wstring(config_.font.point); break;
-    case Key::FontPixel: key = std::to_wstring(config_.font.pixel); break;
-    case Key::NameTextColor: key = ColorText(config_.name.color.text); break;
-    case Key::NameLinkColor: key = ColorText(config_.name.color.link); break;
-    case Key::NameSageColor: key = ColorText(config_.name.color.sage); break;
-    case Key::MailTextColor: key = ColorText(config_.mail.color.text); break;
-    case Key::MailLinkColor: key = ColorText(config_.mail.color.link); break;
-    case Key::MailSageColor: key = ColorText(config_.mail.color.sage); break;
-    case Key::TimeTextColor: key = ColorText(config_.time.color.text); break;
-    case Key::TimeLinkColor: key = ColorText(config_.time.color.link); break;
-    case Key::TimeSageColor: key = ColorText(config_.time.color.sage); break;
-    case Key::TextColor: key = slot(config_.color.text); break;
-    case Key::MessageColor: key = slot(config_.color.message); break;
-    case Key::LinkColor: key = slot(config_.color.link); break;
-    case Key::BackColor: key = slot(config_.color.back); break;
-    case Key::NewColor: key = slot(config_.color.newly); break;
-    case Key::BorderColor: key = slot(config_.color.border); break;
-    case Key::ScrollColor: key = slot(config_.color.scroll); break;
-    default: return false;
-  }
+  std::wstring value;
+  AppendSkinValue(static_cast<int>(k), value);
+  key.swap(value);
   return true;
 }
 
 sl::COLORREF BBSSkin::ByMail(const sl::MailColors& colors, const ResInfo& res) const {
   if (res.mail == L"sage") return colors.sage;
   return res.mail.empty() ? colors.text : colors.link;
-}
-
-std::wstring BBSSkin::Colored(const std::wstring& text, const sl::MailColors& colors, const ResInfo& res) const {
-  if (text.empty()) return text;
-  return L"<font color=\"" + ColorText(ByMail(colors, res)) + L"\">" + text + L"</font>";
 }
 
 bool BBSSkin::RemoveDefaultName(std::wstring& name) const {
@@ -229,116 +284,188 @@ std::wstring BBSSkin::ShownName(const ResInfo& res) const {
   }
 }
 
-bool BBSSkin::GetResValue(std::wstring& key, const ResInfo& res) const {
-  if (GetValue(key)) return true;
-  Key k;
-  if (!FindKey(key, k)) return false;
-  const std::wstring idAttr = EscapeAttribute(res.id);
-  auto idLink = [&] {
-    if (res.id.empty()) return std::wstring();
-    if (res.idOrdinal < 1) return std::wstring(L"ID:");
-    return L"<a class=\"id:" + idAttr + L"\" href=\"\">ID:</a>";
+void BBSSkin::AppendColored(std::wstring_view text, const sl::MailColors& colors, const ResInfo& res,
+                            std::wstring& out) const {
+  if (text.empty()) return;
+  out += L"<font color=\"";
+  out += ColorText(ByMail(colors, res));
+  out += L"\">";
+  out += text;
+  out += L"</font>";
+}
+
+bool BBSSkin::AppendResValue(int key, const ResInfo& res, ResCache& cache, std::wstring& out) const {
+  const auto idAttr = [&]() -> const std::wstring& {
+    if (!cache.hasIdAttr) cache.idAttr = EscapeAttribute(res.id), cache.hasIdAttr = true;
+    return cache.idAttr;
   };
-  auto idCounter = [&] {
-    if (res.id.empty() || res.idOrdinal < 1) return std::wstring();
-    std::wstring count;
-    if (res.idTotal > 1) count = L"[" + std::to_wstring(res.idOrdinal) + L"/" + std::to_wstring(res.idTotal) + L"]";
-    return L"<span class=\"id:" + idAttr + L"\">" + count + L"</span>";
+  const auto name = [&]() -> const std::wstring& {
+    if (!cache.hasName) cache.name = NameHtml(res), cache.hasName = true;
+    return cache.name;
   };
-  auto idHtml = [&] {
-    if (res.id.empty()) return std::wstring();
-    if (res.idOrdinal < 1) return L"ID:" + res.id;
-    std::wstring out = idLink() + res.id;
-    if (config_.id.enable) out += L" " + idCounter();
-    return out;
+  const auto shown = [&]() -> const std::wstring& {
+    if (!cache.hasShown) cache.shown = ShownName(res), cache.hasShown = true;
+    return cache.shown;
   };
-  std::wstring hm;
-  std::wstring hms;
-  switch (k) {
-    case Key::Number: key = L"<a class=\"ref:" + res.number + L"\" href=\"\">" + res.number + L"</a>"; break;
-    case Key::NumberText: key = res.number; break;
-    case Key::NumberAnchor: key = L"<a class=\"anchor:" + res.number + L"\" href=\"\">" + res.number + L"</a>"; break;
-    case Key::Name: key = Colored(NameHtml(res), config_.name.color, res); break;
-    case Key::NameText: key = ShownName(res); break;
-    case Key::NameExist: key = Bool(!ShownName(res).empty()); break;
-    case Key::NameBR: {
-      const std::wstring name = Colored(NameHtml(res), config_.name.color, res);
-      key = name.empty() ? name : name + L"<br>";
-      break;
+  const auto times = [&] {
+    if (!cache.hasTime) SplitTime(res.date, cache.hm, cache.hms), cache.hasTime = true;
+  };
+  const auto idLink = [&] {
+    if (res.id.empty()) return;
+    if (res.idOrdinal < 1) {
+      out += L"ID:";
+      return;
     }
-    case Key::Mail: key = Colored(res.mail, config_.mail.color, res); break;
-    case Key::MailText: key = res.mail; break;
-    case Key::MailExist: key = Bool(!res.mail.empty()); break;
-    case Key::MailSage: key = Bool(res.mail == L"sage"); break;
-    case Key::MailAge: key = Bool(!res.mail.empty() && res.mail != L"sage"); break;
-    case Key::Date: {
-      const std::wstring id = idHtml();
-      key = id.empty() ? res.date : res.date + L" " + id;
-      break;
+    out += L"<a class=\"id:";
+    out += idAttr();
+    out += L"\" href=\"\">ID:</a>";
+  };
+  const auto idCounter = [&] {
+    if (res.id.empty() || res.idOrdinal < 1) return;
+    out += L"<span class=\"id:";
+    out += idAttr();
+    out += L"\">";
+    if (res.idTotal > 1) {
+      out += L"[";
+      out += std::to_wstring(res.idOrdinal);
+      out += L"/";
+      out += std::to_wstring(res.idTotal);
+      out += L"]";
     }
-    case Key::DateTime: key = Colored(res.date, config_.time.color, res); break;
-    case Key::DateTimeText: key = res.date; break;
-    case Key::Time: SplitTime(res.date, hm, hms); key = Colored(hm, config_.time.color, res); break;
-    case Key::TimeText: SplitTime(res.date, hm, hms); key = hm; break;
-    case Key::TimeSecond: SplitTime(res.date, hm, hms); key = Colored(hms, config_.time.color, res); break;
-    case Key::TimeSecondText: SplitTime(res.date, hm, hms); key = hms; break;
-    case Key::ID: key = idHtml(); break;
-    case Key::IDText: key = res.id; break;
-    case Key::IDExist: key = Bool(!res.id.empty()); break;
-    case Key::IDLink: key = idLink(); break;
-    case Key::IDCounter: key = idCounter(); break;
+    out += L"</span>";
+  };
+  const auto idHtml = [&] {
+    if (res.id.empty()) return;
+    if (res.idOrdinal < 1) {
+      out += L"ID:";
+      out += res.id;
+      return;
+    }
+    idLink();
+    out += res.id;
+    if (config_.id.enable) {
+      out += L" ";
+      idCounter();
+    }
+  };
+  const auto link = [&](const wchar_t* open, const std::wstring& target, const std::wstring& text) {
+    out += open;
+    out += target;
+    out += L"\" href=\"\">";
+    out += text;
+    out += L"</a>";
+  };
+  switch (static_cast<Key>(key)) {
+    case Key::Number: link(L"<a class=\"ref:", res.number, res.number); break;
+    case Key::NumberText: out += res.number; break;
+    case Key::NumberAnchor: link(L"<a class=\"anchor:", res.number, res.number); break;
+    case Key::Name: AppendColored(name(), config_.name.color, res, out); break;
+    case Key::NameText: out += shown(); break;
+    case Key::NameExist: out += Bool(!shown().empty()); break;
+    case Key::NameBR:
+      // Colouring keeps an empty name empty.
+      if (!name().empty()) {
+        AppendColored(name(), config_.name.color, res, out);
+        out += L"<br>";
+      }
+      break;
+    case Key::Mail: AppendColored(res.mail, config_.mail.color, res, out); break;
+    case Key::MailText: out += res.mail; break;
+    case Key::MailExist: out += Bool(!res.mail.empty()); break;
+    case Key::MailSage: out += Bool(res.mail == L"sage"); break;
+    case Key::MailAge: out += Bool(!res.mail.empty() && res.mail != L"sage"); break;
+    case Key::Date:
+      // The ID part is empty exactly when there is no ID.
+      out += res.date;
+      if (!res.id.empty()) {
+        out += L" ";
+        idHtml();
+      }
+      break;
+    case Key::DateTime: AppendColored(res.date, config_.time.color, res, out); break;
+    case Key::DateTimeText: out += res.date; break;
+    case Key::Time: times(); AppendColored(cache.hm, config_.time.color, res, out); break;
+    case Key::TimeText: times(); out += cache.hm; break;
+    case Key::TimeSecond: times(); AppendColored(cache.hms, config_.time.color, res, out); break;
+    case Key::TimeSecondText: times(); out += cache.hms; break;
+    case Key::ID: idHtml(); break;
+    case Key::IDText: out += res.id; break;
+    case Key::IDExist: out += Bool(!res.id.empty()); break;
+    case Key::IDLink: idLink(); break;
+    case Key::IDCounter: idCounter(); break;
     case Key::IDNumber:
-      key = res.idSerial == 0 ? res.id
-                              : L"<a class=\"id:" + idAttr + L"\" href=\"\">" + std::to_wstring(res.idSerial) + L"</a>";
+      if (res.idSerial == 0) out += res.id;
+      else link(L"<a class=\"id:", idAttr(), std::to_wstring(res.idSerial));
       break;
-    case Key::IDNumberText: key = res.idSerial == 0 ? res.id : std::to_wstring(res.idSerial); break;
-    case Key::Message: key = res.message; break;
+    case Key::IDNumberText:
+      if (res.idSerial == 0) out += res.id;
+      else out += std::to_wstring(res.idSerial);
+      break;
+    case Key::Message: out += res.message; break;
     default: return false;
   }
+  return true;
+}
+
+bool BBSSkin::GetResValue(std::wstring& key, const ResInfo& res) const {
+  Key k;
+  if (!FindKey(key, k)) return false;
+  if (k < kFirstResKey) return GetValue(key);
+  ResCache cache;
+  std::wstring value;
+  if (!AppendResValue(static_cast<int>(k), res, cache, value)) return false;
+  key.swap(value);
   return true;
 }
 
 std::wstring BBSSkin::Expand(const std::wstring& text, const std::function<bool(std::wstring&)>& lookup) {
   std::wstring out;
   out.reserve(text.size() * 2);
-  std::size_t pos = 0;
-  for (;;) {
-    const std::size_t open = text.find(L"<&", pos);
-    if (open == std::wstring::npos) break;
-    const std::size_t keyStart = open + 2;
-    const std::size_t end = text.find_first_of(L"</", keyStart);
-    std::size_t close = std::wstring::npos;
-    for (std::size_t i = end; i != std::wstring::npos; i = text.find_first_of(L"</", i + 1)) {
-      if (text[i] == L'<') break;
-      if (i + 1 < text.size() && text[i + 1] == L'>') {
-        close = i;
-        break;
-      }
-    }
-    if (close == std::wstring::npos) {
-      out.append(text, pos, keyStart - pos);
-      pos = keyStart;
-      continue;
-    }
-    out.append(text, pos, open - pos);
-    std::wstring key = text.substr(keyStart, close - keyStart);
-    if (lookup(key)) {
-      out += key;
-    } else {
-      out.append(text, open, close + 2 - open);
-    }
-    pos = close + 2;
-  }
-  out.append(text, pos, std::wstring::npos);
+  ScanTemplate(text, out, [&lookup](std::wstring_view key, std::wstring& to) {
+    std::wstring value(key);
+    if (!lookup(value)) return false;
+    to += value;
+    return true;
+  });
   return out;
 }
 
+void BBSSkin::ExpandHeaderTo(const std::wstring& text, std::wstring& out) const {
+  ScanTemplate(text, out, [this](std::wstring_view key, std::wstring& to) {
+    Key k;
+    return FindKey(key, k) && k < kFirstResKey && AppendSkinValue(static_cast<int>(k), to);
+  });
+}
+
 std::wstring BBSSkin::ExpandHeader(const std::wstring& text) const {
-  return Expand(text, [this](std::wstring& key) { return GetValue(key); });
+  std::wstring out;
+  out.reserve(text.size() * 2);
+  ExpandHeaderTo(text, out);
+  return out;
+}
+
+void BBSSkin::ExpandResTo(const std::wstring& text, const ResInfo& res, std::wstring& out) const {
+  ResCache cache;
+  ScanTemplate(text, out, [this, &res, &cache](std::wstring_view key, std::wstring& to) {
+    Key k;
+    if (!FindKey(key, k)) return false;
+    return k < kFirstResKey ? AppendSkinValue(static_cast<int>(k), to)
+                            : AppendResValue(static_cast<int>(k), res, cache, to);
+  });
 }
 
 std::wstring BBSSkin::ExpandRes(const std::wstring& text, const ResInfo& res) const {
-  return Expand(text, [this, &res](std::wstring& key) { return GetResValue(key, res); });
+  std::wstring out;
+  out.reserve(SizeHint(text, res));
+  ExpandResTo(text, res, out);
+  return out;
+}
+
+std::size_t BBSSkin::SizeHint(const std::wstring& text, const ResInfo& res) {
+  // The message once, the short fields a few times each (plain, coloured, in links), and the
+  // markup the keys add.
+  return text.size() + res.message.size() +
+         4 * (res.number.size() + res.name.size() + res.mail.size() + res.date.size() + res.id.size()) + 512;
 }
 
 }  // namespace bbs

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <boost/regex.hpp>
 
@@ -27,6 +28,12 @@ public:
   static std::wstring Expand(const std::wstring& text, const std::function<bool(std::wstring&)>& lookup);
   std::wstring ExpandHeader(const std::wstring& text) const;
   std::wstring ExpandRes(const std::wstring& text, const ResInfo& res) const;
+  // As ExpandHeader and ExpandRes, appending to out: a page of many res reserves once and
+  // appends every res to one buffer.
+  void ExpandHeaderTo(const std::wstring& text, std::wstring& out) const;
+  void ExpandResTo(const std::wstring& text, const ResInfo& res, std::wstring& out) const;
+  // A little more than ExpandRes usually gives for res, for reserving a page's buffer once.
+  static std::size_t SizeHint(const std::wstring& text, const ResInfo& res);
 
   static std::wstring ColorText(sl::COLORREF color);
   // Removes default-name pieces between b tags; true when any piece was dropped.
@@ -34,8 +41,12 @@ public:
   const std::wstring& DefaultName() const { return defaultName_; }
 
 private:
+  struct ResCache;
+  bool AppendSkinValue(int key, std::wstring& out) const;
+  bool AppendResValue(int key, const ResInfo& res, ResCache& cache, std::wstring& out) const;
+  void AppendColored(std::wstring_view text, const sl::MailColors& colors, const ResInfo& res,
+                     std::wstring& out) const;
   sl::COLORREF ByMail(const sl::MailColors& colors, const ResInfo& res) const;
-  std::wstring Colored(const std::wstring& text, const sl::MailColors& colors, const ResInfo& res) const;
   std::wstring NameAnchor(const std::wstring& name, const ResInfo& res) const;
   std::wstring NameHtml(const ResInfo& res) const;
   std::wstring ShownName(const ResInfo& res) const;

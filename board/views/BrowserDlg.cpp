@@ -181,18 +181,17 @@ bool CBrowserDlg::RenderChunk(int count) {
   progress(static_cast<int>(size));
   const auto& config = Config();
   const bbs::BBSSkin skin(config.threadSkin, DefaultName());
+  const bool newly = config.board.newly;
+  const bool first = renderFirst && rendered > 0 && !responses.empty();
+  const std::size_t last = count > 0 ? std::min(size, rendered + static_cast<std::size_t>(count)) : size;
+  // The chunk's HTML goes into one buffer reserved once.
+  std::size_t hint = first ? ResHtmlSizeHint(responses.front(), Texts(), newly) : 0;
+  for (std::size_t i = rendered; i < last; ++i) hint += ResHtmlSizeHint(responses[i], Texts(), newly);
   std::wstring text;
-  if (renderFirst) {
-    renderFirst = false;
-    if (rendered > 0 && !responses.empty()) text += RenderResHtml(skin, responses.front(), Texts(), config.board.newly);
-  }
-  int written = 0;
-  while (rendered < size) {
-    text += RenderResHtml(skin, responses[rendered], Texts(), config.board.newly);
-    ++rendered;
-    ++written;
-    if (count > 0 && written >= count) break;
-  }
+  text.reserve(hint);
+  renderFirst = false;
+  if (first) AppendResHtml(skin, responses.front(), Texts(), newly, text);
+  for (; rendered < last; ++rendered) AppendResHtml(skin, responses[rendered], Texts(), newly, text);
   if (!text.empty()) WriteHtml(text);
   if (rendered < size) {
     progress(static_cast<int>(size));

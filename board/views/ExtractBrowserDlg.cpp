@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <set>
 
 #include "board/engine/BBSOperator.h"
@@ -132,12 +133,17 @@ void CExtractBrowserDlg::OnTimer(int id) {
   if (id == kRenderTimer) {
     ShowProgress(true);
     const bbs::BBSSkin skin(config.threadSkin, ViewEnvironment::DefaultName());
+    const std::size_t partial = static_cast<std::size_t>(std::max(config.board.partial, 0));
+    const std::size_t last =
+        partial == 0 ? responses_.size() : std::min(responses_.size(), cursor_ + partial);
+    // One buffer reserved once for the chunk, every res appended in place.
+    std::size_t hint = 0;
+    for (std::size_t i = cursor_; i < last; ++i) hint += bbs::BBSSkin::SizeHint(Texts().res, responses_[i]) + 2;
     std::wstring text;
-    int count = 0;
-    while (cursor_ < responses_.size() && (config.board.partial <= 0 || count < config.board.partial)) {
-      text += RenderResTemplate(skin, Texts().res, responses_[cursor_]) + L"\r\n";
-      ++cursor_;
-      ++count;
+    text.reserve(hint);
+    for (; cursor_ < last; ++cursor_) {
+      AppendResTemplate(skin, Texts().res, responses_[cursor_], text);
+      text += L"\r\n";
     }
     WriteHtml(text);
     if (cursor_ >= responses_.size()) {

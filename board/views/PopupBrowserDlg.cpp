@@ -113,7 +113,13 @@ void CPopupBrowserDlg::OnExtractDone() {
   op->GetDefaultName(name);
   const bbs::BBSSkin skin(Config().popupSkin, name);
   std::wstring text = RenderSkinHeader(skin, Texts().popupHeader) + L"\r\n";
-  for (const auto& res : list) text += RenderResTemplate(skin, Texts().popupRes, res) + L"\r\n";
+  std::size_t hint = text.size();
+  for (const auto& res : list) hint += bbs::BBSSkin::SizeHint(Texts().popupRes, res) + 2;
+  text.reserve(hint);
+  for (const auto& res : list) {
+    AppendResTemplate(skin, Texts().popupRes, res, text);
+    text += L"\r\n";
+  }
   renderedCount_ = static_cast<int>(list.size());
   LoadHtml(text);
   UpdateLinkColours(*this, list, Config().popupSkin);

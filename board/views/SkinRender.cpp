@@ -18,22 +18,47 @@ std::wstring RenderSkinHeader(const bbs::BBSSkin& skin, const std::wstring& temp
   }
 }
 
-std::wstring RenderResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res) {
-  try {
-    return skin.ExpandRes(templ, res);
-  } catch (...) {
-    return {};
-  }
-}
-
 std::wstring WrapResDiv(const std::wstring& html, const bbs::ResInfo& res) {
   return L"<div id=\"res:" + res.number + L"\">" + html + L"</div>";
 }
 
+namespace {
+
+const std::wstring& ResTemplate(const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly) {
+  return newly && res.isNew ? texts.resNew : texts.res;
+}
+
+}  // namespace
+
+void AppendResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res,
+                       std::wstring& out) {
+  const std::size_t start = out.size();
+  try {
+    skin.ExpandResTo(templ, res, out);
+  } catch (...) {
+    out.resize(start);  // a failed expansion leaves the res empty
+  }
+}
+
+void AppendResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly,
+                   std::wstring& out) {
+  out += L"<div id=\"res:";
+  out += res.number;
+  out += L"\">";
+  AppendResTemplate(skin, ResTemplate(res, texts, newly), res, out);
+  out += L"</div>\r\n";
+}
+
+std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly) {
+  return bbs::BBSSkin::SizeHint(ResTemplate(res, texts, newly), res) + res.number.size() + 24;
+}
+
 std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts,
                            bool newly) {
-  const std::wstring& templ = newly && res.isNew ? texts.resNew : texts.res;
-  return WrapResDiv(RenderResTemplate(skin, templ, res), res) + L"\r\n";
+  std::wstring out;
+  out.reserve(ResHtmlSizeHint(res, texts, newly));
+  AppendResHtml(skin, res, texts, newly, out);
+  return out;
 }
 
 std::wstring ToHtmlColour(sl::COLORREF colour) {

@@ -18,10 +18,17 @@ struct ThreadSkin;
 // else is ever written into a page as markup.
 
 std::wstring RenderSkinHeader(const bbs::BBSSkin& skin, const std::wstring& templ);
-std::wstring RenderResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res);
+// A res through a template, appended to out; a failed expansion appends nothing.
+void AppendResTemplate(const bbs::BBSSkin& skin, const std::wstring& templ, const bbs::ResInfo& res,
+                       std::wstring& out);
 // The new-response template for a new response when `newly` is set, in its res: element.
 std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts,
                            bool newly);
+// The same appended to out, and about how much it appends: a chunk of many res reserves its
+// buffer once and appends every res in place.
+void AppendResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly,
+                   std::wstring& out);
+std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly);
 std::wstring WrapResDiv(const std::wstring& html, const bbs::ResInfo& res);
 std::wstring ToHtmlColour(sl::COLORREF colour);
 

@@ -1,10 +1,10 @@
 #include "browser/settings/BoardBrowserConfig.h"
 
 #include "common/xml/ItemForms.h"
+#include "common/xml/WindowSectionForms.h"
 #include "common/xml/ScreenMetrics.h"
 #include "common/xml/XmlLoader.h"
 #include "common/xml/XmlSaver.h"
-#include "platform/file/AtomicFile.h"
 
 namespace sl {
 namespace {
@@ -12,15 +12,8 @@ namespace {
 // The top-level keys in file order, for both directions.
 template <class B, class C>
 void BindTop(B& b, C& c) {
-  if constexpr (B::kSaving) {
-    b.Element(L"placement");
-    b.Int(L"left", c.placement.left);
-    b.Int(L"top", c.placement.top);
-    b.Int(L"right", c.placement.right);
-    b.Int(L"bottom", c.placement.bottom);
-  } else if (!ReadRect(b.Base().GetChild(L"placement"), c.placement)) {
-    c.placement = DefaultWindowRect(BoardBrowserConfig::kDefaultWidth, BoardBrowserConfig::kDefaultHeight);
-  }
+  BindPlacementKeys(b, c.placement,
+                    DefaultWindowRect(BoardBrowserConfig::kDefaultWidth, BoardBrowserConfig::kDefaultHeight));
   b.Element(L"window.show");
   b.Flag(L"topmost", c.show.topmost);
   b.Flag(L"address", c.show.address);
@@ -33,27 +26,13 @@ void BindTop(B& b, C& c) {
   b.Flag(L"window", c.snap.window);
   b.Element(L"window.post");
   b.Flag(L"sage", c.postSage);
-  auto& t = c.threadDialog;
-  b.Element(L"dialog.thread");
-  b.Int(L"width", t.width);
-  b.Int(L"height", t.height);
-  b.Array(L"column", t.column);
-  b.Flag(L"stop", t.stop);
-  b.Flag(L"stretch", t.stretch);
-  b.Flag(L"datetime", t.datetime);
-  b.Flag(L"close", t.close);
-  b.Links(L"dialog.thread.links", t.links);
-  b.Links(L"dialog.thread.threads", t.threads);
+  BindThreadDialogKeys(b, c.threadDialog, false);
   b.Element(L"dialog.post");
   b.Int(L"width", c.postDialog.width);
   b.Int(L"height", c.postDialog.height);
   b.Flag(L"sage", c.postDialog.sage);
-  b.Element(L"dialog.search");
-  b.Int(L"width", c.searchDialog.width);
-  b.Int(L"height", c.searchDialog.height);
-  b.Element(L"dialog.extract");
-  b.Int(L"width", c.extractDialog.width);
-  b.Int(L"height", c.extractDialog.height);
+  BindSizeKeys(b, L"dialog.search", c.searchDialog);
+  BindSizeKeys(b, L"dialog.extract", c.extractDialog);
   auto& l = c.logDialog;
   b.Element(L"dialog.log");
   b.Int(L"width", l.width);
@@ -95,15 +74,8 @@ void BoardBrowserConfig::FromTree(const XmlParser::Tree& tree) {
 }
 
 XmlFileState BoardBrowserConfig::Load(const std::filesystem::path& programFolder, BoardBrowserConfig& target) {
-  const auto path = FilePath(programFolder);
   XmlParser::Tree tree;
-  XmlFileState state = ReadXmlFile(tree, path);
-  // A well-formed document that is not ours would be overwritten by the next save: keep it too.
-  if (state == XmlFileState::kParsed && !XmlParser(tree).GetChild(L"root").HasNode()) {
-    tree.clear();
-    state = XmlFileState::kDamaged;
-  }
-  if (state == XmlFileState::kDamaged) qvl::file::KeepDamagedFile(path);
+  const XmlFileState state = ReadSettingsFile(tree, FilePath(programFolder));
   target.FromTree(tree);
   return state;
 }

@@ -1,6 +1,11 @@
 #include "browser/window/CustomToolBar.h"
 
 #include <QAction>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
@@ -38,6 +43,15 @@ CCustomToolBar::CCustomToolBar(std::function<std::vector<qvl::ui::MenuItemSpec>(
     auto* menu = new QMenu(button);
     const int index = static_cast<int>(i);
     connect(menu, &QMenu::aboutToShow, this, [this, index] { DropDown(index); });
+    menu->installEventFilter(this);
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+      // The switch to the next menu waits until this one's popup has returned.
+      if (next_ < 0) return;
+      QTimer::singleShot(0, this, [this] {
+        const int next = std::exchange(next_, -1);
+        if (QToolButton* b = ButtonAt(next); b && b->menu()) b->showMenu();
+      });
+    });
     if (i == 0) {
       button->setPopupMode(QToolButton::MenuButtonPopup);
       button->setMenu(menu);
@@ -52,6 +66,63 @@ CCustomToolBar::CCustomToolBar(std::function<std::vector<qvl::ui::MenuItemSpec>(
     menus_.push_back(menu);
   }
   ResizeButtons();
+  chevron_ = new QMenu(this);
+  // The bar's own extension button becomes the chevron.
+  extension_ = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  if (extension_) extension_->installEventFilter(this);
+}
+
+int CCustomToolBar::HitTest(const QPoint& global) const {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    QToolButton* b = buttons_[i];
+    if (b->isVisible() && b->rect().contains(b->mapFromGlobal(global))) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CCustomToolBar::OnMenuHover(int open, const QPoint& global) {
+  const int over = HitTest(global);
+  if (over < 0 || over == open) return false;
+  next_ = over;
+  if (open >= 0 && open < static_cast<int>(menus_.size())) menus_[open]->close();
+  return true;
+}
+
+int CCustomToolBar::CountVisibleButtons() const {
+  const int limit = width() - (extension_ && extension_->isVisible() ? extension_->width() : 0);
+  int count = 0;
+  for (QToolButton* b : buttons_) {
+    if (!b->isVisible() || b->geometry().right() >= limit) break;
+    ++count;
+  }
+  return count;
+}
+
+QMenu* CCustomToolBar::ChevronMenu() {
+  chevron_->clear();
+  if (!mainMenu) return chevron_;
+  auto items = mainMenu();
+  const auto shown = static_cast<std::size_t>(CountVisibleButtons());
+  items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(shown, items.size())));
+  qvl::ui::AppendMenuItems(*chevron_, items, dispatcher_);
+  return chevron_;
+}
+
+bool CCustomToolBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == extension_ && event->type() == QEvent::MouseButtonPress) {
+    QMenu* menu = ChevronMenu();
+    menu->popup(extension_->mapToGlobal(QPoint(0, extension_->height())));
+    return true;
+  }
+  if (event->type() == QEvent::MouseMove) {
+    for (std::size_t i = 0; i < menus_.size(); ++i) {
+      if (watched != menus_[i]) continue;
+      const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (!menus_[i]->rect().contains(menus_[i]->mapFromGlobal(global)) && OnMenuHover(static_cast<int>(i), global))
+        return true;
+    }
+  }
+  return QToolBar::eventFilter(watched, event);
 }
 
 QToolButton* CCustomToolBar::ButtonAt(int index) const {

@@ -24,6 +24,7 @@
 #include "browser/window/PostDlg.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
+#include "common/controls/MoveSnapper.h"
 #include "common/controls/VersionDlg.h"
 #include "common/utl/ProgramUtility.h"
 #include "common/utl/TextUtility.h"
@@ -57,6 +58,10 @@ CMainDlg::CMainDlg(std::vector<std::wstring> arguments, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   const qvl::ui::WindowHandle handle = Handle();
   G().bbsOperator.onEvent.Set([handle](int code) { handle.PostCommand(bbs::EventCommand(code, false).id); });
+  snapper_ = new CMoveSnapper(*this, [] {
+    const auto& live = Live();
+    return CMoveSnapper::Switches{live.snap.screen, live.snap.window, live.snapDistance.screen, live.snapDistance.window};
+  });
   clearTimer_.setSingleShot(true);
   connect(&clearTimer_, &QTimer::timeout, this, [this] { OnTitleUpdate(); });
   InstallCommands();
@@ -216,6 +221,7 @@ void CMainDlg::OnInitDialog() {
         return {};
       },
       &commands_, this);
+  toolBar_->mainMenu = [this] { return MainMenu(); };
 
   layout_ = new CLayoutCtrl(this);
   frame_ = new CFrameDlg(layout_);
@@ -308,6 +314,12 @@ void CMainDlg::ApplyMainFont(const std::wstring& face, int point) {
   RepositionPanes();
 }
 
+// The window manager moves this window by its title bar; the snap follows when the move settles.
+void CMainDlg::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (snapper_) snapper_->OnMoved();
+}
+
 void CMainDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   RepositionPanes();
@@ -366,6 +378,10 @@ void CMainDlg::OnClose() {
   if (log_) {
     live.logDialog.width = log_->isVisible() ? log_->width() : live.logDialog.width;
     live.logDialog.height = log_->isVisible() ? log_->height() : live.logDialog.height;
+    const CLogDlg::Layout layout = log_->GetLayout();
+    live.logDialog.column = layout.columns;
+    live.logDialog.ideal = layout.split;
+    live.logDialog.visible = layout.detailShown;
     log_->hide();
   }
   {
@@ -509,6 +525,7 @@ void CMainDlg::OnShowLog() {
     log_->SetSwitch(1, live.logDialog.none);
     log_->switchChanged = [](int index, bool on) { (index == 0 ? Live().logDialog.bbs : Live().logDialog.none) = on; };
     log_->resize(live.logDialog.width, live.logDialog.height);
+    log_->SetLayout({live.logDialog.column, live.logDialog.ideal, live.logDialog.visible});
   }
   log_->Open();
   log_->raise();

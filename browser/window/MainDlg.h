@@ -14,6 +14,7 @@
 #include "platform/ui/WindowTarget.h"
 
 class CBasePostDlg;
+class CMoveSnapper;
 class COptionDlg;
 class CCustomToolBar;
 class CFrameDlg;
@@ -93,6 +94,7 @@ public:
   CThreadDlg* ThreadList() const { return threadList_.get(); }
   CSearchDlg* Search() const { return search_.get(); }
   CLogDlg* LogWindow() const { return log_.get(); }
+  CMoveSnapper& Snapper() const { return *snapper_; }
   QString StatusText(int pane) const;
   bool ClearTimerActive() const { return clearTimer_.isActive(); }
   qvl::ui::WindowHandle Handle() const { return target_.Handle(); }
@@ -105,6 +107,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
 private:
   void InstallCommands();
@@ -145,5 +148,6 @@ private:
   std::unique_ptr<CLogDlg> log_;
   utl::ProcessManager launched_;
   QTimer clearTimer_;
+  CMoveSnapper* snapper_ = nullptr;
   qvl::ui::WindowTarget target_{this};
 };

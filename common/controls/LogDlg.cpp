@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/PlainText.h"
 #include "common/controls/ListTextModel.h"
 #include "common/controls/CustomListCtrl.h"
+#include "common/controls/LayoutCtrl.h"
 #include "common/utl/LineSplit.h"
 #include "common/utl/SyncLog.h"
 
@@ -91,7 +93,10 @@ CLogDlg::CLogDlg(utl::SyncLog& log, Switches* switches, QWidget* owner, const Pr
   menu_ = qvl::ui::BuildMenu(MenuTable(profile_), &commands_, this);
   for (QAction* action : menu_->actions()) menuBar_->addAction(action);
 
-  list_ = new CCustomListCtrl(this);
+  panes_ = new CLayoutCtrl(this);
+  panes_->side = 3;
+  panes_->stackPosition = kDetailHeight;
+  list_ = new CCustomListCtrl(panes_);
   list_->setObjectName(QStringLiteral("1003"));
   list_->InsertColumn(0, L"時刻", 80);
   list_->InsertColumn(1, L"タイプ", 60);
@@ -113,19 +118,23 @@ CLogDlg::CLogDlg(utl::SyncLog& log, Switches* switches, QWidget* owner, const Pr
   });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { ShowDetail(); });
 
-  detail_ = new QPlainTextEdit(this);
+  detail_ = new QPlainTextEdit(panes_);
   detail_->setObjectName(QStringLiteral("1004"));
   detail_->setReadOnly(true);
   detail_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPalette white = detail_->palette();
   white.setColor(QPalette::Base, Qt::white);
   detail_->setPalette(white);
+  panes_->SetFirstPane(list_);
+  panes_->SetSecondPane(detail_);
 
   status_ = new QStatusBar(this);
   status_->setSizeGripEnabled(true);
   statusPane_ = new QLabel(status_);
   statusPane_->setTextFormat(Qt::PlainText);
   status_->addWidget(statusPane_, 1);
+  status_->installEventFilter(this);
+  statusPane_->installEventFilter(this);
 
   timer_.setInterval(kTimerPeriod);
   connect(&timer_, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -160,15 +169,38 @@ void CLogDlg::LayoutControls() {
   const int statusHeight = status_->sizeHint().height();
   const int bottom = height() - statusHeight;
   status_->setGeometry(0, bottom, width(), statusHeight);
-  const int clientHeight = bottom - menuHeight;
-  if (clientHeight <= kDetailHeight) {
-    list_->setGeometry(0, menuHeight, width(), 0);
-    detail_->setGeometry(0, menuHeight, width(), std::max(0, clientHeight));
-  } else {
-    list_->setGeometry(0, menuHeight, width(), clientHeight - kDetailHeight);
-    detail_->setGeometry(0, bottom - kDetailHeight, width(), kDetailHeight);
-  }
+  panes_->setGeometry(0, menuHeight, width(), std::max(0, bottom - menuHeight));
+  panes_->RecalcLayout();
   list_->FitStretchColumn();
+}
+
+void CLogDlg::SetLayout(const Layout& layout) {
+  for (int i = 0; i < 3; ++i) list_->SetColumnWidth(i, layout.columns[static_cast<std::size_t>(i)]);
+  panes_->stackPosition = layout.split;
+  panes_->ShowSecondPane(layout.detailShown);
+  LayoutControls();
+}
+
+CLogDlg::Layout CLogDlg::GetLayout() const {
+  Layout layout;
+  for (int i = 0; i < 3; ++i) layout.columns[static_cast<std::size_t>(i)] = list_->GetColumnWidth(i);
+  layout.split = panes_->stackPosition;
+  layout.detailShown = panes_->IsSecondPaneShown();
+  return layout;
+}
+
+void CLogDlg::ToggleDetail() {
+  panes_->ShowSecondPane(!panes_->IsSecondPaneShown());
+  LayoutControls();
+}
+
+bool CLogDlg::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == status_ || watched == statusPane_) && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    ToggleDetail();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void CLogDlg::resizeEvent(QResizeEvent* event) {

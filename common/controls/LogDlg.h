@@ -19,6 +19,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QStatusBar;
 class CCustomListCtrl;
+class CLayoutCtrl;
 
 namespace utl {
 class SyncLog;
@@ -43,6 +44,16 @@ public:
   static constexpr unsigned kKeep = 1000;
   static constexpr int kTimerPeriod = 100;
   static constexpr int kDetailHeight = 100;
+
+  // What the window keeps of its look between runs: the list's column widths, the height of
+  // the detail pane under the list (the split) and whether that pane is shown. A click on the
+  // status bar shows or hides the pane.
+  struct Layout {
+    std::array<int, 3> columns{80, 60, 100};
+    int split = kDetailHeight;
+    bool detailShown = true;
+    friend bool operator==(const Layout&, const Layout&) = default;
+  };
 
   using Switches = std::array<bool, 5>;  // one per kind of the profile, in its order
 
@@ -103,6 +114,13 @@ public:
   // The switch of the profile's kind at index, with its check mark.
   void SetSwitch(int index, bool on);
   bool Switch(int index) const { return (*switches_)[static_cast<size_t>(index)]; }
+  void SetLayout(const Layout& layout);
+  Layout GetLayout() const;
+  // The status bar's click.
+  void ToggleDetail();
+  CLayoutCtrl& Panes() const { return *panes_; }
+  QStatusBar& StatusBar() const { return *status_; }
+
   // Told when a type command flips a switch (index in the profile, new state).
   std::function<void(int index, bool on)> switchChanged;
 
@@ -114,6 +132,7 @@ protected:
   void reject() override;
   void accept() override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void LayoutControls();
@@ -137,6 +156,7 @@ private:
   QMenu* menu_ = nullptr;
   QStatusBar* status_ = nullptr;
   QLabel* statusPane_ = nullptr;
+  CLayoutCtrl* panes_ = nullptr;  // the list above, the detail below
   CCustomListCtrl* list_ = nullptr;
   QPlainTextEdit* detail_ = nullptr;
   QTimer timer_;

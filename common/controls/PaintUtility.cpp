@@ -34,6 +34,8 @@ void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, const FrameColo
   painter.fillRect(QRect(rect.left, rect.top, rect.Width(), 1), ToQColor(colors[3]));
 }
 
+qvl::RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
 void DrawButtonEdges(QPainter& painter, const QPushButton& button, bool sunkenOuterOnly) {
   const QRect area = button.rect();
   qDrawWinPanel(&painter, area, button.palette(), false);

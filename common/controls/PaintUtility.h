@@ -20,6 +20,8 @@ QColor ToQColor(qvl::COLORREF color);
 qvl::COLORREF ToColorRef(const QColor& color);
 // left, top, right, bottom (right and bottom outside), as a QRect.
 QRect ToQRect(const qvl::RECT& rect);
+// The other way round.
+qvl::RECT ToRect(const QRect& rect);
 
 // A vertical gradient from the first colour at the top to the second at the bottom, then
 // one-pixel lines: bottom row, right column, left column, top row, in that order.

@@ -15,6 +15,16 @@ constexpr std::size_t kMaxSettingsFile = 64u << 20;
 
 }  // namespace
 
+XmlFileState ReadSettingsFile(XmlParser::Tree& tree, const std::filesystem::path& path) {
+  XmlFileState state = ReadXmlFile(tree, path);
+  if (state == XmlFileState::kParsed && !XmlParser(tree).GetChild(L"root").HasNode()) {
+    tree.clear();
+    state = XmlFileState::kDamaged;
+  }
+  if (state == XmlFileState::kDamaged) qvl::file::KeepDamagedFile(path);
+  return state;
+}
+
 XmlFileState ReadXmlFile(XmlParser::Tree& tree, const std::filesystem::path& path) {
   tree.clear();
   std::error_code ec;

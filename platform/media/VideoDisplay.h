@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ class VideoDisplay {
   virtual HResult SetNominalRange(std::uint32_t range) = 0;
   virtual HResult SetResizerType(int type) = 0;
   virtual HResult GetResizerType(int& type) const = 0;
+
+  // Called (on the display's own thread) when the display had to make its device again after
+  // losing it, so that the renderer can tell the graph (EC_DISPLAY_CHANGED). An empty function
+  // stops the calls; once it returns, no call is under way.
+  virtual void SetDisplayChangedSink(std::function<void()> sink) { (void)sink; }
 
   // Saves the last frame as an image file (format 1 JPEG, 2 PNG, other BMP); false when there
   // is no frame. See the snapshot size rule in SnapshotSize.h.

@@ -19,9 +19,11 @@ constexpr RefTime kDefaultInterval = kUnitsPerSecond / 30;  // when the type giv
 VideoRenderer::VideoRenderer(std::shared_ptr<VideoDisplay> display, std::shared_ptr<TimeSource> systemTime)
     : Filter("VideoRenderer"), display_(std::move(display)), scheduler_(this, std::move(systemTime)) {
   input_ = &AddInputPin("EVR Input0");
+  if (display_) display_->SetDisplayChangedSink([this] { NotifyEvent(event::kDisplayChanged, 0, 0); });
 }
 
 VideoRenderer::~VideoRenderer() {
+  if (display_) display_->SetDisplayChangedSink(nullptr);
   scheduler_.Stop();
   sws_freeContext(converter_);
 }
@@ -102,7 +104,34 @@ HResult VideoRenderer::OnRun(RefTime start) {
   return kOk;
 }
 
+HResult VideoRenderer::Step(int count) {
+  if (count < 1) return kInvalidArg;
+  if (State() == FilterState::Stopped) return kWrongState;
+  {
+    std::lock_guard guard(waitLock_);
+    stepCount_ += count;
+  }
+  woken_.notify_all();
+  return kOk;
+}
+
+void VideoRenderer::CancelStep() {
+  bool stepping = false;
+  {
+    std::lock_guard guard(waitLock_);
+    stepping = stepCount_ > 0;
+    stepCount_ = 0;
+  }
+  if (stepping) NotifyEvent(event::kStepComplete, 1, 0);
+}
+
+int VideoRenderer::StepsLeft() const {
+  std::lock_guard guard(waitLock_);
+  return stepCount_;
+}
+
 HResult VideoRenderer::OnStop() {
+  CancelStep();
   Wake();
   scheduler_.Stop();
   // Stopped: the last frame stays on show (black before the first).
@@ -157,20 +186,30 @@ HResult VideoRenderer::Receive(InputPin& pin, const SamplePtr& received) {
     std::unique_lock guard(waitLock_);
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;
-    if (State() == FilterState::Paused && !prerolled_) {
-      // The first frame of a pause shows at once and completes the pause.
-      prerolled_ = true;
+    bool onShow = false;
+    if (State() == FilterState::Paused && !prerolled_ && stepCount_ == 0) {
+      // The first frame of a pause shows at once and completes the pause once it is on show,
+      // so that a run right after the pause does not find the display still busy with it.
       guard.unlock();
-      woken_.notify_all();
       if (display_) display_->ShowSample(sample, 0);
       guard.lock();
+      prerolled_ = onShow = true;
+      woken_.notify_all();
     }
-    woken_.wait(guard, [&] { return flushing_ || State() != FilterState::Paused; });
+    woken_.wait(guard, [&] { return flushing_ || State() != FilterState::Paused || stepCount_ > 0; });
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;
     if (!prerolled_) {
       prerolled_ = true;
       woken_.notify_all();
+    }
+    if (stepCount_ > 0) {
+      // A step starts from the frame after the one on show; frames stepped over are dropped.
+      if (onShow || --stepCount_ > 0) return kOk;
+      guard.unlock();
+      if (display_) display_->ShowSample(sample, 0);
+      NotifyEvent(event::kStepComplete, 0, 0);
+      return kOk;
     }
   }
   const HResult hr = scheduler_.Submit(sample, false);

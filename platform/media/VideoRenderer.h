@@ -37,6 +37,15 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
   // Frames waiting in the scheduler before Receive holds the decoder back.
   static constexpr std::size_t kQueueDepth = 5;
 
+  // Frame stepping, as the presenter's step message: of the next count frames the last is shown
+  // at once and the others are dropped, then EC_STEP_COMPLETE (0) is sent; in pause the
+  // renderer goes on holding the frames after it. kWrongState when stopped, kInvalidArg for a
+  // count below 1; a second step adds to the first. CancelStep (and a stop) ends a step in
+  // progress with EC_STEP_COMPLETE (1).
+  HResult Step(int count);
+  void CancelStep();
+  int StepsLeft() const;
+
   HResult CheckMediaType(const Pin& pin, const MediaType& type) const override;
   HResult CompleteConnect(Pin& pin, Pin& peer) override;
   void BreakConnect(Pin& pin) override;
@@ -61,13 +70,14 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
   Scheduler scheduler_;
   InputPin* input_ = nullptr;
 
-  std::mutex waitLock_;
+  mutable std::mutex waitLock_;
   std::condition_variable woken_;
   std::uint64_t generation_ = 0;
   bool flushing_ = false;
   bool prerolled_ = false;
   bool endOfStream_ = false;
   bool completed_ = false;
+  int stepCount_ = 0;
 
   std::mutex convertLock_;
   SwsContext* converter_ = nullptr;

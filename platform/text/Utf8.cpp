@@ -1,6 +1,7 @@
 #include "platform/text/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qvl::text {
 namespace {
@@ -52,25 +53,66 @@ std::size_t DecodeOne(std::string_view bytes, std::size_t i, char32_t& cp, bool&
   return n;
 }
 
-bool Decode(std::string_view bytes, bool stopAtZero, std::wstring& out) {
-  out.clear();
-  out.reserve(bytes.size());
-  bool allValid = true;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+// One pass into a buffer of bytes.size() characters (no sequence gives more characters than
+// bytes): ASCII eight bytes at a time, well-formed sequences straight through, everything else
+// through DecodeOne, so the substitutions are those of the byte-wise rules.
+template <bool kStopAtZero>
+std::size_t DecodeInto(std::string_view bytes, wchar_t* out, bool& allValid) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* p = begin;
+  const unsigned char* const end = begin + bytes.size();
+  wchar_t* d = out;
+  allValid = true;
+  while (p < end) {
+    while (end - p >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      if ((v & kHighBits) != 0) break;
+      if (kStopAtZero && ((v - kLowBits) & ~v & kHighBits) != 0) break;
+      for (int k = 0; k < 8; ++k) d[k] = static_cast<wchar_t>(p[k]);
+      p += 8;
+      d += 8;
+    }
+    if (p == end) break;
+    const unsigned b0 = *p;
+    const std::ptrdiff_t left = end - p;
     if (b0 < 0x80) {
-      if (b0 == 0 && stopAtZero) break;
-      out.push_back(static_cast<wchar_t>(b0));
-      ++i;
+      if (kStopAtZero && b0 == 0) break;
+      *d++ = static_cast<wchar_t>(b0);
+      ++p;
+      continue;
+    }
+    if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && left >= 3 && IsContinuation(p[1]) && IsContinuation(p[2])) {
+      *d++ = static_cast<wchar_t>(((b0 & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
+      p += 3;
+      continue;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF && left >= 2 && IsContinuation(p[1])) {
+      *d++ = static_cast<wchar_t>(((b0 & 0x1F) << 6) | (p[1] & 0x3Fu));
+      p += 2;
       continue;
     }
     char32_t cp;
     bool valid;
-    i += DecodeOne(bytes, i, cp, valid);
+    const std::size_t used = DecodeOne(bytes, static_cast<std::size_t>(p - begin), cp, valid);
     allValid = allValid && valid;
-    out.push_back(static_cast<wchar_t>(cp));
+    *d++ = static_cast<wchar_t>(cp);
+    p += used;
   }
+  return static_cast<std::size_t>(d - out);
+}
+
+bool Decode(std::string_view bytes, bool stopAtZero, std::wstring& out) {
+  // resize, not reserve: the buffer is written through a pointer, then cut to what was written.
+  out.clear();
+  out.resize(bytes.size());
+  bool allValid;
+  const std::size_t n = stopAtZero ? DecodeInto<true>(bytes, out.data(), allValid)
+                                   : DecodeInto<false>(bytes, out.data(), allValid);
+  out.resize(n);
   return allValid;
 }
 
@@ -96,6 +138,8 @@ std::wstring FromUtf8Full(std::string_view bytes) {
 }
 
 bool FromUtf8Checked(std::string_view bytes, std::wstring& out) { return Decode(bytes, false, out); }
+
+void FromUtf8Into(std::string_view bytes, std::wstring& out) { Decode(bytes, true, out); }
 
 bool IsUnicodeScalarText(std::wstring_view text) {
   for (wchar_t c : text) {

@@ -11,6 +11,10 @@ namespace qvl::text {
 // Windows conversions of a zero-terminated buffer do.
 std::wstring FromUtf8(std::string_view bytes);
 
+// As FromUtf8, into out, whose buffer is reused: a caller that decodes large bodies again and
+// again keeps one string and so touches no fresh memory.
+void FromUtf8Into(std::string_view bytes, std::wstring& out);
+
 // As FromUtf8, but a zero byte is decoded as U+0000 and decoding goes on.
 std::wstring FromUtf8Full(std::string_view bytes);
 

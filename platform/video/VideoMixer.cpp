@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <QMatrix4x4>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 
@@ -24,16 +25,11 @@ const char* const kFragment = R"(
 uniform sampler2D uY;
 uniform sampler2D uU;
 uniform sampler2D uV;
+uniform sampler2D uA;
 uniform vec2 uSize;
 uniform vec4 uDst;       // the viewport: x, y, width, height
 uniform int uFlip;       // 1: the target's row 0 is at the bottom (the window)
-uniform vec2 uLuma;      // offset and scale to 0..1
-uniform float uChromaScale;
-uniform vec3 uK;         // Kr, Kg, Kb
-uniform float uBrightness;  // added to luma, in 8-bit studio steps
-uniform float uContrast;
-uniform vec2 uHue;       // cos, sin
-uniform float uSaturation;
+uniform mat4 uColour;    // (Y, U, V, 1) to RGB: input range, procamp and matrix in one
 uniform vec2 uOut;       // output black and white levels, 0..1
 out vec4 fragColor;
 void main() {
@@ -41,8 +37,9 @@ void main() {
   vec2 at = local / uSize;
   float y = texelFetch(uY, ivec2(local), 0).r;
   vec2 c;
-  // LAYOUT 0 three planes, 1 luma + interleaved UV, 2 luma + interleaved VU, 3 luma only.
-#if LAYOUT == 0
+  // LAYOUT 0 three planes, 1 luma + interleaved UV, 2 luma + interleaved VU, 3 luma only,
+  // 4 three planes and alpha.
+#if LAYOUT == 0 || LAYOUT == 4
   c = vec2(textureLod(uU, at, 0.0).r, textureLod(uV, at, 0.0).r);
 #elif LAYOUT == 1
   c = textureLod(uU, at, 0.0).rg;
@@ -51,27 +48,26 @@ void main() {
 #else
   c = vec2(128.0 / 255.0);
 #endif
-  y = (y - uLuma.x) * uLuma.y;
-  c = (c - 128.0 / 255.0) * uChromaScale;
-  y = y * uContrast + uBrightness / 219.0;
-  c = vec2(c.x * uHue.x - c.y * uHue.y, c.x * uHue.y + c.y * uHue.x) * uSaturation;
-  float r = y + 2.0 * (1.0 - uK.x) * c.y;
-  float b = y + 2.0 * (1.0 - uK.z) * c.x;
-  float g = (y - uK.x * r - uK.z * b) / uK.y;
-  vec3 rgb = clamp(vec3(r, g, b), 0.0, 1.0);
+  vec3 rgb = clamp((uColour * vec4(y, c, 1.0)).rgb, 0.0, 1.0);
+#if LAYOUT == 4
+  // The picture over the mixer's black background, as the video mixer composites a stream
+  // with per-pixel alpha: transparent parts show black.
+  rgb *= texelFetch(uA, ivec2(local), 0).r;
+#endif
   fragColor = vec4(uOut.x + rgb * (uOut.y - uOut.x), 1.0);
 }
 )";
 
 struct Layout {
-  int kind = -1;  // as uLayout
+  int kind = -1;  // as LAYOUT in the shader
   bool fullRange = false;
   int chromaShiftX = 0, chromaShiftY = 0;
 };
 
 Layout LayoutOf(int format) {
   switch (format) {
-    case AV_PIX_FMT_YUV420P: case AV_PIX_FMT_YUVA420P: return {0, false, 1, 1};
+    case AV_PIX_FMT_YUV420P: return {0, false, 1, 1};
+    case AV_PIX_FMT_YUVA420P: return {4, false, 1, 1};
     case AV_PIX_FMT_YUVJ420P: return {0, true, 1, 1};
     case AV_PIX_FMT_YUV422P: return {0, false, 1, 0};
     case AV_PIX_FMT_YUVJ422P: return {0, true, 1, 0};
@@ -82,6 +78,33 @@ Layout LayoutOf(int format) {
     case AV_PIX_FMT_GRAY8: return {3, false, 0, 0};
     default: return {};
   }
+}
+
+// The affine map from the sampled (Y, U, V) to RGB, folded into one matrix on the CPU so that
+// each pixel does three dot products: luma to 0..1 (offset and scale by the input range), then
+// contrast and brightness (in 8-bit studio steps); chroma centred and scaled, turned by the hue
+// and scaled by the saturation; then the matrix's Kr, Kb.
+QMatrix4x4 ColourMatrix(bool full, float kr, float kb, const media::ProcAmpValues& procAmp) {
+  const float lumaOffset = full ? 0.0f : 16.0f / 255.0f, lumaScale = full ? 1.0f : 255.0f / 219.0f;
+  const float chromaScale = full ? 1.0f : 255.0f / 224.0f, centre = 128.0f / 255.0f;
+  const float kg = 1.0f - kr - kb;
+  const float hue = procAmp.hue * 3.14159265358979f / 180.0f, cosH = std::cos(hue), sinH = std::sin(hue);
+  const float ay = lumaScale * procAmp.contrast;
+  const float by = -lumaOffset * lumaScale * procAmp.contrast + procAmp.brightness / 219.0f;
+  const float s = procAmp.saturation * chromaScale;
+  // What the turned Cb (x) and Cr (y) add to each of R, G, B.
+  const float kr2 = 2.0f * (1.0f - kr), kb2 = 2.0f * (1.0f - kb);
+  const float ex[3] = {0.0f, -kb * kb2 / kg, kb2}, ey[3] = {kr2, -kr * kr2 / kg, 0.0f};
+  float rows[3][4];
+  for (int i = 0; i < 3; ++i) {
+    const float cu = s * (ex[i] * cosH + ey[i] * sinH), cv = s * (ey[i] * cosH - ex[i] * sinH);
+    rows[i][0] = ay;
+    rows[i][1] = cu;
+    rows[i][2] = cv;
+    rows[i][3] = by - centre * (cu + cv);
+  }
+  return QMatrix4x4(rows[0][0], rows[0][1], rows[0][2], rows[0][3], rows[1][0], rows[1][1], rows[1][2], rows[1][3],
+                    rows[2][0], rows[2][1], rows[2][2], rows[2][3], 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 // Output black and white for the Media Foundation nominal ranges (unknown: full).
@@ -106,7 +129,7 @@ VideoMixer::VideoMixer() {
 VideoMixer::~VideoMixer() {
   if (QOpenGLContext::currentContext() == nullptr) return;
   for (auto& program : programs_) program.reset();
-  glDeleteTextures(3, planes_);
+  glDeleteTextures(kPlanes, planes_);
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (texture_ != 0) glDeleteTextures(1, &texture_);
   glDeleteVertexArrays(1, &vertexArray_);
@@ -191,9 +214,10 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
   const int cw = (av->width + (1 << layout.chromaShiftX) - 1) >> layout.chromaShiftX;
   const int ch = (av->height + (1 << layout.chromaShiftY) - 1) >> layout.chromaShiftY;
   Upload(0, av->data[0], av->linesize[0], av->width, av->height, false);
-  if (layout.kind == 0) {
+  if (layout.kind == 0 || layout.kind == 4) {
     Upload(1, av->data[1], av->linesize[1], cw, ch, false);
     Upload(2, av->data[2], av->linesize[2], cw, ch, false);
+    if (layout.kind == 4) Upload(3, av->data[3], av->linesize[3], av->width, av->height, false);
   } else if (layout.kind == 1 || layout.kind == 2) {
     Upload(1, av->data[1], av->linesize[1], cw, ch, true);
   }
@@ -211,37 +235,31 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
   }
   float black = 0, white = 1;
   OutputLevels(nominalRange, black, white);
-  const float hue = procAmp.hue * 3.14159265358979f / 180.0f;
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(x, y, av->width, av->height);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   program_->bind();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kPlanes; ++i) {
     glActiveTexture(GL_TEXTURE0 + i);
     glBindTexture(GL_TEXTURE_2D, planes_[i] != 0 ? planes_[i] : planes_[0]);
   }
   program_->setUniformValue("uY", 0);
   program_->setUniformValue("uU", 1);
   program_->setUniformValue("uV", 2);
+  program_->setUniformValue("uA", 3);
   program_->setUniformValue("uSize", QVector2D(static_cast<float>(av->width), static_cast<float>(av->height)));
   program_->setUniformValue("uDst", QVector4D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(av->width),
                                               static_cast<float>(av->height)));
   program_->setUniformValue("uFlip", flip ? 1 : 0);
-  program_->setUniformValue("uLuma", full ? QVector2D(0.0f, 1.0f) : QVector2D(16.0f / 255.0f, 255.0f / 219.0f));
-  program_->setUniformValue("uChromaScale", full ? 1.0f : 255.0f / 224.0f);
-  program_->setUniformValue("uK", QVector3D(kr, 1.0f - kr - kb, kb));
-  program_->setUniformValue("uBrightness", procAmp.brightness);
-  program_->setUniformValue("uContrast", procAmp.contrast);
-  program_->setUniformValue("uHue", QVector2D(std::cos(hue), std::sin(hue)));
-  program_->setUniformValue("uSaturation", procAmp.saturation);
+  program_->setUniformValue("uColour", ColourMatrix(full, kr, kb, procAmp));
   program_->setUniformValue("uOut", QVector2D(black, white));
   glBindVertexArray(vertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   program_->release();
-  for (int i = 2; i >= 0; --i) {
+  for (int i = kPlanes - 1; i >= 0; --i) {
     glActiveTexture(GL_TEXTURE0 + i);
     glBindTexture(GL_TEXTURE_2D, 0);
   }

@@ -17,7 +17,8 @@ namespace qvl::video {
 // Turns a decoded frame into RGB at its native size, in a texture the resizer scales from: the
 // planes are uploaded, the matrix (BT.601, BT.709 or BT.2020 as the frame says; by its height
 // when it does not) and its input range applied, then the procamp (brightness, contrast, hue,
-// saturation) and the output's nominal range. Needs its context current in every call.
+// saturation) and the output's nominal range. A frame with an alpha plane is composited over
+// black. Needs its context current in every call.
 class VideoMixer : protected QOpenGLExtraFunctions {
  public:
   VideoMixer();
@@ -45,11 +46,13 @@ class VideoMixer : protected QOpenGLExtraFunctions {
               GLuint framebuffer, int x, int y, bool flip);
   void Upload(int index, const std::uint8_t* data, int stride, int width, int height, bool twoChannels);
 
-  std::unique_ptr<QOpenGLShaderProgram> programs_[4];
-  bool programFailed_[4] = {false, false, false, false};
-  GLuint planes_[3] = {0, 0, 0};
-  int planeWidth_[3] = {0, 0, 0}, planeHeight_[3] = {0, 0, 0};
-  bool planeTwo_[3] = {false, false, false};
+  static constexpr int kLayouts = 5;
+  static constexpr int kPlanes = 4;
+  std::unique_ptr<QOpenGLShaderProgram> programs_[kLayouts];
+  bool programFailed_[kLayouts] = {};
+  GLuint planes_[kPlanes] = {};
+  int planeWidth_[kPlanes] = {}, planeHeight_[kPlanes] = {};
+  bool planeTwo_[kPlanes] = {};
   GLuint texture_ = 0, framebuffer_ = 0, vertexArray_ = 0;
   int width_ = 0, height_ = 0;
 };

@@ -142,7 +142,24 @@ void VideoWindow::DropDevice() {
 VideoWindow::DeviceState VideoWindow::TestDevice() {
   if (context_ && context_->isValid()) return DeviceState::Ok;
   // Lost (or never made): a new context, the held frame converted again from its planes.
-  return MakeDevice() ? DeviceState::Recreated : DeviceState::Removed;
+  lost_ = lost_ || context_ != nullptr;
+  if (!MakeDevice()) return DeviceState::Removed;
+  if (lost_) {
+    lost_ = false;
+    displayChanged_ = true;
+  }
+  return DeviceState::Recreated;
+}
+
+void VideoWindow::SetDisplayChangedSink(std::function<void()> sink) {
+  std::lock_guard guard(sinkLock_);
+  displayChangedSink_ = std::move(sink);
+}
+
+void VideoWindow::ReportDisplayChanged() {
+  if (!displayChanged_.exchange(false)) return;
+  std::lock_guard guard(sinkLock_);
+  if (displayChangedSink_) displayChangedSink_();
 }
 
 void VideoWindow::SimulateContextLoss() {
@@ -153,9 +170,15 @@ void VideoWindow::SimulateContextLoss() {
   resizer_.reset();
   context_.reset();
   converted_ = false;
+  lost_ = true;
 }
 
 void VideoWindow::Present(const media::SamplePtr& sample, bool flip, QImage* grab) {
+  PresentLocked(sample, flip, grab);
+  ReportDisplayChanged();
+}
+
+void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImage* grab) {
   std::lock_guard guard(lock_);
   if (TestDevice() == DeviceState::Removed || !MakeCurrent()) return;
   QOpenGLExtraFunctions* f = context_->extraFunctions();
@@ -245,6 +268,7 @@ void VideoWindow::PostShow() {
     {
       std::lock_guard guard(pendingLock_);
       drawing_ = false;
+      streamShown_ = streamShown_ || sample != nullptr;
     }
     drawn_.notify_all();
   }, Qt::QueuedConnection);
@@ -254,6 +278,8 @@ media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::Re
   (void)time;
   if (OnGuiThread()) {
     Present(sample, true);
+    std::lock_guard guard(pendingLock_);
+    streamShown_ = streamShown_ || sample != nullptr;
     return media::kOk;
   }
   std::unique_lock guard(pendingLock_);
@@ -266,6 +292,9 @@ media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::Re
     pending_ = sample;
   }
   PostShow();
+  // The first frame of a stream is waited for until it is drawn (the first draw builds the
+  // shaders): the clock starts only after it, so the frames behind it are not made late.
+  if (sample && !streamShown_) drawn_.wait_for(guard, kFirstFrameWait, [&] { return streamShown_; });
   return media::kOk;
 }
 
@@ -273,6 +302,7 @@ void VideoWindow::BeginStream() {
   {
     std::lock_guard pending(pendingLock_);
     pending_.reset();
+    streamShown_ = false;
   }
   {
     std::lock_guard guard(lock_);
@@ -352,13 +382,18 @@ media::HResult VideoWindow::GetCurrentImage(media::VideoImage& image) {
     QMetaObject::invokeMethod(this, [&] { hr = GetCurrentImage(image); }, Qt::BlockingQueuedConnection);
     return hr;
   }
-  std::lock_guard guard(lock_);
-  if (!pair_.Last()) return media::kNotInitialized;
-  if (TestDevice() == DeviceState::Removed || !MakeCurrent()) return media::kFail;
-  if (!converted_) converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
-  const bool read = converted_ && mixer_->ReadImage(image);
-  pair_.Finish(false);
-  return read ? media::kOk : media::kFail;
+  media::HResult hr = media::kOk;
+  {
+    std::lock_guard guard(lock_);
+    if (!pair_.Last()) return media::kNotInitialized;
+    if (TestDevice() == DeviceState::Removed || !MakeCurrent()) return media::kFail;
+    if (!converted_) converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
+    const bool read = converted_ && mixer_->ReadImage(image);
+    pair_.Finish(false);
+    hr = read ? media::kOk : media::kFail;
+  }
+  ReportDisplayChanged();
+  return hr;
 }
 
 media::ProcAmpValueRange VideoWindow::ProcAmpRangeOf(std::uint32_t property) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -64,6 +65,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   media::HResult SetResizerType(int type) override;
   media::HResult GetResizerType(int& type) const override;
   bool Snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative) override;
+  void SetDisplayChangedSink(std::function<void()> sink) override;
 
   static media::ProcAmpValueRange ProcAmpRangeOf(std::uint32_t property);
 
@@ -95,6 +97,9 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   bool MakeCurrent();
   // The output step: a new frame (or none for a repaint) converted and scaled, then flipped.
   void Present(const media::SamplePtr& sample, bool flip, QImage* grab = nullptr);
+  void PresentLocked(const media::SamplePtr& sample, bool flip, QImage* grab);
+  // Tells the sink of a device made again; called with lock_ released (the sink reaches the graph).
+  void ReportDisplayChanged();
   void PostShow();
   media::Rect ClientRect() const;
 
@@ -116,13 +121,20 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   media::ProcAmpValues procAmp_;
   int resizerType_ = 0;
   bool converted_ = false;  // the held frame's picture is in the mixer's texture
+  bool lost_ = false;       // a context went: the next one made is a re-creation
+  std::atomic<bool> displayChanged_{false};
+  std::mutex sinkLock_;
+  std::function<void()> displayChangedSink_;
   bool fallback_ = false;
   static constexpr auto kHandOverWait = std::chrono::milliseconds(100);
+  // How long the first frame of a stream (the one that completes a pause) is waited for.
+  static constexpr auto kFirstFrameWait = std::chrono::seconds(2);
   std::mutex pendingLock_;  // the scheduler's hand-over; never held while drawing
   std::condition_variable drawn_;
   media::SamplePtr pending_;
   bool posted_ = false;
   bool drawing_ = false;
+  bool streamShown_ = false;  // a frame of this stream was drawn
   int skipped_ = 0;
   std::atomic<int> generation_{0};
   std::atomic<int> shown_{0};

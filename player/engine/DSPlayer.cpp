@@ -114,6 +114,14 @@ bool DSPlayer::stop() {
   return InterruptJoin(buildThread, kJoinWait);
 }
 
+bool DSPlayer::release() {
+  if (!stop()) return false;
+  std::lock_guard lock(playerLock);
+  builder.reset();
+  window = {};
+  return true;
+}
+
 void DSPlayer::stopAsync() {
   std::lock_guard guard(threadLock);
   if (stopThread.joinable()) {
@@ -243,8 +251,11 @@ bool DSPlayer::getFilters(std::vector<GraphManager::FilterEntry>& filters) {
     });
   });
 }
-bool DSPlayer::showFilterProperty(std::size_t index) {
-  return withBuilder([&](IBaseBuilder& b) { return b.showFilterProperty(index); });
+bool DSPlayer::showFilterProperty(std::size_t index, const std::function<void(const FilterPage& page)>& frame) {
+  FilterPage page;
+  if (!withBuilder([&](IBaseBuilder& b) { return b.getFilterPage(index, page); })) return false;
+  if (frame) frame(page);
+  return true;
 }
 
 }  // namespace dsp

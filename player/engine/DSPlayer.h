@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,8 @@ class DSPlayer : public utl::Logger {
   bool init(const PlayerWindow& window, const std::wstring& url, const BuildConfig& config);
   void start();
   bool stop();
+  // Stops and lets go of the builder and the window, for a window that is about to go.
+  bool release();
   void stopAsync();
 
   bool isPlaying();
@@ -68,7 +71,10 @@ class DSPlayer : public utl::Logger {
   bool setTypeSettings(const sl::TypeConfig& settings);
   bool setDecoders(const DecoderConfig& decoders);
   bool getFilters(std::vector<GraphManager::FilterEntry>& filters);
-  bool showFilterProperty(std::size_t index);
+  // Reads the page of the filter at index under the engine's locks, then shows it through frame
+  // with the locks released, so the build and stop threads never wait on an open page. False
+  // (nothing shown) while busy, past the end or for a filter without a page.
+  bool showFilterProperty(std::size_t index, const std::function<void(const FilterPage& page)>& frame);
 
   // The engine's status text ("構築中", "接続中", "再構築", "停止", ...); empty means none.
   StatusHolder status;

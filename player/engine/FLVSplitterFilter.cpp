@@ -210,6 +210,13 @@ HResult CFLVSplitterFilter::setSettings(const FLVSplitterSettings& value) {
   return qvl::media::kOk;
 }
 
+HResult CFLVSplitterFilter::getSettings(FLVSplitterSettings* value) {
+  if (value == nullptr) return qvl::media::kPointer;
+  std::lock_guard guard(settingsLock);
+  *value = settings;
+  return qvl::media::kOk;
+}
+
 dsp::FLVMetadata CFLVSplitterFilter::metadata() const {
   std::lock_guard guard(metadataLock);
   return metadata_;

@@ -41,6 +41,7 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
   qvl::media::HResult getCurrentTime(std::int64_t* time) override;
   qvl::media::HResult getTimeOffset(std::int64_t* offset) override;
   qvl::media::HResult setSettings(const FLVSplitterSettings& settings) override;
+  qvl::media::HResult getSettings(FLVSplitterSettings* settings) override;
 
   dsp::FLVMetadata metadata() const;
   bool ignoresPrevTagSize() const { return ignorePrevTagSize; }

@@ -1,5 +1,7 @@
 #include "player/engine/GraphManager.h"
 
+#include <cwchar>
+
 #include "platform/media/DecoderCatalogue.h"
 #include "platform/media/DecoderFilter.h"
 #include "platform/media/FormatSplitter.h"
@@ -252,7 +254,7 @@ bool GraphManager::renderCommon(const PlayerWindow& window, const std::wstring& 
 }
 
 void GraphManager::readVideoFormat() {
-  enumFilters(graph.get(), filters);
+  enumFilters(graph.get(), filters, flvProp ? splitter.get() : nullptr);
   if (!videoRenderer || videoRenderer->getFilter() == nullptr) return;
   InputPin* pin = videoRenderer->getFilter()->FirstInputPin();
   MediaType type;
@@ -290,19 +292,45 @@ bool GraphManager::getFrameRate(int& fpsX100) {
   return false;
 }
 
-bool GraphManager::showFilterProperty(std::size_t index) {
-  (void)index;
-  return false;
+bool GraphManager::getFilterPage(std::size_t index, FilterPage& page) {
+  if (!graph || index >= filters.size() || !filters[index].hasPropertyPages || flvProp == nullptr) return false;
+  page.caption = filters[index].name;
+  page.rows.clear();
+  auto yes = [](bool on) { return std::wstring(on ? L"はい" : L"いいえ"); };
+  auto ms = [](long long value) { return std::to_wstring(value) + L" ms"; };
+  std::string encoder;
+  int dataRate = 0, frameRate = 0;
+  std::int64_t time = 0, offset = 0;
+  page.rows.emplace_back(L"エンコーダ", Succeeded(flvProp->getEncoder(&encoder)) ? Wide(encoder) : std::wstring());
+  page.rows.emplace_back(L"データレート",
+                         Succeeded(flvProp->getDataRate(&dataRate)) ? std::to_wstring(dataRate) + L" kbps" : L"-");
+  wchar_t fps[32] = L"-";
+  if (Succeeded(flvProp->getFrameRate(&frameRate))) std::swprintf(fps, 32, L"%.2f fps", frameRate / 100.0);
+  page.rows.emplace_back(L"フレームレート", fps);
+  page.rows.emplace_back(L"現在時刻", Succeeded(flvProp->getCurrentTime(&time)) ? ms(time / 10000) : L"-");
+  page.rows.emplace_back(L"時間オフセット", Succeeded(flvProp->getTimeOffset(&offset)) ? ms(offset / 10000) : L"-");
+  FLVSplitterSettings s;
+  if (Succeeded(flvProp->getSettings(&s))) {
+    page.rows.emplace_back(L"ループを検出したらチャンネル再接続", yes(s.loop));
+    page.rows.emplace_back(L"キーフレームから再生する", yes(s.keyframe));
+    page.rows.emplace_back(L"初期バッファ", ms(s.buffer));
+    page.rows.emplace_back(L"バッファを最適化する", yes(s.optimize));
+    page.rows.emplace_back(L"遅延補正を実行する", yes(s.delay));
+    page.rows.emplace_back(L"バッファ上限", ms(s.limit));
+    page.rows.emplace_back(L"補正間隔", ms(s.interval));
+  }
+  return true;
 }
 
 bool GraphManager::setSplitterSettings(const FLVSplitterSettings& settings) {
   return flvProp != nullptr && Succeeded(flvProp->setSettings(settings));
 }
 
-bool GraphManager::enumFilters(FilterGraph* graph, std::vector<FilterEntry>& list) {
+bool GraphManager::enumFilters(FilterGraph* graph, std::vector<FilterEntry>& list, const Filter* withPages) {
   list.clear();
   if (graph == nullptr) return false;
-  for (const auto& filter : graph->Filters()) list.push_back(FilterEntry{false, Wide(filter->Name())});
+  for (const auto& filter : graph->Filters())
+    list.push_back(FilterEntry{withPages != nullptr && filter.get() == withPages, Wide(filter->Name())});
   return true;
 }
 

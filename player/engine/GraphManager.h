@@ -9,6 +9,7 @@
 #include "platform/media/FilterGraph.h"
 #include "player/engine/CustomReferenceClock.h"
 #include "player/engine/DecoderConfig.h"
+#include "player/engine/FilterPage.h"
 #include "player/engine/IBaseAudioRenderer.h"
 #include "player/engine/IBaseSource.h"
 #include "player/engine/IBaseVideoRenderer.h"
@@ -46,10 +47,13 @@ class GraphManager : public utl::Logger {
   void readVideoFormat();
   bool getPosition(std::int64_t& position, bool useTimestamps);
   bool getFrameRate(int& fpsX100);
-  // Property pages are not offered on this platform.
-  bool showFilterProperty(std::size_t index);
+  // The page of the filter at index of the list: the FLV splitter's figures and settings; false
+  // for a filter without one (the others have none here).
+  bool getFilterPage(std::size_t index, FilterPage& page);
   bool setSplitterSettings(const FLVSplitterSettings& settings);
-  static bool enumFilters(qvl::media::FilterGraph* graph, std::vector<FilterEntry>& list);
+  // withPages: the filter that has a property page (null: none).
+  static bool enumFilters(qvl::media::FilterGraph* graph, std::vector<FilterEntry>& list,
+                          const qvl::media::Filter* withPages = nullptr);
   void logFilters(qvl::media::FilterGraph* graph);
 
   bool isInitialised() const { return initialised; }

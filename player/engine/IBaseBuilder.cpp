@@ -493,9 +493,9 @@ bool IBaseBuilder::setSplitterSettings(const FLVSplitterSettings& settings) {
   return lock.owns_lock() && graph.setSplitterSettings(settings);
 }
 
-bool IBaseBuilder::showFilterProperty(std::size_t index) {
+bool IBaseBuilder::getFilterPage(std::size_t index, FilterPage& page) {
   std::unique_lock lock(graphLock, std::try_to_lock);
-  return lock.owns_lock() && graph.showFilterProperty(index);
+  return lock.owns_lock() && graph.getFilterPage(index, page);
 }
 
 }  // namespace dsp

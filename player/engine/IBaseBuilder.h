@@ -65,7 +65,7 @@ class IBaseBuilder : public utl::Logger {
   bool setTypeSettings(const sl::TypeConfig& settings);
   bool setDecoders(const DecoderConfig& decoders);
   bool setSplitterSettings(const FLVSplitterSettings& settings);
-  bool showFilterProperty(std::size_t index);
+  bool getFilterPage(std::size_t index, FilterPage& page);
 
   // Runs f with the graph manager when the graph lock is free at once; false otherwise.
   template <class F>

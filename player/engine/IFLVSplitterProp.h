@@ -21,4 +21,5 @@ class IFLVSplitterProp {
   virtual qvl::media::HResult getTimeOffset(std::int64_t* offset) = 0;
   // Taken at the start of the next demux loop.
   virtual qvl::media::HResult setSettings(const FLVSplitterSettings& settings) = 0;
+  virtual qvl::media::HResult getSettings(FLVSplitterSettings* settings) = 0;
 };

@@ -1,24 +1,13 @@
 #include "player/settings/PlayerConfig.h"
 
-#include "platform/file/AtomicFile.h"
 #include "common/xml/ItemForms.h"
+#include "common/xml/WindowSectionForms.h"
 #include "common/xml/ScreenMetrics.h"
 #include "common/xml/XmlLoader.h"
 #include "common/xml/XmlSaver.h"
 
 namespace sl {
 namespace {
-
-// The rectangle is read whole or not at all: a partial one would put the window anywhere.
-qvl::RECT ReadPlacement(const XmlParser& e) {
-  qvl::RECT rect;
-  return ReadRect(e, rect) ? rect : DefaultWindowRect();
-}
-
-void ReadColumns(const XmlParser& e, std::array<int, 6>& columns) {
-  std::wstring text;
-  if (e.GetAttribute(L"column", text) && !text.empty()) e.GetAttributeArray(L"column", std::span<int>(columns));
-}
 
 // The top-level keys, in file order, for both directions.
 template <class B, class C>
@@ -28,15 +17,7 @@ void BindTop(B& b, C& c) {
   b.Text(L"name", c.recent.name);
   b.Text(L"contact", c.recent.contact);
   b.Flag(L"commandline", c.recent.commandline);
-  if constexpr (B::kSaving) {
-    b.Element(L"placement");
-    b.Int(L"left", c.placement.left);
-    b.Int(L"top", c.placement.top);
-    b.Int(L"right", c.placement.right);
-    b.Int(L"bottom", c.placement.bottom);
-  } else {
-    c.placement = ReadPlacement(b.Base().GetChild(L"placement"));
-  }
+  BindPlacementKeys(b, c.placement, DefaultWindowRect());
   auto& w = c.window;
   b.Element(L"window");
   b.Int(L"aspect", w.aspect);
@@ -105,28 +86,10 @@ void BindTop(B& b, C& c) {
   auto& d = c.dialog;
   b.Element(L"dialog.bbs");
   b.Flag(L"sage", d.bbsSage);
-  b.Element(L"dialog.thread");
-  b.Int(L"width", d.thread.width);
-  b.Int(L"height", d.thread.height);
-  if constexpr (B::kSaving)
-    b.Array(L"column", d.thread.column);
-  else
-    ReadColumns(b.Base().GetChild(L"dialog.thread"), d.thread.column);
-  b.Flag(L"stop", d.thread.stop);
-  b.Flag(L"stretch", d.thread.stretch);
-  b.Flag(L"datetime", d.thread.datetime);
-  b.Flag(L"close", d.thread.close);
-  b.Links(L"dialog.thread.links", d.thread.links);
-  b.Links(L"dialog.thread.threads", d.thread.threads);
-  b.Element(L"dialog.file");
-  b.Int(L"width", d.file.width);
-  b.Int(L"height", d.file.height);
-  b.Element(L"dialog.search");
-  b.Int(L"width", d.search.width);
-  b.Int(L"height", d.search.height);
-  b.Element(L"dialog.extract");
-  b.Int(L"width", d.extract.width);
-  b.Int(L"height", d.extract.height);
+  BindThreadDialogKeys(b, d.thread, true);
+  BindSizeKeys(b, L"dialog.file", d.file);
+  BindSizeKeys(b, L"dialog.search", d.search);
+  BindSizeKeys(b, L"dialog.extract", d.extract);
   b.Element(L"dialog.log");
   b.Flag(L"graph", d.log[0]);
   b.Flag(L"filter", d.log[1]);
@@ -224,15 +187,8 @@ void PlayerConfig::TakeSound(const PlayerConfig& live) { audio = live.audio; }
 void PlayerConfig::ResetSound() { audio = Audio{}; }
 
 XmlFileState PlayerConfig::Load(const std::filesystem::path& programFolder) {
-  const auto path = FilePath(programFolder);
   XmlParser::Tree tree;
-  XmlFileState state = ReadXmlFile(tree, path);
-  // A well-formed document that is not ours would be overwritten by the next save: keep it too.
-  if (state == XmlFileState::kParsed && !XmlParser(tree).GetChild(L"root").HasNode()) {
-    tree.clear();
-    state = XmlFileState::kDamaged;
-  }
-  if (state == XmlFileState::kDamaged) qvl::file::KeepDamagedFile(path);
+  const XmlFileState state = ReadSettingsFile(tree, FilePath(programFolder));
   FromTree(tree);
   return state;
 }

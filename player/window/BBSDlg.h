@@ -77,6 +77,8 @@ public:
   QPushButton& SendButton() { return *send_; }
   const BBSBarPainter::Placed& Placed() const { return placed_; }
   bool PopupTimerActive() const { return popupTimer_.isActive(); }
+  // Where the embedded thread view posts its progress.
+  qvl::ui::WindowHandle Handle() const { return target_.Handle(); }
 
   // The strip's texts as the next paint shows them.
   BBSBarPainter::Texts CurrentTexts() const;

@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
@@ -19,12 +21,17 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/VirtualKey.h"
+#include "board/views/SearchDlg.h"
+#include "board/views/ThreadDlg.h"
+#include "board/views/ViewEnvironment.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
 #include "common/utl/ProgramUtility.h"
+#include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"
+#include "player/window/ChannelDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/StatusDlg.h"
 #include "player/window/SubpaneDlg.h"
@@ -49,13 +56,25 @@ CMainDlg::CMainDlg(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Player
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(640, 480);
+  // The thread view draws through OpenGL; a window made for raster drawing would be re-made
+  // when it first appears, and the video's native surface does not survive that. A hidden GL
+  // child makes the window GL-capable from its creation on (where GL can be had at all: a
+  // platform without it would fail at the first flush).
+  if (QOpenGLContext probe; probe.create()) (new QOpenGLWidget(this))->hide();
   RegisterCommands();
+  RegisterBoardCommands();
   qApp->installEventFilter(this);
 }
 
 CMainDlg::~CMainDlg() {
   qApp->removeEventFilter(this);
   target_.Clear();
+  auto& env = ViewEnvironment::Get();
+  if (env.mainWidget == this) {
+    env.mainWidget = nullptr;
+    env.mainWindow = {};
+    env.mainKey = nullptr;
+  }
   delete box_;
 }
 
@@ -132,7 +151,7 @@ void CMainDlg::OnInitDialog() {
   host.command = [this](int id) { SendCommand(id); };
   host.gestureActive = [this] { return capturing_; };
   host.streamPlaying = [this] { return engine_.Streaming(); };
-  host.floating = [] { return false; };
+  host.floating = [this] { return subpane_ && subpane_->isWindow(); };
   subpane_ = new CSubpaneDlg(c, access, host, this);
   subpane_->SeekBar().SetConfig(c.display.seek, c.display.hint);
   CStatusDlg::Host statusHost;
@@ -153,10 +172,24 @@ void CMainDlg::OnInitDialog() {
   };
   statusHost.mouseAction = [this](int a) { DoMouseAction(a); };
   statusHost.middleTransfer = [this](const QPoint& p) { subpane_->OnMButtonDown(p); };
+  statusHost.showChannelPopup = [this](const QPoint& topLeft) {
+    if (!channel_) return;
+    channel_->MoveNear(topLeft.x(), topLeft.y());
+    channel_->update();
+    channel_->ShowPopup(true);
+  };
+  statusHost.hideChannelPopup = [this] {
+    if (channel_) channel_->ShowPopup(false);
+  };
+  statusHost.links = [this] {
+    network::ChannelInfo info;
+    return PeerCast().info.Get(info) ? PeerCast().Links() : std::vector<std::wstring>();
+  };
   status_ = new CStatusDlg(c, access, statusHost, subpane_);
   status_->SetConfig(c.display.status);
   subpane_->SetBar(CSubpaneDlg::kStatusBar, status_, [this] { return status_->BarHeight(); },
                    [this] { return status_->shown; });
+  CreateBoardSide();
   const int before = BarsHeight();
   ShowBars(true, true, true);
   subpane_->show();
@@ -183,6 +216,7 @@ void CMainDlg::OnInitDialog() {
   ApplyWindowFlags();
   LayoutPanes();
   setFocus();
+  if (c.detail.board.focus && bbs_) bbs_->FocusPostEdit();
 }
 
 void CMainDlg::ReadCommandLine() {
@@ -313,6 +347,7 @@ bool CMainDlg::OpenStream(const std::wstring& address, const std::wstring& name,
   }
   if (status_) status_->title = name;
   ShowBarsAndResize(true, true, true);
+  ShowBoardBrowser(c.window.show.browser);
   if (engine_.start) engine_.start();
   frame_->update();
   return true;
@@ -422,6 +457,7 @@ void CMainDlg::OnClose() {
   auto& c = Config();
   closed_ = true;
   if (c.detail.browser.close) processes_.CloseAll();
+  CloseBoardSide();
   if (log_) log_->close();
   {
     auto lock = global_.bbsOperator.HistoryLock();
@@ -506,6 +542,7 @@ void CMainDlg::StopKeepAwake() {
   if (keepAwakeTimer_) killTimer(keepAwakeTimer_);
   keepAwakeTimer_ = 0;
   keepAwakeRunning = false;
+  if (allowIdle) allowIdle();
 }
 
 void CMainDlg::dragEnterEvent(QDragEnterEvent* e) {

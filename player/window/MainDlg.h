@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "player/settings/WindowSize.h"
 #include "player/settings/WindowZoom.h"
 #include "common/utl/ProcessManager.h"
+#include "common/controls/DesktopSnap.h"
+#include "common/controls/MoveSnapper.h"
 #include "common/utl/WindowSnap.h"
 #include "player/window/PlayerEngine.h"
 #include "player/window/StatusValues.h"
@@ -21,11 +24,19 @@
 namespace gl {
 class GlobalValues;
 }
+namespace network {
+class PeerCastManager;
+}
 namespace sl {
 struct PlayerConfig;
 }
+class CBBSDlg;
 class CBoxDlg;
+class CBrowserDlg;
+class CChannelDlg;
 class CFrameDlg;
+class CSearchDlg;
+class CThreadDlg;
 class CLayoutCtrl;
 class CLogDlg;
 class CStatusDlg;
@@ -87,6 +98,11 @@ public:
   void ShowBars(bool board, bool seek, bool status);
   void ShowBarsAndResize(bool board, bool seek, bool status);
   void GrowWindow(int left, int top, int right, int bottom);
+  // The embedded thread view: made, shown, hidden, or destroyed while a local file plays.
+  void ShowBoardBrowser(bool show);
+  void SetBoardBrowserSide(int side);
+  // The strip of bars as a window of its own over a full-screen picture, or docked again.
+  void SetSubpaneFloating(bool floating);
   bool NormalState() const;
   // After the option dialog's OK: the window lists, styles, bar looks and layout follow the live settings.
   void ApplyOptions();
@@ -139,16 +155,32 @@ public:
   std::function<void(bool bar, bool edit)> showBoardBar;
   // Keeps the display and the system awake once more (repeated while playing).
   std::function<void()> keepAwake;
+  // The display and the system may go idle again (playback ended or paused, option off).
+  std::function<void()> allowIdle;
   std::function<void(bool relayCheck)> stopChannel;
   // The priority as a nice value; tests look here.
   std::function<bool(int nice)> setNice;
+  // Shows a filter's property page; empty: the modal page window. Tests look here.
+  std::function<void(const dsp::FilterPage& page)> filterPageFrame;
   // Called once the window has closed.
   std::function<void()> onClosed;
 
+  // The channel-information manager the board bar and the channel popup follow; the
+  // program-wide one when the program gives none. Set before OnInitDialog.
+  network::PeerCastManager* peercastManager = nullptr;
+
   // ---- State seen by tests ----
+  CBBSDlg* BoardBar() const { return bbs_; }
+  CBrowserDlg* BoardBrowser() const { return browser_; }
+  CChannelDlg* ChannelPopup() const { return channel_.get(); }
+  CSearchDlg* SearchDialog() const { return search_.get(); }
+  CThreadDlg* ThreadDialog() const { return threadDlg_.get(); }
+  CLayoutCtrl* Layout() const { return layout_; }
+  const std::vector<std::wstring>& BoardMenuLinks() const { return boardLinks_; }
   CFrameDlg* Frame() const { return frame_; }
   CStatusDlg* StatusBar() const { return status_; }
   CSubpaneDlg* Subpane() const { return subpane_; }
+  CMoveSnapper* FrameSnapper() const { return frameSnapper_; }
   const utl::Gesture& GestureState() const { return gesture_; }
   std::wstring GestureText() const { return gestureText_; }
   bool Closed() const { return closed_; }
@@ -166,6 +198,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -178,6 +211,17 @@ protected:
 
 private:
   void RegisterCommands();
+  void RegisterBoardCommands();
+  void CreateBoardSide();
+  void CloseBoardSide();
+  void ApplyBoardOptions();
+  network::PeerCastManager& PeerCast() const;
+  QMenu* BuildBoardMenu();
+  void BoardMenu();
+  void OpenThreadDialog();
+  void SearchInPage();
+  void ExtractInPage();
+  void ReplyToPicked();
   void OnClose();
   sl::PlayerConfig& Config() const;
   void ApplyWindowFlags();
@@ -226,7 +270,15 @@ private:
   CStatusDlg* status_ = nullptr;
   CBoxDlg* box_ = nullptr;
   CLogDlg* log_ = nullptr;
+  CBBSDlg* bbs_ = nullptr;          // in the sub-pane
+  CBrowserDlg* browser_ = nullptr;  // the layout control's second pane while it exists
+  std::unique_ptr<CChannelDlg> channel_;
+  std::unique_ptr<CSearchDlg> search_;
+  std::unique_ptr<CThreadDlg> threadDlg_;
+  std::vector<std::wstring> boardLinks_;  // the links as the board menu last listed them
   utl::WindowSnap snap_;
+  CDesktopSnap desktop_;  // the other windows' frames, read as a move begins
+  CMoveSnapper* frameSnapper_ = nullptr;  // moves by the window manager's frame
   utl::Gesture gesture_;
   bool capturing_ = false;
   bool wheelDuringGesture_ = false;

@@ -18,6 +18,7 @@
 #include "common/utl/ProgramUtility.h"
 #include "player/window/WindowFrame.h"
 #include "player/window/BoxDlg.h"
+#include "player/window/FilterPageDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
 #include "player/window/SeekDlg.h"
@@ -127,6 +128,16 @@ void CMainDlg::RegisterCommands() {
     if (NormalState() && i < sizeEntries_.size()) SetVideoAreaSize(sizeEntries_[i].width, sizeEntries_[i].height);
   });
   on.On(32940, [this] { Zoom100(); });
+  on.OnRange(50300, 50399, [this](int id) {
+    if (!engine_.showFilterProperty) return;
+    engine_.showFilterProperty(static_cast<std::size_t>(id - 50300), [this](const dsp::FilterPage& page) {
+      if (filterPageFrame) {
+        filterPageFrame(page);
+      } else {
+        CFilterPageDlg(page, this).exec();
+      }
+    });
+  });
   // Aspect.
   on.On(32850, [this] { SetAspectChoice(0); });
   on.On(32853, [this] { SetAspectChoice(1); });
@@ -209,19 +220,6 @@ void CMainDlg::RegisterCommands() {
         layout_->RedrawAll();
       }
     });
-  for (auto [id, side] : {std::pair{33253, 0}, std::pair{33255, 3}, std::pair{33257, 1}, std::pair{33259, 2}})
-    on.On(id, [this, &c, side] {
-      const bool shown = c.window.show.browser;
-      if (shown && c.window.show.side == side) {
-        c.window.show.browser = false;
-      } else {
-        c.window.show.side = side;
-        if (layout_) layout_->side = side;
-        c.window.show.browser = true;
-      }
-      if (showBoardBrowser) showBoardBrowser(c.window.show.browser);
-      LayoutPanes();
-    });
   on.On(32842, [this] { ToggleFullScreen(); });
   on.On(32844, [this] { ToggleMaximize(); });
 
@@ -244,10 +242,6 @@ void CMainDlg::RegisterCommands() {
       *flag = !*flag;
       if (channelTextsChanged) channelTextsChanged();
     });
-  on.On(33160, [this] {
-    if (channelTextsChanged) channelTextsChanged();
-    UpdateTitle();
-  });
   auto contact = [this](auto use) {
     if (engine_.Mode() != 2) return;
     std::wstring url;
@@ -270,7 +264,6 @@ void CMainDlg::RegisterCommands() {
   on.On(33126, [scroll, &c] { scroll(-c.operation.scroll.high); });
   on.On(33129, [scroll] { scroll(INT_MAX); });
   on.On(33130, [this] { global_.bbsOperator.ToggleAutoReload(); });
-  on.On(33300, [this] { global_.bbsOperator.Reload(); });
   on.On(32938, [this, &c] {
     if (!log_) log_ = new CLogDlg(global_.log, &c.dialog.log, this);
     if (!log_->IsOpen()) log_->Open();
@@ -433,8 +426,12 @@ void CMainDlg::ToggleTitle() {
 void CMainDlg::ApplyFullScreenBars() {
   if (!subpane_) return;
   const auto& f = Config().window.fullscreen;
+  const bool floating = f.hide && f.floating;
+  if (!floating) SetSubpaneFloating(false);
   if (!f.hide) {
     subpane_->show();
+  } else if (floating) {
+    SetSubpaneFloating(true);  // shown when the pointer comes near the bottom
   } else {
     subpane_->hide();
   }
@@ -451,7 +448,12 @@ void CMainDlg::ToggleFullScreen() {
   }
   if (global_.fullScreen) {
     global_.fullScreen = false;
-    if (subpane_) subpane_->show();
+    if (subpane_ && subpane_->isWindow()) {
+      SetSubpaneFloating(false);
+      if (!Config().detail.board.focus) setFocus();
+    } else if (subpane_) {
+      subpane_->show();
+    }
     ApplyWindowFlags();
     SetWindowRect(global_.restorePlacement.rcNormalPosition);
     LayoutPanes();

@@ -1,11 +1,13 @@
 // The main window's geometry: video area and window rectangle, the sizing rule, zoom and steps,
 // the bars and panes, and moving and sizing the borderless window with snapping.
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
 #include "common/utl/ProgramUtility.h"
+#include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
@@ -185,27 +187,7 @@ void CMainDlg::LayoutPanes() {
 
 // ---- Borderless moving and sizing ----
 
-utl::WindowSnap::Environment CMainDlg::SnapEnvironment() const {
-  utl::WindowSnap::Environment env;
-  env.monitorOf = [](const qvl::RECT& r, utl::WindowSnap::Monitor& out) {
-    const QRect probe(r.left, r.top, r.Width(), r.Height());
-    QScreen* best = QGuiApplication::primaryScreen();
-    int bestArea = 0;
-    for (QScreen* s : QGuiApplication::screens()) {
-      const QRect i = s->geometry().intersected(probe);
-      if (i.width() * i.height() > bestArea) {
-        bestArea = i.width() * i.height();
-        best = s;
-      }
-    }
-    if (!best) return false;
-    out.monitor = ToRect(best->geometry());
-    out.work = ToRect(best->availableGeometry());
-    return true;
-  };
-  env.windowFrameAt = [this](const qvl::POINT& p, qvl::RECT& frame) { return utl::WindowFrameAt(p, this, frame); };
-  return env;
-}
+utl::WindowSnap::Environment CMainDlg::SnapEnvironment() const { return desktop_.Environment(); }
 
 void CMainDlg::BeginMove(const QPoint& global) {
   inSizeMove_ = true;
@@ -213,6 +195,7 @@ void CMainDlg::BeginMove(const QPoint& global) {
   pressGlobal_ = global;
   pressRect_ = ToRect(frameGeometry());
   snap_.BeginMove(pressRect_, utl::GetWindowFrameRect(*this), {global.x(), global.y()});
+  desktop_.BeginMove(*this);
 }
 
 void CMainDlg::BeginSize(int side, const QPoint& global) {
@@ -246,6 +229,21 @@ void CMainDlg::TrackMoveSize(const QPoint& global) {
   SetWindowRect(r);
 }
 
+// With the window manager's frame the manager moves the window; the snap follows when that move
+// settles. Our own borderless moves snap as they go.
+void CMainDlg::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (inSizeMove_ || !Config().window.show.frame || !NormalState()) return;
+  if (!frameSnapper_) {
+    frameSnapper_ = new CMoveSnapper(*this, [this] {
+      const auto& c = Config();
+      return CMoveSnapper::Switches{c.window.snap.screen, c.window.snap.window, c.operation.snapScreen,
+                                    c.operation.snapWindow};
+    });
+  }
+  frameSnapper_->OnMoved();
+}
+
 void CMainDlg::EndMoveSize() {
   inSizeMove_ = false;
   sizeSide_ = 0;
@@ -253,6 +251,8 @@ void CMainDlg::EndMoveSize() {
 
 void CMainDlg::ApplyOptions() {
   auto& c = Config();
+  // New looks may change the bars' heights; the window keeps its video area.
+  const int before = BarsHeight();
   RefreshWindowLists();
   ApplyPriority();
   ApplyWindowFlags();
@@ -264,6 +264,12 @@ void CMainDlg::ApplyOptions() {
     layout_->faceColor = c.detail.splitter.face;
     layout_->borderColor = c.detail.splitter.border;
   }
-  global_.bbsOperator.settings.Set(c.detail.board);
-  ShowBarsAndResize(true, true, true);
+  ApplyBoardOptions();
+  ShowBars(true, true, true);
+  GrowWindow(0, 0, 0, BarsHeight() - before);
+  if (c.window.show.edit && c.detail.board.focus && bbs_) {
+    bbs_->FocusPostEdit();
+  } else {
+    setFocus();
+  }
 }

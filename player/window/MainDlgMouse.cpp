@@ -15,6 +15,7 @@
 #include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
 #include "common/utl/ProgramUtility.h"
+#include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
@@ -64,9 +65,9 @@ void CMainDlg::OnLButtonDown(const QPoint& point) {
   }
   if (!NormalState()) return;
   if (c.window.show.frame && windowHandle() && !(windowFlags() & Qt::FramelessWindowHint)) {
-    // With the window manager's frame, it moves the window (and snaps as it likes).
-    windowHandle()->startSystemMove();
-    return;
+    // With the window manager's frame, it moves the window; the snap follows when it settles. A
+    // manager that cannot move it (or none at all) leaves the move to us.
+    if (windowHandle()->startSystemMove()) return;
   }
   BeginMove(global);
 }
@@ -154,6 +155,7 @@ void CMainDlg::OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) {
     if (c.window.fullscreen.hide && subpane_) {
       if (subpane_->isHidden() && inStrip) {
         subpane_->show();
+        if (c.detail.board.focus && bbs_) bbs_->FocusPostEdit();
         LayoutPanes();
         unsetCursor();
         return;
@@ -261,7 +263,8 @@ bool CMainDlg::RouteWheel(QWidget* under, int delta, Qt::MouseButtons buttons, Q
     }
   };
   if (boardBrowser && Within(under, boardBrowser())) return false;  // the thread view scrolls itself
-  if (boardBar && Within(under, boardBar())) {
+  // The post overlay hands its wheel to the bar: it turns as over the bar.
+  if ((boardBar && Within(under, boardBar())) || (bbs_ && Within(under, &bbs_->Overlay()))) {
     area(c.operation.bbs);
   } else if (subpane_ && Within(under, &subpane_->SeekBar())) {
     area(c.operation.seek);
@@ -340,6 +343,14 @@ QMenu* CMainDlg::BuildContextMenu() {
     MenuItemSpec item{static_cast<int>(50200 + i), text};
     item.checked = c.window.aspect == static_cast<int>(2 + i);
     aspects.push_back(item);
+  }
+  std::vector<std::pair<std::wstring, bool>> graphFilters;
+  if (engine_.getFilters && engine_.getFilters(graphFilters)) {
+    for (std::size_t i = 0; i < graphFilters.size() && i < 100; ++i) {
+      MenuItemSpec item{static_cast<int>(50300 + i), qvl::ui::MenuText(graphFilters[i].first).toStdWString()};
+      item.enabled = graphFilters[i].second;
+      filters.push_back(item);
+    }
   }
   insertBefore(player_menu::kZoomPlaceholder, zooms);
   insertBefore(player_menu::kSizePlaceholder, sizes);

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/types/WinTypes.h"
 #include "player/engine/BuildConfig.h"
+#include "player/engine/FilterPage.h"
 
 class QWidget;
 
@@ -35,6 +38,11 @@ struct PlayerEngine {
   std::function<int()> mode;  // 0 local file, 1 stream address, 2 PeerCast channel
   // The text the status bar shows for the engine ("構築中", "停止" ...).
   std::function<std::wstring()> statusText;
+  // The running graph's filters in graph order: name, and whether it has a property page.
+  std::function<bool(std::vector<std::pair<std::wstring, bool>>& filters)> getFilters;
+  // Shows the page of the filter at index through frame, after the engine's locks are released.
+  std::function<bool(std::size_t index, const std::function<void(const dsp::FilterPage& page)>& frame)>
+      showFilterProperty;
 
   int Mode() const { return mode ? mode() : 0; }
   bool Streaming() const { return Mode() != 0; }

@@ -10,12 +10,9 @@
 #include "player/window/OpenFileDlg.h"
 #include "common/controls/VersionDlg.h"
 
-PlayerServices::PlayerServices(gl::GlobalValues& global)
-    : player(std::make_unique<dsp::DSPlayer>(&global.log)), peercast(std::make_unique<network::PeerCastManager>()) {}
+PlayerServices::PlayerServices(gl::GlobalValues& global) : player(&global.player), peercast(&global.peercast) {}
 
-PlayerServices::~PlayerServices() {
-  if (player) player->stop();
-}
+PlayerServices::~PlayerServices() { player->release(); }
 
 PlayerEngine MakePlayerEngine(PlayerServices& services, CMainDlg& dialog) {
   dsp::DSPlayer& p = *services.player;
@@ -69,7 +66,7 @@ PlayerEngine MakePlayerEngine(PlayerServices& services, CMainDlg& dialog) {
 void WirePlayerWindow(gl::GlobalValues& global, sl::PlayerConfig& fileImage, PlayerServices& services, CMainDlg& dialog) {
   network::PeerCastManager& pc = *services.peercast;
   dsp::DSPlayer& p = *services.player;
-  auto& c = global.config;
+  dialog.peercastManager = &pc;
   dialog.runOpenDialog = [&global, &dialog](std::wstring& address) {
     auto& size = global.config.dialog.file;
     COpenFileDlg open(&dialog);
@@ -98,11 +95,7 @@ void WirePlayerWindow(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Pla
     network::ChannelInfo info;
     return pc.info.Get(info) ? pc.DisplayInfo().name : std::wstring();
   };
-  dialog.channelTextsChanged = [&pc, &c] {
-    if (!pc.MakeDisplayInfo(c.display.information)) return;
-    pc.MakeTitleText(c.display.information.status, c.window.statusChannel);
-    pc.MakeTooltipText(c.display.information.panel);
-  };
+  dialog.channelTextsChanged = [&global] { global.UpdateChannelTexts(); };
   // The manager's worker only posts; the window rebuilds the texts on its own thread.
   pc.onChanged.Set([handle = dialog.Handle()] { handle.PostCommand(33160); });
   dialog.statusValues = [&p, &pc] {

@@ -18,13 +18,13 @@ class PeerCastManager;
 }
 class CMainDlg;
 
-// The playback engine and the channel-information manager of one program run, built after the
-// program-wide values and destroyed before them.
+// The program-wide object's playback engine and channel-information manager as the window
+// wiring uses them; the engine lets go of the window when this goes.
 struct PlayerServices {
   explicit PlayerServices(gl::GlobalValues& global);
   ~PlayerServices();
-  std::unique_ptr<dsp::DSPlayer> player;
-  std::unique_ptr<network::PeerCastManager> peercast;
+  dsp::DSPlayer* player;
+  network::PeerCastManager* peercast;
 };
 
 // The main window's engine calls bound to the facade; the video is drawn into the main window's

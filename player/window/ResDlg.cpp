@@ -252,6 +252,8 @@ void CResDlg::Reposition() {
 }
 
 void CResDlg::Show(bool visible) {
+  // Asked to show while it has no posts yet, it appears as soon as they arrive.
+  wanted_ = visible;
   if (visible && width_ > 0) {
     QWidget::show();
     raise();
@@ -267,6 +269,7 @@ bool CResDlg::event(QEvent* e) {
       Refresh();
       Reposition();
       update();
+      if (wanted_ && !isVisible()) Show(true);
     }
     return true;
   }

@@ -94,6 +94,7 @@ private:
   layout::GridLayout grid_;
   sl::ResConfig look_;
   int barLineHeight_ = 0;
+  bool wanted_ = false;  // the bar asked for it to show
   int width_ = 0;
   int height_ = 0;
   QImage content_;

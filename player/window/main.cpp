@@ -12,12 +12,15 @@
 #include <csignal>
 #include <memory>
 
+#include "board/views/ViewSchemeHandler.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/system/KeepAwake.h"
 #include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
 #include "common/utl/Mlang.h"
 #include "common/utl/ProgramUtility.h"
+#include "player/window/DesktopWiring.h"
 #include "player/window/MainDlg.h"
 #include "player/window/OptionsWiring.h"
 #include "player/window/PlayerWiring.h"
@@ -37,6 +40,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   // Window placement, snapping and topmost need X11 (XWayland on a Wayland session).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // The thread view's web engine: its helper processes refuse to start sandboxed as root, and
+  // its scheme must be known before the application exists.
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  ViewSchemeHandler::RegisterScheme();
   QApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("QVLPlayer"));
   utl::InitCommandLine(argc, argv);
@@ -49,8 +56,12 @@ int main(int argc, char** argv) {
   global.programFolder = qvl::file::ProgramFolder::Find("QVLPlayer");
 
   PlayerServices services(global);
+  qvl::system::KeepAwake awake(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"));
   CMainDlg dialog(global, fileImage, {});
-  dialog.SetEngine(MakePlayerEngine(services, dialog));
+  PlayerEngine engine = MakePlayerEngine(services, dialog);
+  BindFilterPages(*services.player, engine);
+  dialog.SetEngine(std::move(engine));
+  WireKeepAwake(awake, dialog);
   WirePlayerWindow(global, fileImage, services, dialog);
   WireOptions(global, fileImage, services, dialog);
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.close(); });
@@ -71,7 +82,6 @@ int main(int argc, char** argv) {
   dialog.show();
   application.exec();
   // The engine goes before the window: its video output lives in the window's video frame.
-  services.player->stop();
-  services.player.reset();
+  services.player->release();
   return 0;
 }

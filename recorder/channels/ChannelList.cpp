@@ -80,7 +80,8 @@ bool IsKnownType(const std::wstring& type) {
          EqualsAsciiNoCase(type, L"FLV");
 }
 
-// "[G - D] 「C」 A / T / B", each part left out when empty.
+// "[G - D] 「C」 A / T / B", each part left out when empty; built in one allocation, as it is
+// made for every line of every refresh.
 std::wstring BuildSummary(const CChannelList::Texts& t) {
   const std::wstring& g = t[CChannelList::kTextGenre];
   const std::wstring& d = t[CChannelList::kTextDetail];
@@ -89,33 +90,36 @@ std::wstring BuildSummary(const CChannelList::Texts& t) {
   const std::wstring& title = t[CChannelList::kTextTitle];
   const std::wstring& b = t[CChannelList::kTextAlbum];
   std::wstring s;
-  if (!g.empty() && !d.empty()) {
-    s += L"[" + g + L" - " + d + L"]";
-  } else if (!g.empty()) {
-    s += L"[" + g + L"]";
-  } else if (!d.empty()) {
-    s += L"[" + d + L"]";
+  s.reserve(g.size() + d.size() + c.size() + a.size() + title.size() + b.size() + 16);
+  const bool gd = !g.empty() || !d.empty();
+  if (gd) {
+    s += L'[';
+    s += g;
+    if (!g.empty() && !d.empty()) s += L" - ";
+    s += d;
+    s += L']';
   }
-  bool gd = !g.empty() || !d.empty();
   if (!c.empty()) {
-    if (gd) s += L" ";
-    s += L"「" + c + L"」";
+    if (gd) s += L' ';
+    s += L'「';
+    s += c;
+    s += L'」';
   }
   bool before = gd || !c.empty();
   if (!a.empty()) {
-    if (before) s += L" ";
+    if (before) s += L' ';
     s += a;
     if (!title.empty() || !b.empty()) s += L" /";
     before = true;
   }
   if (!title.empty()) {
-    if (before) s += L" ";
+    if (before) s += L' ';
     s += title;
     if (!b.empty()) s += L" /";
     before = true;
   }
   if (!b.empty()) {
-    if (before) s += L" ";
+    if (before) s += L' ';
     s += b;
   }
   return s;
@@ -298,12 +302,17 @@ bool CChannelList::GetItem(int i, CItem* out) const {
   return true;
 }
 
+// A missing mark is a write the merge's index depends on (see textsVersion_).
 void CChannelList::SetMissing(int i, bool value) {
-  WriteAt(i, [&](CItem& it) { it.missing = value; });
+  WriteAt(i, [&](CItem& it) {
+    it.missing = value;
+    if (value) ++textsVersion_;
+  });
 }
 
 void CChannelList::SetMissingAll(bool value) {
   Guard g(mutex_);
+  if (value) ++textsVersion_;
   for (ItemPtr& p : items_)
     if (p->missing != value) Own(p).missing = value;
 }

@@ -385,7 +385,7 @@ class CChannelList {
   // checks itself against the items it was made for (ChannelListMerge.cpp).
   struct NameIdIndex;
   std::shared_ptr<NameIdIndex> nameIdIndex_;
-  // Counts the writes that may change a name or an ID in place.
+  // Counts the writes that may change a name or an ID in place or set a missing mark.
   std::uint64_t textsVersion_ = 0;
 
   mutable std::recursive_mutex mutex_;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "recorder/channels/ChannelList.h"
@@ -27,6 +27,8 @@ std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
   return h(name) * 31 + h(id);
 }
 
+std::size_t HashUrl(std::wstring_view url) { return std::hash<std::wstring_view>{}(url); }
+
 // Replaces every occurrence of entity by c. Searching on from the replaced character gives the
 // same text as searching again from the start: only "&amp;" yields a character ("&") that can
 // begin a new occurrence, and only right where it stands.
@@ -42,21 +44,64 @@ void ReplaceAll(std::wstring& text, std::wstring_view entity, wchar_t c) {
 
 // Positions of the items by hash of name and ID, with the items they were taken from: valid
 // while the list holds the very same items in the same places and no name or ID was written
-// in place since.
+// in place since. The positions sit in one flat open-addressed table, so a list copy that
+// merges next copies one array rather than a node per channel.
 struct CChannelList::NameIdIndex {
-  std::unordered_multimap<std::size_t, std::size_t> byKey;
+  static constexpr std::size_t kEmpty = SIZE_MAX;
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t position = kEmpty;
+  };
+  std::vector<Slot> slots;  // a power of two in size, at most half full
+  std::size_t used = 0;
   std::vector<std::weak_ptr<const CItem>> items;  // weak: keeps the addresses from being reused
+  std::vector<std::size_t> ypHashes;               // hash of each position's YP URL
   std::uint64_t textsVersion = 0;
 
+  explicit NameIdIndex(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < expected * 2) size *= 2;
+    slots.resize(size);
+    items.reserve(expected);
+    ypHashes.reserve(expected);
+  }
   bool IsFor(const std::vector<ItemPtr>& current, std::uint64_t version) const {
     if (textsVersion != version || items.size() != current.size()) return false;
     for (std::size_t j = 0; j < current.size(); ++j)
       if (items[j].owner_before(current[j]) || current[j].owner_before(items[j])) return false;
     return true;
   }
-  void Add(std::size_t hash, const ItemPtr& item) {
-    byKey.emplace(hash, items.size());
+  void Add(std::size_t hash, std::size_t ypHash, const ItemPtr& item) {
+    if ((used + 1) * 2 > slots.size()) Grow();
+    Place(hash, items.size());
     items.push_back(item);
+    ypHashes.push_back(ypHash);
+  }
+  // Calls f with every position stored under hash.
+  template <class F>
+  void ForEach(std::size_t hash, F&& f) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Home(hash, mask); slots[i].position != kEmpty; i = (i + 1) & mask)
+      if (slots[i].hash == hash) f(slots[i].position);
+  }
+
+ private:
+  static std::size_t Home(std::size_t hash, std::size_t mask) {
+    return (hash ^ (hash >> 29) ^ (hash >> 47)) & mask;
+  }
+  void Place(std::size_t hash, std::size_t position) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = Home(hash, mask);
+    while (slots[i].position != kEmpty) i = (i + 1) & mask;
+    slots[i] = {hash, position};
+    ++used;
+  }
+  void Grow() {
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    used = 0;
+    for (const Slot& slot : old)
+      if (slot.position != kEmpty) Place(slot.hash, slot.position);
   }
 };
 
@@ -128,9 +173,17 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   const int endedThreshold = settings->RefreshDropDrop();
 
   // This YP's items, by position: the ones the body does not list any more are aged below.
+  // While the index is valid no item carries a missing mark (setting one counts as a write the
+  // index depends on) and it knows every position's YP, so the items need not be visited.
   const std::wstring_view url(ypUrl);
+  const std::size_t urlHash = HashUrl(url);
+  const bool indexValid = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_);
   std::vector<char> listedBefore(items_.size());
   for (std::size_t j = 0; j < items_.size(); ++j) {
+    if (indexValid) {
+      listedBefore[j] = nameIdIndex_->ypHashes[j] == urlHash && items_[j]->ypUrl == url;
+      continue;
+    }
     listedBefore[j] = items_[j]->ypUrl == url;
     if (items_[j]->missing) Own(items_[j]).missing = false;
   }
@@ -139,28 +192,25 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   try {
     // Items by hash of name and ID: the same first match as a search from the start, without
     // comparing every line against every channel. Kept from the last merge when still valid.
-    if (!nameIdIndex_ || !nameIdIndex_->IsFor(items_, textsVersion_)) {
-      auto fresh = std::make_shared<NameIdIndex>();
-      fresh->byKey.reserve(items_.size() + 1024);
-      fresh->items.reserve(items_.size() + 1024);
-      for (const ItemPtr& p : items_) fresh->Add(HashNameId(p->texts[kTextName], p->texts[kTextId]), p);
+    if (!indexValid) {
+      auto fresh = std::make_shared<NameIdIndex>(items_.size() + 1024);
+      for (const ItemPtr& p : items_)
+        fresh->Add(HashNameId(p->texts[kTextName], p->texts[kTextId]), HashUrl(p->ypUrl), p);
       fresh->textsVersion = textsVersion_;
       nameIdIndex_ = std::move(fresh);
     } else if (nameIdIndex_.use_count() > 1) {
       nameIdIndex_ = std::make_shared<NameIdIndex>(*nameIdIndex_);
     }
     NameIdIndex& index = *nameIdIndex_;
-    auto& byKey = index.byKey;
     auto findFirst = [&](std::size_t hash, const CItem& item) -> std::size_t {
       std::size_t best = items_.size();
-      auto [from, to] = byKey.equal_range(hash);
-      for (auto it = from; it != to; ++it) {
-        const CItem& other = *items_[it->second];
-        if (it->second < best && other.texts[kTextName] == item.texts[kTextName] &&
+      index.ForEach(hash, [&](std::size_t at) {
+        const CItem& other = *items_[at];
+        if (at < best && other.texts[kTextName] == item.texts[kTextName] &&
             other.texts[kTextId] == item.texts[kTextId]) {
-          best = it->second;
+          best = at;
         }
-      }
+      });
       return best;
     };
 
@@ -186,10 +236,11 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         item->hasRelays = old.hasRelays;
         items_[at] = std::move(item);
         index.items[at] = items_[at];  // same name and ID, so the same hash
+        index.ypHashes[at] = urlHash;
         if (at < listedBefore.size()) listedBefore[at] = false;
       } else {
         items_.push_back(std::move(item));
-        index.Add(hash, items_.back());
+        index.Add(hash, urlHash, items_.back());
       }
     }
   } catch (const std::bad_alloc&) {

@@ -52,22 +52,22 @@ bool CHttpGetClient::Get(const std::wstring& url) {
   if (!Prepare(url) || !Send()) return false;
   if (request->StatusCode() != 200) return false;
 
-  std::string bytes;
-  if (!ReadBody(bytes)) return false;
+  // The byte buffers and body keep their memory from one GET to the next (see Reset).
+  std::string* bytes = &raw_;
+  if (!ReadBody(raw_)) return false;
 
   std::wstring encoding;
   if (gzip && QueryHeader(L"Content-Encoding", encoding)) {
     static const boost::wregex kGzip(L".*gzip.*", boost::regex::icase);
     if (boost::regex_match(encoding, kGzip)) {
       wasGzip = true;
-      compressedSize = static_cast<std::int32_t>(bytes.size());
-      std::string plain;
+      compressedSize = static_cast<std::int32_t>(raw_.size());
       // A body that does not decompress is a failed GET, not its compressed bytes as text.
-      if (!Gunzip(plain, bytes)) return false;
-      bytes.swap(plain);
+      if (!Gunzip(plain_, raw_)) return false;
+      bytes = &plain_;
     }
   }
-  body = qvl::text::FromUtf8(bytes);
+  qvl::text::FromUtf8Into(*bytes, body);
   return true;
 }
 
@@ -153,6 +153,13 @@ bool CHttpGetClient::QueryHeader(std::wstring_view name, std::wstring& out) cons
   if (!value) return false;
   out = qvl::text::FromUtf8(*value);
   return true;
+}
+
+void CHttpGetClient::Reset() {
+  Close();
+  body.clear();
+  wasGzip = false;
+  compressedSize = 0;
 }
 
 void CHttpGetClient::Close() {

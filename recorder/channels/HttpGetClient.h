@@ -33,6 +33,9 @@ public:
   // The first value of a response header of the last response; false when there is none.
   bool QueryHeader(std::wstring_view name, std::wstring& out) const;
   void Close();
+  // Back to the state of a new client (no response, empty body, no gzip marks) but keeping the
+  // buffers, so a caller reading large bodies one after another touches no fresh memory.
+  void Reset();
 
   // "host" or "host:port" (the last ":digits") into host and port; 80 without a port.
   // False for a port beyond 65535.
@@ -62,4 +65,6 @@ private:
   std::string requestUrl_;
   std::string sessionProxy_;
   std::wstring pendingPath_;
+  std::string raw_;
+  std::string plain_;
 };

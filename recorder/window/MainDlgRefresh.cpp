@@ -163,6 +163,10 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
   const std::wstring host = s.Text(&RecorderSettings::networkBaseHost);
   const std::wstring userAgent = app.GetUserAgentString();
   const int count = s.yellowPages.GetCount();
+  // One client for the cycle, reset per YP: its buffers serve every YP's body in turn.
+  CHttpGetClient client(userAgent,
+                        s.networkGlobalEnableProxy ? s.Text(&RecorderSettings::networkGlobalProxy) : std::wstring(),
+                        s.networkBaseTimeout, s.networkGlobalGzip != 0);
   for (int i = 0; i < count; ++i) {
     // Once closing, the YPs not yet asked keep their channels: nobody waits on their time-outs.
     if (app.closing) break;
@@ -172,13 +176,11 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
     s.yellowPages.GetUrl(i, url);
     s.yellowPages.GetNameSpace(i, nameSpace);
     UrlEncode(nameSpace, encoded);
-    CHttpGetClient client(userAgent,
-                          s.networkGlobalEnableProxy ? s.Text(&RecorderSettings::networkGlobalProxy) : std::wstring(),
-                          s.networkBaseTimeout, s.networkGlobalGzip != 0);
     if (url.empty()) continue;
     const std::wstring address =
         url + L"index.txt" + (encoded.empty() ? L"?host=" + host : L"?ns=" + encoded + L"&host=" + host);
     const std::wstring key = name + url;
+    client.Reset();
     if (client.Get(address)) {
       ++successCount;
       const qvl::COLORREF text =

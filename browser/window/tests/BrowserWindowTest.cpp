@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include <fstream>
 #include <memory>
@@ -21,6 +25,9 @@
 #include "browser/window/FrameDlg.h"
 #include "browser/window/GlobalValues.h"
 #include "browser/window/MainDlg.h"
+#include "common/controls/CustomListCtrl.h"
+#include "common/controls/MoveSnapper.h"
+#include "common/controls/LogDlg.h"
 #include "browser/window/PostDlg.h"
 #include "browser/window/ThreadListRegistry.h"
 #include "platform/ui/AppMessageEvent.h"
@@ -255,6 +262,83 @@ TEST_F(BrowserWindow, LogsWithTheBrowsersTypesAndTheCommandLineAddressFirst) {
   std::vector<utl::Log> taken;
   ASSERT_TRUE(g.log.TakeMatching(taken, [](const utl::Log& entry) { return entry.type == gl::kLogNone; }));
   EXPECT_EQ(taken.front().text, TwoChThread());
+}
+
+TEST_F(BrowserWindow, ChevronListsWhatDoesNotFitAndMenusSwitchLikeAMenuBar) {
+  Start(L"");
+  CCustomToolBar& bar = main->ToolBar();
+  QApplication::processEvents();
+  EXPECT_EQ(bar.CountVisibleButtons(), 7);
+  // Narrow enough for three buttons and the chevron.
+  QToolButton* third = bar.ButtonAt(2);
+  const int fits = third->geometry().right() + 1 + (bar.ButtonAt(3)->width() / 2);
+  main->resize(std::max(fits + 24, main->minimumSizeHint().width()), main->height());
+  bar.setFixedWidth(fits + 24);
+  QApplication::processEvents();
+  ASSERT_EQ(bar.CountVisibleButtons(), 3);
+  QMenu* chevron = bar.ChevronMenu();
+  QStringList texts;
+  for (QAction* a : chevron->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"スレ一覧...", "レス...", "検索...", "オプション"}));
+  EXPECT_NE(chevron->actions()[3]->menu(), nullptr);
+  bar.setMinimumWidth(0);
+  bar.setMaximumWidth(QWIDGETSIZE_MAX);
+  main->resize(700, main->height());
+  QApplication::processEvents();
+  // The "更新" drop-down is up and the pointer goes to "オプション": that menu opens next.
+  const QPoint options = bar.ButtonAt(6)->mapToGlobal(bar.ButtonAt(6)->rect().center());
+  EXPECT_EQ(bar.HitTest(options), 6);
+  EXPECT_FALSE(bar.OnMenuHover(6, options));  // over its own button: nothing
+  EXPECT_TRUE(bar.OnMenuHover(0, options));
+  EXPECT_EQ(bar.NextMenu(), 6);
+  EXPECT_EQ(bar.HitTest(bar.mapToGlobal(QPoint(-5, -5))), -1);
+}
+
+TEST_F(BrowserWindow, LogWindowLayoutComesFromTheSettingsAndGoesBackAtClose) {
+  std::ofstream(folder / "QVLBrowser.xml")
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><dialog><log width=\"420\" height=\"380\" "
+         "column=\"90,70,120\" ideal=\"150\" visible=\"false\"/></dialog></root>\n";
+  Start(L"");
+  main->OnCommand(CMainDlg::ID_SHOW_LOG);
+  ASSERT_NE(main->LogWindow(), nullptr);
+  CLogDlg& log = *main->LogWindow();
+  const CLogDlg::Layout loaded = log.GetLayout();
+  EXPECT_EQ(loaded.columns[0], 90);
+  EXPECT_EQ(loaded.columns[1], 70);
+  EXPECT_EQ(loaded.split, 150);
+  EXPECT_FALSE(loaded.detailShown);
+  log.ToggleDetail();  // as a click on its status bar does
+  log.ListCtrl().SetColumnWidth(0, 111);
+  Close();
+  sl::BoardBrowserConfig saved;
+  sl::BoardBrowserConfig::Load(folder.path(), saved);
+  EXPECT_EQ(saved.logDialog.column[0], 111);
+  EXPECT_EQ(saved.logDialog.column[1], 70);
+  EXPECT_EQ(saved.logDialog.ideal, 150);
+  EXPECT_TRUE(saved.logDialog.visible);
+}
+
+TEST_F(BrowserWindow, MovingSnapsOnlyWithASnapSwitchOn) {
+  Start(L"");
+  QApplication::processEvents();
+  auto& live = gl::GlobalValues::Get().config;
+  main->Snapper().leftButtonHeld = [] { return false; };
+  main->Snapper().Settle();  // the placement at start was no drag: nothing snaps
+  main->Snapper().leftButtonHeld = [] { return true; };
+  live.snap = {false, false};
+  main->move(main->pos() + QPoint(5, 5));
+  main->Snapper().OnMoved();
+  EXPECT_FALSE(main->Snapper().Moving());
+  live.snap = {true, false};
+  main->move(main->pos() + QPoint(5, 5));
+  main->Snapper().OnMoved();
+  EXPECT_TRUE(main->Snapper().Moving());
+  main->Snapper().leftButtonHeld = [] { return false; };
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  main->move(work.left() + 6, main->pos().y());
+  main->Snapper().OnMoved();
+  main->Snapper().Settle();
+  EXPECT_EQ(main->frameGeometry().left(), work.left());
 }
 
 TEST(ThreadListRegistry, EveryRegisteredWindowHearsBothEndsOfALoadUntilRemoved) {

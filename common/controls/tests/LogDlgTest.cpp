@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTest>
 
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "common/controls/ListTextModel.h"
+#include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
 #include "common/controls/CustomListCtrl.h"
 #include "common/utl/Logger.h"
@@ -193,11 +195,13 @@ TEST_F(LogDlgTest, ClosingStopsTakingAndReopeningResumes) {
 
 TEST_F(LogDlgTest, LayoutGivesTheDetailBoxTheHundredPixelsAboveTheStatusBar) {
   dialog->resize(400, 400);
-  const QRect detail = dialog->DetailBox().geometry();
-  const QRect list = dialog->ListCtrl().geometry();
+  // In the window's coordinates: the panes sit in the split control, the bar between them.
+  auto inWindow = [&](const QWidget& w) { return QRect(w.mapTo(dialog.get(), QPoint(0, 0)), w.size()); };
+  const QRect detail = inWindow(dialog->DetailBox());
+  const QRect list = inWindow(dialog->ListCtrl());
   EXPECT_EQ(detail.height(), 100);
   EXPECT_EQ(detail.bottom() + 1, dialog->findChild<QStatusBar*>()->geometry().top());
-  EXPECT_EQ(list.bottom() + 1, detail.top());
+  EXPECT_EQ(list.bottom() + 1 + dialog->Panes().barWidth, detail.top());
   dialog->resize(400, 90);
   EXPECT_EQ(dialog->ListCtrl().geometry().height(), 0);
 }
@@ -209,6 +213,26 @@ TEST_F(LogDlgTest, RightClickShowsTheEditMenu) {
   };
   emit dialog->ListCtrl().customContextMenuRequested(QPoint(5, 5));
   EXPECT_EQ(texts, (QStringList{"すべてコピー", "コピー", "", "クリア"}));
+}
+
+TEST_F(LogDlgTest, LayoutGoesInAndOutAndAStatusClickTogglesTheDetail) {
+  dialog->resize(400, 400);
+  const CLogDlg::Layout defaults = dialog->GetLayout();
+  EXPECT_EQ(defaults.split, CLogDlg::kDetailHeight);
+  EXPECT_TRUE(defaults.detailShown);
+  EXPECT_EQ(defaults.columns[0], 80);
+  dialog->SetLayout({{90, 70, 120}, 150, true});
+  const CLogDlg::Layout set = dialog->GetLayout();
+  EXPECT_EQ(set.columns[0], 90);
+  EXPECT_EQ(set.columns[1], 70);
+  EXPECT_EQ(set.split, 150);
+  EXPECT_EQ(dialog->DetailBox().height(), 150);
+  QTest::mouseClick(&dialog->StatusBar(), Qt::LeftButton);
+  EXPECT_FALSE(dialog->GetLayout().detailShown);
+  EXPECT_FALSE(dialog->DetailBox().isVisible());
+  EXPECT_GT(dialog->ListCtrl().height(), 200);  // the list takes the whole client area
+  dialog->ToggleDetail();
+  EXPECT_TRUE(dialog->GetLayout().detailShown);
 }
 
 }  // namespace

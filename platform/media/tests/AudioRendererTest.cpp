@@ -7,6 +7,7 @@
 #include "platform/media/EventCodes.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/ManualTimeSource.h"
+#include "platform/media/tests/Eventually.h"
 #include "platform/media/tests/TestSource.h"
 #include "testing/media/PulseDaemon.h"
 
@@ -17,16 +18,7 @@ using namespace std::chrono_literals;
 using test::Packet;
 using test::TestSource;
 
-// Waits, bounded, for a condition a streaming thread makes true.
-template <typename Predicate>
-bool Eventually(Predicate predicate) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using test::Eventually;
 
 constexpr RefTime kChunk = 100 * kUnitsPerMs;
 

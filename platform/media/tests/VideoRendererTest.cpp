@@ -9,6 +9,7 @@
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/SystemClock.h"
 #include "platform/media/VideoRenderer.h"
+#include "platform/media/tests/Eventually.h"
 #include "platform/media/tests/TestSource.h"
 
 extern "C" {
@@ -19,6 +20,7 @@ namespace qvl::media {
 namespace video_renderer_test {
 
 using namespace std::chrono_literals;
+using test::Eventually;
 using test::TestSource;
 
 constexpr RefTime kFrame = 40 * kUnitsPerMs;
@@ -27,8 +29,14 @@ class FakeDisplay : public VideoDisplay {
  public:
   HResult ShowSample(const SamplePtr& sample, RefTime time) override {
     std::lock_guard guard(lock);
-    if (sample) times.push_back(time);
-    else ++empty;
+    if (sample) {
+      times.push_back(time);
+      RefTime start = -1, stop = -1;
+      sample->GetTime(start, stop);
+      starts.push_back(start);
+    } else {
+      ++empty;
+    }
     return kOk;
   }
   void BeginStream() override {}
@@ -57,22 +65,35 @@ class FakeDisplay : public VideoDisplay {
   }
   std::mutex lock;
   std::vector<RefTime> times;
+  std::vector<RefTime> starts;  // the shown samples' own times
   int empty = 0;
   MediaType type;
 };
 
-TEST(VideoRendererTest, PrerollsInPauseThenShowsEachFrameAtItsTimeAndCompletes) {
-  auto time = std::make_shared<ManualTimeSource>(100 * kUnitsPerSecond);
+// A source of count frames, kFrame apart, connected to a renderer over a fake display, on a
+// clock that moves only when told.
+struct Rig {
+  explicit Rig(int count) {
+    graph.SetSyncSource(std::make_shared<SystemClock>(time));
+    MediaType raw = MediaType::RawVideo(160, 120, AV_PIX_FMT_YUV420P);
+    raw.video.avgTimePerFrame = kFrame;
+    source = std::make_shared<TestSource>(raw, TestSource::Ticks(count, kFrame), count * kFrame);
+    graph.AddFilter(source, "Source");
+    graph.AddFilter(renderer, "Renderer");
+    connected = graph.ConnectDirect(source->Output(), renderer->Input(), nullptr);
+  }
+  std::shared_ptr<ManualTimeSource> time = std::make_shared<ManualTimeSource>(100 * kUnitsPerSecond);
   FilterGraph graph;
-  graph.SetSyncSource(std::make_shared<SystemClock>(time));
-  MediaType raw = MediaType::RawVideo(160, 120, AV_PIX_FMT_YUV420P);
-  raw.video.avgTimePerFrame = kFrame;
-  auto source = std::make_shared<TestSource>(raw, TestSource::Ticks(25, kFrame), 25 * kFrame);
-  auto display = std::make_shared<FakeDisplay>();
-  auto renderer = std::make_shared<VideoRenderer>(display, time);
-  graph.AddFilter(source, "Source");
-  graph.AddFilter(renderer, "Renderer");
-  ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input(), nullptr), kOk);
+  std::shared_ptr<TestSource> source;
+  std::shared_ptr<FakeDisplay> display = std::make_shared<FakeDisplay>();
+  std::shared_ptr<VideoRenderer> renderer = std::make_shared<VideoRenderer>(display, time);
+  HResult connected = kFail;
+};
+
+TEST(VideoRendererTest, PrerollsInPauseThenShowsEachFrameAtItsTimeAndCompletes) {
+  Rig rig(25);
+  auto& [time, graph, source, display, renderer, connected] = rig;
+  ASSERT_EQ(connected, kOk);
   EXPECT_EQ(renderer->GetScheduler().FrameInterval(), kFrame);
 
   ASSERT_EQ(graph.Pause(), kOk);
@@ -107,6 +128,50 @@ TEST(VideoRendererTest, PrerollsInPauseThenShowsEachFrameAtItsTimeAndCompletes) 
   for (std::size_t i = 1; i < display->times.size(); ++i) EXPECT_EQ(display->times[i], static_cast<RefTime>(i - 1) * kFrame);
   EXPECT_EQ(graph.Stop(), kOk);
   EXPECT_EQ(display->empty, 1);  // a stop shows the last frame again
+}
+
+// Stepping in pause: the frame after the one on show, or the count-th after it with the others
+// dropped; each step ends with EC_STEP_COMPLETE (0), a cancelled one with (1).
+TEST(VideoRendererTest, StepsFramesInPause) {
+  Rig rig(10);
+  auto& [time, graph, source, display, renderer, connected] = rig;
+  ASSERT_EQ(connected, kOk);
+  EXPECT_EQ(renderer->Step(1), kWrongState);
+  ASSERT_EQ(graph.Pause(), kOk);
+  FilterState state = FilterState::Stopped;
+  ASSERT_EQ(graph.GetState(5000ms, state), kOk);
+  ASSERT_EQ(display->Shown(), 1u);
+  auto nextStep = [&]() -> std::intptr_t {
+    GraphEvent e;
+    while (graph.Events().GetEvent(e, 10000ms) == kOk) {
+      if (e.code == event::kStepComplete) return e.param1;
+    }
+    return -1;
+  };
+  EXPECT_EQ(renderer->Step(0), kInvalidArg);
+  ASSERT_EQ(renderer->Step(1), kOk);
+  EXPECT_EQ(nextStep(), 0);
+  ASSERT_EQ(display->Shown(), 2u);
+  ASSERT_EQ(renderer->Step(3), kOk);
+  EXPECT_EQ(nextStep(), 0);
+  ASSERT_EQ(display->Shown(), 3u);
+  EXPECT_EQ(display->starts, (std::vector<RefTime>{0, kFrame, 4 * kFrame}));
+  // Held again after the step, however far the clock moves.
+  time->AdvanceMs(2000);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(display->Shown(), 3u);
+  // More steps than frames: the rest is stepped over, and the cancel ends the step.
+  ASSERT_EQ(renderer->Step(100), kOk);
+  ASSERT_TRUE(Eventually([&] { return source->Delivered() == 10; }));
+  ASSERT_TRUE(Eventually([&] { return renderer->StepsLeft() == 100 - 5; }));
+  EXPECT_EQ(display->Shown(), 3u);
+  renderer->CancelStep();
+  EXPECT_EQ(nextStep(), 1);
+  EXPECT_EQ(renderer->StepsLeft(), 0);
+  renderer->CancelStep();  // nothing in progress: no event
+  GraphEvent e;
+  while (graph.Events().GetEvent(e, 0ms) == kOk) EXPECT_NE(e.code, event::kStepComplete);
+  EXPECT_EQ(graph.Stop(), kOk);
 }
 
 TEST(VideoRendererTest, TakesRawVideoOnly) {

@@ -9,11 +9,18 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sys/wait.h>
 
+#include "platform/system/KeepAwake.h"
 #include "platform/system/PowerAction.h"
 #include "platform/system/SoundPlayer.h"
+#include "testing/desktop/PrivateBus.h"
+#include "testing/desktop/PrivateXServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 
 using namespace qvl::system;
 
@@ -27,44 +34,16 @@ QCoreApplication& App() {
   return *app;
 }
 
-// A private session bus for the test, ended with it.
-class PrivateBus {
+// Answers one interface of one service on its own thread and records the calls (member and
+// arguments); reply makes the answer's arguments.
+class FakeService : public QThread {
 public:
-  PrivateBus() {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr);
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE* in = ::fdopen(out[0], "r");
-    char line[512] = {};
-    if (in && std::fgets(line, sizeof line, in)) address_ = QString::fromLocal8Bit(line).trimmed();
-    if (in) std::fclose(in);
-  }
-  ~PrivateBus() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const QString& Address() const { return address_; }
+  using Reply = std::function<QVariantList(const QDBusMessage& call)>;
+  FakeService(QString address, QString service, QString path, QString interface, Reply reply)
+      : address_(std::move(address)), service_(std::move(service)), path_(std::move(path)),
+        interface_(std::move(interface)), reply_(std::move(reply)) {}
 
-private:
-  pid_t pid_ = -1;
-  QString address_;
-};
-
-// Answers logind's manager calls on its own thread and records them.
-class FakeLogind : public QThread {
-public:
-  explicit FakeLogind(QString address) : address_(std::move(address)) {}
-
-  std::vector<std::pair<QString, bool>> Calls() {
+  std::vector<std::pair<QString, QVariantList>> Calls() {
     std::lock_guard guard(lock_);
     return calls_;
   }
@@ -77,47 +56,50 @@ protected:
   void run() override {
     class Object : public QDBusVirtualObject {
     public:
-      explicit Object(FakeLogind& owner) : owner_(owner) {}
+      explicit Object(FakeService& owner) : owner_(owner) {}
       QString introspect(const QString&) const override { return {}; }
       bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != QLatin1String("org.freedesktop.login1.Manager")) return false;
+        if (message.interface() != owner_.interface_) return false;
         {
           std::lock_guard guard(owner_.lock_);
-          owner_.calls_.emplace_back(message.member(),
-                                     message.arguments().value(0).toBool());
+          owner_.calls_.emplace_back(message.member(), message.arguments());
         }
-        connection.send(message.createReply());
+        connection.send(message.createReply(owner_.reply_ ? owner_.reply_(message) : QVariantList{}));
         return true;
       }
-      FakeLogind& owner_;
+      FakeService& owner_;
     };
-    QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("fake-logind"));
+    const QString name = QStringLiteral("fake-") + service_;
+    QDBusConnection bus = QDBusConnection::connectToBus(address_, name);
     Object object(*this);
-    bool ok = bus.registerService(QStringLiteral("org.freedesktop.login1")) &&
-              bus.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &object);
+    bool ok = bus.registerService(service_) && bus.registerVirtualObject(path_, &object);
     ready_ = ok;
     if (ok) exec();
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
+    bus.unregisterObject(path_);
+    QDBusConnection::disconnectFromBus(name);
   }
 
 private:
-  QString address_;
+  QString address_, service_, path_, interface_;
+  Reply reply_;
   std::mutex lock_;
-  std::vector<std::pair<QString, bool>> calls_;
+  std::vector<std::pair<QString, QVariantList>> calls_;
   std::atomic<bool> ready_{false};
 };
+
+QString AddressOf(const qvl::testing::PrivateBus& bus) { return QString::fromStdString(bus.Address()); }
 
 }  // namespace
 
 TEST(PowerAction, TypesReachLogindAndOthersDoNothing) {
   App();
-  PrivateBus daemon;
-  ASSERT_FALSE(daemon.Address().isEmpty());
-  FakeLogind logind(daemon.Address());
+  qvl::testing::PrivateBus daemon;
+  ASSERT_FALSE(daemon.Address().empty());
+  FakeService logind(AddressOf(daemon), QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                     QStringLiteral("org.freedesktop.login1.Manager"), nullptr);
   logind.start();
   ASSERT_TRUE(logind.WaitReady());
-  QDBusConnection bus = QDBusConnection::connectToBus(daemon.Address(), QStringLiteral("caller"));
+  QDBusConnection bus = QDBusConnection::connectToBus(AddressOf(daemon), QStringLiteral("caller"));
   ASSERT_TRUE(bus.isConnected());
 
   EXPECT_TRUE(PowerAction::Run(kPowerStandby, bus));
@@ -127,9 +109,11 @@ TEST(PowerAction, TypesReachLogindAndOthersDoNothing) {
   EXPECT_FALSE(PowerAction::Run(-1, bus));
   const auto calls = logind.Calls();
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0], std::make_pair(QStringLiteral("Suspend"), false));
-  EXPECT_EQ(calls[1], std::make_pair(QStringLiteral("Hibernate"), false));
-  EXPECT_EQ(calls[2], std::make_pair(QStringLiteral("PowerOff"), false));
+  const char* methods[] = {"Suspend", "Hibernate", "PowerOff"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(calls[i].first, QLatin1String(methods[i]));
+    EXPECT_EQ(calls[i].second, QVariantList{false});
+  }
   logind.quit();
   logind.wait();
   QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
@@ -137,8 +121,8 @@ TEST(PowerAction, TypesReachLogindAndOthersDoNothing) {
 
 TEST(PowerAction, NoLogindIsAFailureNotAHang) {
   App();
-  PrivateBus daemon;
-  QDBusConnection bus = QDBusConnection::connectToBus(daemon.Address(), QStringLiteral("lonely"));
+  qvl::testing::PrivateBus daemon;
+  QDBusConnection bus = QDBusConnection::connectToBus(AddressOf(daemon), QStringLiteral("lonely"));
   EXPECT_FALSE(PowerAction::Run(kPowerOff, bus));
   QDBusConnection::disconnectFromBus(QStringLiteral("lonely"));
 }
@@ -161,4 +145,117 @@ TEST(SoundPlayer, MissingFileIsRefusedAndNoDeviceIsNoError) {
   EXPECT_TRUE(player.Play(wav));
   QCoreApplication::processEvents();
   std::filesystem::remove(wav);
+}
+
+namespace {
+
+// The idle time the X server reports (ms), -1 when it cannot be read.
+long XIdleMs(Display* display) {
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  long idle = -1;
+  if (info && XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) idle = static_cast<long>(info->idle);
+  XFree(info);
+  return idle;
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    QThread::msleep(10);
+  }
+  return condition();
+}
+
+}  // namespace
+
+TEST(KeepAwake, InhibitsOnceUntilReleased) {
+  App();
+  qvl::testing::PrivateBus daemon;
+  ASSERT_FALSE(daemon.Address().empty());
+  FakeService saver(AddressOf(daemon), QStringLiteral("org.freedesktop.ScreenSaver"),
+                    QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("org.freedesktop.ScreenSaver"),
+                    [](const QDBusMessage& call) {
+                      return call.member() == QLatin1String("Inhibit") ? QVariantList{42u} : QVariantList{};
+                    });
+  saver.start();
+  ASSERT_TRUE(saver.WaitReady());
+  QDBusConnection bus = QDBusConnection::connectToBus(AddressOf(daemon), QStringLiteral("awake"));
+  {
+    KeepAwake awake(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"), bus, "");
+    EXPECT_TRUE(awake.Poke());
+    EXPECT_TRUE(awake.Inhibited());
+    EXPECT_EQ(awake.Cookie(), 42u);
+    EXPECT_TRUE(awake.Poke());  // held: no second inhibition
+    awake.Release();
+    EXPECT_FALSE(awake.Inhibited());
+    awake.Release();
+    EXPECT_TRUE(awake.Poke());  // taken again after a release
+  }  // the destructor releases what is held
+  const auto calls = saver.Calls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].first, QStringLiteral("Inhibit"));
+  EXPECT_EQ(calls[0].second, (QVariantList{QStringLiteral("QVLPlayer"), QStringLiteral("再生中")}));
+  EXPECT_EQ(calls[1].first, QStringLiteral("UnInhibit"));
+  EXPECT_EQ(calls[1].second, QVariantList{42u});
+  EXPECT_EQ(calls[2].first, QStringLiteral("Inhibit"));
+  EXPECT_EQ(calls[3].first, QStringLiteral("UnInhibit"));
+  saver.quit();
+  saver.wait();
+  QDBusConnection::disconnectFromBus(QStringLiteral("awake"));
+}
+
+TEST(KeepAwake, OlderSessionsAnswerOnTheShortPath) {
+  App();
+  qvl::testing::PrivateBus daemon;
+  FakeService saver(AddressOf(daemon), QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
+                    QStringLiteral("org.freedesktop.ScreenSaver"), [](const QDBusMessage& call) {
+                      return call.member() == QLatin1String("Inhibit") ? QVariantList{7u} : QVariantList{};
+                    });
+  saver.start();
+  ASSERT_TRUE(saver.WaitReady());
+  QDBusConnection bus = QDBusConnection::connectToBus(AddressOf(daemon), QStringLiteral("older"));
+  {
+    KeepAwake awake(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"), bus, "");
+    EXPECT_TRUE(awake.Poke());
+    EXPECT_EQ(awake.Cookie(), 7u);
+  }
+  const auto calls = saver.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].first, QStringLiteral("UnInhibit"));
+  EXPECT_EQ(calls[1].second, QVariantList{7u});
+  saver.quit();
+  saver.wait();
+  QDBusConnection::disconnectFromBus(QStringLiteral("older"));
+}
+
+TEST(KeepAwake, NoServiceAndNoDisplayIsAQuietFailure) {
+  App();
+  qvl::testing::PrivateBus daemon;
+  QDBusConnection bus = QDBusConnection::connectToBus(AddressOf(daemon), QStringLiteral("sleepy"));
+  KeepAwake awake(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"), bus, "");
+  EXPECT_FALSE(awake.Poke());
+  EXPECT_FALSE(awake.Inhibited());
+  awake.Release();
+  KeepAwake unreachable(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"), bus, ":4999");
+  EXPECT_FALSE(unreachable.Poke());
+  QDBusConnection::disconnectFromBus(QStringLiteral("sleepy"));
+}
+
+TEST(KeepAwake, ResetsTheXIdleTimerWithoutTheService) {
+  App();
+  qvl::testing::PrivateXServer server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  Display* display = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return XIdleMs(display) >= 300; }));
+  qvl::testing::PrivateBus daemon;
+  QDBusConnection bus = QDBusConnection::connectToBus(AddressOf(daemon), QStringLiteral("xonly"));
+  KeepAwake awake(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"), bus, server.Display());
+  EXPECT_TRUE(awake.Poke());
+  EXPECT_FALSE(awake.Inhibited());
+  const long after = XIdleMs(display);
+  EXPECT_GE(after, 0);
+  EXPECT_LT(after, 300);
+  XCloseDisplay(display);
+  QDBusConnection::disconnectFromBus(QStringLiteral("xonly"));
 }

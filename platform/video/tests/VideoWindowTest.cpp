@@ -17,6 +17,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "platform/media/EventCodes.h"
+#include "platform/media/FilterGraph.h"
 #include "platform/media/VideoFrame.h"
 #include "platform/video/ShaderResizer.h"
 #include "platform/video/VideoWindow.h"
@@ -62,6 +64,30 @@ constexpr std::array<Rgb, 8> kBars = {{{180, 180, 180}, {180, 180, 16}, {16, 180
                                         {180, 16, 180}, {180, 16, 16}, {16, 16, 180}, {40, 40, 40}}};
 constexpr int kBarWidth = 32, kFrameWidth = 256, kFrameHeight = 64;
 
+// A 4:2:0 frame (yuv420p, or yuva420p with its alpha plane last) from ffmpeg's raw planes.
+std::shared_ptr<media::MediaSample> PlanarSample(const std::vector<std::uint8_t>& bytes, AVPixelFormat format, int width,
+                                                 int height, bool fullRange) {
+  const int planes = format == AV_PIX_FMT_YUVA420P ? 4 : 3;
+  const std::size_t size = static_cast<std::size_t>(width * height * (planes == 4 ? 5 : 3) / 2);
+  AVFrame* frame = av_frame_alloc();
+  frame->format = format;
+  frame->width = width;
+  frame->height = height;
+  frame->colorspace = AVCOL_SPC_SMPTE170M;
+  frame->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+  av_frame_get_buffer(frame, 0);
+  const std::uint8_t* at = bytes.data();
+  for (int plane = 0; plane < planes && bytes.size() >= size; ++plane) {
+    const bool full = plane == 0 || plane == 3;
+    const int w = full ? width : width / 2, h = full ? height : height / 2;
+    for (int y = 0; y < h; ++y, at += w) std::memcpy(frame->data[plane] + y * frame->linesize[plane], at, w);
+  }
+  auto sample = std::make_shared<media::MediaSample>();
+  sample->SetFrame(std::make_shared<const media::VideoFrame>(frame));
+  av_frame_free(&frame);
+  return sample;
+}
+
 // The bars made into a yuv420p frame by ffmpeg (BT.601, studio range unless full).
 std::shared_ptr<media::MediaSample> BarFrame(bool fullRange, int width = kFrameWidth, int height = kFrameHeight) {
   const auto dir = std::filesystem::temp_directory_path() / ("qvl_bars_" + std::to_string(::getpid()));
@@ -87,22 +113,8 @@ std::shared_ptr<media::MediaSample> BarFrame(bool fullRange, int width = kFrameW
   EXPECT_EQ(status, 0);
   const auto bytes = testing::ReadFileBytes(yuv);
   EXPECT_EQ(bytes.size(), static_cast<std::size_t>(width * height * 3 / 2));
-  AVFrame* frame = av_frame_alloc();
-  frame->format = AV_PIX_FMT_YUV420P;
-  frame->width = width;
-  frame->height = height;
-  frame->colorspace = AVCOL_SPC_SMPTE170M;
-  frame->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-  av_frame_get_buffer(frame, 0);
-  const std::uint8_t* at = bytes.data();
-  for (int plane = 0; plane < 3 && bytes.size() >= static_cast<std::size_t>(width * height * 3 / 2); ++plane) {
-    const int w = plane == 0 ? width : width / 2, h = plane == 0 ? height : height / 2;
-    for (int y = 0; y < h; ++y, at += w) std::memcpy(frame->data[plane] + y * frame->linesize[plane], at, w);
-  }
-  auto sample = std::make_shared<media::MediaSample>();
-  sample->SetFrame(std::make_shared<const media::VideoFrame>(frame));
+  auto sample = PlanarSample(bytes, AV_PIX_FMT_YUV420P, width, height, fullRange);
   sample->SetTime(0, 400000);
-  av_frame_free(&frame);
   return sample;
 }
 
@@ -314,6 +326,93 @@ TEST_F(VideoWindowTest, ContextLossIsRepairedOnTheNextShow) {
   const QImage image = window_->GrabFramebuffer();
   EXPECT_EQ(window_->ContextGeneration(), before + 1);
   ExpectBars(image, dest, 1, 4, "after context loss");
+}
+
+// A context made again after a loss is told to the graph as a display change, once; the first
+// context and a show on a sound context tell nothing.
+TEST_F(VideoWindowTest, ContextLossSendsADisplayChangeToTheGraph) {
+  std::shared_ptr<VideoWindow> shared(window_.get(), [](VideoWindow*) {});
+  media::FilterGraph graph;
+  dsp::EVRCustom renderer;
+  ASSERT_TRUE(renderer.create(&graph, shared));
+  const Rect dest{0, 0, 256, 64};
+  window_->SetVideoPosition(nullptr, &dest);
+  window_->ShowSample(BarFrame(false), 0);
+  window_->RepaintVideo();
+  auto displayChanges = [&] {
+    int n = 0;
+    media::GraphEvent e;
+    while (graph.Events().GetEvent(e, std::chrono::milliseconds(0)) == media::kOk) {
+      if (e.code == media::event::kDisplayChanged) {
+        ++n;
+        EXPECT_EQ(e.param1, 0);
+        EXPECT_EQ(e.param2, 0);
+      }
+    }
+    return n;
+  };
+  EXPECT_EQ(displayChanges(), 0);
+  window_->SimulateContextLoss();
+  window_->RepaintVideo();
+  EXPECT_EQ(displayChanges(), 1);
+  ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "after the display change");
+  window_->RepaintVideo();
+  EXPECT_EQ(displayChanges(), 0);
+  // Lost while a snapshot copies the frame: the same.
+  window_->SimulateContextLoss();
+  media::VideoImage image;
+  EXPECT_EQ(window_->GetCurrentImage(image), media::kOk);
+  EXPECT_EQ(displayChanges(), 1);
+  renderer.release();
+}
+
+// A frame with an alpha plane (yuva420p, as VP6 with alpha decodes) made by ffmpeg from RGBA:
+// opaque, half and fully transparent quarters over the mixer's black background.
+TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
+  const int width = 128, height = 32;
+  const auto dir = std::filesystem::temp_directory_path() / ("qvl_alpha_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto rgba = dir / "alpha.rgba", yuva = dir / "alpha.yuv";
+  const int alphas[4] = {255, 128, 0, 255};
+  {
+    std::ofstream out(rgba, std::ios::binary);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const char px[4] = {static_cast<char>(200), static_cast<char>(100), static_cast<char>(40),
+                            static_cast<char>(alphas[x * 4 / width])};
+        out.write(px, 4);
+      }
+    }
+  }
+  int status = -1;
+  testing::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
+                       std::to_string(width) + "x" + std::to_string(height), "-i", rgba.string(), "-vf",
+                       "scale=out_color_matrix=bt601:out_range=tv", "-pix_fmt", "yuva420p", "-f", "rawvideo", yuva.string()},
+                      &status);
+  ASSERT_EQ(status, 0);
+  const auto bytes = testing::ReadFileBytes(yuva);
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(width * height * 5 / 2));
+  const auto sample = PlanarSample(bytes, AV_PIX_FMT_YUVA420P, width, height, false);
+
+  auto expectQuarters = [&](const QImage& image, int scale, const std::string& what) {
+    for (int q = 0; q < 4; ++q) {
+      const Rgb got = Pixel(image, (q * 32 + 16) * scale, 16 * scale);
+      EXPECT_NEAR(got.r, 200 * alphas[q] / 255, 5) << what << " quarter " << q;
+      EXPECT_NEAR(got.g, 100 * alphas[q] / 255, 5) << what << " quarter " << q;
+      EXPECT_NEAR(got.b, 40 * alphas[q] / 255, 5) << what << " quarter " << q;
+    }
+  };
+  window_->SetResizerType(6);
+  for (int scale : {1, 2}) {  // drawn straight in, and converted then scaled
+    const Rect dest{0, 0, width * scale, height * scale};
+    window_->SetVideoPosition(nullptr, &dest);
+    window_->ShowSample(sample, 0);
+    expectQuarters(window_->GrabFramebuffer(), scale, "scale " + std::to_string(scale));
+  }
+  media::VideoImage image;
+  ASSERT_EQ(window_->GetCurrentImage(image), media::kOk);
+  const QImage native(image.bits.data(), image.width, image.height, QImage::Format_RGB32);
+  expectQuarters(native, 1, "snapshot copy");
 }
 
 // The engine's renderer: procamp in hundredths, snapshots with the size rule.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -126,6 +127,29 @@ TEST_P(FilePlayback, FilePlaysThroughTheSplitter) {
   std::vector<GraphManager::FilterEntry> filters;
   EXPECT_TRUE(player.getFilters(filters));
   EXPECT_GE(filters.size(), 5u);  // source, splitter, two decoders, two renderers
+  // Only our FLV splitter has a page; it is read under the locks and shown after them.
+  const bool flv = std::string(GetParam().extension) == "flv";
+  std::size_t withPage = filters.size();
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    if (filters[i].hasPropertyPages) {
+      EXPECT_EQ(withPage, filters.size()) << "a second filter with a page";
+      withPage = i;
+    }
+  }
+  EXPECT_EQ(withPage < filters.size(), flv);
+  for (std::size_t i = 0; i <= filters.size(); ++i) {
+    FilterPage page;
+    const bool shown = player.showFilterProperty(i, [&](const FilterPage& p) { page = p; });
+    EXPECT_EQ(shown, withPage < filters.size() && i == withPage) << i;
+    if (!shown) continue;
+    EXPECT_EQ(page.caption, filters[i].name);
+    ASSERT_FALSE(page.rows.empty());
+    EXPECT_EQ(page.rows.front().first, L"エンコーダ");
+    const auto buffer = std::find_if(page.rows.begin(), page.rows.end(),
+                                     [](const auto& row) { return row.first == L"初期バッファ"; });
+    ASSERT_NE(buffer, page.rows.end());
+    EXPECT_EQ(buffer->second, L"0 ms");
+  }
 
   ASSERT_TRUE(player.stop());
   EXPECT_EQ(recorder.Count(IBaseBuilder::kEventEnded), 1);

@@ -17,8 +17,12 @@
 #include <string>
 #include <thread>
 
+#include "common/utl/Mlang.h"
 #include "platform/process/Spawn.h"
+#include "testing/board/BoardServer.h"
 #include "testing/main/TempDir.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/peercast/StandInNode.h"
 
 namespace {
 
@@ -83,7 +87,7 @@ protected:
     std::ofstream(dir_ / "QVLPlayer.xml")
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
            "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
-        << "\" bottom=\"" << kTop + kHeight << "\"/><window.ratio play=\"false\"/></root>\n";
+        << "\" bottom=\"" << kTop + kHeight << "\"/><window><ratio play=\"false\"/></window></root>\n";
   }
   void TearDown() override {
     if (pid_ > 0) {
@@ -92,8 +96,9 @@ protected:
     }
   }
 
-  void Start() {
-    auto started = qvl::process::Spawn({exe_.string(), {clip_.string()}});
+  void Start(std::vector<std::string> arguments = {}) {
+    if (arguments.empty()) arguments = {clip_.string()};
+    auto started = qvl::process::Spawn({exe_.string(), arguments});
     ASSERT_TRUE(started);
     pid_ = started.pid;
   }
@@ -153,6 +158,91 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
             std::string::npos)
       << text.str().substr(0, 400);
   EXPECT_NE(text.str().find("clip.flv"), std::string::npos) << "the recent entry";
+}
+
+// Shift_JIS, as a 2ch-style board serves its files.
+std::string Sjis(const std::wstring& text) { return Mlang::GetInstance().FromWide(text, 932); }
+
+// Pixels bright enough to be the bars' white text on their dark strip.
+int TextPixels(const QImage& image) {
+  int lit = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) > 160) ++lit;
+  return lit;
+}
+
+void SaveScreen(const char* name) {
+  const char* folder = std::getenv("QVL_SCREENSHOT_DIR");
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (folder && screen) screen->grabWindow(0).save(QString::fromStdString((fs::path(folder) / name).string()));
+}
+
+TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+  using qvl::testing::BoardServer;
+  using qvl::testing::StandInNode;
+  const std::string key = "1700003000";
+  BoardServer board;
+  board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
+  board.SetFile("/b/subject.txt", Sjis(L"1700003000.dat<>実況スレ (2)\n"));
+  board.SetFile("/b/dat/" + key + ".dat",
+                Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n"
+                     L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> &lt;b&gt;太字ではない&lt;/b&gt; <>\n"));
+  const std::string thread = board.Url("/test/read.cgi/b/" + key + "/");
+
+  const auto clip = qvl::testing::MakeFlv({.seconds = 30, .size = "320x240"});
+  ASSERT_FALSE(clip.empty());
+  StandInNode node;
+  StandInNode::Channel channel;
+  channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip), 0);
+  channel.bytesPerSecond = channel.stream.size() / 30 + 1;
+  channel.contact = thread;
+  const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+  node.AddChannel(id, channel);
+  // The skins beside the program, as the build puts them beside the real one.
+  if (const char* source = std::getenv("QVL_SOURCE_DIR"))
+    fs::copy(fs::path(source) / "board" / "skin", dir_ / "skin", fs::copy_options::recursive);
+
+  // The embedded thread view under the video, inside the saved placement.
+  std::ofstream(dir_ / "QVLPlayer.xml")
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
+         "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
+      << "\" bottom=\"" << kTop + kHeight + 120 << "\"/>"
+         "<window><ratio play=\"false\"/><show browser=\"true\" side=\"3\" idealY=\"120\"/></window></root>\n";
+  const std::string address = "http://" + node.HostPort() + "/pls/" + id + "?tip=127.0.0.1:7144";
+  Start({address, "テストチャンネル", thread});
+  // The bar reads the board and its thread list at once; the thread itself once the pointer
+  // rests on the bar (the reload waits while the overlay is hidden).
+  ASSERT_TRUE(WaitFor([&] { return board.Log().CountPath("/b/subject.txt") > 0; }))
+      << "the contact board was never read";
+  QScreen* screen = QGuiApplication::primaryScreen();
+  // The board bar lies under the video: white text on its dark strip.
+  EXPECT_TRUE(WaitFor([&] { return TextPixels(screen->grabWindow(0, kLeft, kTop + kHeight + 120, kWidth, 14).toImage()) > 20; }))
+      << "no text in the board bar";
+  const std::string dat = "/b/dat/" + key + ".dat";
+  ASSERT_TRUE(WaitFor([&] {
+    Shell("xdotool mousemove " + std::to_string(kLeft + kWidth / 2) + " " + std::to_string(kTop + kHeight + 125) +
+          " mousemove_relative 1 0");
+    return board.Log().CountPath(dat) > 0;
+  })) << "the contact thread was never read";
+  // Only for the picture: the overlay's pale boxes over the video.
+  WaitFor([&] { return TextPixels(GrabVideo()) > 2000; }, std::chrono::seconds(5));
+  SaveScreen("player-board.png");
+
+
+  ::kill(pid_, SIGTERM);
+  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+  pid_ = -1;
+  std::ifstream file(dir_ / "QVLPlayer.xml");
+  std::stringstream text;
+  text << file.rdbuf();
+  // The thread the bar opened is in the saved thread history, with its title.
+  const std::string saved = text.str();
+  const auto history = saved.find("<threads");
+  ASSERT_NE(history, std::string::npos) << saved.substr(0, 400);
+  EXPECT_NE(saved.find("実況スレ", history), std::string::npos);
+  EXPECT_NE(saved.find(key, history), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
+#include <QTreeWidget>
+
+#include "platform/ui/MenuTable.h"
 
 #include "platform/ui/tests/QtTestApp.h"
 #include "player/settings/GlobalValues.h"
+#include "player/window/BBSDlg.h"
+#include "player/window/FilterPageDlg.h"
 #include "player/window/MainDlg.h"
 #include "testing/main/TempDir.h"
 
@@ -92,6 +100,122 @@ TEST_F(MainDlgFixture, MenuOfALocalFileHasNoChannelEntries) {
   ids.clear();
   walk(*channel);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 32942), 1);
+}
+
+TEST_F(MainDlgFixture, BoardBarComesWithAStreamAndTheWindowFollowsItsHeight) {
+  auto& c = global.config;
+  c.window.show.browser = false;
+  c.window.show.seek = false;
+  c.window.show.bbs = true;
+  CBBSDlg* bar = dialog.BoardBar();
+  ASSERT_NE(bar, nullptr);
+  dialog.ShowBarsAndResize(true, true, true);  // the seek bar goes
+  mode = 2;
+  const int empty = dialog.height();
+  ASSERT_TRUE(dialog.OpenStream(L"http://127.0.0.1:9/stream.flv", L"", L"", false, false));
+  EXPECT_TRUE(bar->BarShown());
+  EXPECT_EQ(dialog.height(), empty + bar->BarHeight());
+  // A larger bar font after the options: the window grows by the bar's change, the video stays.
+  const int before = dialog.height();
+  const int barBefore = bar->BarHeight();
+  c.display.bbs.font.lfHeight *= 2;
+  dialog.ApplyOptions();
+  EXPECT_GT(bar->BarHeight(), barBefore);
+  EXPECT_EQ(dialog.height() - before, bar->BarHeight() - barBefore);
+  // The post box on: the bar and the window grow by its height.
+  const int withoutBox = bar->BarHeight();
+  dialog.SendCommand(33041);
+  EXPECT_GT(bar->PostBoxHeight(), 0);
+  EXPECT_EQ(bar->BarHeight(), withoutBox + bar->PostBoxHeight());
+  // A local file has no board bar.
+  mode = 0;
+  const int streaming = dialog.height();
+  ASSERT_TRUE(dialog.OpenStream((dir.path() / "clip.flv").wstring(), L"", L"", false, false));
+  EXPECT_FALSE(bar->BarShown());
+  EXPECT_EQ(dialog.height(), streaming - bar->BarHeight());
+}
+
+TEST_F(MainDlgFixture, KeepAwakeRunsWhilePlayingOnlyWithTheOption) {
+  int pokes = 0, releases = 0;
+  dialog.keepAwake = [&] { ++pokes; };
+  dialog.allowIdle = [&] { ++releases; };
+  global.config.window.stop = false;
+  dialog.OnPlayerEvent(CMainDlg::kPlaying);
+  EXPECT_EQ(pokes, 0);
+  EXPECT_FALSE(dialog.keepAwakeRunning);
+  global.config.window.stop = true;
+  dialog.OnPlayerEvent(CMainDlg::kPlaying);
+  EXPECT_EQ(pokes, 1);
+  EXPECT_TRUE(dialog.keepAwakeRunning);
+  dialog.OnPlayerEvent(CMainDlg::kEnded);
+  EXPECT_EQ(releases, 1);
+  EXPECT_FALSE(dialog.keepAwakeRunning);
+  dialog.OnPlayerEvent(CMainDlg::kPlaying);
+  dialog.SendCommand(32944);  // the option off while playing: idle is allowed again
+  EXPECT_FALSE(global.config.window.stop);
+  EXPECT_EQ(releases, 2);
+  EXPECT_FALSE(dialog.keepAwakeRunning);
+}
+
+TEST_F(MainDlgFixture, FilterMenuListsTheGraphAndOpensOnlyPages) {
+  PlayerEngine e;
+  e.init = [](QWidget*, const std::wstring&, const dsp::BuildConfig&) { return true; };
+  e.getFilters = [](std::vector<std::pair<std::wstring, bool>>& out) {
+    out = {{L"Source & Reader", false}, {L"FLV Splitter", true}, {L"Video Renderer", false}};
+    return true;
+  };
+  std::vector<std::size_t> asked;
+  e.showFilterProperty = [&](std::size_t index, const std::function<void(const dsp::FilterPage&)>& frame) {
+    asked.push_back(index);
+    if (index != 1) return false;
+    frame({L"FLV Splitter", {{L"エンコーダ", L"x"}}});
+    return true;
+  };
+  dialog.SetEngine(e);
+  std::vector<std::wstring> shown;
+  dialog.filterPageFrame = [&](const dsp::FilterPage& page) { shown.push_back(page.caption); };
+  std::unique_ptr<QMenu> menu(dialog.BuildContextMenu());
+  for (int i = 0; i < 3; ++i) {
+    QAction* item = qvl::ui::FindMenuAction(*menu, 50300 + i);
+    ASSERT_NE(item, nullptr) << i;
+    EXPECT_EQ(item->isEnabled(), i == 1) << i;
+  }
+  EXPECT_EQ(qvl::ui::FindMenuAction(*menu, 50300)->text(), QStringLiteral("Source && Reader"));
+  EXPECT_EQ(qvl::ui::FindMenuAction(*menu, 50303), nullptr);
+  EXPECT_EQ(qvl::ui::FindMenuAction(*menu, 32866), nullptr);  // the placeholder went
+  dialog.SendCommand(50301);
+  dialog.SendCommand(50302);
+  EXPECT_EQ(asked, (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"FLV Splitter"});
+}
+
+TEST(FilterPageDlg, ShowsTheRowsAsPlainText) {
+  QtTestApp();
+  CFilterPageDlg page({L"FLV Splitter", {{L"エンコーダ", L"<b>x</b>"}, {L"初期バッファ", L"0 ms"}}});
+  EXPECT_EQ(page.windowTitle(), QStringLiteral("FLV Splitter"));
+  ASSERT_EQ(page.Rows().topLevelItemCount(), 2);
+  EXPECT_EQ(page.Rows().topLevelItem(0)->text(1), QStringLiteral("<b>x</b>"));
+  EXPECT_EQ(page.Rows().topLevelItem(1)->text(0), QStringLiteral("初期バッファ"));
+}
+
+TEST_F(MainDlgFixture, FramedWindowSnapsWhenTheManagersMoveSettles) {
+  global.config.window.show.frame = true;
+  global.config.window.snap.screen = true;
+  dialog.show();
+  dialog.move(100, 100);
+  QApplication::processEvents();
+  ASSERT_NE(dialog.FrameSnapper(), nullptr);
+  CMoveSnapper& snapper = *dialog.FrameSnapper();
+  snapper.leftButtonHeld = [] { return false; };
+  snapper.Settle();  // a move of the program's own: no snap
+  EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint(100, 100));
+  snapper.leftButtonHeld = [] { return true; };
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  dialog.move(work.left() + 7, 100);
+  QApplication::processEvents();
+  snapper.leftButtonHeld = [] { return false; };
+  snapper.Settle();
+  EXPECT_EQ(dialog.frameGeometry().left(), work.left());
 }
 
 }  // namespace

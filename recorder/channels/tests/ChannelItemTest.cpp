@@ -44,6 +44,54 @@ TEST(ChannelItem, SummaryJoinsTheSetPartsOnly) {
   }
 }
 
+// The summary as it was built by concatenation, kept as the reference of the one-buffer build.
+std::wstring ReferenceSummary(const std::wstring& g, const std::wstring& d, const std::wstring& c,
+                              const std::wstring& a, const std::wstring& title, const std::wstring& b) {
+  std::wstring s;
+  if (!g.empty() && !d.empty()) {
+    s += L"[" + g + L" - " + d + L"]";
+  } else if (!g.empty()) {
+    s += L"[" + g + L"]";
+  } else if (!d.empty()) {
+    s += L"[" + d + L"]";
+  }
+  bool gd = !g.empty() || !d.empty();
+  if (!c.empty()) {
+    if (gd) s += L" ";
+    s += L"「" + c + L"」";
+  }
+  bool before = gd || !c.empty();
+  if (!a.empty()) {
+    if (before) s += L" ";
+    s += a;
+    if (!title.empty() || !b.empty()) s += L" /";
+    before = true;
+  }
+  if (!title.empty()) {
+    if (before) s += L" ";
+    s += title;
+    if (!b.empty()) s += L" /";
+    before = true;
+  }
+  if (!b.empty()) {
+    if (before) s += L" ";
+    s += b;
+  }
+  return s;
+}
+
+TEST(ChannelItem, SummaryOfEverySetOfPartsIsTheReferenceOne) {
+  const wchar_t* values[] = {L"ゲーム", L"雑談 - <Free>", L"初見さん「歓迎」", L"DJ&Co", L"深夜便 / 2", L"アルバム"};
+  for (int mask = 0; mask < 64; ++mask) {
+    std::wstring v[6];
+    for (int k = 0; k < 6; ++k)
+      if (mask & (1 << k)) v[k] = values[k];
+    Item item = Make({{4, v[0].c_str()}, {5, v[1].c_str()}, {17, v[2].c_str()}, {10, v[3].c_str()},
+                      {11, v[4].c_str()}, {12, v[5].c_str()}});
+    EXPECT_EQ(item.summary, ReferenceSummary(v[0], v[1], v[2], v[3], v[4], v[5])) << mask;
+  }
+}
+
 TEST(ChannelItem, NumbersReadLikeWideAtoi) {
   struct Case {
     const wchar_t* text;

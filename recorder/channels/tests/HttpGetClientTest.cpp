@@ -162,6 +162,25 @@ TEST_F(HttpGetClientTest, WasGzipOutlivesLaterPlainResponses) {
   EXPECT_EQ(client.compressedSize, size);
 }
 
+TEST_F(HttpGetClientTest, ResetClientAnswersAsANewOneAndKeepsItsBuffer) {
+  server.SetReply("/gz", {.body = std::string(100000, 'x'), .gzip = true});
+  server.SetReply("/plain", {.body = "plain"});
+  CHttpGetClient client(kAgent, L"", 2000, true);
+  ASSERT_TRUE(client.Get(Url("/gz")));
+  const std::size_t capacity = client.body.capacity();
+  client.Reset();
+  EXPECT_EQ(client.GetStatusCode(), 0);
+  EXPECT_TRUE(client.body.empty());
+  ASSERT_TRUE(client.Get(Url("/plain")));
+  EXPECT_FALSE(client.wasGzip);
+  EXPECT_EQ(client.compressedSize, 0);
+  EXPECT_EQ(client.body, L"plain");
+  EXPECT_EQ(client.body.capacity(), capacity);
+  client.Reset();
+  EXPECT_FALSE(client.Get(L"index.txt"));
+  EXPECT_EQ(client.GetStatusCode(), 0) << "a refused URL reports no earlier response";
+}
+
 TEST_F(HttpGetClientTest, BodyIsDecodedUpToTheFirstZeroByte) {
   const struct {
     std::string bytes;

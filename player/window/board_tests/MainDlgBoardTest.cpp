@@ -1,0 +1,293 @@
+// The main window's board side with the real engine, the stand-in PeerCast node and the
+// stand-in board: the contact thread in the board bar, new posts in the overlay, the channel
+// popup, the embedded thread view, and what a local file does to them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <string>
+
+#include "board/views/BrowserDlg.h"
+#include "board/views/SearchDlg.h"
+#include "board/views/ThreadDlg.h"
+#include "board/views/ViewSchemeHandler.h"
+#include "common/controls/LayoutCtrl.h"
+#include "common/utl/Mlang.h"
+#include "player/engine/PeerCastManager.h"
+#include "player/settings/GlobalValues.h"
+#include "player/window/BBSDlg.h"
+#include "player/window/ChannelDlg.h"
+#include "player/window/MainDlg.h"
+#include "player/window/PlayerWiring.h"
+#include "player/window/StatusDlg.h"
+#include "player/window/SubpaneDlg.h"
+#include "player/window/tests/RowTexts.h"
+#include "testing/board/BoardServer.h"
+#include "testing/board/PostDesk.h"
+#include "testing/main/TempDir.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/peercast/StandInNode.h"
+
+namespace main_dlg_board_test {
+
+namespace fs = std::filesystem;
+using qvl::testing::BoardServer;
+using qvl::testing::StandInNode;
+
+const std::string kChannelId = "C4563F11FB63DAC1474E3D95570D570A";
+const std::string kKey = "1700002000";
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "player_board_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    ViewSchemeHandler::RegisterScheme();  // before the application, as the web engine needs
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+// Runs the event loop until done() holds or the bound passes; whether it held.
+bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > boundMs) return false;
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
+
+std::string Line(int n, const std::wstring& message, const std::wstring& title = L"") {
+  return Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:2" + std::to_wstring(n) + L".16 ID:AAAA0000<> " + message + L" <>" +
+              title) +
+         "\n";
+}
+
+class MainDlgBoard : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    if (!QGuiApplication::primaryScreen()) GTEST_SKIP() << "no screen";
+    board_.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
+    board_.SetFile("/b/subject.txt", Sjis(std::wstring(kKey.begin(), kKey.end()) + L".dat<>実況スレ (1)\n"));
+    board_.SetFile(DatPath(), Line(1, L"最初の書き込み", L"実況スレ"));
+
+    const auto clip = qvl::testing::MakeFlv({.seconds = 20});
+    ASSERT_FALSE(clip.empty());
+    clip_ = clip;
+    StandInNode::Channel channel;
+    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip), 0);
+    channel.bytesPerSecond = channel.stream.size() / 20 + 1;  // as a live relay sends it
+    channel.contact = ThreadUrl();
+    node_.AddChannel(kChannelId, channel);
+
+    global_.programFolder.folder = dir_.path();
+    const char* source = std::getenv("QVL_SOURCE_DIR");
+    global_.programFolder.resources = fs::path(source ? source : ".") / "board";  // skin/
+    services_ = std::make_unique<PlayerServices>(global_);
+    dialog_ = std::make_unique<CMainDlg>(global_, image_, PlayerEngine{});
+    dialog_->SetEngine(MakePlayerEngine(*services_, *dialog_));
+    WirePlayerWindow(global_, image_, *services_, *dialog_);
+    dialog_->OnInitDialog();
+    auto& c = global_.config;
+    c.window.show.seek = false;  // only the board bar comes and goes below
+    c.window.show.browser = false;
+    c.window.ratio.play = false;
+    c.detail.board.delay = 0;
+    c.detail.board.reload = false;
+    c.detail.board.userAgent = L"ua";
+    c.detail.board.timeout = 5000;
+    dialog_->setGeometry(40, 40, 320, 300);
+    dialog_->show();
+  }
+  void TearDown() override {
+    if (dialog_) dialog_->close();
+    if (services_ && services_->player) services_->player->stop();
+    dialog_.reset();
+    services_.reset();
+  }
+
+  std::string DatPath() const { return "/b/dat/" + kKey + ".dat"; }
+  std::string ThreadUrl() const { return board_.Url("/test/read.cgi/b/" + kKey + "/"); }
+  std::wstring ChannelUrl() const {
+    const std::string url = "http://" + node_.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
+    return std::wstring(url.begin(), url.end());
+  }
+  std::wstring Title() const {
+    std::wstring title;
+    global_.bbsOperator.title.Get(title);
+    return title;
+  }
+  std::wstring OverlayTexts() const {
+    std::wstring all;
+    for (const auto& row : dialog_->BoardBar()->Overlay().Grid().Rows()) all += RowTexts(*row) + L"\n";
+    return all;
+  }
+  void MoveOver(QWidget* widget, const QPoint& point) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(widget->mapToGlobal(point)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  }
+
+  BoardServer board_;
+  StandInNode node_;
+  qvl::testing::TempDir dir_;
+  fs::path clip_;
+  gl::GlobalValues global_;
+  sl::PlayerConfig image_;
+  std::unique_ptr<PlayerServices> services_;
+  std::unique_ptr<CMainDlg> dialog_;
+};
+
+TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesThemAway) {
+  CBBSDlg* bar = dialog_->BoardBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->BarShown());  // nothing plays yet
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  // The channel's information names the contact thread; the bar follows it.
+  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }))
+      << QString::fromStdWString(Title()).toStdString();
+  EXPECT_TRUE(bar->BarShown());
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_GT(bar->height(), 0);
+  EXPECT_EQ(bar->CurrentTexts().title, Title());
+
+  // A new post, with markup in its text, reaches the overlay as the text it is.
+  board_.AppendFile(DatPath(), Line(2, L"&lt;b&gt;新着&lt;/b&gt; です"));
+  dialog_->SendCommand(33300);  // "手動更新"
+  ASSERT_TRUE(WaitUntil([&] {
+    // The pointer rests on the strip: the overlay shows once it has posts.
+    MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
+    return bar->Overlay().isVisible() && OverlayTexts().find(L"<b>新着</b> です") != std::wstring::npos;
+  })) << QString::fromStdWString(OverlayTexts()).toStdString();
+  EXPECT_TRUE(bar->Overlay().isVisible());
+  EXPECT_NE(OverlayTexts().find(L"最初の書き込み"), std::wstring::npos);
+  // The wheel over the overlay scrolls the bar's posts, as over the bar.
+  EXPECT_TRUE(dialog_->RouteWheel(&bar->Overlay(), -120, Qt::NoButton, Qt::NoModifier));
+  EXPECT_TRUE(dialog_->RouteWheel(&bar->PostBox(), -120, Qt::NoButton, Qt::NoModifier));
+
+  // A post from the bar's post box goes to the board and into the post log.
+  qvl::testing::PostDesk desk(board_, "/test/bbs.cgi", 932, ThreadUrl());
+  global_.config.detail.board.log = true;
+  const int withoutBox = dialog_->height();
+  dialog_->SendCommand(33041);  // "書き込み欄表示"
+  ASSERT_GT(bar->PostBoxHeight(), 0);
+  EXPECT_EQ(dialog_->height(), withoutBox + bar->PostBoxHeight());
+  bar->PostBox().setPlainText(QStringLiteral("テスト投稿です"));
+  bar->OnPost();
+  ASSERT_TRUE(WaitUntil([&] { return !bar->Posting(); }));
+  EXPECT_TRUE(bar->PostBox().toPlainText().isEmpty());
+  std::ifstream in(dir_.path() / "log.txt", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("テスト投稿です\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(ThreadUrl()), std::string::npos) << log;
+  EXPECT_EQ(board_.Log().CountPath("/test/bbs.cgi"), 1u);
+
+  // The channel popup over the status bar's channel name.
+  CStatusDlg* status = dialog_->StatusBar();
+  ASSERT_TRUE(WaitUntil([&] {
+    network::ChannelInfo info;
+    return services_->peercast->info.Get(info) && !status->Painter()[0].rect.isEmpty();
+  }));
+  MoveOver(status, status->Painter()[0].rect.center());
+  ASSERT_TRUE(WaitUntil([&] { return dialog_->ChannelPopup()->isVisible(); }));
+  EXPECT_NE(dialog_->ChannelPopup()->Text().find(L"TestCh テスト"), std::wstring::npos);
+  MoveOver(status, QPoint(status->width() - 2, 1));
+  EXPECT_FALSE(dialog_->ChannelPopup()->isVisible());
+
+  // The embedded thread view comes with its command and shows the thread; the command hides it.
+  dialog_->SendCommand(33166);
+  ASSERT_NE(dialog_->BoardBrowser(), nullptr);
+  EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
+  ASSERT_TRUE(WaitUntil([&] { return dialog_->BoardBrowser()->Rendered() == 2; }));
+  dialog_->SendCommand(33166);
+  ASSERT_NE(dialog_->BoardBrowser(), nullptr);
+  EXPECT_FALSE(dialog_->Layout()->IsSecondPaneShown());
+  dialog_->SendCommand(33166);
+  EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
+
+  // The bar's click opens the thread list; the view's menu opens the search window on it.
+  dialog_->SendCommand(CBBSDlg::kThreadSelect);
+  ASSERT_NE(dialog_->ThreadDialog(), nullptr);
+  EXPECT_TRUE(dialog_->ThreadDialog()->isVisible());
+  dialog_->SendCommand(33176);  // "ページ内検索"
+  ASSERT_NE(dialog_->SearchDialog(), nullptr);
+  EXPECT_TRUE(dialog_->SearchDialog()->isVisible());
+
+  // A local file: no thread view, no board bar, and the window is shorter by the bar.
+  const int barHeight = bar->BarHeight();
+  const int before = dialog_->height();
+  ASSERT_TRUE(dialog_->OpenStream(clip_.wstring(), L"", L"", false, false));
+  EXPECT_EQ(dialog_->BoardBrowser(), nullptr);
+  EXPECT_EQ(dialog_->Layout()->SecondPane(), nullptr);
+  EXPECT_FALSE(bar->BarShown());
+  EXPECT_EQ(dialog_->height(), before - barHeight);
+  EXPECT_EQ(dialog_->ThreadDialog(), nullptr);
+  EXPECT_EQ(dialog_->SearchDialog(), nullptr);
+}
+
+TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars) {
+  board_.SetFile(DatPath(), Line(1, L"http://127.0.0.1:9/one を見て", L"実況スレ"));
+  global_.config.window.show.browser = true;  // the thread view comes with the channel
+  dialog_->hide();
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  dialog_->show();
+  ASSERT_NE(dialog_->BoardBrowser(), nullptr);
+  EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
+  // Shown with the channel, the thread view takes its part of the layout.
+  QWidget* frame = dialog_->Layout()->FirstPane();
+  EXPECT_EQ(frame->height() + dialog_->Layout()->barWidth + dialog_->BoardBrowser()->height(),
+            dialog_->Layout()->height());
+  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  // The bar takes new posts in while its overlay shows.
+  CBBSDlg* bar = dialog_->BoardBar();
+  MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<std::wstring> links;
+    return global_.bbsOperator.windowLinks.Get(links) && !links.empty();
+  }));
+  std::vector<std::wstring> items;
+  dialog_->trackMenu = [&](QMenu& menu) {
+    for (QAction* action : menu.actions())
+      if (!action->isSeparator()) items.push_back(action->text().toStdWString());
+    return 0;
+  };
+  dialog_->SendCommand(33040);  // the bar's right click
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.front(), L"http://127.0.0.1:9/one");
+  ASSERT_EQ(dialog_->BoardMenuLinks().size(), 1u);
+
+  // Full screen with hidden, floating bars: the strip becomes a window of its own, and docks
+  // again when full screen ends.
+  auto& f = global_.config.window.fullscreen;
+  f.hide = true;
+  f.floating = true;
+  dialog_->SendCommand(32842);
+  ASSERT_TRUE(dialog_->Subpane()->isWindow());
+  EXPECT_TRUE(dialog_->Subpane()->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(dialog_->Subpane()->parentWidget(), dialog_.get());
+  EXPECT_EQ(dialog_->BoardBar()->parentWidget(), static_cast<QWidget*>(dialog_->Subpane()));
+  dialog_->SendCommand(32842);
+  EXPECT_FALSE(dialog_->Subpane()->isWindow());
+  EXPECT_TRUE(dialog_->Subpane()->isVisible());
+}
+
+}  // namespace main_dlg_board_test

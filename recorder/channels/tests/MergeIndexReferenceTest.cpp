@@ -1,0 +1,123 @@
+// The merge's name and ID index against the search it stands for: every line replaces the first
+// channel with its name and ID, searched from the start, or is appended. Random bodies with
+// many repeated names and IDs over three YPs, and bodies large enough to grow the index.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "recorder/channels/ChannelList.h"
+#include "recorder/channels/MemoryChannelSettings.h"
+
+namespace merge_index_reference_test {
+
+struct ModelChannel {
+  std::wstring name, id, listeners, url;
+};
+
+std::wstring Id(int n) {
+  std::wstring s = std::to_wstring(n);
+  return std::wstring(32 - s.size(), L'B') + s;
+}
+
+std::wstring Line(const ModelChannel& c) {
+  return c.name + L"<>" + c.id + L"<>10.0.0.1:7144<>http://bbs.example/<>genre<>detail<>" + c.listeners +
+         L"<>0<>500<>FLV<><><><><>enc<>1:00<>click<><>0\r\n";
+}
+
+// Merges lines into the model as a search from the start would; channels are kept forever.
+void ReferenceMerge(std::vector<ModelChannel>& model, const std::vector<ModelChannel>& lines) {
+  for (const auto& line : lines) {
+    std::size_t at = 0;
+    while (at < model.size() && !(model[at].name == line.name && model[at].id == line.id)) ++at;
+    if (at < model.size()) model[at] = line;
+    else model.push_back(line);
+  }
+}
+
+void ExpectSame(const CChannelList& list, const std::vector<ModelChannel>& model, int round) {
+  ASSERT_EQ(list.GetCount(), static_cast<int>(model.size())) << round;
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    std::wstring name, id, listeners;
+    list.GetText(static_cast<int>(i), CChannelList::kTextName, &name);
+    list.GetText(static_cast<int>(i), CChannelList::kTextId, &id);
+    list.GetText(static_cast<int>(i), CChannelList::kTextListeners, &listeners);
+    ASSERT_EQ(name, model[i].name) << round << " at " << i;
+    ASSERT_EQ(id, model[i].id) << round << " at " << i;
+    ASSERT_EQ(listeners, model[i].listeners) << round << " at " << i;
+  }
+}
+
+void Merge(CChannelList& list, const std::wstring& url, const std::vector<ModelChannel>& lines,
+           const MemoryChannelSettings& settings) {
+  std::wstring body;
+  for (const auto& line : lines) body += Line(line);
+  list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF, body.c_str(), 999, &settings);
+}
+
+TEST(MergeIndexReference, RepeatedNamesAndIdsOverThreeYellowPages) {
+  MemoryChannelSettings settings;
+  CChannelList list;
+  std::vector<ModelChannel> model;
+  std::mt19937 random(7144);
+  const std::vector<std::wstring> urls = {L"http://a.example/", L"http://b.example/", L"http://c.example/"};
+  const std::vector<std::wstring> names = {L"配信", L"配信 ", L"ch", L"CH", L"予定地"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<ModelChannel> lines;
+    const int count = static_cast<int>(random() % 12);
+    const std::wstring& url = urls[random() % urls.size()];
+    for (int k = 0; k < count; ++k) {
+      lines.push_back({names[random() % names.size()], Id(static_cast<int>(random() % 5)),
+                       std::to_wstring(round * 100 + k), url});
+    }
+    Merge(list, url, lines, settings);
+    ReferenceMerge(model, lines);
+    ExpectSame(list, model, round);
+    if (round % 50 == 49) {
+      // A copy that merges next shares the index until it writes.
+      CChannelList copy;
+      copy.CopyFrom(list);
+      Merge(copy, url, lines, settings);
+      ExpectSame(list, model, round);
+      ExpectSame(copy, model, round);
+    }
+  }
+}
+
+TEST(MergeIndexReference, LargeBodiesGrowTheIndex) {
+  MemoryChannelSettings settings;
+  CChannelList list;
+  std::vector<ModelChannel> model;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::vector<ModelChannel> lines;
+    for (int n = 0; n < 3000; ++n) {
+      // Every fifth line repeats an earlier one of the same body.
+      const int key = n % 5 == 4 ? n - 3 : n + pass * 1000;
+      lines.push_back({L"配信" + std::to_wstring(key), Id(key), std::to_wstring(pass * 10000 + n), L"http://a.example/"});
+    }
+    Merge(list, L"http://a.example/", lines, settings);
+    ReferenceMerge(model, lines);
+    ExpectSame(list, model, pass);
+  }
+}
+
+// A kept index skips visiting the items, so marks set in place between merges must still go.
+TEST(MergeIndexReference, MissingMarksSetBetweenMergesAreCleared) {
+  MemoryChannelSettings settings;
+  CChannelList list;
+  const std::vector<ModelChannel> a = {{L"a", Id(1), L"1", L""}};
+  const std::vector<ModelChannel> b = {{L"b", Id(2), L"2", L""}};
+  Merge(list, L"http://a.example/", a, settings);
+  Merge(list, L"http://b.example/", b, settings);  // the index is kept from here on
+  list.SetMissing(0, true);
+  Merge(list, L"http://b.example/", b, settings);
+  EXPECT_FALSE(list.GetMissing(0)) << "a channel of another YP";
+  list.SetMissingAll(true);
+  Merge(list, L"http://b.example/", b, settings);
+  EXPECT_FALSE(list.GetMissing(0));
+  EXPECT_FALSE(list.GetMissing(1));
+  EXPECT_EQ(list.GetCount(), 2);
+}
+
+}  // namespace merge_index_reference_test

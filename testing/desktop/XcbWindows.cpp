@@ -1,0 +1,44 @@
+#include "testing/desktop/XcbWindows.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qvl::testing {
+
+XcbWindows::XcbWindows(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+  if (!xcb_connection_has_error(c_)) screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+}
+
+XcbWindows::~XcbWindows() { xcb_disconnect(c_); }
+
+bool XcbWindows::Ok() const { return !xcb_connection_has_error(c_) && screen_; }
+
+xcb_window_t XcbWindows::Root() const { return screen_->root; }
+
+xcb_window_t XcbWindows::Window(int x, int y, int w, int h, bool map, bool overrideRedirect) {
+  const xcb_window_t id = xcb_generate_id(c_);
+  const std::uint32_t values[] = {overrideRedirect ? 1u : 0u};
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, id, screen_->root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                    static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen_->root_visual, XCB_CW_OVERRIDE_REDIRECT, values);
+  if (map) xcb_map_window(c_, id);
+  Sync();
+  return id;
+}
+
+void XcbWindows::Set32(xcb_window_t window, const char* property, xcb_atom_t type, const std::vector<std::uint32_t>& values) {
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, Atom(property), type, 32, static_cast<std::uint32_t>(values.size()),
+                      values.data());
+  Sync();
+}
+
+xcb_atom_t XcbWindows::Atom(const char* name) {
+  auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+  std::free(reply);
+  return atom;
+}
+
+void XcbWindows::Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+}  // namespace qvl::testing

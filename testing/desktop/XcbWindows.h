@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+namespace qvl::testing {
+
+// Real top-level windows on an X server, made and changed with plain X requests; each call
+// waits until the server has done it.
+class XcbWindows {
+public:
+  explicit XcbWindows(const std::string& display);
+  ~XcbWindows();
+  XcbWindows(const XcbWindows&) = delete;
+  XcbWindows& operator=(const XcbWindows&) = delete;
+
+  bool Ok() const;
+  xcb_connection_t* Connection() const { return c_; }
+  xcb_window_t Root() const;
+  xcb_window_t Window(int x, int y, int width, int height, bool map = true, bool overrideRedirect = false);
+  void Set32(xcb_window_t window, const char* property, xcb_atom_t type, const std::vector<std::uint32_t>& values);
+  xcb_atom_t Atom(const char* name);
+
+private:
+  void Sync();
+  xcb_connection_t* c_;
+  xcb_screen_t* screen_ = nullptr;
+};
+
+}  // namespace qvl::testing
