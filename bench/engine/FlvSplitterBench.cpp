@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -43,8 +45,18 @@ struct LargeFile {
   }
 };
 
+// Read once before either side runs, so neither pays for the first read from the disk.
+void Warm(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+  }
+}
+
 const LargeFile& File() {
   static LargeFile file;
+  static const bool warmed = (Warm(file.path), true);
+  (void)warmed;
   return file;
 }
 

@@ -80,9 +80,13 @@ HResult Allocator::GetBuffer(SamplePtr& sample, std::chrono::milliseconds timeou
       {
         std::lock_guard back(pool->lock);
         --pool->outstanding;
-        // A buffer of a decommitted pool, or of an older size, is not kept.
-        if (pool->committed && owned->Capacity() == static_cast<std::size_t>(pool->props.bufferSize)) {
+        // Every buffer goes back while the pool is committed, else a sample that was filled
+        // beyond the agreed size would leave the pool one short for good, and a producer
+        // would wait for a buffer that never comes. One that changed size is replaced.
+        if (pool->committed) {
           owned->Reset();
+          const auto size = static_cast<std::size_t>(pool->props.bufferSize);
+          if (owned->Capacity() != size) owned = std::make_unique<MediaSample>(size);
           pool->free.push_back(std::move(owned));
         }
       }

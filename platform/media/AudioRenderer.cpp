@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/media/EventCodes.h"
+#include "platform/media/PulseOutput.h"
 #include "platform/media/SteadyTimeSource.h"
 
 namespace qvl::media {
@@ -13,16 +14,17 @@ constexpr auto kOpenTimeout = std::chrono::milliseconds(2000);
 double Attenuation(long hundredthsDb) { return hundredthsDb <= -10000 ? 0.0 : std::pow(10.0, hundredthsDb / 2000.0); }
 }  // namespace
 
-AudioRenderer::AudioRenderer(std::shared_ptr<TimeSource> time)
+AudioRenderer::AudioRenderer(std::shared_ptr<TimeSource> time, std::unique_ptr<SoundOutput> output)
     : Filter("AudioRenderer"),
       time_(std::make_shared<SlavedTimeSource>(time ? std::move(time) : std::make_shared<SteadyTimeSource>())),
-      clock_(std::make_shared<SystemClock>(time_)) {
+      clock_(std::make_shared<SystemClock>(time_)),
+      output_(output ? std::move(output) : std::make_unique<PulseOutput>()) {
   input_ = &AddInputPin("Audio Input pin (rendered)");
 }
 
 AudioRenderer::~AudioRenderer() {
   std::lock_guard guard(deviceLock_);
-  output_.Close();
+  output_->Close();
 }
 
 HResult AudioRenderer::CheckMediaType(const Pin& pin, const MediaType& type) const {
@@ -43,26 +45,26 @@ HResult AudioRenderer::CompleteConnect(Pin& pin, Pin& peer) {
 void AudioRenderer::BreakConnect(Pin& pin) {
   (void)pin;
   std::lock_guard guard(deviceLock_);
-  output_.Close();
+  output_->Close();
   format_ = MediaType{};
 }
 
 void AudioRenderer::OpenDevice(const MediaType& type) {
-  output_.Close();
+  output_->Close();
   ResetDrift();
-  if (output_.Open(type.audio.sampleRate, type.audio.channels, "QVLPlayer", kOpenTimeout)) ApplyVolume();
+  if (output_->Open(type.audio.sampleRate, type.audio.channels, "QVLPlayer", kOpenTimeout)) ApplyVolume();
 }
 
 bool AudioRenderer::HasDevice() const {
   std::lock_guard guard(deviceLock_);
-  return output_.IsOpen();
+  return output_->IsOpen();
 }
 
 void AudioRenderer::ApplyVolume() {
   const double level = Attenuation(volume_);
   const double left = balance_ > 0 ? Attenuation(-balance_) : 1.0;
   const double right = balance_ < 0 ? Attenuation(balance_) : 1.0;
-  output_.SetVolume(level * left, level * right);
+  output_->SetVolume(level * left, level * right);
 }
 
 HResult AudioRenderer::SetVolume(long volume) {
@@ -109,11 +111,11 @@ HResult AudioRenderer::OnPause(FilterState from) {
       lastStop_.reset();
     }
     std::lock_guard guard(deviceLock_);
-    if (input_->IsConnected() && !output_.IsOpen()) OpenDevice(format_);
+    if (input_->IsConnected() && !output_->IsOpen()) OpenDevice(format_);
   }
   {
     std::lock_guard guard(deviceLock_);
-    output_.SetCorked(true);
+    output_->SetCorked(true);
   }
   Wake();
   return kOk;
@@ -123,7 +125,7 @@ HResult AudioRenderer::OnRun(RefTime start) {
   (void)start;
   {
     std::lock_guard guard(deviceLock_);
-    output_.SetCorked(false);
+    output_->SetCorked(false);
   }
   bool complete = false;
   {
@@ -140,8 +142,8 @@ HResult AudioRenderer::OnStop() {
   Wake();
   std::lock_guard guard(deviceLock_);
   ResetDrift();
-  output_.SetCorked(true);
-  output_.Flush();
+  output_->SetCorked(true);
+  output_->Flush();
   return kOk;
 }
 
@@ -179,7 +181,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
   if (const auto& changed = sample->NewMediaType()) {
     std::lock_guard guard(deviceLock_);
     format_ = *changed;
-    if (output_.IsOpen()) OpenDevice(format_);
+    if (output_->IsOpen()) OpenDevice(format_);
   }
   RefTime start = 0, stop = 0;
   const bool timed = sample->GetTime(start, stop) == kOk;
@@ -215,14 +217,14 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
   }
   if (onSample) onSample(timed ? start : 0);
   std::lock_guard guard(deviceLock_);
-  if (!output_.IsOpen() || !WritePcm(sample->Data(), sample->ActualLength(), timed ? stop - start : 0)) {
+  if (!output_->IsOpen() || !WritePcm(sample->Data(), sample->ActualLength(), timed ? stop - start : 0)) {
     ++dropped_;
     return kOk;
   }
   ++played_;
   if (timed) {
     // What is heard now was written to play at stop minus the server's latency.
-    if (auto latency = output_.Latency()) time_->Steer(StartTime() + stop - *latency);
+    if (auto latency = output_->Latency()) time_->Steer(StartTime() + stop - *latency);
   }
   return kOk;
 }
@@ -237,9 +239,9 @@ void AudioRenderer::ResetDrift() {
 bool AudioRenderer::WritePcm(const std::uint8_t* data, std::size_t size, RefTime length) {
   // Our own clock follows the server already; another clock needs the samples to follow it.
   if (SyncSource() == clock_ || !drift_.Configure(format_.audio.sampleRate, format_.audio.channels)) {
-    return output_.Write(data, size);
+    return output_->Write(data, size);
   }
-  if (auto latency = output_.Latency()) {
+  if (auto latency = output_->Latency()) {
     if (driftTarget_) {
       drift_.Update(*latency, *driftTarget_);
     } else if (driftWritten_ >= kUnitsPerSecond) {
@@ -249,8 +251,8 @@ bool AudioRenderer::WritePcm(const std::uint8_t* data, std::size_t size, RefTime
     }
   }
   driftWritten_ += std::max<RefTime>(length, 0);
-  if (!drift_.Process(data, size, driftOut_)) return output_.Write(data, size);
-  return driftOut_.empty() || output_.Write(driftOut_.data(), driftOut_.size());
+  if (!drift_.Process(data, size, driftOut_)) return output_->Write(data, size);
+  return driftOut_.empty() || output_->Write(driftOut_.data(), driftOut_.size());
 }
 
 void AudioRenderer::SetOnSample(std::function<void(RefTime)> onSample) {
@@ -261,6 +263,11 @@ void AudioRenderer::SetOnSample(std::function<void(RefTime)> onSample) {
 double AudioRenderer::DriftCorrection() const {
   std::lock_guard guard(deviceLock_);
   return drift_.Correction();
+}
+
+std::optional<RefTime> AudioRenderer::DriftTarget() const {
+  std::lock_guard guard(deviceLock_);
+  return driftTarget_;
 }
 
 HResult AudioRenderer::EndOfStream(InputPin& pin) {
@@ -301,7 +308,7 @@ HResult AudioRenderer::BeginFlush(InputPin& pin) {
   }
   woken_.notify_all();
   std::lock_guard guard(deviceLock_);
-  output_.Flush();
+  output_->Flush();
   ResetDrift();
   return kOk;
 }

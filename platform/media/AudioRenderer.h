@@ -11,7 +11,7 @@
 
 #include "platform/media/DriftCompensator.h"
 #include "platform/media/Filter.h"
-#include "platform/media/PulseOutput.h"
+#include "platform/media/SoundOutput.h"
 #include "platform/media/SlavedTimeSource.h"
 #include "platform/media/SystemClock.h"
 
@@ -23,8 +23,9 @@ namespace qvl::media {
 // clock is the system clock. Volume and balance in the Windows units (hundredths of a decibel).
 class AudioRenderer : public Filter {
  public:
-  // time: the base of the offered clock (the monotonic clock when null); tests inject one.
-  explicit AudioRenderer(std::shared_ptr<TimeSource> time = nullptr);
+  // time: the base of the offered clock (the monotonic clock when null); output: where the PCM
+  // goes (PulseAudio when null). Tests inject both.
+  explicit AudioRenderer(std::shared_ptr<TimeSource> time = nullptr, std::unique_ptr<SoundOutput> output = nullptr);
   ~AudioRenderer() override;
 
   InputPin& Input() { return *input_; }
@@ -45,8 +46,10 @@ class AudioRenderer : public Filter {
   // Called on the streaming thread with each sample's start time as it is handed to the sound
   // server (or dropped for want of one).
   void SetOnSample(std::function<void(RefTime)> onSample);
-  // The resampling correction in use while the graph follows another clock (0 otherwise).
+  // The resampling correction in use while the graph follows another clock (0 otherwise), and
+  // what the output should hold, once measured after playback settled.
   double DriftCorrection() const;
+  std::optional<RefTime> DriftTarget() const;
 
   HResult CheckMediaType(const Pin& pin, const MediaType& type) const override;
   HResult CompleteConnect(Pin& pin, Pin& peer) override;
@@ -77,7 +80,7 @@ class AudioRenderer : public Filter {
   std::shared_ptr<SlavedTimeSource> time_;
   std::shared_ptr<SystemClock> clock_;
   mutable std::mutex deviceLock_;  // the output and the format
-  PulseOutput output_;
+  std::unique_ptr<SoundOutput> output_;
   MediaType format_;
   // The sound card's drift against a graph clock that is not ours: measured as what the
   // server holds, against what it held once playback had settled.

@@ -55,7 +55,8 @@ void BaseSplitterFilter::BreakConnect(Pin& pin) {
 
 AllocatorProperties BaseSplitterFilter::AllocatorRequirements(const OutputPin& pin) const {
   (void)pin;
-  return AllocatorProperties{16, 256 * 1024, 1, 0};
+  // The samples show their packets' own bytes: the pool holds samples, hardly any buffer.
+  return AllocatorProperties{16, 4096, 1, 0};
 }
 
 HResult BaseSplitterFilter::GetDuration(RefTime& duration) {

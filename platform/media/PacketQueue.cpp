@@ -7,7 +7,7 @@ bool PacketQueue::Push(PacketPtr packet, const std::function<bool()>& giveUp) {
   std::unique_lock guard(lock_);
   for (;;) {
     if (flushing_ || closed_) return false;
-    const bool full = dataCount_ >= limits_.maxPackets || (bytes_ > 0 && bytes_ + packet->data.size() > limits_.maxBytes);
+    const bool full = dataCount_ >= limits_.maxPackets || (bytes_ > 0 && bytes_ + packet->Size() > limits_.maxBytes);
     if (!full || packet->kind != Packet::Kind::Data) break;
     if (giveUp) {
       guard.unlock();
@@ -19,7 +19,7 @@ bool PacketQueue::Push(PacketPtr packet, const std::function<bool()>& giveUp) {
     changed_.wait_for(guard, std::chrono::milliseconds(20));
     producerWaiting_ = false;
   }
-  bytes_ += packet->data.size();
+  bytes_ += packet->Size();
   const bool marker = packet->kind != Packet::Kind::Data;
   if (!marker) ++dataCount_;
   packets_.push_back(std::move(packet));
@@ -34,43 +34,87 @@ bool PacketQueue::PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds t
                          std::uint64_t& generation) {
   out.clear();
   std::unique_lock guard(lock_);
+  auto batchReady = [&] {
+    return closed_ || flushing_ || dataCount_ >= kBatch || (!packets_.empty() && packets_.back()->kind != Packet::Kind::Data);
+  };
+  // First a short wait for a whole batch, then, when nothing came at all, the long one for the
+  // first packet: a stream that flows wakes the consumer once per batch, not once per packet.
+  if (linger.count() > 0 && !batchReady()) {
+    consumer_ = Waiting::Batch;
+    arrived_.wait_for(guard, linger, batchReady);
+  }
   if (packets_.empty() && !closed_) {
     consumer_ = Waiting::Empty;
     arrived_.wait_for(guard, timeout, [&] { return closed_ || !packets_.empty(); });
-    consumer_ = Waiting::None;
-    if (!closed_ && !packets_.empty() && dataCount_ < kBatch && packets_.back()->kind == Packet::Kind::Data &&
-        linger.count() > 0) {
-      consumer_ = Waiting::Batch;
-      arrived_.wait_for(guard, linger, [&] {
-        return closed_ || flushing_ || dataCount_ >= kBatch || packets_.back()->kind != Packet::Kind::Data;
-      });
-      consumer_ = Waiting::None;
-    }
   }
+  consumer_ = Waiting::None;
   if (closed_ || packets_.empty()) return false;
   out.swap(packets_);
-  generation = generation_;
+  generation = generation_.load(std::memory_order_relaxed);
   bytes_ = 0;
   dataCount_ = 0;
   if (producerWaiting_) changed_.notify_all();
   return true;
 }
 
+namespace {
+constexpr std::size_t kMaxSpare = 4096;
+constexpr std::size_t kMaxSpareBytes = 1u << 20;    // per packet
+constexpr std::size_t kMaxSpareTotal = 16u << 20;   // all spares of a queue
+}  // namespace
+
+struct PacketQueue::Spares {
+  std::mutex lock;
+  std::vector<PacketPtr> list;
+  std::size_t bytes = 0;  // room of the packets in list
+  // Under the lock; a packet that does not fit is freed by the caller.
+  bool Keep(PacketPtr& packet) {
+    const std::size_t room = packet->data.capacity();
+    if (list.size() >= kMaxSpare || room > kMaxSpareBytes || bytes + room > kMaxSpareTotal) return false;
+    bytes += room;
+    list.push_back(std::move(packet));
+    return true;
+  }
+  void Put(PacketPtr packet) {
+    if (!packet) return;
+    packet->Unshow();
+    std::lock_guard guard(lock);
+    Keep(packet);
+  }
+};
+
+PacketQueue::PacketQueue(Limits limits) : limits_(limits), spares_(std::make_shared<Spares>()) {}
+
+PacketQueue::~PacketQueue() = default;
+
 void PacketQueue::Recycle(std::deque<PacketPtr>& done) {
-  constexpr std::size_t kMaxSpare = 256;
-  constexpr std::size_t kMaxSpareBytes = 1u << 20;
-  std::lock_guard guard(spareLock_);
   for (PacketPtr& packet : done) {
-    if (!packet || spare_.size() >= kMaxSpare || packet->data.capacity() > kMaxSpareBytes) continue;
-    spare_.push_back(std::move(packet));
+    if (packet) packet->Unshow();
+  }
+  {
+    std::lock_guard guard(spares_->lock);
+    for (PacketPtr& packet : done) {
+      if (packet) spares_->Keep(packet);
+    }
   }
   done.clear();
 }
 
+void PacketQueue::Recycle(PacketPtr done) { spares_->Put(std::move(done)); }
+
+std::shared_ptr<Packet> PacketQueue::Lend(PacketPtr packet) {
+  std::weak_ptr<Spares> spares = spares_;
+  return std::shared_ptr<Packet>(packet.release(), [spares](Packet* raw) {
+    PacketPtr owned(raw);
+    if (auto back = spares.lock()) back->Put(std::move(owned));
+  });
+}
+
 PacketPtr PacketQueue::Fresh() {
   if (producerSpare_.empty()) {
-    std::lock_guard guard(spareLock_);
-    producerSpare_.swap(spare_);
+    std::lock_guard guard(spares_->lock);
+    producerSpare_.swap(spares_->list);
+    spares_->bytes = 0;
   }
   if (producerSpare_.empty()) return std::make_unique<Packet>();
   PacketPtr packet = std::move(producerSpare_.back());
@@ -82,13 +126,9 @@ PacketPtr PacketQueue::Fresh() {
   packet->start = packet->stop = kNoTime;
   packet->rate = 1.0;
   packet->data.clear();
-  packet->mediaType.reset();
+  packet->Unshow();
+  if (packet->mediaType) packet->mediaType.reset();
   return packet;
-}
-
-std::uint64_t PacketQueue::FlushGeneration() const {
-  std::lock_guard guard(lock_);
-  return generation_;
 }
 
 PacketPtr PacketQueue::Pop(std::chrono::milliseconds timeout) {
@@ -99,7 +139,7 @@ PacketPtr PacketQueue::Pop(std::chrono::milliseconds timeout) {
   if (closed_ || packets_.empty()) return nullptr;
   PacketPtr packet = std::move(packets_.front());
   packets_.pop_front();
-  bytes_ -= packet->data.size();
+  bytes_ -= packet->Size();
   if (packet->kind == Packet::Kind::Data) --dataCount_;
   changed_.notify_all();
   return packet;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,28 +24,36 @@ class PacketQueue {
     std::size_t maxBytes = 64u << 20;
   };
 
-  PacketQueue() = default;
-  explicit PacketQueue(Limits limits) : limits_(limits) {}
+  PacketQueue() : PacketQueue(Limits{}) {}
+  explicit PacketQueue(Limits limits);
+  ~PacketQueue();
+  PacketQueue(const PacketQueue&) = delete;
+  PacketQueue& operator=(const PacketQueue&) = delete;
 
   // Waits while full. False when the packet was dropped: the queue is flushing or closed, or
   // giveUp answered true while waiting.
   bool Push(PacketPtr packet, const std::function<bool()>& giveUp = {});
   // Waits at most timeout; null when nothing came or the queue is closed.
   PacketPtr Pop(std::chrono::milliseconds timeout);
-  // Everything queued, in order, into out (emptied first); waits at most timeout for the first
-  // packet and then at most linger for a batch to gather, so a consumer that keeps up is not
-  // woken once per packet. False when nothing came or the queue is closed.
+  // Everything queued, in order, into out (emptied first); waits at most linger for a batch to
+  // gather and then, when nothing came, at most timeout for the first packet, so a consumer
+  // that keeps up is not woken once per packet. False when nothing came or the queue is closed.
   bool PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds timeout, std::chrono::microseconds linger,
               std::uint64_t& generation);
-  // Packets done with, kept (a few, of moderate size) so the producer can refill them instead
-  // of allocating: the two threads then do not contend in the allocator for every packet.
+  // Packets done with, kept (a bounded number, of moderate size) so the producer can refill them
+  // instead of allocating: the two threads then do not contend in the allocator for every packet.
   void Recycle(std::deque<PacketPtr>& done);
+  void Recycle(PacketPtr done);
+  // A shared owner of the packet that hands it back to this queue's spares when the last holder
+  // lets go (or frees it, when the queue is gone by then): a sample downstream shows the
+  // packet's bytes for as long as it needs them.
+  std::shared_ptr<Packet> Lend(PacketPtr packet);
   // A recycled packet reset to an empty data packet, or a new one. One producer thread only.
   PacketPtr Fresh();
 
   // Changes with every flush (PopAll gives the one its batch belongs to): a consumer holding a
-  // batch drops it when a flush came since.
-  std::uint64_t FlushGeneration() const;
+  // batch drops it when a flush came since. Read without the lock, once per packet.
+  std::uint64_t FlushGeneration() const { return generation_.load(std::memory_order_acquire); }
 
   // While flushing, everything queued is dropped and pushes are refused.
   void SetFlushing(bool on);
@@ -62,7 +72,7 @@ class PacketQueue {
  private:
   RefTime DurationLocked() const;
 
-  static constexpr std::size_t kBatch = 64;
+  static constexpr std::size_t kBatch = 256;
 
   Limits limits_;
   mutable std::mutex lock_;
@@ -71,10 +81,10 @@ class PacketQueue {
   enum class Waiting { None, Empty, Batch };
   Waiting consumer_ = Waiting::None;
   bool producerWaiting_ = false;
-  std::uint64_t generation_ = 0;
-  std::mutex spareLock_;
-  std::vector<PacketPtr> spare_;
-  std::vector<PacketPtr> producerSpare_;  // taken from spare_ in batches, by the producer alone
+  std::atomic<std::uint64_t> generation_{0};
+  struct Spares;
+  std::shared_ptr<Spares> spares_;
+  std::vector<PacketPtr> producerSpare_;  // taken from the spares in batches, by the producer alone
   std::deque<PacketPtr> packets_;
   std::size_t bytes_ = 0;
   std::size_t dataCount_ = 0;

@@ -7,11 +7,6 @@ namespace qvl::media {
 Pin::Pin(Filter& owner, std::string name, PinDirection direction)
     : owner_(owner), name_(std::move(name)), direction_(direction) {}
 
-Pin* Pin::ConnectedTo() const {
-  std::lock_guard guard(lock_);
-  return peer_;
-}
-
 HResult Pin::ConnectionMediaType(MediaType& type) const {
   std::lock_guard guard(lock_);
   if (peer_ == nullptr) return kNotConnected;
@@ -38,13 +33,13 @@ HResult Pin::Disconnect() {
 
 void Pin::SetConnection(Pin* peer, const MediaType& type) {
   std::lock_guard guard(lock_);
-  peer_ = peer;
   type_ = type;
+  peer_.store(peer, std::memory_order_release);
 }
 
 void Pin::ClearConnection() {
   std::lock_guard guard(lock_);
-  peer_ = nullptr;
+  peer_.store(nullptr, std::memory_order_release);
   type_ = MediaType{};
 }
 

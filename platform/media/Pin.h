@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,7 +29,8 @@ class Pin {
   const std::string& Name() const { return name_; }
   PinDirection Direction() const { return direction_; }
 
-  Pin* ConnectedTo() const;
+  // Read without the lock: streaming threads ask for every sample.
+  Pin* ConnectedTo() const { return peer_.load(std::memory_order_acquire); }
   bool IsConnected() const { return ConnectedTo() != nullptr; }
   // kNotConnected when unconnected.
   HResult ConnectionMediaType(MediaType& type) const;
@@ -52,8 +54,8 @@ class Pin {
   Filter& owner_;
   const std::string name_;
   const PinDirection direction_;
-  mutable std::mutex lock_;
-  Pin* peer_ = nullptr;
+  mutable std::mutex lock_;  // the media type, and changes of the peer
+  std::atomic<Pin*> peer_{nullptr};
   MediaType type_;
 };
 

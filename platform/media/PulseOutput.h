@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/media/Result.h"
+#include "platform/media/SoundOutput.h"
 
 struct pa_threaded_mainloop;
 struct pa_context;
@@ -18,25 +19,24 @@ namespace qvl::media {
 
 // One PulseAudio playback stream of signed 16-bit PCM, over the asynchronous API with its own
 // thread. Opening never starts a sound server and gives up after its time-out.
-class PulseOutput {
+class PulseOutput : public SoundOutput {
  public:
   PulseOutput() = default;
-  ~PulseOutput();
+  ~PulseOutput() override;
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
 
-  // False when no server answers or the stream cannot be made; the output then stays closed.
-  bool Open(std::uint32_t rate, std::uint16_t channels, const std::string& name, std::chrono::milliseconds timeout);
-  void Close();
-  bool IsOpen() const { return stream_ != nullptr; }
+  // False when no server answers or the stream cannot be made.
+  bool Open(std::uint32_t rate, std::uint16_t channels, const std::string& name,
+            std::chrono::milliseconds timeout) override;
+  void Close() override;
+  bool IsOpen() const override { return stream_ != nullptr; }
 
-  bool Write(const std::uint8_t* data, std::size_t size);
-  void SetCorked(bool corked);
-  void Flush();
-  // How long until what was written so far has been heard; empty when the server does not say.
-  std::optional<RefTime> Latency();
-  // Linear factors 0..1 for the left and right channels (the others take their mean).
-  void SetVolume(double left, double right);
+  bool Write(const std::uint8_t* data, std::size_t size) override;
+  void SetCorked(bool corked) override;
+  void Flush() override;
+  std::optional<RefTime> Latency() override;
+  void SetVolume(double left, double right) override;
 
  private:
   static void OnContextState(pa_context* context, void* self);

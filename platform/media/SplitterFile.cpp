@@ -1,17 +1,32 @@
 #include "platform/media/SplitterFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace qvl::media {
 
 namespace {
 // Bytes kept behind the position when the cache moves on, for a scan that steps back a little.
-constexpr std::int64_t kKeepBehind = 1 << 20;
+// A growing input may not give them again (a live download drops what was read), so more of
+// it is kept.
+constexpr std::int64_t kKeepBehind = 64 << 10;
+constexpr std::int64_t kKeepBehindGrowing = 1 << 20;
+// A file's body at least this long that is not cached yet is read straight into its
+// destination.
+constexpr std::int64_t kDirectRead = 64 << 10;
+// Cache buffers alive at most (the one in use and those lent downstream) before bodies are
+// copied instead of lent: a stalled queue cannot pin more of the file than that.
+constexpr std::size_t kLendBudget = 12;
+constexpr std::size_t kSpareBuffers = 6;
+// Large bodies read into buffers of their own: at most this many alive, this many kept spare.
+constexpr std::size_t kLargeBudget = 64;
+constexpr std::size_t kSpareLarge = 16;
 }  // namespace
 
 SplitterFile::SplitterFile(std::shared_ptr<AsyncReader> reader, HResult& hr, std::size_t chunk)
-    : reader_(std::move(reader)), chunk_(std::max<std::size_t>(chunk, 4096)) {
+    : reader_(std::move(reader)), chunk_(std::max<std::size_t>(chunk, 4096)), pool_(kSpareBuffers), largePool_(kSpareLarge) {
+  cache_ = pool_.Take(0);
   if (!reader_) {
     hr = kPointer;
     return;
@@ -52,33 +67,84 @@ void SplitterFile::Seek(std::int64_t pos) {
 }
 
 bool SplitterFile::Ensure(std::int64_t pos, std::int64_t length) {
-  const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_.size());
+  const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_->size());
   if (pos >= cacheStart_ && pos + length <= cacheEnd) return true;
   if (pos + length > length_) {
     RefreshLength();
     if (pos + length > length_) return false;
   }
-  std::int64_t from = cacheEnd;
-  if (pos < cacheStart_ || pos > cacheEnd) {
-    cache_.clear();
-    cacheStart_ = pos;
-    from = pos;
+  // Bytes lent downstream stay as they are: the window then moves to a buffer of its own.
+  const bool lent = cache_.use_count() > 1;
+  if (!lent) std::atomic_thread_fence(std::memory_order_acquire);  // the borrowers' reads are done
+  const auto chunk = static_cast<std::int64_t>(chunk_);
+  std::int64_t from = 0, to = 0;
+  std::size_t kept = 0;
+  if (pos >= cacheStart_ && pos <= cacheEnd && !cache_->empty()) {
+    // Reading on: append the next chunk. Once the window would outgrow two chunks and what is
+    // kept behind, only what lies behind the position is kept; the rest is let go. Nothing is
+    // moved for most chunks, and never more than the kept bytes.
+    to = std::min(length_, std::max(pos + length, cacheEnd + chunk));
+    from = cacheStart_;
+    const std::int64_t behind = streaming_ ? kKeepBehindGrowing : kKeepBehind;
+    if (lent || to - from > 2 * chunk + behind) from = std::max(cacheStart_, pos - behind);
+    kept = static_cast<std::size_t>(cacheEnd - from);
+  } else if (pos < cacheStart_) {
+    // Stepping back: the window ends where this read ends, so the steps before it hit.
+    from = std::max<std::int64_t>(0, std::min(pos, pos + length - chunk));
+    to = std::min(length_, std::max(pos + length, from + chunk));
   } else {
-    // Keep a little history for scans that step back; drop the rest.
-    const std::int64_t keepFrom = std::max(cacheStart_, pos - kKeepBehind);
-    if (keepFrom > cacheStart_) {
-      cache_.erase(cache_.begin(), cache_.begin() + (keepFrom - cacheStart_));
-      cacheStart_ = keepFrom;
-    }
+    from = pos;
+    to = std::min(length_, std::max(pos + length, pos + chunk));
   }
-  const std::int64_t need = pos + length - from;
-  const std::int64_t want = std::min(std::max(need, static_cast<std::int64_t>(chunk_)), length_ - from);
-  const std::size_t old = cache_.size();
-  cache_.resize(old + static_cast<std::size_t>(want));
-  if (reader_->SyncRead(from, static_cast<std::int32_t>(want), cache_.data() + old) != kOk) {
-    cache_.resize(old);
+  const auto size = static_cast<std::size_t>(to - from);
+  const std::uint8_t* keptBytes = cache_->data() + (from - cacheStart_);
+  if (lent) {
+    auto fresh = pool_.Take(std::max(size, static_cast<std::size_t>(2 * chunk + 2 * kKeepBehind)));
+    fresh->resize(size);  // uninitialised: read over at once
+    if (kept > 0) std::memcpy(fresh->data(), keptBytes, kept);
+    cache_ = std::move(fresh);
+  } else {
+    if (kept > 0 && from > cacheStart_) std::memmove(cache_->data(), keptBytes, kept);
+    cache_->resize(size);
+  }
+  cacheStart_ = from;
+  const std::int64_t read = to - from - static_cast<std::int64_t>(kept);
+  if (read > 0 && reader_->SyncRead(from + static_cast<std::int64_t>(kept), static_cast<std::int32_t>(read),
+                                    cache_->data() + kept) != kOk) {
+    cache_->resize(kept);
     return false;
   }
+  return true;
+}
+
+bool SplitterFile::Lend(std::int64_t length, std::uint8_t*& data, std::shared_ptr<void>& keep) {
+  if (length <= 0 || length > INT32_MAX) return false;
+  const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_->size());
+  const bool cached = pos_ >= cacheStart_ && pos_ + length <= cacheEnd;
+  // Only a file is lent from: a growing input may not give its bytes again, so they go through
+  // the cache, and its window holds a few tags at a time: lending it would pin a buffer for
+  // every few tags.
+  if (!randomAccess_) return false;
+  if (length >= kDirectRead && !cached) {
+    // A large body gets a buffer of its own, read straight from the reader.
+    if (largePool_.Outstanding() >= kLargeBudget) return false;
+    if (pos_ + length > length_) RefreshLength();
+    if (pos_ + length > length_) return false;
+    auto buffer = largePool_.Take(static_cast<std::size_t>(length));
+    buffer->resize(static_cast<std::size_t>(length));  // uninitialised: read over at once
+    if (ByteRead(buffer->data(), length) != kOk) return false;
+    data = buffer->data();
+    keep = std::move(buffer);
+    return true;
+  }
+  // Lending more of the buffer already lent adds nothing; lending another one (this one, not
+  // lent yet, or the one the window would move to) counts against the budget.
+  if (!(cached && cache_.use_count() > 1) && pool_.Outstanding() >= kLendBudget) return false;
+  if (!Ensure(pos_, length)) return false;
+  data = cache_->data() + (pos_ - cacheStart_);
+  keep = cache_;
+  pos_ += length;
+  bitsLeft_ = 0;
   return true;
 }
 
@@ -86,24 +152,25 @@ HResult SplitterFile::ByteRead(std::uint8_t* data, std::int64_t length) {
   if (length < 0) return kFalse;
   if (length == 0) return kOk;
   bitsLeft_ = 0;
-  if (length > static_cast<std::int64_t>(chunk_) * 4) {
-    // Large bodies straight from the reader.
+  const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_->size());
+  // A growing input keeps its bytes in the cache for a scan that steps back (it may not give
+  // them again); only a very large body passes by it.
+  const std::int64_t direct = randomAccess_ ? kDirectRead : 4 * static_cast<std::int64_t>(chunk_) + 1;
+  if (length >= direct && !(pos_ >= cacheStart_ && pos_ + length <= cacheEnd)) {
+    // A large body: what is cached is copied, the rest read straight into data.
     if (pos_ + length > length_) RefreshLength();
     if (pos_ + length > length_ || length > INT32_MAX) return kFalse;
-    const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_.size());
     std::int64_t done = 0;
     if (pos_ >= cacheStart_ && pos_ < cacheEnd) {
-      done = std::min(length, cacheEnd - pos_);
-      std::memcpy(data, cache_.data() + (pos_ - cacheStart_), static_cast<std::size_t>(done));
+      done = cacheEnd - pos_;
+      std::memcpy(data, cache_->data() + (pos_ - cacheStart_), static_cast<std::size_t>(done));
     }
     if (reader_->SyncRead(pos_ + done, static_cast<std::int32_t>(length - done), data + done) != kOk) return kFalse;
     pos_ += length;
-    cache_.clear();
-    cacheStart_ = pos_;
     return kOk;
   }
   if (!Ensure(pos_, length)) return kFalse;
-  std::memcpy(data, cache_.data() + (pos_ - cacheStart_), static_cast<std::size_t>(length));
+  std::memcpy(data, cache_->data() + (pos_ - cacheStart_), static_cast<std::size_t>(length));
   pos_ += length;
   return kOk;
 }
@@ -122,7 +189,7 @@ std::uint64_t SplitterFile::BitRead(int bits, bool peek) {
         value <<= (bits - i);
         break;
       }
-      byte = cache_[static_cast<std::size_t>(pos_ - cacheStart_)];
+      byte = (*cache_)[static_cast<std::size_t>(pos_ - cacheStart_)];
       ++pos_;
       bitBuffer_ = byte;
       bitsLeft_ = 8;

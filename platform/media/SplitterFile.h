@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/media/AsyncReader.h"
+#include "platform/media/BufferPool.h"
 #include "platform/media/MediaType.h"
+#include "platform/media/UninitialisedAllocator.h"
 
 namespace qvl::media {
 
@@ -32,6 +34,12 @@ class SplitterFile {
 
   // kOk, or kFalse (nothing read, position kept) when the bytes are not there.
   HResult ByteRead(std::uint8_t* data, std::int64_t length);
+  // Instead of a copy into the caller's buffer: the next length bytes of a file in a buffer
+  // kept alive by keep (where they lie in the cache, or a large body read into a pooled buffer
+  // of its own), and the position moves on. False (nothing done) when they are not lent: a
+  // growing input, bytes not there, or too much lent already; the caller then reads them with
+  // ByteRead.
+  bool Lend(std::int64_t length, std::uint8_t*& data, std::shared_ptr<void>& keep);
   // Up to 64 bits, big-endian; 0 past the available bytes (then Overrun() is set).
   std::uint64_t BitRead(int bits, bool peek = false);
   void BitByteAlign() { bitsLeft_ = 0; }
@@ -55,8 +63,11 @@ class SplitterFile {
   bool ended_ = false;
   std::int64_t length_ = 0;
   std::int64_t pos_ = 0;
-  // Cached bytes [cacheStart_, cacheStart_ + cache_.size()).
-  std::vector<std::uint8_t> cache_;
+  // Cached bytes [cacheStart_, cacheStart_ + cache_->size()), in a buffer from pool_ that may be
+  // lent downstream (then it is never written again).
+  BufferPool pool_;
+  std::shared_ptr<MediaBytes> cache_;
+  BufferPool largePool_;  // large bodies, each in a buffer of its own
   std::int64_t cacheStart_ = 0;
   std::uint64_t bitBuffer_ = 0;
   int bitsLeft_ = 0;

@@ -45,7 +45,7 @@ void SplitterOutputPin::EndFlush() {
   flushing_ = false;
 }
 
-HResult SplitterOutputPin::DeliverData(const Packet& packet) {
+HResult SplitterOutputPin::DeliverData(PacketPtr& packet) {
   SamplePtr sample;
   for (;;) {
     if (!running_.load() || flushing_.load()) return kOk;
@@ -53,13 +53,23 @@ HResult SplitterOutputPin::DeliverData(const Packet& packet) {
     if (Succeeded(hr) && sample) break;
     if (hr != kTimeout) return hr;
   }
-  sample->Assign(packet.data.data(), packet.data.size());
-  if (packet.start != kNoTime) {
-    sample->SetTime(packet.start, packet.stop != kNoTime ? packet.stop : packet.start + 1);
+  if (packet->start != kNoTime) {
+    sample->SetTime(packet->start, packet->stop != kNoTime ? packet->stop : packet->start + 1);
   }
-  sample->SetSyncPoint(packet.syncPoint);
-  sample->SetDiscontinuity(packet.discontinuity);
-  if (packet.mediaType) sample->SetNewMediaType(packet.mediaType);
+  sample->SetSyncPoint(packet->syncPoint);
+  sample->SetDiscontinuity(packet->discontinuity);
+  if (packet->mediaType) sample->SetNewMediaType(std::move(packet->mediaType));
+  if (packet->backing) {
+    // Bytes in a buffer the reader lent: the sample holds that buffer, the packet is done.
+    sample->Borrow(packet->view, packet->viewSize, std::move(packet->backing));
+    packet->Unshow();
+  } else {
+    // The sample shows the packet's own bytes; the packet comes back to the spares when the
+    // last sample showing it is let go.
+    std::uint8_t* bytes = packet->data.data();
+    const std::size_t size = packet->data.size();
+    sample->Borrow(bytes, size, queue_.Lend(std::move(packet)));
+  }
   return Deliver(sample);
 }
 
@@ -71,28 +81,26 @@ void SplitterOutputPin::DeliveryThread() {
     for (PacketPtr& packet : batch) {
       // A flush since the batch was taken makes the rest of it stale.
       if (!running_.load() || queue_.FlushGeneration() != generation) break;
-      DeliverOne(*packet);
+      DeliverOne(packet);
     }
     queue_.Recycle(batch);
   }
 }
 
-void SplitterOutputPin::DeliverOne(const Packet& packet) {
-  {
-    HResult hr = kOk;
-    switch (packet.kind) {
-      case Packet::Kind::NewSegment:
-        hr = DeliverNewSegment(packet.start, packet.stop, packet.rate);
-        break;
-      case Packet::Kind::EndOfStream:
-        hr = DeliverEndOfStream();
-        break;
-      case Packet::Kind::Data:
-        if (Succeeded(lastResult_.load())) hr = DeliverData(packet);
-        break;
-    }
-    if (Failed(hr) && !flushing_.load()) lastResult_ = hr;
+void SplitterOutputPin::DeliverOne(PacketPtr& packet) {
+  HResult hr = kOk;
+  switch (packet->kind) {
+    case Packet::Kind::NewSegment:
+      hr = DeliverNewSegment(packet->start, packet->stop, packet->rate);
+      break;
+    case Packet::Kind::EndOfStream:
+      hr = DeliverEndOfStream();
+      break;
+    case Packet::Kind::Data:
+      if (Succeeded(lastResult_.load())) hr = DeliverData(packet);
+      break;
   }
+  if (Failed(hr) && !flushing_.load()) lastResult_ = hr;
 }
 
 }  // namespace qvl::media

@@ -42,8 +42,9 @@ class SplitterOutputPin : public OutputPin {
 
  private:
   void DeliveryThread();
-  void DeliverOne(const Packet& packet);
-  HResult DeliverData(const Packet& packet);
+  // A data packet is handed on (packet then empty); a marker stays for recycling.
+  void DeliverOne(PacketPtr& packet);
+  HResult DeliverData(PacketPtr& packet);
 
   const std::uint32_t id_;
   const std::vector<MediaType> types_;

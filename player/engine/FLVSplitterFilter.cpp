@@ -1039,8 +1039,14 @@ bool CFLVSplitterFilter::DemuxLoop() {
     packet->syncPoint = tag.type == kAudio || keyframe;
     packet->start = start;
     packet->stop = start + 1;
-    packet->data.resize(tag.dataSize - consumed);
-    if (file->ByteRead(packet->data.data(), static_cast<std::int64_t>(packet->data.size())) != qvl::media::kOk) break;
+    const std::uint32_t payload = tag.dataSize - consumed;
+    std::uint8_t* lent = nullptr;
+    std::shared_ptr<void> keep;
+    if (file->Lend(payload, lent, keep)) {
+      packet->Show(lent, payload, std::move(keep));
+    } else if (file->ByteRead(packet->Resize(payload), payload) != qvl::media::kOk) {
+      break;
+    }
     result = DeliverPacket(std::move(packet));
     file->Seek(next);
   }

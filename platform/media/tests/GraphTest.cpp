@@ -260,5 +260,35 @@ TEST(AllocatorTest, PoolWaitsBoundedAndTakesBuffersBack) {
   waiter.join();
 }
 
+TEST(AllocatorTest, BuffersFilledBeyondTheirSizeOrBorrowingComeBackAsAgreed) {
+  // A sample grown past the agreed size, or showing borrowed bytes, still returns to the pool:
+  // otherwise a producer would wait for good once every buffer had been grown once.
+  Allocator allocator;
+  AllocatorProperties actual;
+  ASSERT_EQ(allocator.SetProperties({1, 16, 1, 0}, actual), kOk);
+  ASSERT_EQ(allocator.Commit(), kOk);
+  const std::vector<std::uint8_t> big(1000, 7);
+  auto held = std::make_shared<std::vector<std::uint8_t>>(40, 9);
+  std::weak_ptr<std::vector<std::uint8_t>> watch = held;
+  for (int round = 0; round < 3; ++round) {
+    SamplePtr sample;
+    ASSERT_EQ(allocator.GetBuffer(sample, 1000ms), kOk) << round;
+    EXPECT_EQ(sample->Capacity(), 16u);
+    EXPECT_EQ(sample->ActualLength(), 0u);
+    if (round == 0) {
+      sample->Assign(big.data(), big.size());
+      EXPECT_EQ(sample->Capacity(), 1000u);
+    } else if (round == 1) {
+      sample->Borrow(held->data(), held->size(), held);
+      held.reset();
+      EXPECT_EQ(sample->ActualLength(), 40u);
+      EXPECT_EQ(sample->Data()[39], 9);
+      EXPECT_FALSE(watch.expired());  // the sample keeps the borrowed bytes alive
+    }
+  }
+  EXPECT_TRUE(watch.expired());  // and lets them go when it returns
+  EXPECT_EQ(allocator.FreeCount(), 1);
+}
+
 }  // namespace
 }  // namespace qvl::media

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,9 +19,11 @@ using Bytes = std::vector<std::uint8_t>;
 const Bytes kAsfHeader = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                           0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 
+// bytes at offset in size zero bytes; what does not fit is cut off.
 Bytes At(std::size_t offset, const Bytes& bytes, std::size_t size = kDetectionBytes) {
   Bytes out(size, 0);
-  std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
+  const std::size_t fits = offset < size ? std::min(bytes.size(), size - offset) : 0;
+  std::copy_n(bytes.begin(), fits, out.begin() + static_cast<std::ptrdiff_t>(std::min(offset, size)));
   return out;
 }
 
