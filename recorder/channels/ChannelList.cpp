@@ -137,7 +137,7 @@ CChannelList::CItem::CItem() : CItem(nullptr, nullptr, false, 0, kWhite, Texts{}
 CChannelList::CItem::CItem(const wchar_t* name, const wchar_t* url, bool noAll,
                            qvl::COLORREF textColor, qvl::COLORREF bgColor, Texts t)
     : texts(std::move(t)) {
-  FillItem(*this, name, url, noAll, textColor, bgColor);
+  FillItem(*this, name ? name : L"", url ? url : L"", noAll, textColor, bgColor);
 }
 
 void CChannelList::ClearItem(CItem& it) {
@@ -145,11 +145,11 @@ void CChannelList::ClearItem(CItem& it) {
   it = blank;
 }
 
-void CChannelList::FillItem(CItem& it, const wchar_t* name, const wchar_t* url, bool noAll,
+void CChannelList::FillItem(CItem& it, std::wstring_view name, std::wstring_view url, bool noAll,
                             qvl::COLORREF textColor, qvl::COLORREF bgColor) {
   const Texts& t = it.texts;
-  it.ypName.assign(name ? name : L"");
-  it.ypUrl.assign(url ? url : L"");
+  it.ypName.assign(name);
+  it.ypUrl.assign(url);
   it.ypNoAll = noAll;
   it.ypTextColor = textColor;
   it.ypBgColor = bgColor;

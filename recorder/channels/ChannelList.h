@@ -387,7 +387,7 @@ class CChannelList {
   // An item back to a new one's state; assignment keeps the storage of its strings.
   static void ClearItem(CItem& it);
   // The YP fields and everything derived from the texts (summary, numbers, validity, "UNNAMED").
-  static void FillItem(CItem& it, const wchar_t* ypName, const wchar_t* ypUrl, bool ypNoAll,
+  static void FillItem(CItem& it, std::wstring_view ypName, std::wstring_view ypUrl, bool ypNoAll,
                        qvl::COLORREF ypTextColor, qvl::COLORREF ypBgColor);
   // The spare items (ChannelListMerge.cpp): Keep takes the items of released that no one else
   // holds; Take appends up to n spares, a new item when there are none.

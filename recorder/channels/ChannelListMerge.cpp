@@ -234,6 +234,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   // While the index is valid no item carries a missing mark (setting one counts as a write the
   // index depends on) and it knows every position's YP, so the items need not be visited.
   const std::wstring_view url(ypUrl);
+  const std::wstring_view name(ypName);
   const std::size_t urlHash = HashUrl(url);
   const bool indexValid = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_);
   std::vector<char> listedBefore(items_.size());
@@ -288,7 +289,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         std::wstring& field = item.texts[static_cast<std::size_t>(k)];
         if (field.find(L'&') != std::wstring::npos) DecodeEntities(&field);
       }
-      FillItem(item, ypName, ypUrl, ypNoAll, ypTextColor, ypBgColor);
+      FillItem(item, name, url, ypNoAll, ypTextColor, ypBgColor);
       merged = true;
       ItemPtr fresh = std::move(spares.back());
       spares.pop_back();
