@@ -74,6 +74,7 @@ CMainDlg::~CMainDlg() {
     env.mainWidget = nullptr;
     env.mainWindow = {};
     env.mainKey = nullptr;
+    env.mainMouseMove = nullptr;
   }
   delete box_;
 }

@@ -53,6 +53,10 @@ void CMainDlg::CreateBoardSide() {
   env.mainKey = [this](int key, int modifiers) {
     return OnShortcutKey(static_cast<unsigned>(key), static_cast<unsigned>(modifiers));
   };
+  // Moves over the page reach the window's own handling, so gestures and the bars work there.
+  env.mainMouseMove = [this](const QPoint& globalPos, int buttons) {
+    OnMouseMove(mapFromGlobal(globalPos), Qt::MouseButtons(buttons));
+  };
   utl::LoadThreadSkin(global_.skin, global_.programFolder.resources, c.detail.threadSkin.folder,
                       c.detail.popupSkin.folder);
   global_.bbsOperator.settings.Set(c.detail.board);

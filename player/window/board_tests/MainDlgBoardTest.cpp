@@ -218,6 +218,21 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   ASSERT_NE(dialog_->BoardBrowser(), nullptr);
   EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
   ASSERT_TRUE(WaitUntil([&] { return dialog_->BoardBrowser()->Rendered() == 2; }));
+  {
+    // A right-button gesture begun over the video goes on over the page.
+    QWidget* page = CCustomDHtmlDialog::FindBrowserWindow(dialog_->BoardBrowser());
+    ASSERT_NE(page, nullptr);
+    const QPoint start = page->mapTo(dialog_.get(), QPoint(page->width() / 2, page->height() / 2));
+    dialog_->OnRButtonDown(start);
+    for (int step = 1; step <= 5; ++step) {
+      const QPoint local(page->width() / 2 - 10 * step, page->height() / 2);
+      QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(page->mapToGlobal(local)), Qt::NoButton,
+                       Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(page, &move);
+    }
+    EXPECT_EQ(dialog_->GestureText().substr(0, 1), L"←");
+    dialog_->OnRButtonUp(start);
+  }
   dialog_->SendCommand(33166);
   ASSERT_NE(dialog_->BoardBrowser(), nullptr);
   EXPECT_FALSE(dialog_->Layout()->IsSecondPaneShown());
