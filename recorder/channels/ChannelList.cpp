@@ -80,16 +80,16 @@ bool IsKnownType(const std::wstring& type) {
          EqualsAsciiNoCase(type, L"FLV");
 }
 
-// "[G - D] 「C」 A / T / B", each part left out when empty; built in one allocation, as it is
-// made for every line of every refresh.
-std::wstring BuildSummary(const CChannelList::Texts& t) {
+// "[G - D] 「C」 A / T / B", each part left out when empty; built into s in at most one
+// allocation (none when s has the room), as it is made for every line of every refresh.
+void BuildSummaryInto(const CChannelList::Texts& t, std::wstring& s) {
   const std::wstring& g = t[CChannelList::kTextGenre];
   const std::wstring& d = t[CChannelList::kTextDetail];
   const std::wstring& c = t[CChannelList::kTextComment];
   const std::wstring& a = t[CChannelList::kTextArtist];
   const std::wstring& title = t[CChannelList::kTextTitle];
   const std::wstring& b = t[CChannelList::kTextAlbum];
-  std::wstring s;
+  s.clear();
   s.reserve(g.size() + d.size() + c.size() + a.size() + title.size() + b.size() + 16);
   const bool gd = !g.empty() || !d.empty();
   if (gd) {
@@ -122,7 +122,6 @@ std::wstring BuildSummary(const CChannelList::Texts& t) {
     if (before) s += L' ';
     s += b;
   }
-  return s;
 }
 
 bool Contains(const std::vector<std::int32_t>& v, int k) {
@@ -137,26 +136,37 @@ CChannelList::CItem::CItem() : CItem(nullptr, nullptr, false, 0, kWhite, Texts{}
 
 CChannelList::CItem::CItem(const wchar_t* name, const wchar_t* url, bool noAll,
                            qvl::COLORREF textColor, qvl::COLORREF bgColor, Texts t)
-    : texts(std::move(t)),
-      ypName(name ? name : L""),
-      ypUrl(url ? url : L""),
-      ypNoAll(noAll),
-      ypTextColor(textColor),
-      ypBgColor(bgColor),
-      summary(BuildSummary(texts)),
-      listeners(ParseInt(texts[kTextListeners])),
-      relays(ParseInt(texts[kTextRelays])),
-      bitrate(ParseInt(texts[kTextBitrate])),
-      uptimeMinutes(ParseUptimeMinutes(texts[kTextUptime])),
-      idValid(IsValidId(texts[kTextId])),
-      typeKnown(IsKnownType(texts[kTextType])) {
-  if (texts[kTextName].empty()) texts[kTextName] = L"UNNAMED";
+    : texts(std::move(t)) {
+  FillItem(*this, name ? name : L"", url ? url : L"", noAll, textColor, bgColor);
+}
+
+void CChannelList::ClearItem(CItem& it) {
+  static const CItem blank;
+  it = blank;
+}
+
+void CChannelList::FillItem(CItem& it, std::wstring_view name, std::wstring_view url, bool noAll,
+                            qvl::COLORREF textColor, qvl::COLORREF bgColor) {
+  const Texts& t = it.texts;
+  it.ypName.assign(name);
+  it.ypUrl.assign(url);
+  it.ypNoAll = noAll;
+  it.ypTextColor = textColor;
+  it.ypBgColor = bgColor;
+  BuildSummaryInto(t, it.summary);
+  it.listeners = ParseInt(t[kTextListeners]);
+  it.relays = ParseInt(t[kTextRelays]);
+  it.bitrate = ParseInt(t[kTextBitrate]);
+  it.uptimeMinutes = ParseUptimeMinutes(t[kTextUptime]);
+  it.idValid = IsValidId(t[kTextId]);
+  it.typeKnown = IsKnownType(t[kTextType]);
+  if (it.texts[kTextName].empty()) it.texts[kTextName] = L"UNNAMED";
 }
 
 // ---- Helpers ----
 
 CChannelList::CChannelList() = default;
-CChannelList::~CChannelList() = default;
+CChannelList::~CChannelList() { KeepSpareItems(items_); }
 
 const CChannelList::CItem* CChannelList::At(int i) const {
   if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return nullptr;
@@ -241,6 +251,7 @@ bool CChannelList::IsValidIndex(int i) const {
 
 void CChannelList::Clear() {
   Guard g(mutex_);
+  KeepSpareItems(items_);
   items_.clear();
 }
 
@@ -258,6 +269,7 @@ void CChannelList::CopyFrom(const CChannelList& other) {
   copy.reserve(other.items_.size());
   for (const ItemPtr& p : other.items_) copy.push_back(p);
   items_.swap(copy);
+  KeepSpareItems(copy);  // the items this list held before
   nameIdIndex_ = other.nameIdIndex_;
   textsVersion_ = other.textsVersion_;
   downloadCount_ = other.downloadCount_;

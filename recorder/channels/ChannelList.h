@@ -354,6 +354,10 @@ class CChannelList {
   void SortByGenreDetail(bool descending);
   void SortByTrack(bool descending);
 
+  // Whether items no list holds any more are kept, with their strings' storage, for the next
+  // merges to refill instead of making new ones (on by default). Off only to compare the two.
+  static void SetItemReuse(bool on);
+
  private:
   // Items are shared between lists and never written while shared: see Own.
   using ItemPtr = std::shared_ptr<const CItem>;
@@ -380,6 +384,15 @@ class CChannelList {
   bool CopyText(int i, std::wstring* out, std::wstring CItem::*field) const;
   bool StoreText(int i, const wchar_t* value, std::wstring CItem::*field);
   bool CopyIndexText(int i, int k, std::wstring* out) const;
+  // An item back to a new one's state; assignment keeps the storage of its strings.
+  static void ClearItem(CItem& it);
+  // The YP fields and everything derived from the texts (summary, numbers, validity, "UNNAMED").
+  static void FillItem(CItem& it, std::wstring_view ypName, std::wstring_view ypUrl, bool ypNoAll,
+                       qvl::COLORREF ypTextColor, qvl::COLORREF ypBgColor);
+  // The spare items (ChannelListMerge.cpp): Keep takes the items of released that no one else
+  // holds; Take appends up to n spares, a new item when there are none.
+  static void KeepSpareItems(std::vector<ItemPtr>& released);
+  static void TakeSpareItems(std::vector<ItemPtr>& out, std::size_t n);
 
   // The name and ID index of the YP merge, kept between merges and shared by copied lists; it
   // checks itself against the items it was made for (ChannelListMerge.cpp).

@@ -1,10 +1,12 @@
 // The YP index side of CChannelList: the line parser, the entity decoder and the per-YP merge.
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -18,6 +20,9 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 constexpr int kMaxSeparators = CChannelList::kTextCount;
 constexpr int kKeepForever = 999;
 constexpr wchar_t kZeroId[] = L"00000000000000000000000000000000";
+// Spare items taken at a time (a new one when there are none), and the most kept: about the largest lists' worth.
+constexpr std::size_t kSpareBatch = 256;
+constexpr std::size_t kMaxSpareItems = 16384;
 
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
@@ -40,7 +45,60 @@ void ReplaceAll(std::wstring& text, std::wstring_view entity, wchar_t c) {
   }
 }
 
+// Items no list holds any more, process-wide: the refresh releases a list's old items on one
+// list and refills them on the next refresh's copy.
+struct SpareItemStore {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<const CChannelList::CItem>> items;
+  std::atomic<bool> enabled{true};
+};
+
+SpareItemStore& SpareItemsOfProcess() {
+  static SpareItemStore* store = new SpareItemStore;  // never destroyed: lists may outlive statics
+  return *store;
+}
+
 }  // namespace
+
+void CChannelList::SetItemReuse(bool on) {
+  SpareItemStore& store = SpareItemsOfProcess();
+  store.enabled = on;
+  if (!on) {
+    std::lock_guard<std::mutex> g(store.mutex);
+    store.items.clear();
+  }
+}
+
+void CChannelList::KeepSpareItems(std::vector<ItemPtr>& released) {
+  SpareItemStore& store = SpareItemsOfProcess();
+  if (released.empty() || !store.enabled) return;
+  std::lock_guard<std::mutex> g(store.mutex);
+  try {
+    for (ItemPtr& p : released) {
+      if (store.items.size() >= kMaxSpareItems) break;
+      // Only this list holds it: no one else can reach it again.
+      if (p && p.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);  // after the other holders' last reads
+        store.items.push_back(std::move(p));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // The rest is simply freed.
+  }
+}
+
+void CChannelList::TakeSpareItems(std::vector<ItemPtr>& out, std::size_t n) {
+  SpareItemStore& store = SpareItemsOfProcess();
+  if (store.enabled) {
+    std::lock_guard<std::mutex> g(store.mutex);
+    while (n > 0 && !store.items.empty()) {
+      out.push_back(std::move(store.items.back()));
+      store.items.pop_back();
+      --n;
+    }
+  }
+  if (out.empty()) out.push_back(std::make_shared<CItem>());
+}
 
 // Positions of the items by hash of name and ID, with the items they were taken from: valid
 // while the list holds the very same items in the same places and no name or ID was written
@@ -176,6 +234,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   // While the index is valid no item carries a missing mark (setting one counts as a write the
   // index depends on) and it knows every position's YP, so the items need not be visited.
   const std::wstring_view url(ypUrl);
+  const std::wstring_view name(ypName);
   const std::size_t urlHash = HashUrl(url);
   const bool indexValid = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_);
   std::vector<char> listedBefore(items_.size());
@@ -189,6 +248,8 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   }
 
   bool merged = false;
+  std::vector<ItemPtr> spares;
+  std::vector<ItemPtr> released;
   try {
     // Items by hash of name and ID: the same first match as a search from the start, without
     // comparing every line against every channel. Kept from the last merge when still valid.
@@ -217,29 +278,36 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     const std::wstring_view text(body);
     std::size_t pos = 0;
     while (pos < text.size()) {
-      Texts texts;
-      if (ParseIndexLine(&texts, text, &pos) != 18) continue;
+      // Each line is parsed straight into a spare item: refilling its strings in place makes a
+      // steady refresh almost free of allocations.
+      if (spares.empty()) TakeSpareItems(spares, kSpareBatch);
+      CItem& item = const_cast<CItem&>(*spares.back());  // every item is made non-const
+      ClearItem(item);
+      if (ParseIndexLine(&item.texts, text, &pos) != 18) continue;
       for (int k : {kTextName, kTextGenre, kTextDetail, kTextArtist, kTextTitle, kTextAlbum, kTextComment}) {
         // Every entity starts with '&': a text without one is left as it is.
-        std::wstring& field = texts[static_cast<std::size_t>(k)];
+        std::wstring& field = item.texts[static_cast<std::size_t>(k)];
         if (field.find(L'&') != std::wstring::npos) DecodeEntities(&field);
       }
+      FillItem(item, name, url, ypNoAll, ypTextColor, ypBgColor);
       merged = true;
-      auto item = std::make_shared<CItem>(ypName, ypUrl, ypNoAll, ypTextColor, ypBgColor, std::move(texts));
-      const std::size_t hash = HashNameId(item->texts[kTextName], item->texts[kTextId]);
-      const std::size_t at = findFirst(hash, *item);
+      ItemPtr fresh = std::move(spares.back());
+      spares.pop_back();
+      const std::size_t hash = HashNameId(item.texts[kTextName], item.texts[kTextId]);
+      const std::size_t at = findFirst(hash, item);
       if (at < items_.size()) {
         const CItem& old = *items_[at];
-        item->isNew = old.missingCount > endedThreshold;
-        item->playing = old.playing;
-        item->hasListeners = old.hasListeners;
-        item->hasRelays = old.hasRelays;
-        items_[at] = std::move(item);
+        item.isNew = old.missingCount > endedThreshold;
+        item.playing = old.playing;
+        item.hasListeners = old.hasListeners;
+        item.hasRelays = old.hasRelays;
+        released.push_back(std::move(items_[at]));
+        items_[at] = std::move(fresh);
         index.items[at] = items_[at];  // same name and ID, so the same hash
         index.ypHashes[at] = urlHash;
         if (at < listedBefore.size()) listedBefore[at] = false;
       } else {
-        items_.push_back(std::move(item));
+        items_.push_back(std::move(fresh));
         index.Add(hash, urlHash, items_.back());
       }
     }
@@ -248,13 +316,21 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     nameIdIndex_.reset();
   }
 
+  // A removed item is kept as a spare when there is room to note it, else simply freed.
+  auto release = [&](ItemPtr& p) {
+    try {
+      released.push_back(std::move(p));
+    } catch (const std::bad_alloc&) {
+    }
+    return true;
+  };
   std::size_t j = 0;
   std::erase_if(items_, [&](ItemPtr& p) {
     const bool listed = j < listedBefore.size() && listedBefore[j];
     ++j;
     if (!listed) return false;
     const std::wstring& id = p->texts[kTextId];
-    if (id.empty() || id == kZeroId) return true;
+    if (id.empty() || id == kZeroId) return release(p);
     const int missingCount = p->missingCount < INT_MAX ? p->missingCount + 1 : p->missingCount;
     if (keepCount >= kKeepForever ||
         static_cast<long long>(missingCount) < static_cast<long long>(keepCount) + endedThreshold) {
@@ -263,8 +339,10 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       it.isNew = false;
       return false;
     }
-    return true;
+    return release(p);
   });
+  KeepSpareItems(released);
+  KeepSpareItems(spares);
   // Ageing copies shared items and removal moves the rest: the index is made anew next time.
   // Only when nothing was listed before and missing now does it stay valid.
   if (std::find(listedBefore.begin(), listedBefore.end(), char{1}) != listedBefore.end()) nameIdIndex_.reset();
