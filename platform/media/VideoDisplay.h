@@ -62,6 +62,9 @@ struct ProcAmpValues {
 // frames when the scheduler says so, keeps the last frame at its native size, places and scales
 // it in the window, converts its colours (nominal range, procamp) and copies it for snapshots.
 // The OpenGL implementation lives in platform/video; tests use fakes.
+// The error of a display device that is gone for good (the number Direct3D gives it).
+inline constexpr HResult kDisplayDeviceRemoved = static_cast<HResult>(0x88760870u);
+
 class VideoDisplay {
  public:
   virtual ~VideoDisplay() = default;
@@ -102,6 +105,10 @@ class VideoDisplay {
   // losing it, so that the renderer can tell the graph (EC_DISPLAY_CHANGED). An empty function
   // stops the calls; once it returns, no call is under way.
   virtual void SetDisplayChangedSink(std::function<void()> sink) { (void)sink; }
+  // Called, as the sink above, once when the device is gone and cannot be made again, with the
+  // error the renderer reports to the graph (EC_ERRORABORT). Called again only after a device
+  // was made once more and lost again.
+  virtual void SetDeviceErrorSink(std::function<void(HResult)> sink) { (void)sink; }
 
   // Saves the last frame as an image file (format 1 JPEG, 2 PNG, other BMP); false when there
   // is no frame. See the snapshot size rule in SnapshotSize.h.

@@ -19,11 +19,17 @@ constexpr RefTime kDefaultInterval = kUnitsPerSecond / 30;  // when the type giv
 VideoRenderer::VideoRenderer(std::shared_ptr<VideoDisplay> display, std::shared_ptr<TimeSource> systemTime)
     : Filter("VideoRenderer"), display_(std::move(display)), scheduler_(this, std::move(systemTime)) {
   input_ = &AddInputPin("EVR Input0");
-  if (display_) display_->SetDisplayChangedSink([this] { NotifyEvent(event::kDisplayChanged, 0, 0); });
+  if (display_) {
+    display_->SetDisplayChangedSink([this] { NotifyEvent(event::kDisplayChanged, 0, 0); });
+    display_->SetDeviceErrorSink([this](HResult error) { NotifyEvent(event::kErrorAbort, error, 0); });
+  }
 }
 
 VideoRenderer::~VideoRenderer() {
-  if (display_) display_->SetDisplayChangedSink(nullptr);
+  if (display_) {
+    display_->SetDisplayChangedSink(nullptr);
+    display_->SetDeviceErrorSink(nullptr);
+  }
   scheduler_.Stop();
   sws_freeContext(converter_);
 }

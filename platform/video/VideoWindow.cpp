@@ -113,6 +113,7 @@ bool VideoWindow::MakeCurrent() {
 bool VideoWindow::MakeDevice() {
   DropDevice();
   if (window_ && window_->handle() == nullptr) window_->create();
+  if (refuseDevice_) return false;
   auto context = std::make_unique<QOpenGLContext>();
   context->setFormat(SurfaceFormat());
   if (!context->create()) return false;
@@ -143,7 +144,14 @@ VideoWindow::DeviceState VideoWindow::TestDevice() {
   if (context_ && context_->isValid()) return DeviceState::Ok;
   // Lost (or never made): a new context, the held frame converted again from its planes.
   lost_ = lost_ || context_ != nullptr;
-  if (!MakeDevice()) return DeviceState::Removed;
+  if (!MakeDevice()) {
+    if (!errorReported_) {
+      errorReported_ = true;
+      deviceError_ = true;
+    }
+    return DeviceState::Removed;
+  }
+  errorReported_ = false;
   if (lost_) {
     lost_ = false;
     displayChanged_ = true;
@@ -156,10 +164,18 @@ void VideoWindow::SetDisplayChangedSink(std::function<void()> sink) {
   displayChangedSink_ = std::move(sink);
 }
 
-void VideoWindow::ReportDisplayChanged() {
-  if (!displayChanged_.exchange(false)) return;
+void VideoWindow::SetDeviceErrorSink(std::function<void(media::HResult)> sink) {
   std::lock_guard guard(sinkLock_);
-  if (displayChangedSink_) displayChangedSink_();
+  deviceErrorSink_ = std::move(sink);
+}
+
+void VideoWindow::ReportDisplayChanged() {
+  const bool changed = displayChanged_.exchange(false);
+  const bool error = deviceError_.exchange(false);
+  if (!changed && !error) return;
+  std::lock_guard guard(sinkLock_);
+  if (changed && displayChangedSink_) displayChangedSink_();
+  if (error && deviceErrorSink_) deviceErrorSink_(media::kDisplayDeviceRemoved);
 }
 
 void VideoWindow::SimulateContextLoss() {

@@ -66,6 +66,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   media::HResult GetResizerType(int& type) const override;
   bool Snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative) override;
   void SetDisplayChangedSink(std::function<void()> sink) override;
+  void SetDeviceErrorSink(std::function<void(media::HResult)> sink) override;
 
   static media::ProcAmpValueRange ProcAmpRangeOf(std::uint32_t property);
 
@@ -73,6 +74,8 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   QImage GrabFramebuffer();
   // Drops the GL context as a lost device would; the next show makes a new one.
   void SimulateContextLoss();
+  // While set, no context can be made (a device gone for good).
+  void SimulateDeviceRemoved(bool removed) { refuseDevice_ = removed; }
   // How many contexts were made so far.
   int ContextGeneration() const { return generation_.load(); }
   int FramesShown() const { return shown_.load(); }
@@ -123,6 +126,10 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   bool converted_ = false;  // the held frame's picture is in the mixer's texture
   bool lost_ = false;       // a context went: the next one made is a re-creation
   std::atomic<bool> displayChanged_{false};
+  std::atomic<bool> deviceError_{false};  // to be reported once released
+  bool errorReported_ = false;            // this loss was reported; until a device is made again
+  std::atomic<bool> refuseDevice_{false};
+  std::function<void(media::HResult)> deviceErrorSink_;
   std::mutex sinkLock_;
   std::function<void()> displayChangedSink_;
   bool fallback_ = false;

@@ -366,6 +366,55 @@ TEST_F(VideoWindowTest, ContextLossSendsADisplayChangeToTheGraph) {
   renderer.release();
 }
 
+TEST_F(VideoWindowTest, ADeviceGoneForGoodAbortsTheGraphOncePerLoss) {
+  std::shared_ptr<VideoWindow> shared(window_.get(), [](VideoWindow*) {});
+  media::FilterGraph graph;
+  dsp::EVRCustom renderer;
+  ASSERT_TRUE(renderer.create(&graph, shared));
+  const Rect dest{0, 0, 256, 64};
+  window_->SetVideoPosition(nullptr, &dest);
+  window_->ShowSample(BarFrame(false), 0);
+  window_->RepaintVideo();
+  struct Counts {
+    int aborts = 0, changes = 0;
+  };
+  auto events = [&] {
+    Counts n;
+    media::GraphEvent e;
+    while (graph.Events().GetEvent(e, std::chrono::milliseconds(0)) == media::kOk) {
+      if (e.code == media::event::kErrorAbort) {
+        ++n.aborts;
+        EXPECT_EQ(static_cast<media::HResult>(e.param1), media::kDisplayDeviceRemoved);
+      }
+      if (e.code == media::event::kDisplayChanged) ++n.changes;
+    }
+    return n;
+  };
+  events();
+  window_->SimulateDeviceRemoved(true);
+  window_->SimulateContextLoss();
+  window_->RepaintVideo();
+  window_->RepaintVideo();  // still gone: told once
+  media::VideoImage image;
+  EXPECT_NE(window_->GetCurrentImage(image), media::kOk);
+  Counts gone = events();
+  EXPECT_EQ(gone.aborts, 1);
+  EXPECT_EQ(gone.changes, 0);
+  // Back again: a display change; a later loss for good is told again.
+  window_->SimulateDeviceRemoved(false);
+  window_->RepaintVideo();
+  Counts back = events();
+  EXPECT_EQ(back.aborts, 0);
+  EXPECT_EQ(back.changes, 1);
+  ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "after the device came back");
+  window_->SimulateDeviceRemoved(true);
+  window_->SimulateContextLoss();
+  window_->RepaintVideo();
+  EXPECT_EQ(events().aborts, 1);
+  window_->SimulateDeviceRemoved(false);
+  renderer.release();
+}
+
 // A frame with an alpha plane (yuva420p, as VP6 with alpha decodes) made by ffmpeg from RGBA:
 // opaque, half and fully transparent quarters over the mixer's black background.
 TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
