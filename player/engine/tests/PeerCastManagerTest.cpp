@@ -42,11 +42,22 @@ struct Events {
     if (what == "updated") ++ended;
     changed.notify_all();
   }
-  void WaitForEnds(int count) {
+  bool WaitForEnds(int count) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return ended >= count; });
+    return changed.wait_for(lock, std::chrono::seconds(30), [&] { return ended >= count; });
   }
 };
+
+// Starts an update once the slot is free: a worker that has made its last call may still be
+// leaving, and an update asked for before it has left is dropped.
+bool StartUpdate(PeerCastManager& manager) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!manager.UpdateChannelInfo()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 TEST(PeerCastManager, UpdateStoresTheRecordAndCallsBack) {
   for (auto form : {StandInNode::Form::PeerCastYT, StandInNode::Form::PeerCastStation}) {
@@ -60,8 +71,8 @@ TEST(PeerCastManager, UpdateStoresTheRecordAndCallsBack) {
     EXPECT_TRUE(manager.SetChannel(Playlist(node.HostPort())));
     std::wstring contact;
     EXPECT_FALSE(manager.GetContactUrl(contact));
-    manager.UpdateChannelInfo();
-    events.WaitForEnds(1);
+    ASSERT_TRUE(StartUpdate(manager));
+    ASSERT_TRUE(events.WaitForEnds(1));
     EXPECT_EQ(events.seen, (std::vector<std::string>{"updating", "changed", "board", "updated"}));
     EXPECT_TRUE(manager.GetContactUrl(contact));
     EXPECT_EQ(contact, utl::ToWide(channel.contact));
@@ -71,8 +82,8 @@ TEST(PeerCastManager, UpdateStoresTheRecordAndCallsBack) {
 
     // A failed update keeps the record; only the two progress calls happen.
     node.RemoveChannel(kId);
-    manager.UpdateChannelInfo();
-    events.WaitForEnds(2);
+    ASSERT_TRUE(StartUpdate(manager));
+    ASSERT_TRUE(events.WaitForEnds(2));
     EXPECT_EQ(events.seen.size(), 6u);
     EXPECT_TRUE(manager.info.HasValue());
 
@@ -80,8 +91,8 @@ TEST(PeerCastManager, UpdateStoresTheRecordAndCallsBack) {
     const auto asked = node.Log().Count();
     EXPECT_FALSE(manager.SetChannel(L"/videos/a.flv"));
     EXPECT_FALSE(manager.info.HasValue());
-    manager.UpdateChannelInfo();
-    events.WaitForEnds(3);
+    ASSERT_TRUE(StartUpdate(manager));
+    ASSERT_TRUE(events.WaitForEnds(3));
     EXPECT_EQ(events.seen.size(), 8u);
     EXPECT_EQ(node.Log().Count(), asked);
   }
@@ -110,10 +121,9 @@ TEST(PeerCastManager, SecondUpdateWhileOneRunsIsDropped) {
     release = true;
   }
   cv.notify_all();
-  events.WaitForEnds(1);
-  // The slot is free again once the worker has left (it may still be leaving just now).
-  while (!manager.UpdateChannelInfo()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  events.WaitForEnds(2);
+  ASSERT_TRUE(events.WaitForEnds(1));
+  ASSERT_TRUE(StartUpdate(manager));
+  ASSERT_TRUE(events.WaitForEnds(2));
   std::lock_guard lock(mutex);
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(node.Log().CountPath("/admin"), 2u);
