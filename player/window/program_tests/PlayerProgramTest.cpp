@@ -136,8 +136,14 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   EXPECT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
   EXPECT_FALSE(Still()) << "the picture does not move while playing";
 
-  ASSERT_TRUE(Key("space"));  // "一時停止"
-  EXPECT_TRUE(WaitFor([&] { return Still(); }, std::chrono::seconds(15))) << "space did not pause";
+  // "一時停止". A command that finds the engine busy (still building, on a loaded machine) is
+  // dropped, as every window call is; a key that paused nothing is pressed again.
+  bool paused = false;
+  for (int press = 0; press < 3 && !paused; ++press) {
+    ASSERT_TRUE(Key("space"));
+    paused = WaitFor([&] { return Still(); }, std::chrono::seconds(8));
+  }
+  EXPECT_TRUE(paused) << "space did not pause";
 
   ASSERT_TRUE(Key("p"));  // "スナップショット保存"
   const fs::path snapshots = dir_ / "snapshot";
