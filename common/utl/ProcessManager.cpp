@@ -40,7 +40,7 @@ ProcessManager::~ProcessManager() {
 }
 
 bool ProcessManager::Launch(const std::wstring& program, const std::wstring& argument) {
-  if (program.empty()) return false;
+  if (program.empty() || (!argument.empty() && argument.front() == L'-')) return false;
   ReapFinished();
   qvl::process::SpawnRequest request;
   request.program = ToNarrow(program);

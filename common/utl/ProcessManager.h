@@ -23,7 +23,9 @@ public:
   ProcessManager& operator=(const ProcessManager&) = delete;
 
   // Starts the program with the argument as its only argument (no shell, no splitting), in
-  // the program's own folder. True when it started; only then is it recorded.
+  // the program's own folder. True when it started; only then is it recorded. An argument that
+  // begins with '-' is refused: the argument comes from outside (a contact address, picked page
+  // text) and the started program's toolkit would take it as an option of its own.
   bool Launch(const std::wstring& program, const std::wstring& argument);
 
   // For each recorded program still running: SIGTERM, up to closeWaitMs for it to end, then

@@ -6,6 +6,12 @@
 
 namespace qvl::media {
 
+namespace {
+// A spare larger than this is freed rather than kept: a stream of huge tags must not leave its
+// buffers held for the rest of the run.
+constexpr std::size_t kLargestSpare = std::size_t{4} << 20;
+}  // namespace
+
 struct BufferPool::State {
   std::size_t spare = 0;
   std::mutex lock;
@@ -38,7 +44,8 @@ std::shared_ptr<MediaBytes> BufferPool::Take(std::size_t room) {
     if (!state) return;
     state->outstanding.fetch_sub(1, std::memory_order_relaxed);
     std::lock_guard guard(state->lock);
-    if (state->free.size() < state->spare) state->free.push_back(std::move(owned));
+    if (state->free.size() < state->spare && owned->capacity() <= kLargestSpare)
+      state->free.push_back(std::move(owned));
   });
 }
 

@@ -402,11 +402,14 @@ media::HResult VideoWindow::GetCurrentImage(media::VideoImage& image) {
   {
     std::lock_guard guard(lock_);
     if (!pair_.Last()) return media::kNotInitialized;
-    if (TestDevice() == DeviceState::Removed || !MakeCurrent()) return media::kFail;
-    if (!converted_) converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
-    const bool read = converted_ && mixer_->ReadImage(image);
-    pair_.Finish(false);
-    hr = read ? media::kOk : media::kFail;
+    if (TestDevice() == DeviceState::Removed || !MakeCurrent()) {
+      hr = media::kFail;  // reported below like any other loss, not at the next frame
+    } else {
+      if (!converted_) converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
+      const bool read = converted_ && mixer_->ReadImage(image);
+      pair_.Finish(false);
+      hr = read ? media::kOk : media::kFail;
+    }
   }
   ReportDisplayChanged();
   return hr;

@@ -442,7 +442,8 @@ void CMainDlg::GetContactUrl(std::wstring& out) const {
 }
 
 void CMainDlg::OpenInWebBrowser(const std::wstring& address) {
-  if (address.empty()) return;
+  // Links come from posts and channel information: only web addresses go to a browser.
+  if (!utl::IsWebUrl(address)) return;
   const auto& b = Config().detail.browser;
   utl::RunProgram(b.def, b.web, address);
 }

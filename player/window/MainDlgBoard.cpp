@@ -15,6 +15,7 @@
 #include "board/views/SearchDlg.h"
 #include "board/views/ThreadDlg.h"
 #include "board/views/ViewEnvironment.h"
+#include "common/utl/ProgramUtility.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/utl/ThreadSkin.h"
 #include "platform/ui/MenuTable.h"
@@ -263,7 +264,7 @@ void CMainDlg::RegisterBoardCommands() {
   on.On(33280, [this] { ReplyToPicked(); });
   on.On(33282, [this, &c] {
     const std::wstring text = CBrowserDlg::TakeMenuText();
-    if (!text.empty()) processes_.Launch(BoardBrowserPath(c.detail.browser.bbs), text);
+    if (utl::IsWebUrl(text)) processes_.Launch(BoardBrowserPath(c.detail.browser.bbs), text);
   });
 }
 

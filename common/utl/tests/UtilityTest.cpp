@@ -79,6 +79,7 @@ TEST(ProcessManager, ClosesOnlyRunningProgramsAndKillsStubbornOnes) {
   utl::ProcessManager pm;
   pm.SetCloseWait(200);
   EXPECT_FALSE(pm.Launch(L"/nonexistent/QVLBrowser", L"http://x/"));
+  EXPECT_FALSE(pm.Launch(L"/bin/true", L"-platformpluginpath=/tmp"));  // never an option
   EXPECT_TRUE(pm.Pids().empty());
   // The argument reaches the program as one word, never through a shell.
   const std::string script = ::testing::TempDir() + "/stubborn.sh";

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <iterator>
+#include <chrono>
+#include <thread>
+#include <fstream>
 
 #include <QAction>
 #include <QScreen>
@@ -133,6 +137,30 @@ TEST_F(MainDlgFixture, BoardBarComesWithAStreamAndTheWindowFollowsItsHeight) {
   ASSERT_TRUE(dialog.OpenStream((dir.path() / "clip.flv").wstring(), L"", L"", false, false));
   EXPECT_FALSE(bar->BarShown());
   EXPECT_EQ(dialog.height(), streaming - bar->BarHeight());
+}
+
+TEST_F(MainDlgFixture, OnlyWebAddressesReachTheWebBrowser) {
+  // A browser program that records what it was given.
+  const auto script = dir.path() / "browser.sh";
+  const auto seen = dir.path() / "seen.txt";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << seen.string() << "'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  auto& b = global.config.detail.browser;
+  b.def = false;
+  b.web = script.wstring();
+  for (const wchar_t* refused : {L"--new-window=file:///etc/passwd", L"file:///etc/passwd", L"javascript:x", L""})
+    dialog.OpenInWebBrowser(refused);
+  dialog.OpenInWebBrowser(L"http://example.com/a");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // The refused calls came first: had any started the program, its line would be there too.
+  std::string all;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(seen);
+    all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!all.empty() && all.back() == '\n') break;  // the line is whole
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(all, "http://example.com/a\n");
 }
 
 TEST_F(MainDlgFixture, KeepAwakeRunsWhilePlayingOnlyWithTheOption) {
