@@ -29,7 +29,7 @@ long long ReadDigits(const std::wstring& s, std::size_t p, std::size_t* end) {
 // character, 0 when there are none; out-of-range values saturate instead of overflowing.
 int ParseInt(const std::wstring& s) {
   std::size_t p = 0;
-  while (p < s.size() && std::iswspace(s[p])) ++p;
+  while (p < s.size() && !IsDigit(s[p]) && std::iswspace(s[p])) ++p;  // a digit is never a space
   bool negative = false;
   if (p < s.size() && (s[p] == L'+' || s[p] == L'-')) negative = s[p++] == L'-';
   std::size_t end = 0;

@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelSettings.h"
 
@@ -25,6 +29,24 @@ constexpr std::size_t kSpareBatch = 256;
 constexpr std::size_t kMaxSpareItems = 16384;
 
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
+bool IsMark(wchar_t c) { return c == L'<' || IsLineEnd(c); }
+
+// The first '<', CR or LF at or after p, or len; eight characters at a time where it can.
+std::size_t NextMark(const wchar_t* s, std::size_t p, std::size_t len) {
+#if defined(__SSE2__)
+  static_assert(sizeof(wchar_t) == 4);
+  const __m128i lt = _mm_set1_epi32(L'<'), cr = _mm_set1_epi32(L'\r'), lf = _mm_set1_epi32(L'\n');
+  for (; p + 8 <= len; p += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 4));
+    const __m128i ma = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lt), _mm_cmpeq_epi32(a, cr)), _mm_cmpeq_epi32(a, lf));
+    const __m128i mb = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(b, lt), _mm_cmpeq_epi32(b, cr)), _mm_cmpeq_epi32(b, lf));
+    if (_mm_movemask_epi8(_mm_or_si128(ma, mb)) != 0) break;
+  }
+#endif
+  while (p < len && !IsMark(s[p])) ++p;
+  return p;
+}
 
 // Channels are matched by name and ID together.
 std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
@@ -32,17 +54,46 @@ std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
   return h(name) * 31 + h(id);
 }
 
-std::size_t HashUrl(std::wstring_view url) { return std::hash<std::wstring_view>{}(url); }
+bool HasAt(const std::wstring& text, std::size_t p, std::wstring_view what) {
+  return text.size() - p >= what.size() && std::wstring_view(text).substr(p, what.size()) == what;
+}
 
-// Replaces every occurrence of entity by c. Searching on from the replaced character gives the
-// same text as searching again from the start: only "&amp;" yields a character ("&") that can
-// begin a new occurrence, and only right where it stands.
-void ReplaceAll(std::wstring& text, std::wstring_view entity, wchar_t c) {
-  std::size_t p = text.find(entity);
-  while (p != std::wstring::npos) {
-    text.replace(p, entity.size(), 1, c);
-    p = text.find(entity, c == L'&' ? p : p + 1);
+// One pass with the result of replacing "&amp;", "&lt;", "&gt;", "&quot;" and "&#039;" in turn,
+// each all through the text: "&amp;" gives an "&" that the same pass matches again where it
+// stands ("&amp;amp;" is "&") and the later passes may read ("&amp;lt;" is "<"); the other
+// characters they give are in no entity, so nothing else can form.
+void DecodeEntitiesInPlace(std::wstring& text) {
+  std::size_t w = text.find(L'&');
+  if (w == std::wstring::npos) return;
+  std::size_t r = w;
+  const std::size_t n = text.size();
+  while (r < n) {
+    const wchar_t c = text[r];
+    if (c != L'&') {
+      text[w++] = c;
+      ++r;
+      continue;
+    }
+    std::size_t q = r + 1;
+    while (HasAt(text, q, L"amp;")) q += 4;
+    if (HasAt(text, q, L"lt;")) {
+      text[w++] = L'<';
+      r = q + 3;
+    } else if (HasAt(text, q, L"gt;")) {
+      text[w++] = L'>';
+      r = q + 3;
+    } else if (HasAt(text, q, L"quot;")) {
+      text[w++] = L'"';
+      r = q + 5;
+    } else if (HasAt(text, q, L"#039;")) {
+      text[w++] = L'\'';
+      r = q + 5;
+    } else {
+      text[w++] = L'&';
+      r = q;
+    }
   }
+  text.resize(w);
 }
 
 // Items no list holds any more, process-wide: the refresh releases a list's old items on one
@@ -103,7 +154,10 @@ void CChannelList::TakeSpareItems(std::vector<ItemPtr>& out, std::size_t n) {
 // Positions of the items by hash of name and ID, with the items they were taken from: valid
 // while the list holds the very same items in the same places and no name or ID was written
 // in place since. The positions sit in one flat open-addressed table, so a list copy that
-// merges next copies one array rather than a node per channel.
+// merges next copies one array rather than a node per channel. Beside it, per position: the
+// hash, whether no earlier position holds the same name and ID, the YP by number, and the name
+// and ID themselves one after another in one array, so that a merge compares names against
+// memory it reads in order and reads no item but the ones it matches.
 struct CChannelList::NameIdIndex {
   static constexpr std::size_t kEmpty = SIZE_MAX;
   struct Slot {
@@ -113,7 +167,13 @@ struct CChannelList::NameIdIndex {
   std::vector<Slot> slots;  // a power of two in size, at most half full
   std::size_t used = 0;
   std::vector<std::weak_ptr<const CItem>> items;  // weak: keeps the addresses from being reused
-  std::vector<std::size_t> ypHashes;               // hash of each position's YP URL
+  std::vector<std::size_t> hashes;
+  std::vector<char> first;
+  std::vector<std::uint32_t> yps;  // into ypUrls
+  std::vector<std::wstring> ypUrls;
+  std::vector<wchar_t> keys;              // name, then ID, of each position
+  std::vector<std::size_t> keyStart;      // per position, and one past the last
+  std::vector<std::uint32_t> nameLength;  // per position
   std::uint64_t textsVersion = 0;
 
   explicit NameIdIndex(std::size_t expected) {
@@ -121,7 +181,12 @@ struct CChannelList::NameIdIndex {
     while (size < expected * 2) size *= 2;
     slots.resize(size);
     items.reserve(expected);
-    ypHashes.reserve(expected);
+    hashes.reserve(expected);
+    first.reserve(expected);
+    yps.reserve(expected);
+    keyStart.reserve(expected + 1);
+    keyStart.push_back(0);
+    nameLength.reserve(expected);
   }
   bool IsFor(const std::vector<ItemPtr>& current, std::uint64_t version) const {
     if (textsVersion != version || items.size() != current.size()) return false;
@@ -129,11 +194,33 @@ struct CChannelList::NameIdIndex {
       if (items[j].owner_before(current[j]) || current[j].owner_before(items[j])) return false;
     return true;
   }
-  void Add(std::size_t hash, std::size_t ypHash, const ItemPtr& item) {
+  // The number of a YP URL, given one when new.
+  std::uint32_t YpNumber(std::wstring_view url) {
+    for (std::size_t k = ypUrls.size(); k-- > 0;)
+      if (ypUrls[k] == url) return static_cast<std::uint32_t>(k);
+    ypUrls.emplace_back(url);
+    return static_cast<std::uint32_t>(ypUrls.size() - 1);
+  }
+  void Add(std::size_t hash, std::uint32_t yp, bool isFirst, const ItemPtr& item) {
     if ((used + 1) * 2 > slots.size()) Grow();
+    const std::wstring& name = item->texts[kTextName];
+    const std::wstring& id = item->texts[kTextId];
+    keys.insert(keys.end(), name.begin(), name.end());
+    keys.insert(keys.end(), id.begin(), id.end());
     Place(hash, items.size());
     items.push_back(item);
-    ypHashes.push_back(ypHash);
+    hashes.push_back(hash);
+    first.push_back(isFirst ? 1 : 0);
+    yps.push_back(yp);
+    nameLength.push_back(static_cast<std::uint32_t>(name.size()));
+    keyStart.push_back(keys.size());
+  }
+  // Whether position at holds this name and ID.
+  bool Holds(std::size_t at, const std::wstring& name, const std::wstring& id) const {
+    const std::size_t start = keyStart[at];
+    if (nameLength[at] != name.size() || keyStart[at + 1] - start != name.size() + id.size()) return false;
+    const std::wstring_view key(keys.data() + start, keyStart[at + 1] - start);
+    return key.substr(0, name.size()) == name && key.substr(name.size()) == id;
   }
   // Calls f with every position stored under hash.
   template <class F>
@@ -168,34 +255,42 @@ int CChannelList::ParseIndexLine(Texts* texts, std::wstring_view body, std::size
   Guard g(mutex_);
   const std::size_t len = body.size();
   if (*pos >= len) return 0;
+  const wchar_t* const s = body.data();
   int separators = 0;
   int slot = 0;
   std::size_t start = *pos;
   // Only the first twenty fields have a slot; later text of the line is dropped.
   auto store = [&](std::size_t end) {
-    if (slot < kTextCount) (*texts)[static_cast<std::size_t>(slot)].assign(body.substr(start, end - start));
+    if (slot < kTextCount) {
+      // clear and append: no overlap checks, the storage kept when it is large enough
+      std::wstring& field = (*texts)[static_cast<std::size_t>(slot)];
+      field.clear();
+      field.append(s + start, end - start);
+    }
     ++slot;
   };
-  bool afterLt = false;
-  for (std::size_t p = *pos; p < len; ++p) {
-    wchar_t c = body[p];
-    if (c == L'<') {
-      afterLt = true;
-    } else if (c == L'>' && afterLt) {
-      afterLt = false;
-      if (separators < kMaxSeparators) {
-        store(p - 1);
-        ++separators;
-        start = p + 1;
+  // A separator is "<>"; anything else between the marks is field text.
+  for (std::size_t p = *pos;;) {
+    const std::size_t q = NextMark(s, p, len);
+    if (q == len) break;
+    if (s[q] == L'<') {
+      if (q + 1 < len && s[q + 1] == L'>') {
+        if (separators < kMaxSeparators) {
+          store(q);
+          ++separators;
+          start = q + 2;
+        }
+        p = q + 2;
+      } else {
+        p = q + 1;
       }
-    } else if (IsLineEnd(c)) {
-      store(p);
-      while (p < len && IsLineEnd(body[p])) ++p;
-      *pos = p;
-      return separators;
-    } else {
-      afterLt = false;
+      continue;
     }
+    store(q);
+    std::size_t e = q;
+    while (e < len && IsLineEnd(s[e])) ++e;
+    *pos = e;
+    return separators;
   }
   store(len);
   *pos = len;
@@ -205,15 +300,7 @@ int CChannelList::ParseIndexLine(Texts* texts, std::wstring_view body, std::size
 bool CChannelList::DecodeEntities(std::wstring* text) const {
   if (!text) return false;
   Guard g(mutex_);
-  try {
-    ReplaceAll(*text, L"&amp;", L'&');
-    ReplaceAll(*text, L"&lt;", L'<');
-    ReplaceAll(*text, L"&gt;", L'>');
-    ReplaceAll(*text, L"&quot;", L'"');
-    ReplaceAll(*text, L"&#039;", L'\'');
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  DecodeEntitiesInPlace(*text);  // only ever shortens the text: nothing to allocate
   return true;
 }
 
@@ -235,16 +322,13 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   // index depends on) and it knows every position's YP, so the items need not be visited.
   const std::wstring_view url(ypUrl);
   const std::wstring_view name(ypName);
-  const std::size_t urlHash = HashUrl(url);
   const bool indexValid = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_);
   std::vector<char> listedBefore(items_.size());
-  for (std::size_t j = 0; j < items_.size(); ++j) {
-    if (indexValid) {
-      listedBefore[j] = nameIdIndex_->ypHashes[j] == urlHash && items_[j]->ypUrl == url;
-      continue;
+  if (!indexValid) {
+    for (std::size_t j = 0; j < items_.size(); ++j) {
+      listedBefore[j] = items_[j]->ypUrl == url;
+      if (items_[j]->missing) Own(items_[j]).missing = false;
     }
-    listedBefore[j] = items_[j]->ypUrl == url;
-    if (items_[j]->missing) Own(items_[j]).missing = false;
   }
 
   bool merged = false;
@@ -255,22 +339,53 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     // comparing every line against every channel. Kept from the last merge when still valid.
     if (!indexValid) {
       auto fresh = std::make_shared<NameIdIndex>(items_.size() + 1024);
-      for (const ItemPtr& p : items_)
-        fresh->Add(HashNameId(p->texts[kTextName], p->texts[kTextId]), HashUrl(p->ypUrl), p);
+      std::uint32_t yp = 0;
+      for (std::size_t j = 0; j < items_.size(); ++j) {
+        const CItem& item = *items_[j];
+        const std::size_t hash = HashNameId(item.texts[kTextName], item.texts[kTextId]);
+        bool isFirst = true;
+        fresh->ForEach(hash, [&](std::size_t at) {
+          isFirst = isFirst && !fresh->Holds(at, item.texts[kTextName], item.texts[kTextId]);
+        });
+        if (j == 0 || fresh->ypUrls[yp] != item.ypUrl) yp = fresh->YpNumber(item.ypUrl);
+        fresh->Add(hash, yp, isFirst, items_[j]);
+      }
       fresh->textsVersion = textsVersion_;
       nameIdIndex_ = std::move(fresh);
     } else if (nameIdIndex_.use_count() > 1) {
       nameIdIndex_ = std::make_shared<NameIdIndex>(*nameIdIndex_);
     }
     NameIdIndex& index = *nameIdIndex_;
+    const std::uint32_t thisYp = index.YpNumber(url);
+    // A YP lists its channels in much the same order each time, and they stand in that order
+    // in the list: the position after the last match is tried first, and its item read ahead.
+    std::size_t guess = items_.size();
+    if (indexValid) {
+      for (std::size_t j = 0; j < items_.size(); ++j) {
+        listedBefore[j] = index.yps[j] == thisYp;
+        if (listedBefore[j] && guess == items_.size()) guess = j;
+      }
+    } else {
+      guess = static_cast<std::size_t>(std::find(listedBefore.begin(), listedBefore.end(), char{1}) - listedBefore.begin());
+    }
+    auto readAhead = [&](std::size_t at) {
+      if (at + 2 < items_.size()) {
+        const CItem* p = items_[at + 2].get();
+        __builtin_prefetch(&p->missingCount);
+        __builtin_prefetch(reinterpret_cast<const char*>(p) - 16);  // its counts, when made by make_shared
+      }
+    };
+    readAhead(guess);
     auto findFirst = [&](std::size_t hash, const CItem& item) -> std::size_t {
+      const std::wstring& itemName = item.texts[kTextName];
+      const std::wstring& itemId = item.texts[kTextId];
+      if (guess < items_.size() && index.hashes[guess] == hash && index.first[guess] &&
+          index.Holds(guess, itemName, itemId)) {
+        return guess;
+      }
       std::size_t best = items_.size();
       index.ForEach(hash, [&](std::size_t at) {
-        const CItem& other = *items_[at];
-        if (at < best && other.texts[kTextName] == item.texts[kTextName] &&
-            other.texts[kTextId] == item.texts[kTextId]) {
-          best = at;
-        }
+        if (at < best && index.Holds(at, itemName, itemId)) best = at;
       });
       return best;
     };
@@ -282,12 +397,20 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       // steady refresh almost free of allocations.
       if (spares.empty()) TakeSpareItems(spares, kSpareBatch);
       CItem& item = const_cast<CItem&>(*spares.back());  // every item is made non-const
+      // The spares were last written long ago: the next ones are read ahead, their texts too.
+      const std::size_t left = spares.size();
+      if (left >= 2) {
+        for (const std::wstring& t : spares[left - 2]->texts) __builtin_prefetch(t.data(), 1);
+      }
+      if (left >= 3) {
+        const char* p = reinterpret_cast<const char*>(spares[left - 3].get());
+        for (std::size_t off = 0; off < sizeof(CItem); off += 64) __builtin_prefetch(p + off, 1);
+      }
       ClearItem(item);
       if (ParseIndexLine(&item.texts, text, &pos) != 18) continue;
       for (int k : {kTextName, kTextGenre, kTextDetail, kTextArtist, kTextTitle, kTextAlbum, kTextComment}) {
         // Every entity starts with '&': a text without one is left as it is.
-        std::wstring& field = item.texts[static_cast<std::size_t>(k)];
-        if (field.find(L'&') != std::wstring::npos) DecodeEntities(&field);
+        DecodeEntitiesInPlace(item.texts[static_cast<std::size_t>(k)]);
       }
       FillItem(item, name, url, ypNoAll, ypTextColor, ypBgColor);
       merged = true;
@@ -303,12 +426,15 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         item.hasRelays = old.hasRelays;
         released.push_back(std::move(items_[at]));
         items_[at] = std::move(fresh);
-        index.items[at] = items_[at];  // same name and ID, so the same hash
-        index.ypHashes[at] = urlHash;
+        index.items[at] = items_[at];  // same name and ID, so the same hash and the same first
+        index.yps[at] = thisYp;
         if (at < listedBefore.size()) listedBefore[at] = false;
+        guess = at + 1;
+        readAhead(guess);
       } else {
         items_.push_back(std::move(fresh));
-        index.Add(hash, urlHash, items_.back());
+        index.Add(hash, thisYp, true, items_.back());  // no position held its name and ID
+        guess = items_.size();
       }
     }
   } catch (const std::bad_alloc&) {

@@ -120,4 +120,29 @@ TEST(MergeIndexReference, MissingMarksSetBetweenMergesAreCleared) {
   EXPECT_EQ(list.GetCount(), 2);
 }
 
+// Lists can hold one name and ID twice (added items): a line always goes to the first of them,
+// also where the line before it matched the place just ahead of the second.
+TEST(MergeIndexReference, ALineGoesToTheFirstOfTwoEqualChannels) {
+  MemoryChannelSettings settings;
+  const std::wstring url = L"http://a.example/";
+  auto item = [&](const ModelChannel& c) {
+    CChannelList::Texts texts;
+    texts[CChannelList::kTextName] = c.name;
+    texts[CChannelList::kTextId] = c.id;
+    texts[CChannelList::kTextListeners] = c.listeners;
+    return CChannelList::CItem(L"YP", url.c_str(), false, 0, 0xFFFFFF, texts);
+  };
+  for (bool indexFirst : {false, true}) {
+    CChannelList list;
+    std::vector<ModelChannel> model = {{L"k", Id(1), L"1", url}, {L"m", Id(2), L"2", url}, {L"k", Id(1), L"3", url}};
+    for (const auto& c : model) list.AddItem(item(c));
+    if (indexFirst) Merge(list, url, {model[0], model[1], model[2]}, settings);  // builds the index, keeps it
+    ReferenceMerge(model, {model[0], model[1], model[2]});
+    const std::vector<ModelChannel> lines = {{L"m", Id(2), L"20", url}, {L"k", Id(1), L"10", url}};
+    Merge(list, url, lines, settings);
+    ReferenceMerge(model, lines);
+    ExpectSame(list, model, indexFirst);
+  }
+}
+
 }  // namespace merge_index_reference_test
