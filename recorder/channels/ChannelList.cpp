@@ -140,9 +140,10 @@ CChannelList::CItem::CItem(const wchar_t* name, const wchar_t* url, bool noAll,
   FillItem(*this, name ? name : L"", url ? url : L"", noAll, textColor, bgColor);
 }
 
-void CChannelList::ClearItem(CItem& it) {
-  static const CItem blank;
-  it = blank;
+void CChannelList::ClearItemForTexts(CItem& it) {
+  static const CItemFields blank;
+  static_cast<CItemFields&>(it) = blank;
+  it.texts[kTextUnused].clear();
 }
 
 void CChannelList::FillItem(CItem& it, std::wstring_view name, std::wstring_view url, bool noAll,

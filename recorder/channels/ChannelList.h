@@ -56,22 +56,8 @@ class CChannelList {
   static constexpr int kNoFilter = INT_MAX;
   static constexpr qvl::COLORREF kWhite = 0xFFFFFF;
 
-  // One channel. Lists copied from each other share their items until one of them writes to
-  // an item: the writer then gets its own copy first.
-  class CItem {
-   public:
-    // A channel built from empty texts ("UNNAMED", no YP).
-    CItem();
-    // texts are already entity-decoded; an empty name becomes "UNNAMED". Null YP texts are empty.
-    CItem(const wchar_t* ypName, const wchar_t* ypUrl, bool ypNoAll, qvl::COLORREF ypTextColor,
-          qvl::COLORREF ypBgColor, Texts texts);
-    CItem(const CItem&) = default;
-    CItem& operator=(const CItem&) = default;
-    CItem(CItem&&) noexcept = default;
-    CItem& operator=(CItem&&) noexcept = default;
-
-    // Index fields 0-18, text 19 always empty.
-    Texts texts;
+  // Everything of a channel but its index texts (so that a merge can reset it apart from them).
+  struct CItemFields {
     // The YP the channel came from; ypUrl is the key of the per-YP merge.
     std::wstring ypName;
     std::wstring ypUrl;
@@ -136,6 +122,24 @@ class CChannelList {
     bool playing = false;
     bool hasListeners = false;
     bool hasRelays = false;
+  };
+
+  // One channel. Lists copied from each other share their items until one of them writes to
+  // an item: the writer then gets its own copy first.
+  class CItem : public CItemFields {
+   public:
+    // A channel built from empty texts ("UNNAMED", no YP).
+    CItem();
+    // texts are already entity-decoded; an empty name becomes "UNNAMED". Null YP texts are empty.
+    CItem(const wchar_t* ypName, const wchar_t* ypUrl, bool ypNoAll, qvl::COLORREF ypTextColor,
+          qvl::COLORREF ypBgColor, Texts texts);
+    CItem(const CItem&) = default;
+    CItem& operator=(const CItem&) = default;
+    CItem(CItem&&) noexcept = default;
+    CItem& operator=(CItem&&) noexcept = default;
+
+    // Index fields 0-18, text 19 always empty.
+    Texts texts;
   };
 
   CChannelList();
@@ -384,8 +388,9 @@ class CChannelList {
   bool CopyText(int i, std::wstring* out, std::wstring CItem::*field) const;
   bool StoreText(int i, const wchar_t* value, std::wstring CItem::*field);
   bool CopyIndexText(int i, int k, std::wstring* out) const;
-  // An item back to a new one's state; assignment keeps the storage of its strings.
-  static void ClearItem(CItem& it);
+  // An item back to a new one's state but for texts 0-18, which the caller writes all of;
+  // assignment keeps the storage of its strings.
+  static void ClearItemForTexts(CItem& it);
   // The YP fields and everything derived from the texts (summary, numbers, validity, "UNNAMED").
   static void FillItem(CItem& it, std::wstring_view ypName, std::wstring_view ypUrl, bool ypNoAll,
                        qvl::COLORREF ypTextColor, qvl::COLORREF ypBgColor);

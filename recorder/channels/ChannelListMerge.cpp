@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -48,10 +49,26 @@ std::size_t NextMark(const wchar_t* s, std::size_t p, std::size_t len) {
   return p;
 }
 
-// Channels are matched by name and ID together.
+// Channels are matched by name and ID together; eight bytes of text at a time.
+std::uint64_t MixWord(std::uint64_t h, std::uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+std::uint64_t HashText(std::uint64_t h, const std::wstring& s) {
+  constexpr std::size_t kPerWord = sizeof(std::uint64_t) / sizeof(wchar_t);
+  const wchar_t* p = s.data();
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  for (; i + kPerWord <= n; i += kPerWord) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    h = MixWord(h, w);
+  }
+  for (; i < n; ++i) h = MixWord(h, static_cast<std::uint64_t>(p[i]));
+  return MixWord(h, n);
+}
 std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
-  std::hash<std::wstring> h;
-  return h(name) * 31 + h(id);
+  return static_cast<std::size_t>(HashText(HashText(0x6A09E667F3BCC909ull, name), id));
 }
 
 bool HasAt(const std::wstring& text, std::size_t p, std::wstring_view what) {
@@ -406,8 +423,8 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         const char* p = reinterpret_cast<const char*>(spares[left - 3].get());
         for (std::size_t off = 0; off < sizeof(CItem); off += 64) __builtin_prefetch(p + off, 1);
       }
-      ClearItem(item);
-      if (ParseIndexLine(&item.texts, text, &pos) != 18) continue;
+      if (ParseIndexLine(&item.texts, text, &pos) != 18) continue;  // a line of 18 separators writes texts 0-18
+      ClearItemForTexts(item);
       for (int k : {kTextName, kTextGenre, kTextDetail, kTextArtist, kTextTitle, kTextAlbum, kTextComment}) {
         // Every entity starts with '&': a text without one is left as it is.
         DecodeEntitiesInPlace(item.texts[static_cast<std::size_t>(k)]);
