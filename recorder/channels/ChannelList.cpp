@@ -91,36 +91,37 @@ void BuildSummaryInto(const CChannelList::Texts& t, std::wstring& s) {
   const std::wstring& b = t[CChannelList::kTextAlbum];
   s.clear();
   s.reserve(g.size() + d.size() + c.size() + a.size() + title.size() + b.size() + 16);
+  // Pieces appended with their lengths: no length to count, one call each.
+  auto put = [&s](std::wstring_view piece) { s.append(piece.data(), piece.size()); };
   const bool gd = !g.empty() || !d.empty();
   if (gd) {
-    s += L'[';
-    s += g;
-    if (!g.empty() && !d.empty()) s += L" - ";
-    s += d;
-    s += L']';
+    put(L"[");
+    put(g);
+    if (!g.empty() && !d.empty()) put(L" - ");
+    put(d);
+    put(L"]");
   }
   if (!c.empty()) {
-    if (gd) s += L' ';
-    s += L'「';
-    s += c;
-    s += L'」';
+    put(gd ? L" 「" : L"「");
+    put(c);
+    put(L"」");
   }
   bool before = gd || !c.empty();
   if (!a.empty()) {
-    if (before) s += L' ';
-    s += a;
-    if (!title.empty() || !b.empty()) s += L" /";
+    if (before) put(L" ");
+    put(a);
+    if (!title.empty() || !b.empty()) put(L" /");
     before = true;
   }
   if (!title.empty()) {
-    if (before) s += L' ';
-    s += title;
-    if (!b.empty()) s += L" /";
+    if (before) put(L" ");
+    put(title);
+    if (!b.empty()) put(L" /");
     before = true;
   }
   if (!b.empty()) {
-    if (before) s += L' ';
-    s += b;
+    if (before) put(L" ");
+    put(b);
   }
 }
 

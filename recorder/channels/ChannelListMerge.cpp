@@ -80,8 +80,9 @@ bool HasAt(const std::wstring& text, std::size_t p, std::wstring_view what) {
 // stands ("&amp;amp;" is "&") and the later passes may read ("&amp;lt;" is "<"); the other
 // characters they give are in no entity, so nothing else can form.
 void DecodeEntitiesInPlace(std::wstring& text) {
-  std::size_t w = text.find(L'&');
-  if (w == std::wstring::npos) return;
+  // Fields are short: a plain loop, no library call.
+  std::size_t w = static_cast<std::size_t>(std::find(text.begin(), text.end(), L'&') - text.begin());
+  if (w == text.size()) return;
   std::size_t r = w;
   const std::size_t n = text.size();
   while (r < n) {
