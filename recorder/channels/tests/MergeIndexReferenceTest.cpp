@@ -145,4 +145,18 @@ TEST(MergeIndexReference, ALineGoesToTheFirstOfTwoEqualChannels) {
   }
 }
 
+// However long a line, and wherever it stands in a large body, it is merged whole.
+TEST(MergeIndexReference, VeryLongLinesAreMergedWhole) {
+  MemoryChannelSettings settings;
+  CChannelList list;
+  std::vector<ModelChannel> model, lines;
+  for (int n = 0; n < 40; ++n) {
+    const std::size_t length = n % 4 == 0 ? 9000 + 1700 * static_cast<std::size_t>(n) : 3 + 97 * static_cast<std::size_t>(n);
+    lines.push_back({std::wstring(length, static_cast<wchar_t>(L'a' + n % 26)), Id(n), std::to_wstring(n), L"http://a.example/"});
+  }
+  Merge(list, L"http://a.example/", lines, settings);
+  ReferenceMerge(model, lines);
+  ExpectSame(list, model, 0);
+}
+
 }  // namespace merge_index_reference_test
