@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/media/EventCodes.h"
 #include "player/engine/URLBufferSource.h"
 #include "player/engine/tests/FlvProbe.h"
@@ -106,6 +109,13 @@ TEST(LiveStream, StreamJoinedInTheMiddleOfATagIsResynchronised) {
   node.AddChannel(kId, channel);
   LivePlay play;
   ASSERT_TRUE(play.Open(node.StreamUrl(kId)));
+  // The resynchronisation searches what has arrived: all of the stream, once the loader has it.
+  const auto& loader = play.source.memFilter()->loader();
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       loader.getTotal() < static_cast<std::int64_t>(cut.size()) && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(loader.getTotal(), static_cast<std::int64_t>(cut.size()));
   ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
   ASSERT_TRUE(play.rig.WaitForEnd(30s));
   const auto texts = LogTexts(play.rig.log);
