@@ -4,6 +4,7 @@
 // time, so every length and offset of a mark is tried).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +151,41 @@ TEST(IndexLineReference, EntitiesDecodeAsFivePassesInTurn) {
     for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
     check(text);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The merge decodes the entities of the name, genre, detail, artist, title, album and comment
+// (and no other field), wherever an '&' stands in them.
+TEST(IndexLineReference, MergedLinesDecodeTheirTextFields) {
+  std::mt19937 random(5940);
+  const std::wstring pieces[] = {L"&amp;", L"&lt;", L"&", L"x", L"配信", L"&quot;", L"abcdefg", L"&#039;", L"<"};
+  const int decoded[] = {CChannelList::kTextName, CChannelList::kTextGenre, CChannelList::kTextDetail,
+                         CChannelList::kTextArtist, CChannelList::kTextTitle, CChannelList::kTextAlbum,
+                         CChannelList::kTextComment};
+  for (int round = 0; round < 300; ++round) {
+    Texts fields;
+    std::wstring line;
+    for (int k = 0; k < 19; ++k) {
+      std::wstring text;
+      const int count = static_cast<int>(random() % 7);
+      for (int j = 0; j < count; ++j) text += pieces[random() % std::size(pieces)];
+      if (k == CChannelList::kTextName) text += L"n";  // a channel always has a name
+      if (k == CChannelList::kTextId) text = L"0123456789ABCDEF0123456789ABCDE" + std::to_wstring(round % 10);
+      fields[static_cast<std::size_t>(k)] = text;
+      line += text + (k < 18 ? L"<>" : L"\r\n");
+    }
+    Texts parsed;
+    std::size_t at = 0;
+    ASSERT_EQ(ReferenceParse(&parsed, line, &at), 18) << line;
+    CChannelList list;
+    ASSERT_TRUE(list.UpdateFromIndexText(L"YP", L"http://yp.example/", false, 0, 0xFFFFFF, line.c_str(), 5));
+    for (int k = 0; k < 19; ++k) {
+      const bool decodes = std::find(std::begin(decoded), std::end(decoded), k) != std::end(decoded);
+      const std::wstring& raw = parsed[static_cast<std::size_t>(k)];
+      std::wstring got;
+      list.GetText(0, k, &got);
+      EXPECT_EQ(got, decodes ? ReferenceDecode(raw) : raw) << "field " << k << " of " << line;
+    }
   }
 }
 
