@@ -33,46 +33,123 @@ bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 bool IsMark(wchar_t c) { return c == L'<' || IsLineEnd(c); }
 
 // The first '<', CR or LF at or after p, or len; eight characters at a time where it can.
-std::size_t NextMark(const wchar_t* s, std::size_t p, std::size_t len) {
+// amp is set when an '&' stands before it.
+std::size_t NextMark(const wchar_t* s, std::size_t p, std::size_t len, bool& amp) {
 #if defined(__SSE2__)
   static_assert(sizeof(wchar_t) == 4);
   const __m128i lt = _mm_set1_epi32(L'<'), cr = _mm_set1_epi32(L'\r'), lf = _mm_set1_epi32(L'\n');
+  const __m128i am = _mm_set1_epi32(L'&');
+  __m128i amps = _mm_setzero_si128();
   for (; p + 8 <= len; p += 8) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 4));
     const __m128i ma = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lt), _mm_cmpeq_epi32(a, cr)), _mm_cmpeq_epi32(a, lf));
     const __m128i mb = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(b, lt), _mm_cmpeq_epi32(b, cr)), _mm_cmpeq_epi32(b, lf));
     if (_mm_movemask_epi8(_mm_or_si128(ma, mb)) != 0) break;
+    amps = _mm_or_si128(amps, _mm_or_si128(_mm_cmpeq_epi32(a, am), _mm_cmpeq_epi32(b, am)));
   }
+  if (_mm_movemask_epi8(amps) != 0) amp = true;
 #endif
-  while (p < len && !IsMark(s[p])) ++p;
+  for (; p < len && !IsMark(s[p]); ++p) {
+    if (s[p] == L'&') amp = true;
+  }
   return p;
 }
 
-// Channels are matched by name and ID together; eight bytes of text at a time.
-std::uint64_t MixWord(std::uint64_t h, std::uint64_t w) {
-  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-  return h ^ (h >> 29);
-}
-std::uint64_t HashText(std::uint64_t h, const std::wstring& s) {
-  constexpr std::size_t kPerWord = sizeof(std::uint64_t) / sizeof(wchar_t);
-  const wchar_t* p = s.data();
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  for (; i + kPerWord <= n; i += kPerWord) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, sizeof w);
-    h = MixWord(h, w);
-  }
-  for (; i < n; ++i) h = MixWord(h, static_cast<std::uint64_t>(p[i]));
-  return MixWord(h, n);
-}
-std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
-  return static_cast<std::size_t>(HashText(HashText(0x6A09E667F3BCC909ull, name), id));
+// clear and append: no overlap checks, the storage kept when it is large enough
+void CopyField(std::wstring& field, const wchar_t* from, std::size_t n) {
+  field.clear();
+  field.append(from, n);
 }
 
-bool HasAt(const std::wstring& text, std::size_t p, std::wstring_view what) {
-  return text.size() - p >= what.size() && std::wstring_view(text).substr(p, what.size()) == what;
+// The line parser: the fields of the line at pos into texts, pos moved past it and its line
+// ends. Bit k of ampFields is set when field k holds an '&'.
+int ParseLine(CChannelList::Texts& texts, const wchar_t* s, std::size_t len, std::size_t& pos, std::uint32_t& ampFields) {
+  ampFields = 0;
+  if (pos >= len) return 0;
+  int separators = 0;
+  int slot = 0;
+  std::size_t start = pos;
+  bool amp = false;
+  // Only the first twenty fields have a slot; later text of the line is dropped.
+  auto store = [&](std::size_t end) {
+    if (slot < CChannelList::kTextCount) {
+      CopyField(texts[static_cast<std::size_t>(slot)], s + start, end - start);
+      if (amp) ampFields |= 1u << slot;
+    }
+    amp = false;
+    ++slot;
+  };
+  // A separator is "<>"; anything else between the marks is field text.
+  for (std::size_t p = pos;;) {
+    const std::size_t q = NextMark(s, p, len, amp);
+    if (q == len) break;
+    if (s[q] == L'<') {
+      if (q + 1 < len && s[q + 1] == L'>') {
+        if (separators < kMaxSeparators) {
+          store(q);
+          ++separators;
+          start = q + 2;
+        }
+        p = q + 2;
+      } else {
+        p = q + 1;
+      }
+      continue;
+    }
+    store(q);
+    std::size_t e = q;
+    while (e < len && IsLineEnd(s[e])) ++e;
+    pos = e;
+    return separators;
+  }
+  store(len);
+  pos = len;
+  return separators;
+}
+
+// Channels are matched by name and ID together. Eight bytes of text at a time in two lanes,
+// the name and the ID apart, so that the multiplications overlap.
+std::uint64_t FinishHash(std::uint64_t h) {
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  return h ^ (h >> 32);
+}
+std::uint64_t HashText(std::uint64_t seed, const std::wstring& s) {
+  constexpr std::size_t kPerWord = sizeof(std::uint64_t) / sizeof(wchar_t);
+  constexpr std::uint64_t kA = 0x9E3779B97F4A7C15ull, kB = 0xC2B2AE3D27D4EB4Full;
+  const wchar_t* p = s.data();
+  const std::size_t n = s.size();
+  std::uint64_t a = seed, b = seed ^ kB;
+  std::size_t i = 0;
+  for (; i + 2 * kPerWord <= n; i += 2 * kPerWord) {
+    std::uint64_t w0, w1;
+    std::memcpy(&w0, p + i, sizeof w0);
+    std::memcpy(&w1, p + i + kPerWord, sizeof w1);
+    a = (a ^ w0) * kA;
+    b = (b ^ w1) * kB;
+    a ^= a >> 29;
+    b ^= b >> 31;
+  }
+  for (; i < n; ++i) a = ((a ^ static_cast<std::uint64_t>(p[i])) * kA) ^ (a >> 29);
+  return FinishHash(a ^ (b * 0x165667B19E3779F9ull) ^ n);
+}
+std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
+  const std::uint64_t h = HashText(0x6A09E667F3BCC909ull, name);
+  const std::uint64_t k = HashText(0xBB67AE8584CAA73Bull, id);
+  return static_cast<std::size_t>(h ^ ((k << 23) | (k >> 41)));
+}
+
+// Whether text holds what (a literal) at p, compared in place.
+template <std::size_t N>
+bool HasAt(const std::wstring& text, std::size_t p, const wchar_t (&what)[N]) {
+  constexpr std::size_t n = N - 1;
+  if (text.size() - p < n) return false;
+  const wchar_t* t = text.data() + p;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (t[k] != what[k]) return false;
+  }
+  return true;
 }
 
 // One pass with the result of replacing "&amp;", "&lt;", "&gt;", "&quot;" and "&#039;" in turn,
@@ -271,48 +348,8 @@ struct CChannelList::NameIdIndex {
 int CChannelList::ParseIndexLine(Texts* texts, std::wstring_view body, std::size_t* pos) const {
   if (!texts || !pos) return 0;
   Guard g(mutex_);
-  const std::size_t len = body.size();
-  if (*pos >= len) return 0;
-  const wchar_t* const s = body.data();
-  int separators = 0;
-  int slot = 0;
-  std::size_t start = *pos;
-  // Only the first twenty fields have a slot; later text of the line is dropped.
-  auto store = [&](std::size_t end) {
-    if (slot < kTextCount) {
-      // clear and append: no overlap checks, the storage kept when it is large enough
-      std::wstring& field = (*texts)[static_cast<std::size_t>(slot)];
-      field.clear();
-      field.append(s + start, end - start);
-    }
-    ++slot;
-  };
-  // A separator is "<>"; anything else between the marks is field text.
-  for (std::size_t p = *pos;;) {
-    const std::size_t q = NextMark(s, p, len);
-    if (q == len) break;
-    if (s[q] == L'<') {
-      if (q + 1 < len && s[q + 1] == L'>') {
-        if (separators < kMaxSeparators) {
-          store(q);
-          ++separators;
-          start = q + 2;
-        }
-        p = q + 2;
-      } else {
-        p = q + 1;
-      }
-      continue;
-    }
-    store(q);
-    std::size_t e = q;
-    while (e < len && IsLineEnd(s[e])) ++e;
-    *pos = e;
-    return separators;
-  }
-  store(len);
-  *pos = len;
-  return separators;
+  std::uint32_t ampFields = 0;
+  return ParseLine(*texts, body.data(), body.size(), *pos, ampFields);
 }
 
 bool CChannelList::DecodeEntities(std::wstring* text) const {
@@ -424,11 +461,12 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         const char* p = reinterpret_cast<const char*>(spares[left - 3].get());
         for (std::size_t off = 0; off < sizeof(CItem); off += 64) __builtin_prefetch(p + off, 1);
       }
-      if (ParseIndexLine(&item.texts, text, &pos) != 18) continue;  // a line of 18 separators writes texts 0-18
+      std::uint32_t ampFields = 0;
+      if (ParseLine(item.texts, text.data(), text.size(), pos, ampFields) != 18) continue;  // 18 separators write texts 0-18
       ClearItemForTexts(item);
       for (int k : {kTextName, kTextGenre, kTextDetail, kTextArtist, kTextTitle, kTextAlbum, kTextComment}) {
         // Every entity starts with '&': a text without one is left as it is.
-        DecodeEntitiesInPlace(item.texts[static_cast<std::size_t>(k)]);
+        if (ampFields & (1u << k)) DecodeEntitiesInPlace(item.texts[static_cast<std::size_t>(k)]);
       }
       FillItem(item, name, url, ypNoAll, ypTextColor, ypBgColor);
       merged = true;
