@@ -29,7 +29,7 @@ long long ReadDigits(const std::wstring& s, std::size_t p, std::size_t* end) {
 // character, 0 when there are none; out-of-range values saturate instead of overflowing.
 int ParseInt(const std::wstring& s) {
   std::size_t p = 0;
-  while (p < s.size() && !IsDigit(s[p]) && std::iswspace(s[p])) ++p;  // a digit is never a space
+  while (p < s.size() && std::iswspace(s[p])) ++p;
   bool negative = false;
   if (p < s.size() && (s[p] == L'+' || s[p] == L'-')) negative = s[p++] == L'-';
   std::size_t end = 0;
@@ -91,37 +91,36 @@ void BuildSummaryInto(const CChannelList::Texts& t, std::wstring& s) {
   const std::wstring& b = t[CChannelList::kTextAlbum];
   s.clear();
   s.reserve(g.size() + d.size() + c.size() + a.size() + title.size() + b.size() + 16);
-  // Pieces appended with their lengths: no length to count, one call each.
-  auto put = [&s](std::wstring_view piece) { s.append(piece.data(), piece.size()); };
   const bool gd = !g.empty() || !d.empty();
   if (gd) {
-    put(L"[");
-    put(g);
-    if (!g.empty() && !d.empty()) put(L" - ");
-    put(d);
-    put(L"]");
+    s += L'[';
+    s += g;
+    if (!g.empty() && !d.empty()) s += L" - ";
+    s += d;
+    s += L']';
   }
   if (!c.empty()) {
-    put(gd ? L" 「" : L"「");
-    put(c);
-    put(L"」");
+    if (gd) s += L' ';
+    s += L'「';
+    s += c;
+    s += L'」';
   }
   bool before = gd || !c.empty();
   if (!a.empty()) {
-    if (before) put(L" ");
-    put(a);
-    if (!title.empty() || !b.empty()) put(L" /");
+    if (before) s += L' ';
+    s += a;
+    if (!title.empty() || !b.empty()) s += L" /";
     before = true;
   }
   if (!title.empty()) {
-    if (before) put(L" ");
-    put(title);
-    if (!b.empty()) put(L" /");
+    if (before) s += L' ';
+    s += title;
+    if (!b.empty()) s += L" /";
     before = true;
   }
   if (!b.empty()) {
-    if (before) put(L" ");
-    put(b);
+    if (before) s += L' ';
+    s += b;
   }
 }
 

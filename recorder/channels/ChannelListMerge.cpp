@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -56,12 +55,6 @@ std::size_t NextMark(const wchar_t* s, std::size_t p, std::size_t len, bool& amp
   return p;
 }
 
-// clear and append: no overlap checks, the storage kept when it is large enough
-void CopyField(std::wstring& field, const wchar_t* from, std::size_t n) {
-  field.clear();
-  field.append(from, n);
-}
-
 // The line parser: the fields of the line at pos into texts, pos moved past it and its line
 // ends. Bit k of ampFields is set when field k holds an '&'.
 int ParseLine(CChannelList::Texts& texts, const wchar_t* s, std::size_t len, std::size_t& pos, std::uint32_t& ampFields) {
@@ -74,7 +67,10 @@ int ParseLine(CChannelList::Texts& texts, const wchar_t* s, std::size_t len, std
   // Only the first twenty fields have a slot; later text of the line is dropped.
   auto store = [&](std::size_t end) {
     if (slot < CChannelList::kTextCount) {
-      CopyField(texts[static_cast<std::size_t>(slot)], s + start, end - start);
+      // clear and append: no overlap checks, the storage kept when it is large enough
+      std::wstring& field = texts[static_cast<std::size_t>(slot)];
+      field.clear();
+      field.append(s + start, end - start);
       if (amp) ampFields |= 1u << slot;
     }
     amp = false;
@@ -108,36 +104,10 @@ int ParseLine(CChannelList::Texts& texts, const wchar_t* s, std::size_t len, std
   return separators;
 }
 
-// Channels are matched by name and ID together. Eight bytes of text at a time in two lanes,
-// the name and the ID apart, so that the multiplications overlap.
-std::uint64_t FinishHash(std::uint64_t h) {
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  return h ^ (h >> 32);
-}
-std::uint64_t HashText(std::uint64_t seed, const std::wstring& s) {
-  constexpr std::size_t kPerWord = sizeof(std::uint64_t) / sizeof(wchar_t);
-  constexpr std::uint64_t kA = 0x9E3779B97F4A7C15ull, kB = 0xC2B2AE3D27D4EB4Full;
-  const wchar_t* p = s.data();
-  const std::size_t n = s.size();
-  std::uint64_t a = seed, b = seed ^ kB;
-  std::size_t i = 0;
-  for (; i + 2 * kPerWord <= n; i += 2 * kPerWord) {
-    std::uint64_t w0, w1;
-    std::memcpy(&w0, p + i, sizeof w0);
-    std::memcpy(&w1, p + i + kPerWord, sizeof w1);
-    a = (a ^ w0) * kA;
-    b = (b ^ w1) * kB;
-    a ^= a >> 29;
-    b ^= b >> 31;
-  }
-  for (; i < n; ++i) a = ((a ^ static_cast<std::uint64_t>(p[i])) * kA) ^ (a >> 29);
-  return FinishHash(a ^ (b * 0x165667B19E3779F9ull) ^ n);
-}
+// Channels are matched by name and ID together.
 std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
-  const std::uint64_t h = HashText(0x6A09E667F3BCC909ull, name);
-  const std::uint64_t k = HashText(0xBB67AE8584CAA73Bull, id);
-  return static_cast<std::size_t>(h ^ ((k << 23) | (k >> 41)));
+  std::hash<std::wstring> h;
+  return h(name) * 31 + h(id);
 }
 
 // Whether text holds what (a literal) at p, compared in place.
@@ -413,7 +383,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     NameIdIndex& index = *nameIdIndex_;
     const std::uint32_t thisYp = index.YpNumber(url);
     // A YP lists its channels in much the same order each time, and they stand in that order
-    // in the list: the position after the last match is tried first, and its item read ahead.
+    // in the list: the position after the last match is tried first.
     std::size_t guess = items_.size();
     if (indexValid) {
       for (std::size_t j = 0; j < items_.size(); ++j) {
@@ -423,14 +393,6 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     } else {
       guess = static_cast<std::size_t>(std::find(listedBefore.begin(), listedBefore.end(), char{1}) - listedBefore.begin());
     }
-    auto readAhead = [&](std::size_t at) {
-      if (at + 2 < items_.size()) {
-        const CItem* p = items_[at + 2].get();
-        __builtin_prefetch(&p->missingCount);
-        __builtin_prefetch(reinterpret_cast<const char*>(p) - 16);  // its counts, when made by make_shared
-      }
-    };
-    readAhead(guess);
     auto findFirst = [&](std::size_t hash, const CItem& item) -> std::size_t {
       const std::wstring& itemName = item.texts[kTextName];
       const std::wstring& itemId = item.texts[kTextId];
@@ -486,7 +448,6 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         index.yps[at] = thisYp;
         if (at < listedBefore.size()) listedBefore[at] = false;
         guess = at + 1;
-        readAhead(guess);
       } else {
         items_.push_back(std::move(fresh));
         index.Add(hash, thisYp, true, items_.back());  // no position held its name and ID

@@ -328,57 +328,25 @@ TEST_F(VideoWindowTest, ContextLossIsRepairedOnTheNextShow) {
   ExpectBars(image, dest, 1, 4, "after context loss");
 }
 
-// A context made again after a loss is told to the graph as a display change, once; the first
-// context and a show on a sound context tell nothing.
-TEST_F(VideoWindowTest, ContextLossSendsADisplayChangeToTheGraph) {
-  std::shared_ptr<VideoWindow> shared(window_.get(), [](VideoWindow*) {});
-  media::FilterGraph graph;
-  dsp::EVRCustom renderer;
-  ASSERT_TRUE(renderer.create(&graph, shared));
-  const Rect dest{0, 0, 256, 64};
-  window_->SetVideoPosition(nullptr, &dest);
-  window_->ShowSample(BarFrame(false), 0);
-  window_->RepaintVideo();
-  auto displayChanges = [&] {
-    int n = 0;
-    media::GraphEvent e;
-    while (graph.Events().GetEvent(e, std::chrono::milliseconds(0)) == media::kOk) {
-      if (e.code == media::event::kDisplayChanged) {
-        ++n;
-        EXPECT_EQ(e.param1, 0);
-        EXPECT_EQ(e.param2, 0);
-      }
-    }
-    return n;
-  };
-  EXPECT_EQ(displayChanges(), 0);
-  window_->SimulateContextLoss();
-  window_->RepaintVideo();
-  EXPECT_EQ(displayChanges(), 1);
-  ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "after the display change");
-  window_->RepaintVideo();
-  EXPECT_EQ(displayChanges(), 0);
-  // Lost while a snapshot copies the frame: the same.
-  window_->SimulateContextLoss();
-  media::VideoImage image;
-  EXPECT_EQ(window_->GetCurrentImage(image), media::kOk);
-  EXPECT_EQ(displayChanges(), 1);
-  renderer.release();
-}
-
-TEST_F(VideoWindowTest, ADeviceGoneForGoodAbortsTheGraphOncePerLoss) {
-  std::shared_ptr<VideoWindow> shared(window_.get(), [](VideoWindow*) {});
-  media::FilterGraph graph;
-  dsp::EVRCustom renderer;
-  ASSERT_TRUE(renderer.create(&graph, shared));
-  const Rect dest{0, 0, 256, 64};
-  window_->SetVideoPosition(nullptr, &dest);
-  window_->ShowSample(BarFrame(false), 0);
-  window_->RepaintVideo();
+// The window behind a renderer filter in a graph, the colour bars shown at dest; counts what
+// the graph was told since the last count.
+struct BarsInAGraph {
   struct Counts {
     int aborts = 0, changes = 0;
   };
-  auto events = [&] {
+  std::shared_ptr<VideoWindow> shared;
+  media::FilterGraph graph;
+  dsp::EVRCustom renderer;
+  ~BarsInAGraph() { renderer.release(); }
+  bool Show(VideoWindow* window, const Rect& dest) {
+    shared = std::shared_ptr<VideoWindow>(window, [](VideoWindow*) {});
+    if (!renderer.create(&graph, shared)) return false;
+    window->SetVideoPosition(nullptr, &dest);
+    window->ShowSample(BarFrame(false), 0);
+    window->RepaintVideo();
+    return true;
+  }
+  Counts Events() {
     Counts n;
     media::GraphEvent e;
     while (graph.Events().GetEvent(e, std::chrono::milliseconds(0)) == media::kOk) {
@@ -386,33 +354,62 @@ TEST_F(VideoWindowTest, ADeviceGoneForGoodAbortsTheGraphOncePerLoss) {
         ++n.aborts;
         EXPECT_EQ(static_cast<media::HResult>(e.param1), media::kDisplayDeviceRemoved);
       }
-      if (e.code == media::event::kDisplayChanged) ++n.changes;
+      if (e.code == media::event::kDisplayChanged) {
+        ++n.changes;
+        EXPECT_EQ(e.param1, 0);
+        EXPECT_EQ(e.param2, 0);
+      }
     }
     return n;
-  };
-  events();
+  }
+};
+
+// A context made again after a loss is told to the graph as a display change, once; the first
+// context and a show on a sound context tell nothing.
+TEST_F(VideoWindowTest, ContextLossSendsADisplayChangeToTheGraph) {
+  BarsInAGraph bars;
+  const Rect dest{0, 0, 256, 64};
+  ASSERT_TRUE(bars.Show(window_.get(), dest));
+  EXPECT_EQ(bars.Events().changes, 0);
+  window_->SimulateContextLoss();
+  window_->RepaintVideo();
+  EXPECT_EQ(bars.Events().changes, 1);
+  ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "after the display change");
+  window_->RepaintVideo();
+  EXPECT_EQ(bars.Events().changes, 0);
+  // Lost while a snapshot copies the frame: the same.
+  window_->SimulateContextLoss();
+  media::VideoImage image;
+  EXPECT_EQ(window_->GetCurrentImage(image), media::kOk);
+  EXPECT_EQ(bars.Events().changes, 1);
+}
+
+TEST_F(VideoWindowTest, ADeviceGoneForGoodAbortsTheGraphOncePerLoss) {
+  BarsInAGraph bars;
+  const Rect dest{0, 0, 256, 64};
+  ASSERT_TRUE(bars.Show(window_.get(), dest));
+  bars.Events();
   window_->SimulateDeviceRemoved(true);
   window_->SimulateContextLoss();
   window_->RepaintVideo();
   window_->RepaintVideo();  // still gone: told once
   media::VideoImage image;
   EXPECT_NE(window_->GetCurrentImage(image), media::kOk);
-  Counts gone = events();
+  const BarsInAGraph::Counts gone = bars.Events();
   EXPECT_EQ(gone.aborts, 1);
   EXPECT_EQ(gone.changes, 0);
   // Back again: a display change; a later loss for good is told again.
   window_->SimulateDeviceRemoved(false);
   window_->RepaintVideo();
-  Counts back = events();
+  const BarsInAGraph::Counts back = bars.Events();
   EXPECT_EQ(back.aborts, 0);
   EXPECT_EQ(back.changes, 1);
   ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "after the device came back");
   window_->SimulateDeviceRemoved(true);
   window_->SimulateContextLoss();
   window_->RepaintVideo();
-  EXPECT_EQ(events().aborts, 1);
+  EXPECT_EQ(bars.Events().aborts, 1);
   window_->SimulateDeviceRemoved(false);
-  renderer.release();
 }
 
 // A frame with an alpha plane (yuva420p, as VP6 with alpha decodes) made by ffmpeg from RGBA:
