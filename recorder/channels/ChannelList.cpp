@@ -55,13 +55,15 @@ int ParseUptimeMinutes(const std::wstring& s) {
 // "^[0-9A-Za-z]{32}$" and not "^0{32}$".
 bool IsValidId(const std::wstring& id) {
   if (id.size() != 32) return false;
+  // Without a branch per character: it runs for every line of every refresh.
+  bool alnum = true;
   bool allZero = true;
   for (wchar_t c : id) {
-    bool alnum = IsDigit(c) || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-    if (!alnum) return false;
-    if (c != L'0') allZero = false;
+    const wchar_t upper = c & ~static_cast<wchar_t>(0x20);
+    alnum &= static_cast<unsigned>(c - L'0') < 10u || static_cast<unsigned>(upper - L'A') < 26u;
+    allZero &= c == L'0';
   }
-  return !allZero;
+  return alnum && !allZero;
 }
 
 bool EqualsAsciiNoCase(const std::wstring& s, const wchar_t* upper) {

@@ -414,14 +414,23 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       // steady refresh almost free of allocations.
       if (spares.empty()) TakeSpareItems(spares, kSpareBatch);
       CItem& item = const_cast<CItem&>(*spares.back());  // every item is made non-const
-      // The spares were last written long ago: the next ones are read ahead, their texts too.
+      // The spares were last written long ago: the next ones are read ahead, their texts whole.
       const std::size_t left = spares.size();
       if (left >= 2) {
-        for (const std::wstring& t : spares[left - 2]->texts) __builtin_prefetch(t.data(), 1);
+        for (const std::wstring& t : spares[left - 2]->texts) {
+          const char* d = reinterpret_cast<const char*>(t.data());
+          const std::size_t bytes = t.size() * sizeof(wchar_t);
+          for (std::size_t off = 0; off <= bytes; off += 64) __builtin_prefetch(d + off, 1);
+        }
       }
       if (left >= 3) {
         const char* p = reinterpret_cast<const char*>(spares[left - 3].get());
         for (std::size_t off = 0; off < sizeof(CItem); off += 64) __builtin_prefetch(p + off, 1);
+      }
+      // The item this line most likely replaces: its state is carried over below.
+      if (guess < items_.size()) {
+        const CItem* likely = items_[guess].get();
+        __builtin_prefetch(&likely->missingCount);
       }
       std::uint32_t ampFields = 0;
       if (ParseLine(item.texts, text.data(), text.size(), pos, ampFields) != 18) continue;  // 18 separators write texts 0-18
@@ -467,8 +476,11 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     }
     return true;
   };
-  std::size_t j = 0;
-  std::erase_if(items_, [&](ItemPtr& p) {
+  // Nothing before the first channel still marked is visited.
+  const std::size_t firstListed =
+      static_cast<std::size_t>(std::find(listedBefore.begin(), listedBefore.end(), char{1}) - listedBefore.begin());
+  std::size_t j = firstListed;
+  const auto kept = std::remove_if(items_.begin() + static_cast<std::ptrdiff_t>(std::min(firstListed, items_.size())), items_.end(), [&](ItemPtr& p) {
     const bool listed = j < listedBefore.size() && listedBefore[j];
     ++j;
     if (!listed) return false;
@@ -484,10 +496,11 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     }
     return release(p);
   });
+  items_.erase(kept, items_.end());
   KeepSpareItems(released);
   KeepSpareItems(spares);
   // Ageing copies shared items and removal moves the rest: the index is made anew next time.
   // Only when nothing was listed before and missing now does it stay valid.
-  if (std::find(listedBefore.begin(), listedBefore.end(), char{1}) != listedBefore.end()) nameIdIndex_.reset();
+  if (firstListed < listedBefore.size()) nameIdIndex_.reset();
   return merged;
 }

@@ -3,6 +3,8 @@
 #include <boost/regex.hpp>
 #include <climits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "recorder/channels/ChannelList.h"
 
@@ -149,6 +151,19 @@ TEST(ChannelItem, IdValidity) {
       {L"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(Make({{1, c.id}}).idValid, c.valid) << c.id;
+  // Only ASCII letters and digits, wherever in the ID: every character up to U+02FF and ones that
+  // differ from a letter or digit in the case bit or in high bits only.
+  std::vector<wchar_t> chars;
+  for (wchar_t c = 1; c < 0x300; ++c) chars.push_back(c);
+  for (wchar_t c : {0xFF10, 0xFF21, 0xFF41, 0x10030, 0x10041, 0x10061, 0x100041}) chars.push_back(c);
+  for (wchar_t c : chars) {
+    const bool alnum = (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+    for (std::size_t at : {0, 17, 31}) {
+      std::wstring id(L"97968780D09CC97BB98D4A2BF221EDE7");
+      id[at] = c;
+      ASSERT_EQ(Make({{1, id.c_str()}}).idValid, alnum) << static_cast<unsigned>(c) << " at " << at;
+    }
+  }
 }
 
 TEST(ChannelItem, TypeKnownIgnoresLetterCase) {
