@@ -544,14 +544,8 @@ void CMainDlg::OpenWeb(const std::wstring& url) {
 
 void CMainDlg::LaunchBoardBrowser(const std::wstring& url) {
   if (url.empty()) return;
-  std::wstring program = Live().detail.browser.bbs;
-  // The Windows name of this program, as the defaults give it, means this program here.
-  const std::filesystem::path exe = qvl::file::ProgramFolder::ExecutableFolder();
-  const std::wstring resolved = utl::ResolvePath(exe.wstring(), program);
-  if (!std::filesystem::exists(resolved) && (program == L"QVLBrowser.exe" || program == L"QVLBrowser"))
-    program = (exe / "QVLBrowser").wstring();
-  else
-    program = resolved;
+  const std::wstring folder = qvl::file::ProgramFolder::ExecutableFolder().wstring();
+  const std::wstring program = utl::BoardBrowserProgram(Live().detail.browser.bbs, folder);
   launched_.Launch(program, url);
 }
 

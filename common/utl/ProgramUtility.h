@@ -33,6 +33,11 @@ bool CreateProcessWithArgs(const std::wstring& program, const std::wstring& argu
 // An absolute path as it is; any other path (also one starting with a backslash, as older
 // settings store it) joined under the base folder.
 std::wstring ResolvePath(const std::wstring& base, const std::wstring& path);
+// The board browser's program from its setting (the player's and the browser's "bbs"), relative
+// paths under folder, the executables' folder. A Windows name ("QVLBrowser.exe", as the defaults
+// give it) that names no file there means the program of that name without ".exe", in folder or
+// in a folder of its own beside it ("../QVLBrowser/QVLBrowser"). Else the path as resolved.
+std::wstring BoardBrowserProgram(const std::wstring& configured, const std::wstring& folder);
 // The part after the last "/"; the whole text when there is none.
 std::wstring GetFileName(const std::wstring& path);
 

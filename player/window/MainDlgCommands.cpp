@@ -277,17 +277,7 @@ void CMainDlg::RegisterCommands() {
 }
 
 std::wstring CMainDlg::BoardBrowserPath(const std::wstring& configured) const {
-  // The Windows default names the program with ".exe"; here the board browser sits in its own
-  // folder beside ours.
-  std::wstring path = configured;
-  if (path.size() > 4 && path.ends_with(L".exe")) path.resize(path.size() - 4);
-  std::filesystem::path p(path);
-  if (p.is_relative()) {
-    const std::filesystem::path folder = global_.programFolder.resources;
-    const std::filesystem::path sibling = folder.parent_path() / path / path;
-    p = std::filesystem::exists(folder / path) ? folder / path : sibling;
-  }
-  return p.wstring();
+  return utl::BoardBrowserProgram(configured, global_.programFolder.resources.wstring());
 }
 
 // ---- Playback and sound ----

@@ -19,6 +19,31 @@ TEST(ResolvePath, AbsoluteKeptOthersJoined) {
   EXPECT_EQ(utl::ResolvePath(L"/opt/qvl/", L"snap/x.png"), L"/opt/qvl/snap/x.png");
 }
 
+TEST(BoardBrowserProgram, WindowsNameFindsTheProgramBesideOrInItsOwnFolder) {
+  qvl::testing::TempDir dir;
+  const std::filesystem::path bin = dir.path() / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(dir.path() / "Jane");
+  std::ofstream(dir.path() / "Jane" / "Jane") << "x";
+  std::ofstream(bin / "Other.exe") << "x";
+  const std::wstring folder = W(bin);
+  struct Case {
+    const wchar_t* configured;
+    std::filesystem::path expected;
+  } cases[] = {
+      {L"QVLBrowser.exe", bin / "QVLBrowser.exe"},  // nowhere: left as set, the start then fails
+      {L"Other.exe", bin / "Other.exe"},            // a file of that very name
+      {L"Jane.exe", dir.path() / "Jane" / "Jane"},  // its own folder beside ours
+      {L"Jane", bin / "Jane"},                      // not a Windows name: only resolved
+      {L"/opt/none/Jane.exe", "/opt/none/Jane.exe"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utl::BoardBrowserProgram(c.configured, folder), W(c.expected)) << c.configured;
+  std::ofstream(bin / "QVLBrowser") << "x";
+  EXPECT_EQ(utl::BoardBrowserProgram(L"QVLBrowser.exe", folder), W(bin / "QVLBrowser"));
+  EXPECT_EQ(utl::BoardBrowserProgram(L"QVLBrowser.exe", folder + L"/"), W(bin / "QVLBrowser"));
+  EXPECT_EQ(utl::BoardBrowserProgram(L"Jane.exe", folder + L"/"), W(dir.path() / "Jane" / "Jane"));
+}
+
 TEST(GetFileName, AfterLastSlash) {
   EXPECT_EQ(utl::GetFileName(L"/a/b/c.flv"), L"c.flv");
   EXPECT_EQ(utl::GetFileName(L"c.flv"), L"c.flv");
