@@ -15,6 +15,7 @@
 #include "common/utl/ProgramUtility.h"
 #include "common/xml/ScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ int CMainApp::InitInstance() {
     sl::ScreenMetrics metrics;
     metrics.dpiY = static_cast<int>(screen->logicalDotsPerInchY());
     const QRect desktop = screen->geometry();
-    metrics.desktop = {desktop.left(), desktop.top(), desktop.left() + desktop.width(),
-                       desktop.top() + desktop.height()};
+    metrics.desktop = qvl::ui::ToRect(desktop);
     sl::SetScreenMetrics(metrics);
   }
   int code = 0;

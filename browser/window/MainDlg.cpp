@@ -31,6 +31,7 @@
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ScreenRect.h"
 
 using qvl::ui::MenuItemSpec;
 using qvl::ui::ToQString;
@@ -392,7 +393,7 @@ void CMainDlg::OnClose() {
   live.show.ideal = layout_->stackPosition;
   live.postSage = postPane_->GetSage();
   const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-  live.placement = {normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
+  live.placement = qvl::ui::ToRect(normal);
   hide();
   g.image = live;
   sl::BoardBrowserConfig::Save(g.programFolder.folder, g.image);

@@ -39,18 +39,5 @@ utl::WindowSnap::Environment CDesktopSnap::Environment() const {
 }
 
 bool CDesktopSnap::MonitorOf(const qvl::RECT& r, utl::WindowSnap::Monitor& out) {
-  const QRect probe(r.left, r.top, r.Width(), r.Height());
-  QScreen* best = QGuiApplication::primaryScreen();
-  int bestArea = 0;
-  for (QScreen* s : QGuiApplication::screens()) {
-    const QRect i = s->geometry().intersected(probe);
-    if (i.width() * i.height() > bestArea) {
-      bestArea = i.width() * i.height();
-      best = s;
-    }
-  }
-  if (!best) return false;
-  out.monitor = utl::ToRect(best->geometry());
-  out.work = utl::ToRect(best->availableGeometry());
-  return true;
+  return qvl::ui::ScreenOf(r, out.monitor, out.work);
 }

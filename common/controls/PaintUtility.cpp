@@ -18,8 +18,6 @@ qvl::COLORREF ToColorRef(const QColor& color) {
                   static_cast<qvl::BYTE>(color.blue()));
 }
 
-QRect ToQRect(const qvl::RECT& rect) { return QRect(rect.left, rect.top, rect.Width(), rect.Height()); }
-
 void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, const FrameColors& colors) {
   if (rect.Width() <= 0 || rect.Height() <= 0) return;
   const QRect area = ToQRect(rect);
@@ -33,8 +31,6 @@ void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, const FrameColo
   painter.fillRect(QRect(rect.left, rect.top, 1, rect.Height()), ToQColor(colors[2]));
   painter.fillRect(QRect(rect.left, rect.top, rect.Width(), 1), ToQColor(colors[3]));
 }
-
-qvl::RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 void DrawButtonEdges(QPainter& painter, const QPushButton& button, bool sunkenOuterOnly) {
   const QRect area = button.rect();

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/types/WinTypes.h"
+#include "platform/ui/ScreenRect.h"
 
 class QPainter;
 class QPushButton;
@@ -18,10 +19,8 @@ using FrameColors = std::array<qvl::COLORREF, 6>;
 
 QColor ToQColor(qvl::COLORREF color);
 qvl::COLORREF ToColorRef(const QColor& color);
-// left, top, right, bottom (right and bottom outside), as a QRect.
-QRect ToQRect(const qvl::RECT& rect);
-// The other way round.
-qvl::RECT ToRect(const QRect& rect);
+using qvl::ui::ToQRect;
+using qvl::ui::ToRect;
 
 // A vertical gradient from the first colour at the top to the second at the bottom, then
 // one-pixel lines: bottom row, right column, left column, top row, in that order.

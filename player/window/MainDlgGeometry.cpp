@@ -19,8 +19,8 @@
 
 namespace {
 
+using utl::ToQRect;
 using utl::ToRect;
-QRect ToQRect(const qvl::RECT& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ScreenRect.h"
 #include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
 #include "common/utl/ProgramUtility.h"
@@ -49,7 +50,7 @@ bool Within(const QWidget* w, const QWidget* ancestor) {
 static int BorderZone(const CMainDlg& main, const CFrameDlg* frame, const QPoint& point, bool frameShown, int border) {
   if (!frame || frameShown || !main.NormalState()) return -1;
   const QRect f(frame->mapTo(&main, QPoint(0, 0)), frame->size());
-  return utl::HitTestFrame({f.left(), f.top(), f.left() + f.width(), f.top() + f.height()}, {point.x(), point.y()}, border);
+  return utl::HitTestFrame(qvl::ui::ToRect(f), {point.x(), point.y()}, border);
 }
 
 void CMainDlg::OnLButtonDown(const QPoint& point) {

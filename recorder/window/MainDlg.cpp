@@ -21,6 +21,7 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ScreenRect.h"
 #include "recorder/window/ChannelDlg.h"
 #include "recorder/window/DownloadDlg.h"
 #include "recorder/window/MainApp.h"
@@ -188,7 +189,7 @@ void CMainDlg::StoreWindowState() {
   auto& s = app_.settings;
   const QRect frame = normalGeometry().isValid() ? normalGeometry() : geometry();
   s.windowPlacement.showCmd = isMinimized() ? qvl::SW_SHOWMINIMIZED : (isMaximized() ? qvl::SW_SHOWMAXIMIZED : qvl::SW_SHOWNORMAL);
-  s.windowPlacement.rcNormalPosition = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  s.windowPlacement.rcNormalPosition = qvl::ui::ToRect(frame);
   s.tabMainOrder = tabs_->Order();
   StorePageState();
 }

@@ -3,19 +3,19 @@
 #include <QMoveEvent>
 #include <QScreen>
 
+#include "platform/ui/ScreenRect.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 
 namespace {
 
-qvl::RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 }  // namespace
 
 void CMainDlg::RestorePlacement() {
   const auto& r = app_.settings.windowPlacement.rcNormalPosition;
   if (r.Width() <= 0 || r.Height() <= 0) return;
-  QRect wanted(r.left, r.top, r.Width(), r.Height());
+  QRect wanted = qvl::ui::ToQRect(r);
   // A placement saved on a screen that is gone would put the window out of reach.
   bool onScreen = false;
   for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(wanted);
@@ -35,7 +35,7 @@ void CMainDlg::moveEvent(QMoveEvent* event) {
   if (placing_ || !app_.settings.menuWindowSnap || !isVisible() || isMinimized() || isMaximized() || isFullScreen())
     return;
   const QRect frame = frameGeometry();
-  const qvl::RECT rect = ToRect(frame);
+  const qvl::RECT rect = qvl::ui::ToRect(frame);
   const qvl::RECT snapped =
       snapper.Snapped(rect, WindowSnapper::kSnapDistance, WindowSnapper::kSnapDistance, MonitorAreaOf(rect));
   if (snapped == rect) return;

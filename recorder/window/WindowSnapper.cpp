@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/ScreenRect.h"
 
 using qvl::POINT;
 using qvl::RECT;
@@ -29,8 +30,6 @@ int FirstShift(std::initializer_list<int> shifts, int distance) {
   }
   return 0;
 }
-
-RECT ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 }  // namespace
 
@@ -102,18 +101,7 @@ void WindowSnapper::SnapVertical(const MonitorArea& area, RECT& v) const {
 }
 
 MonitorArea MonitorAreaOf(const RECT& rect) {
-  const QRect target(rect.left, rect.top, rect.Width(), rect.Height());
-  const QScreen* best = nullptr;
-  long long bestArea = 0;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect common = screen->geometry().intersected(target);
-    const long long area = common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
-    if (area > bestArea) {
-      bestArea = area;
-      best = screen;
-    }
-  }
-  if (!best) best = QGuiApplication::primaryScreen();
-  if (!best) return {rect, rect};
-  return {ToRect(best->geometry()), ToRect(best->availableGeometry())};
+  MonitorArea area{rect, rect};
+  qvl::ui::ScreenOf(rect, area.monitor, area.work);
+  return area;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/file/ProgramFolder.h"
 #include "platform/system/PowerAction.h"
+#include "platform/ui/ScreenRect.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/dialogs/TextDlg.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   // selection colours.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    environment.desktop = {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    environment.desktop = qvl::ui::ToRect(area);
   }
   const QPalette palette = QApplication::palette();
   const auto colour = [](const QColor& c) { return qvl::RGB(static_cast<qvl::BYTE>(c.red()), static_cast<qvl::BYTE>(c.green()), static_cast<qvl::BYTE>(c.blue())); };
