@@ -33,7 +33,6 @@ class MediaSample {
   // Shows size bytes at data, which keep holds alive, instead of copying them; they are let go
   // by Reset, Assign, Borrow or the end of the sample. The own buffer stays as it is.
   void Borrow(std::uint8_t* data, std::size_t size, std::shared_ptr<void> keep);
-  bool IsBorrowed() const { return borrowed_ != nullptr; }
 
   // kOk with both times, kSampleTimeNotSet without a start time; a start without a stop gives
   // stop = start + 1 and kOk as the Windows samples did (VFW_S_NO_STOP_TIME aside).

@@ -100,8 +100,6 @@ void PacketQueue::Recycle(std::deque<PacketPtr>& done) {
   done.clear();
 }
 
-void PacketQueue::Recycle(PacketPtr done) { spares_->Put(std::move(done)); }
-
 std::shared_ptr<Packet> PacketQueue::Lend(PacketPtr packet) {
   std::weak_ptr<Spares> spares = spares_;
   return std::shared_ptr<Packet>(packet.release(), [spares](Packet* raw) {
@@ -183,11 +181,6 @@ bool PacketQueue::IsClosed() const {
 std::size_t PacketQueue::Count() const {
   std::lock_guard guard(lock_);
   return dataCount_;
-}
-
-std::size_t PacketQueue::Bytes() const {
-  std::lock_guard guard(lock_);
-  return bytes_;
 }
 
 RefTime PacketQueue::DurationLocked() const {

@@ -43,7 +43,6 @@ class PacketQueue {
   // Packets done with, kept (a bounded number, of moderate size) so the producer can refill them
   // instead of allocating: the two threads then do not contend in the allocator for every packet.
   void Recycle(std::deque<PacketPtr>& done);
-  void Recycle(PacketPtr done);
   // A shared owner of the packet that hands it back to this queue's spares when the last holder
   // lets go (or frees it, when the queue is gone by then): a sample downstream shows the
   // packet's bytes for as long as it needs them.
@@ -63,7 +62,6 @@ class PacketQueue {
   bool IsClosed() const;
 
   std::size_t Count() const;
-  std::size_t Bytes() const;
   // Newest minus oldest timed data packet start; 0 when fewer than one is queued.
   RefTime Duration() const;
   // Count and duration under one lock.
