@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "common/controls/PaintUtility.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::vector<CDesktopSnap::Frame> ReadDesktopFrames(const QWidget& window) {
   // No window manager's list to read: this program's own windows.
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w == &window || IsToolWindow(*w) || !w->isVisible() || w->isMinimized()) continue;
-    frames.push_back({0, utl::ToRect(w->frameGeometry())});
+    frames.push_back({0, qvl::ui::ToRect(w->frameGeometry())});
   }
   return frames;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/controls/PaintUtility.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ void CLayoutCtrl::ShowSecondPane(bool show) {
 void CLayoutCtrl::paintEvent(QPaintEvent*) {
   if (!BothShown()) return;
   QPainter painter(this);
-  const QRect bar = utl::ToQRect(GetSplitterRect());
+  const QRect bar = qvl::ui::ToQRect(GetSplitterRect());
   if (edge3D) {
     painter.fillRect(bar, palette().color(QPalette::Button));
     // An etched line on each long side: dark, then light.
@@ -199,7 +200,7 @@ void CLayoutCtrl::resizeEvent(QResizeEvent* event) {
 }
 
 bool CLayoutCtrl::OnBar(const QPoint& point) const {
-  return BothShown() && utl::ToQRect(GetSplitterRect()).contains(point);
+  return BothShown() && qvl::ui::ToQRect(GetSplitterRect()).contains(point);
 }
 
 void CLayoutCtrl::SetSplitCursor() { setCursor(Vertical() ? Qt::SplitHCursor : Qt::SplitVCursor); }
@@ -210,7 +211,7 @@ void CLayoutCtrl::Press(const QPoint& point) {
   dragging_ = true;
   if (ghostDrag) {
     ghost_ = new HalftoneBar(this);
-    ghost_->setGeometry(utl::ToQRect(dragRect_));
+    ghost_->setGeometry(qvl::ui::ToQRect(dragRect_));
     ghost_->show();
     ghost_->raise();
   }
@@ -250,7 +251,7 @@ void CLayoutCtrl::mouseMoveEvent(QMouseEvent* event) {
       dragRect_.top += shift;
       dragRect_.bottom += shift;
     }
-    if (ghost_) ghost_->setGeometry(utl::ToQRect(dragRect_));
+    if (ghost_) ghost_->setGeometry(qvl::ui::ToQRect(dragRect_));
   }
   Position() = FromFar() ? hi - centre - half : centre - lo - half;
   if (!ghostDrag) {

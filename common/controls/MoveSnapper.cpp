@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QWidget>
 
-#include "common/controls/PaintUtility.h"
+#include "platform/ui/ScreenRect.h"
 #include "platform/ui/PointerButtons.h"
 
 CMoveSnapper::CMoveSnapper(QWidget& window, std::function<Switches()> switches)
@@ -27,7 +27,7 @@ void CMoveSnapper::OnMoved() {
     dragged_ = false;
     const QRect frame = window_.frameGeometry();
     startSize_ = frame.size();
-    const qvl::RECT r = utl::ToRect(frame);
+    const qvl::RECT r = qvl::ui::ToRect(frame);
     const QPoint cursor = QCursor::pos();
     snap_.BeginMove(r, r, {cursor.x(), cursor.y()});
     desktop.BeginMove(window_);
@@ -46,7 +46,7 @@ void CMoveSnapper::Settle() {
   const QRect frame = window_.frameGeometry();
   if (!dragged_ || frame.size() != startSize_) return;
   const Switches s = switches_ ? switches_() : Switches{};
-  const qvl::RECT r = utl::ToRect(frame);
+  const qvl::RECT r = qvl::ui::ToRect(frame);
   // The manager has put the window under the pointer already: snap it where it was left.
   const qvl::POINT holder{r.left + snap_.cursorX, r.top + snap_.cursorY};
   const qvl::RECT snapped =

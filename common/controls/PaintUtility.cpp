@@ -7,6 +7,8 @@
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
+#include "platform/ui/ScreenRect.h"
+
 namespace utl {
 
 QColor ToQColor(qvl::COLORREF color) {
@@ -20,7 +22,7 @@ qvl::COLORREF ToColorRef(const QColor& color) {
 
 void FillRectWithFrame(QPainter& painter, const qvl::RECT& rect, const FrameColors& colors) {
   if (rect.Width() <= 0 || rect.Height() <= 0) return;
-  const QRect area = ToQRect(rect);
+  const QRect area = qvl::ui::ToQRect(rect);
   // The stops sit on the first and last rows' centres, so those rows get the end colours exactly.
   QLinearGradient gradient(0, rect.top + 0.5, 0, rect.bottom - 0.5);
   gradient.setColorAt(0, ToQColor(colors[0]));

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "platform/types/WinTypes.h"
-#include "platform/ui/ScreenRect.h"
 
 class QPainter;
 class QPushButton;
@@ -19,8 +18,6 @@ using FrameColors = std::array<qvl::COLORREF, 6>;
 
 QColor ToQColor(qvl::COLORREF color);
 qvl::COLORREF ToColorRef(const QColor& color);
-using qvl::ui::ToQRect;
-using qvl::ui::ToRect;
 
 // A vertical gradient from the first colour at the top to the second at the bottom, then
 // one-pixel lines: bottom row, right column, left column, top row, in that order.

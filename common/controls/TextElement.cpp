@@ -5,6 +5,7 @@
 
 #include "platform/ui/PlainText.h"
 #include "common/controls/PaintUtility.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace layout {
 
@@ -32,7 +33,7 @@ void TextElement::DrawWithColor(QPainter& dc, POINT origin, COLORREF color) cons
   if (font_) dc.setFont(*font_);
   dc.setPen(utl::ToQColor(color));
   // Plain text: no mnemonics, no clipping; the background is whatever the caller set.
-  dc.drawText(utl::ToQRect(r), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qvl::ui::ToQString(text_));
+  dc.drawText(qvl::ui::ToQRect(r), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qvl::ui::ToQString(text_));
   dc.setPen(previousPen);
   dc.setFont(previousFont);
 }

@@ -116,14 +116,14 @@ std::wstring BoardBrowserProgram(const std::wstring& configured, const std::wstr
   if (std::filesystem::exists(ToPath(resolved), error) || !configured.ends_with(L".exe")) return resolved;
   const std::wstring name = configured.substr(0, configured.size() - 4);
   const std::filesystem::path here = ToPath(ResolvePath(folder, name));
-  if (std::filesystem::exists(here, error)) return FromPath(here);
+  if (std::filesystem::is_regular_file(here, error)) return FromPath(here);
   // A program of its own folder beside ours, by the plain name only.
+  const std::filesystem::path file = ToPath(name);
+  if (file.has_parent_path()) return resolved;
   std::filesystem::path base = ToPath(folder);
   if (!base.has_filename()) base = base.parent_path();
-  const std::filesystem::path file = ToPath(name);
-  if (file.has_parent_path() || file.filename().empty()) return resolved;
   const std::filesystem::path own = base.parent_path() / file / file;
-  return std::filesystem::exists(own, error) ? FromPath(own) : resolved;
+  return std::filesystem::is_regular_file(own, error) ? FromPath(own) : resolved;
 }
 
 std::wstring GetFileName(const std::wstring& path) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ScreenRect.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
 #include "player/settings/GlobalValues.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-using utl::ToRect;
+using qvl::ui::ToRect;
 
 // "yyyymmdd_hhmmss_mmm" and the extension of the format (1 JPEG, 2 PNG, other BMP).
 std::wstring SnapshotFileName(int format) {

@@ -7,6 +7,7 @@
 #include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
 #include "common/utl/ProgramUtility.h"
+#include "platform/ui/ScreenRect.h"
 #include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-using utl::ToQRect;
-using utl::ToRect;
+using qvl::ui::ToQRect;
+using qvl::ui::ToRect;
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+#include "platform/ui/ScreenRect.h"
+
 namespace utl {
 
-qvl::RECT GetWindowFrameRect(const QWidget& window) { return ToRect(window.frameGeometry()); }
+qvl::RECT GetWindowFrameRect(const QWidget& window) { return qvl::ui::ToRect(window.frameGeometry()); }
 
 }  // namespace utl

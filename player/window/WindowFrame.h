@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/controls/PaintUtility.h"
 #include "platform/types/WinTypes.h"
 
 class QWidget;

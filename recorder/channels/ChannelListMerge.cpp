@@ -476,11 +476,11 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     }
     return true;
   };
-  // Nothing before the first channel still marked is visited.
+  // Nothing before the first channel still marked is visited (listedBefore is no longer than the list).
   const std::size_t firstListed =
       static_cast<std::size_t>(std::find(listedBefore.begin(), listedBefore.end(), char{1}) - listedBefore.begin());
   std::size_t j = firstListed;
-  const auto kept = std::remove_if(items_.begin() + static_cast<std::ptrdiff_t>(std::min(firstListed, items_.size())), items_.end(), [&](ItemPtr& p) {
+  const auto kept = std::remove_if(items_.begin() + static_cast<std::ptrdiff_t>(firstListed), items_.end(), [&](ItemPtr& p) {
     const bool listed = j < listedBefore.size() && listedBefore[j];
     ++j;
     if (!listed) return false;

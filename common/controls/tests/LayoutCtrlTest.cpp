@@ -9,7 +9,7 @@
 
 #include "platform/ui/tests/QtTestApp.h"
 #include "common/controls/LayoutCtrl.h"
-#include "common/controls/PaintUtility.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace layout_ctrl_test {
 
@@ -76,7 +76,7 @@ TEST_F(LayoutCtrlTest, PlacesThePanesAndTheBarBySide) {
     control->firstMinimum = c.firstMinimum;
     control->secondMinimum = c.secondMinimum;
     control->RecalcLayout();
-    EXPECT_EQ(utl::ToQRect(control->GetSplitterRect()), c.bar) << c.side;
+    EXPECT_EQ(qvl::ui::ToQRect(control->GetSplitterRect()), c.bar) << c.side;
     EXPECT_EQ(first->geometry(), c.firstPane) << c.side;
     EXPECT_EQ(second->geometry(), c.secondPane) << c.side;
   }
@@ -113,7 +113,7 @@ TEST_F(LayoutCtrlTest, DragIsLimitedAndTheNewPositionIsKept) {
   EXPECT_EQ(control->stackPosition, 394);  // centre stops at the near limit 3
   Mouse(QEvent::MouseButtonRelease, QPoint(50, -50), Qt::NoButton);
   EXPECT_FALSE(control->IsDragging());
-  EXPECT_EQ(utl::ToQRect(control->GetSplitterRect()), QRect(0, 0, 300, 6));
+  EXPECT_EQ(qvl::ui::ToQRect(control->GetSplitterRect()), QRect(0, 0, 300, 6));
 }
 
 TEST_F(LayoutCtrlTest, NearMinimumHoldsTheBarWhileDragging) {

@@ -36,6 +36,7 @@ TEST(BoardBrowserProgram, WindowsNameFindsTheProgramBesideOrInItsOwnFolder) {
       {L"Jane.exe", dir.path() / "Jane" / "Jane"},  // its own folder beside ours
       {L"Jane", bin / "Jane"},                      // not a Windows name: only resolved
       {L"/opt/none/Jane.exe", "/opt/none/Jane.exe"},
+      {L".exe", bin / ".exe"},  // no name: never the folder itself
   };
   for (const Case& c : cases) EXPECT_EQ(utl::BoardBrowserProgram(c.configured, folder), W(c.expected)) << c.configured;
   std::ofstream(bin / "QVLBrowser") << "x";
