@@ -5,7 +5,7 @@
 #include "board/engine/BaseBBS.h"
 #include "board/engine/RemoteText.h"
 #include "board/engine/ShitarabaBBS.h"
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 
 // Boards made without an address: they fetch nothing, and their line readers are the ones a
 // fetched file goes through.

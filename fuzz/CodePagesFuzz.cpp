@@ -4,7 +4,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
 #include "platform/text/WidthFold.h"
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = qvl::fuzz::Text(data, size);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "board/engine/BaseBBS.h"
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "board/engine/BBSManager.h"
 #include "board/engine/BBSSkin.h"
 #include "board/engine/BoardControl.h"
-#include "common/utl/Mlang.h"
-#include "common/utl/ThreadSkin.h"
+#include "utl/Mlang.h"
+#include "utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "player/engine/DSR.h"
 #include "player/engine/IBaseBuilder.h"
 #include "player/engine/NullVideoRenderer.h"
-#include "common/utl/SyncLog.h"
+#include "utl/SyncLog.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
 

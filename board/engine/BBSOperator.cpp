@@ -4,7 +4,7 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include "common/utl/Log.h"
+#include "utl/Log.h"
 
 namespace bbs {
 

@@ -19,8 +19,8 @@
 #include "board/engine/SyncThread.h"
 #include "board/engine/SyncValue.h"
 #include "board/engine/ThreadInfo.h"
-#include "common/utl/Logger.h"
-#include "common/utl/SystemTime.h"
+#include "utl/Logger.h"
+#include "utl/SystemTime.h"
 
 namespace bbs {
 

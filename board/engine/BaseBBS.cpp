@@ -11,8 +11,8 @@
 #include "board/engine/HttpClient.h"
 #include "board/engine/RemoteText.h"
 #include "platform/text/WidthFold.h"
-#include "common/utl/Mlang.h"
-#include "common/utl/TextUtility.h"
+#include "utl/Mlang.h"
+#include "utl/TextUtility.h"
 
 namespace bbs {
 namespace {

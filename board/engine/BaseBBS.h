@@ -11,7 +11,7 @@
 #include "board/engine/ProxySettings.h"
 #include "board/engine/ResInfo.h"
 #include "board/engine/ThreadInfo.h"
-#include "common/utl/Logger.h"
+#include "utl/Logger.h"
 
 namespace bbs {
 

@@ -9,7 +9,7 @@
 #include "board/engine/Url.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpSession.h"
-#include "common/utl/TextUtility.h"
+#include "utl/TextUtility.h"
 
 namespace network {
 namespace {

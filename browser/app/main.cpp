@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "board/views/ViewSchemeHandler.h"
+#include "views/ViewSchemeHandler.h"
 #include "browser/window/MainApp.h"
 #include "platform/text/Locale.h"
 

@@ -8,15 +8,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "board/views/ReplaceDlg.h"
-#include "board/views/ReplaceElementList.h"
-#include "board/views/SkinConfigDlg.h"
+#include "views/ReplaceDlg.h"
+#include "views/ReplaceElementList.h"
+#include "views/SkinConfigDlg.h"
 #include "browser/options/BrowserPages.h"
 #include "common/options/DetailBBSBrowserPopupDlg.h"
 #include "common/options/DetailBBSBrowserScrollDlg.h"
 #include "common/options/DetailBrowserDlg.h"
 #include "common/options/HostedWidgetPage.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/ProgramUtility.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
 

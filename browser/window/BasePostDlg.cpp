@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "browser/window/GlobalValues.h"
-#include "common/utl/PostLog.h"
+#include "utl/PostLog.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 
-#include "board/views/BrowserDlg.h"
+#include "views/BrowserDlg.h"
 #include "browser/window/GlobalValues.h"
 #include "common/controls/CustomEdit.h"
 #include "platform/ui/AppMessageEvent.h"

@@ -7,9 +7,9 @@
 #include "browser/window/ThreadListRegistry.h"
 #include "common/boardconfig/BoardViewConfig.h"
 #include "common/callbacks/BoardCallbacks.h"
-#include "common/utl/Logger.h"
-#include "common/utl/SyncLog.h"
-#include "common/utl/ThreadSkin.h"
+#include "utl/Logger.h"
+#include "utl/SyncLog.h"
+#include "utl/ThreadSkin.h"
 #include "platform/file/ProgramFolder.h"
 
 namespace gl {

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "board/views/BrowserDlg.h"
+#include "views/BrowserDlg.h"
 #include "browser/window/FrameDlg.h"
 #include "browser/window/GlobalValues.h"
 #include "browser/window/MainDlg.h"
-#include "common/utl/Mlang.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/Mlang.h"
+#include "utl/ProgramUtility.h"
 #include "common/xml/ScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/ui/ScreenRect.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/utl/ProcessManager.h"
+#include "utl/ProcessManager.h"
 #include "platform/ui/CommandDispatcher.h"
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/WindowTarget.h"

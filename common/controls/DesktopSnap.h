@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "common/utl/WindowSnap.h"
+#include "utl/WindowSnap.h"
 #include "platform/ui/X11WindowFrames.h"
 
 class QWidget;

@@ -18,8 +18,8 @@
 #include "common/controls/ListTextModel.h"
 #include "common/controls/CustomListCtrl.h"
 #include "common/controls/LayoutCtrl.h"
-#include "common/utl/LineSplit.h"
-#include "common/utl/SyncLog.h"
+#include "utl/LineSplit.h"
+#include "utl/SyncLog.h"
 
 using qvl::ui::MenuItemSpec;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/ui/CommandDispatcher.h"
-#include "common/utl/Log.h"
-#include "common/utl/TemplateList.h"
+#include "utl/Log.h"
+#include "utl/TemplateList.h"
 
 class QLabel;
 class QMenu;

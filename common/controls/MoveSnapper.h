@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "common/controls/DesktopSnap.h"
-#include "common/utl/WindowSnap.h"
+#include "utl/WindowSnap.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 
 #include "platform/ui/PlainText.h"
 #include "common/controls/TextElement.h"
-#include "common/utl/LineSplit.h"
+#include "utl/LineSplit.h"
 
 namespace layout {
 

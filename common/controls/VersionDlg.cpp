@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/PlainText.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/ProgramUtility.h"
 
 CVersionDlg::CVersionDlg(const sl::BrowserConfig& browser, const std::wstring& programName,
                          const std::wstring& programNotice, QWidget* parent)

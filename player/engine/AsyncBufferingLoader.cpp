@@ -6,7 +6,7 @@
 #include "board/engine/HttpClient.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpSession.h"
-#include "common/utl/TextUtility.h"
+#include "utl/TextUtility.h"
 
 namespace dsp {
 

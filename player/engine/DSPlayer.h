@@ -18,7 +18,7 @@
 #include "player/engine/IBaseBuilder.h"
 #include "player/engine/PeerCast.h"
 #include "player/engine/PlayerWindow.h"
-#include "common/utl/Logger.h"
+#include "utl/Logger.h"
 
 namespace dsp {
 

@@ -12,7 +12,7 @@
 #include "platform/media/SplitterFile.h"
 #include "player/engine/FLVMetadata.h"
 #include "player/engine/IFLVSplitterProp.h"
-#include "common/utl/Logger.h"
+#include "utl/Logger.h"
 
 // The player's FLV demultiplexer, behind a pull-mode source: a local file, or a live stream from
 // the memory source that it waits for, resynchronises, times on its own time line with the

@@ -16,7 +16,7 @@
 #include "player/engine/IFLVSplitterProp.h"
 #include "player/engine/PlayerWindow.h"
 #include "player/settings/FLVSplitterSettings.h"
-#include "common/utl/Logger.h"
+#include "utl/Logger.h"
 
 namespace dsp {
 

@@ -14,7 +14,7 @@
 #include "player/engine/GraphManager.h"
 #include "player/engine/PlayerWindow.h"
 #include "player/engine/StatusHolder.h"
-#include "common/utl/Logger.h"
+#include "utl/Logger.h"
 
 namespace dsp {
 

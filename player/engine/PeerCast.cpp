@@ -14,7 +14,7 @@
 #include "board/engine/ProxySettings.h"
 #include "player/engine/MediaTimer.h"
 #include "common/xml/XmlParser.h"
-#include "common/utl/TextUtility.h"
+#include "utl/TextUtility.h"
 
 namespace network {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/asf/Status.h"
 #include "platform/http/HttpSession.h"
 #include "platform/media/EventCodes.h"
-#include "common/utl/TextUtility.h"
+#include "utl/TextUtility.h"
 
 namespace dsp {
 

@@ -1,6 +1,6 @@
 #include "player/options/DetailBBSBrowserDlg.h"
 
-#include "board/views/SkinConfigDlg.h"
+#include "views/SkinConfigDlg.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "player/options/DetailBBSCommonDlg.h"
 
-#include "board/views/ReplaceDlg.h"
+#include "views/ReplaceDlg.h"
 
 namespace {
 

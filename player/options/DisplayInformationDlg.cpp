@@ -1,6 +1,6 @@
 #include "player/options/DisplayInformationDlg.h"
 
-#include "board/views/ReplaceDlg.h"
+#include "views/ReplaceDlg.h"
 
 CDisplayInformationDlg::CDisplayInformationDlg(OptionPageState* state, sl::InformationConfig* config)
     : CTabHolderDlg(kTemplateId), general(state, config) {

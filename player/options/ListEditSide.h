@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "board/views/TemplateListCtrl.h"
+#include "views/TemplateListCtrl.h"
 
 class QGridLayout;
 class QPushButton;

@@ -38,7 +38,7 @@
 #include "player/options/DisplayResDlg.h"
 #include "player/options/DisplaySeekDlg.h"
 #include "player/options/DisplayStatusDlg.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/ProgramUtility.h"
 
 namespace {
 

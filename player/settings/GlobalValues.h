@@ -11,9 +11,9 @@
 #include "player/engine/DSPlayer.h"
 #include "player/engine/PeerCastManager.h"
 #include "player/settings/PlayerConfig.h"
-#include "common/utl/Logger.h"
-#include "common/utl/SyncLog.h"
-#include "common/utl/ThreadSkin.h"
+#include "utl/Logger.h"
+#include "utl/SyncLog.h"
+#include "utl/ThreadSkin.h"
 
 namespace gl {
 

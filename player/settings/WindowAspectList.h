@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "player/settings/WindowAspect.h"
-#include "common/utl/TemplateList.h"
+#include "utl/TemplateList.h"
 
 namespace utl {
 

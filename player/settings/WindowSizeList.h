@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "player/settings/WindowSize.h"
-#include "common/utl/TemplateList.h"
+#include "utl/TemplateList.h"
 
 namespace utl {
 

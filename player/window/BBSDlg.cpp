@@ -13,7 +13,7 @@
 #include "board/engine/CallbackIds.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/PlainText.h"
-#include "common/utl/PostLog.h"
+#include "utl/PostLog.h"
 #include "player/window/BarFont.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "platform/ui/AppMessageEvent.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/ProgramUtility.h"
 #include "player/window/MainDlg.h"
 
 CFrameDlg::CFrameDlg(QWidget* parent) : QWidget(parent) {

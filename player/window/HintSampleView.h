@@ -3,7 +3,7 @@
 #include <string>
 
 #include "player/settings/HintConfig.h"
-#include "common/utl/DateTimeText.h"
+#include "utl/DateTimeText.h"
 #include "player/window/SampleView.h"
 
 // The seek hint's preview on the hint page: the box over the patterned background, with the

@@ -14,10 +14,10 @@
 #include "player/settings/Gesture.h"
 #include "player/settings/WindowSize.h"
 #include "player/settings/WindowZoom.h"
-#include "common/utl/ProcessManager.h"
+#include "utl/ProcessManager.h"
 #include "common/controls/DesktopSnap.h"
 #include "common/controls/MoveSnapper.h"
-#include "common/utl/WindowSnap.h"
+#include "utl/WindowSnap.h"
 #include "player/window/PlayerEngine.h"
 #include "player/window/StatusValues.h"
 

@@ -16,7 +16,7 @@
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
 #include "player/settings/GlobalValues.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/ProgramUtility.h"
 #include "player/window/WindowFrame.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FilterPageDlg.h"

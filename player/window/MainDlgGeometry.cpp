@@ -6,7 +6,7 @@
 
 #include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/ProgramUtility.h"
 #include "platform/ui/ScreenRect.h"
 #include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"

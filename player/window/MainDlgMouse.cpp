@@ -15,7 +15,7 @@
 #include "platform/ui/ScreenRect.h"
 #include "common/controls/LayoutCtrl.h"
 #include "player/settings/GlobalValues.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/ProgramUtility.h"
 #include "player/window/BBSDlg.h"
 #include "player/window/BoxDlg.h"
 #include "player/window/FrameDlg.h"

@@ -4,7 +4,7 @@
 
 #include "common/controls/GridLayout.h"
 #include "player/settings/ResConfig.h"
-#include "common/utl/DateTimeText.h"
+#include "utl/DateTimeText.h"
 #include "player/window/ResLayout.h"
 #include "player/window/SampleView.h"
 

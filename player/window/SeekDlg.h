@@ -11,7 +11,7 @@
 #include "player/settings/HintConfig.h"
 #include "player/settings/PlayerConfig.h"
 #include "player/settings/SeekConfig.h"
-#include "common/utl/DateTimeText.h"
+#include "utl/DateTimeText.h"
 #include "player/window/HintDlg.h"
 #include "player/window/PlayerAccess.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "player/settings/SeekConfig.h"
-#include "common/utl/DateTimeText.h"
+#include "utl/DateTimeText.h"
 #include "player/window/SampleView.h"
 
 // The seek bar's preview on the seek-bar page.

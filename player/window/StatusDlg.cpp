@@ -10,7 +10,7 @@
 #include <QPainter>
 
 #include "platform/ui/PlainText.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/ProgramUtility.h"
 #include "player/window/BarFont.h"
 #include "player/window/Drawing.h"
 

@@ -9,7 +9,7 @@
 #include <QPainter>
 
 #include "platform/ui/PlainText.h"
-#include "common/utl/DateTimeText.h"
+#include "utl/DateTimeText.h"
 #include "player/window/Drawing.h"
 
 namespace {

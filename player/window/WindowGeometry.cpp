@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/utl/DateTimeText.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/DateTimeText.h"
+#include "utl/ProgramUtility.h"
 
 namespace window_geometry {
 

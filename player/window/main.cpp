@@ -12,14 +12,14 @@
 #include <csignal>
 #include <memory>
 
-#include "board/views/ViewSchemeHandler.h"
+#include "views/ViewSchemeHandler.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/system/KeepAwake.h"
 #include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
-#include "common/utl/Mlang.h"
-#include "common/utl/ProgramUtility.h"
+#include "utl/Mlang.h"
+#include "utl/ProgramUtility.h"
 #include "player/window/DesktopWiring.h"
 #include "player/window/MainDlg.h"
 #include "player/window/OptionsWiring.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 
 namespace qvl::testing {
 

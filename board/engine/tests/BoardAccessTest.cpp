@@ -4,8 +4,8 @@
 #include "board/engine/BaseBBS.h"
 #include "board/engine/HttpClient.h"
 #include "board/engine/ShitarabaBBS.h"
-#include "common/utl/Mlang.h"
-#include "common/utl/SyncLog.h"
+#include "utl/Mlang.h"
+#include "utl/SyncLog.h"
 #include "testing/board/BoardServer.h"
 
 namespace {

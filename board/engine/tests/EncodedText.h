@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 
 // Board text in the code pages the servers send.
 inline std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }

@@ -2,7 +2,7 @@
 
 #include "board/engine/tests/EncodedText.h"
 #include "board/engine/BBSManager.h"
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 #include "testing/board/BoardServer.h"
 
 namespace manager_test {

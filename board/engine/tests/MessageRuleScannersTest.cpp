@@ -45,7 +45,7 @@ TEST(MessageRuleScanners, TheShippedRulesAreAllKnown) {
   int known = 0;
   for (const utl::ReplaceElement& r : bbs::BoardControl::DefaultMessageRules()) {
     std::wstring text;
-    if (r.enable) EXPECT_TRUE(bbs::ApplyKnownMessageRule(r.regex, r.format, r.icase, text)) << r.desc;
+    if (r.enable) { EXPECT_TRUE(bbs::ApplyKnownMessageRule(r.regex, r.format, r.icase, text)) << r.desc; }
     known += bbs::ApplyKnownMessageRule(r.regex, r.format, r.icase, text);
   }
   EXPECT_EQ(known, 6);

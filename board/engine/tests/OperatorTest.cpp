@@ -9,8 +9,8 @@
 #include "board/engine/tests/EncodedText.h"
 #include "board/engine/BBSOperator.h"
 #include "board/engine/BBSSkin.h"
-#include "common/utl/Mlang.h"
-#include "common/utl/ThreadSkin.h"
+#include "utl/Mlang.h"
+#include "utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
 #include "testing/board/PostDesk.h"
 

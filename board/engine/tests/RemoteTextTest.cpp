@@ -4,7 +4,7 @@
 #include "board/engine/BaseBBS.h"
 #include "board/engine/RemoteText.h"
 #include "board/engine/ShitarabaBBS.h"
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 #include "testing/board/BoardServer.h"
 
 namespace remote_text_test {

@@ -12,8 +12,8 @@
 #include "board/engine/BBSSkin.h"
 #include "board/engine/SkinConfig.h"
 #include "board/engine/tests/EncodedText.h"
-#include "common/utl/TextUtility.h"
-#include "common/utl/ThreadSkin.h"
+#include "utl/TextUtility.h"
+#include "utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
 
 namespace skin_expand_reference_test {

@@ -10,8 +10,8 @@
 
 #include "board/engine/BBSSkin.h"
 #include "board/engine/SkinConfig.h"
-#include "common/utl/TextUtility.h"
-#include "common/utl/ThreadSkin.h"
+#include "utl/TextUtility.h"
+#include "utl/ThreadSkin.h"
 
 namespace skin_test {
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "board/views/ViewSchemeHandler.h"
+#include "views/ViewSchemeHandler.h"
 #include "browser/options/BrowserPages.h"
 #include "browser/options/OptionDlg.h"
 #include "testing/main/TempDir.h"

@@ -16,9 +16,9 @@
 #include <memory>
 #include <sstream>
 
-#include "board/views/BrowserDlg.h"
-#include "board/views/ExtractDlg.h"
-#include "board/views/tests/ViewTestApp.h"
+#include "views/BrowserDlg.h"
+#include "views/ExtractDlg.h"
+#include "views/tests/ViewTestApp.h"
 #include "browser/settings/BoardBrowserConfig.h"
 #include "browser/window/BasePostDlg.h"
 #include "browser/window/CustomToolBar.h"
@@ -35,7 +35,7 @@
 #include "platform/ui/WindowTarget.h"
 #include "common/controls/CustomEdit.h"
 #include "common/controls/LayoutCtrl.h"
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 #include "platform/ui/PlainText.h"
 #include "testing/board/BoardServer.h"
 #include "testing/board/PostDesk.h"
@@ -214,7 +214,7 @@ TEST_F(BrowserWindow, MarkupInTitlesStaysLiteralText) {
   EXPECT_EQ(main->windowTitle(), qvl::ui::ToQString(L"【<b>太字</b>】 " + thread + L" - QVLBrowser"));
   const auto labels = main->findChildren<QLabel*>();
   for (const QLabel* label : labels)
-    if (label->text().contains(QStringLiteral("<b>"))) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    if (label->text().contains(QStringLiteral("<b>"))) { EXPECT_EQ(label->textFormat(), Qt::PlainText); }
   main->OnCommand(CMainDlg::ID_REPLY);
   ASSERT_NE(main->ReplyWindow(), nullptr);
   EXPECT_TRUE(main->ReplyWindow()->windowTitle().contains(QStringLiteral("【<b>太字</b>】")));

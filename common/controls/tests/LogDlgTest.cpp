@@ -16,7 +16,7 @@
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
 #include "common/controls/CustomListCtrl.h"
-#include "common/utl/Logger.h"
+#include "utl/Logger.h"
 
 namespace log_dlg_test {
 

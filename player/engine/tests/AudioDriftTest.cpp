@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/utl/SyncLog.h"
+#include "utl/SyncLog.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/SoundOutput.h"

@@ -7,7 +7,7 @@
 
 #include "player/engine/DSPlayer.h"
 #include "player/engine/tests/EngineFixture.h"
-#include "common/utl/SyncLog.h"
+#include "utl/SyncLog.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
 

@@ -8,7 +8,7 @@
 #include "player/engine/DSPlayer.h"
 #include "player/engine/IBaseAudioRenderer.h"
 #include "player/engine/tests/EngineFixture.h"
-#include "common/utl/SyncLog.h"
+#include "utl/SyncLog.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 

@@ -14,7 +14,7 @@
 #include "player/engine/DSR.h"
 #include "player/engine/NullVideoRenderer.h"
 #include "player/engine/PlayerWindow.h"
-#include "common/utl/SyncLog.h"
+#include "utl/SyncLog.h"
 #include "platform/text/Utf8.h"
 #include <iostream>
 

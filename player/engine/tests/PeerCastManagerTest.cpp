@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "player/engine/PeerCastManager.h"
-#include "common/utl/TextUtility.h"
+#include "utl/TextUtility.h"
 #include "testing/http/RawHttpServer.h"
 #include "testing/peercast/StandInNode.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "player/engine/PeerCast.h"
-#include "common/utl/TextUtility.h"
+#include "utl/TextUtility.h"
 #include "testing/http/RawHttpServer.h"
 #include "testing/peercast/StandInNode.h"
 

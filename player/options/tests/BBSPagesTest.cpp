@@ -4,8 +4,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "board/views/ReplaceDlg.h"
-#include "board/views/SkinConfigDlg.h"
+#include "views/ReplaceDlg.h"
+#include "views/SkinConfigDlg.h"
 #include "player/options/DetailBBSBarDlg.h"
 #include "player/options/DetailBBSBrowserDlg.h"
 #include "player/options/DetailBBSCommonDlg.h"

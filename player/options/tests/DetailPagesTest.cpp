@@ -16,7 +16,7 @@
 #include "player/options/DetailStartDlg.h"
 #include "player/options/DetailTypeDlg.h"
 #include "player/options/DisplayInformationDlg.h"
-#include "board/views/ReplaceDlg.h"
+#include "views/ReplaceDlg.h"
 #include "player/options/DisplayDatetimeDlg.h"
 #include "player/options/tests/PageTestUtil.h"
 #include "player/settings/PlayerConfig.h"

@@ -19,12 +19,12 @@
 #include <functional>
 #include <string>
 
-#include "board/views/BrowserDlg.h"
-#include "board/views/SearchDlg.h"
-#include "board/views/ThreadDlg.h"
-#include "board/views/ViewSchemeHandler.h"
+#include "views/BrowserDlg.h"
+#include "views/SearchDlg.h"
+#include "views/ThreadDlg.h"
+#include "views/ViewSchemeHandler.h"
 #include "common/controls/LayoutCtrl.h"
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 #include "player/engine/PeerCastManager.h"
 #include "player/settings/GlobalValues.h"
 #include "player/window/BBSDlg.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "common/utl/Mlang.h"
+#include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/main/TempDir.h"

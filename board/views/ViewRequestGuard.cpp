@@ -1,9 +1,0 @@
-#include "board/views/ViewRequestGuard.h"
-
-#include "board/views/ViewSchemeHandler.h"
-
-void ViewRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
-  if (info.requestUrl().scheme() == QLatin1String(ViewSchemeHandler::kScheme)) return;
-  ++blocked_;
-  info.block(true);
-}

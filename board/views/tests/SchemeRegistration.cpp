@@ -1,4 +1,0 @@
-#include "board/views/ViewSchemeHandler.h"
-
-// Before main, so our scheme exists whichever test makes the application object first.
-static const bool registered = (ViewSchemeHandler::RegisterScheme(), true);

@@ -1,7 +1,0 @@
-#include "common/utl/Logger.h"
-
-namespace utl {
-
-Logger::~Logger() = default;
-
-}  // namespace utl

@@ -1,0 +1,7 @@
+#include "utl/Logger.h"
+
+namespace utl {
+
+Logger::~Logger() = default;
+
+}  // namespace utl

@@ -1,0 +1,50 @@
+#include "utl/Mlang.h"
+
+#include <string_view>
+
+#include "platform/text/CodePage.h"
+
+Mlang& Mlang::GetInstance() {
+  static Mlang instance;
+  return instance;
+}
+
+Mlang::~Mlang() = default;
+
+std::wstring Mlang::ToWide(const char* bytes, std::size_t count, int codePage) const {
+  std::wstring out;
+  if (count == 0 || bytes == nullptr) return out;
+  try {
+    if (!qvl::text::DecodeCodePage(codePage, std::string_view(bytes, count), out)) return {};
+  } catch (...) {
+    return {};
+  }
+  // A zero byte must not cut the text or leak a NUL into HTML.
+  for (auto& c : out) {
+    if (c == L'\0') c = L'\uFFFD';
+  }
+  return out;
+}
+
+std::wstring Mlang::ToWide(const std::vector<char>& bytes, int codePage) const {
+  return ToWide(bytes.data(), bytes.size(), codePage);
+}
+
+std::wstring Mlang::ToWide(const std::string& bytes, int codePage) const {
+  return ToWide(bytes.data(), bytes.size(), codePage);
+}
+
+std::string Mlang::FromWide(const wchar_t* text, std::size_t count, int codePage) const {
+  std::string out;
+  if (count == 0 || text == nullptr) return out;
+  try {
+    if (!qvl::text::EncodeCodePage(codePage, std::wstring_view(text, count), out)) return {};
+  } catch (...) {
+    return {};
+  }
+  return out;
+}
+
+std::string Mlang::FromWide(const std::wstring& text, int codePage) const {
+  return FromWide(text.data(), text.size(), codePage);
+}

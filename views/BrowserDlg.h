@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/engine/ResInfo.h"
+#include "views/CustomDHtmlDialog.h"
+
+class CPopupBrowserDlg;
+class QMenu;
+
+// The thread view: the operator's current thread through the thread skin, written in chunks
+// on a zero-delay timer, appended to (never rebuilt) when new responses arrive, keeping the
+// reader's place or the bottom, with new marks, ID counters, link colours and auto-scroll.
+// Links, hovers, the context menu shared by all views, and keys are handled here too.
+class CBrowserDlg : public CCustomDHtmlDialog {
+public:
+  static constexpr int kChunkTimer = 0;
+  static constexpr int kScrollTimer = 1;
+  // Context-menu answers, as the browser control took them.
+  static constexpr int kMenuHandled = 0;
+  static constexpr int kMenuDefault = 1;
+  enum SubMenu { kMenuThread = 0, kMenuExtract = 1, kMenuPopup = 2 };
+
+  explicit CBrowserDlg(QWidget* parent = nullptr);
+  ~CBrowserDlg() override;
+
+  // The owner's rendering-progress signal (the number of responses, 0 when done).
+  std::function<void(int)> progress = [](int) {};
+
+  // Loads the skin header as the first document.
+  void Init();
+  void OnResUpdated();
+  bool RenderChunk(int count);
+  void StartAutoScroll(bool newAppended);
+  // Auto-scroll as the F5 key starts it.
+  void StartScrollTimer();
+  // To the top of the document, as the program's own scroll (auto-scroll keeps running).
+  bool ScrollToTop();
+  void ClearNewMarks(const std::wstring& mark);
+  bool GetProgressText(std::wstring& text) const;
+
+  int Rendered() const { return static_cast<int>(rendered); }
+  bool DocumentReady() const { return documentReady; }
+  bool AutoScrolling() const { return autoScrolling; }
+  bool ChunkTimerActive() const { return chunkTimer_.isActive(); }
+  bool ScrollTimerActive() const { return scrollTimer_.isActive(); }
+  const std::vector<bbs::ResInfo>& Responses() const { return responses; }
+  CPopupBrowserDlg& Popup() { return *popup; }
+  // One tick of the timers, as QTimer would run it (tests step them without waiting).
+  void OnTimer(int id);
+
+  // The context menu of every view. S_OK-like kMenuHandled, or kMenuDefault for the browser's own.
+  static int RunContextMenu(CCustomDHtmlDialog& view, int menuKind, const QPoint& point, const Link* element,
+                            int subMenu, bool anchorsAllowed, const std::wstring& pageUrl);
+  static std::wstring TakeMenuText();
+  static void SetMenuText(const std::wstring& text);
+  // Opens a plain link's address outward (absolute http/https only).
+  static void OpenPlainLink(const Link& link);
+
+  // Scroll position handling exposed for the owner's splitter moves.
+  void OnDocumentScroll() override;
+
+protected:
+  void OnDocumentComplete() override;
+  void OnLinkClick(const Link& link) override;
+  void OnLinkMouseOver(const Link& link) override;
+  void ShowContextMenu(int kind, const QPoint& globalPos, const Link& link) override;
+  void OnBrowserMouseMove(const QPoint& globalPos, Qt::MouseButtons buttons) override;
+  void OnBrowserMouseLeave() override;
+  bool TranslateAccelerator(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+
+  std::unique_ptr<CPopupBrowserDlg> popup;
+  bool headerLoaded = false;
+  bool documentReady = false;
+  bool updatePending = false;
+  bool lastFullReload = true;
+  std::wstring threadUrl;
+  bool sameThread = false;
+  bool autoScrolling = false;
+  bool renderFirst = false;
+  std::size_t rendered = 0;
+  qint64 renderStart = 0;
+  std::vector<bbs::ResInfo> responses;
+  QTimer chunkTimer_;
+  QTimer scrollTimer_;
+};

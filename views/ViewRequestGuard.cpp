@@ -1,0 +1,9 @@
+#include "views/ViewRequestGuard.h"
+
+#include "views/ViewSchemeHandler.h"
+
+void ViewRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
+  if (info.requestUrl().scheme() == QLatin1String(ViewSchemeHandler::kScheme)) return;
+  ++blocked_;
+  info.block(true);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "views/CustomDHtmlDialog.h"
+#include "views/ViewSchemeHandler.h"
+
+// The application object of the view tests: our scheme registered and GL contexts shared
+// before it exists, as the web engine needs; offscreen unless a platform is set.
+inline QApplication& ViewTestApp() {
+  static int argc = 1;
+  static char name[] = "qvl-view-test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ViewSchemeHandler::RegisterScheme();
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+// Runs the event loop until done() holds or the bound passes; whether it held.
+inline bool WaitUntil(const std::function<bool()>& done, int boundMs = 15000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > boundMs) return false;
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+// Our script's answer on the view's current document.
+inline QVariant Eval(CCustomDHtmlDialog& view, const QString& script) {
+  QVariant result;
+  bool done = false;
+  view.RunScript(script, [&](const QVariant& v) {
+    result = v;
+    done = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return done; }));
+  return result;
+}
