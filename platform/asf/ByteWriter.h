@@ -21,7 +21,7 @@ public:
   void U64(std::uint64_t v);
   void WriteGuid(const Guid& g) { out_.insert(out_.end(), g.bytes.begin(), g.bytes.end()); }
   void Bytes(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
-  void Zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
+  void Zeros(std::size_t n) { out_.resize(out_.size() + n); }
   // UTF-16LE code units, with a trailing NUL when withNul.
   void Utf16(const std::u16string& s, bool withNul);
   std::size_t Size() const { return out_.size(); }

@@ -4,7 +4,7 @@
 
 namespace dsp {
 
-bool OnlineBuilder::build(const PlayerWindow& window, unsigned message, const std::wstring& address) {
+bool OnlineBuilder::build(const PlayerWindow& window, unsigned, const std::wstring& address) {
   ChannelConnectSettings connect;
   DecoderConfig decoders;
   bool dxva2 = true;

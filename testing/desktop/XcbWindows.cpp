@@ -34,7 +34,7 @@ void XcbWindows::Set32(xcb_window_t window, const char* property, xcb_atom_t typ
 
 xcb_atom_t XcbWindows::Atom(const char* name) {
   auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
   std::free(reply);
   return atom;
 }

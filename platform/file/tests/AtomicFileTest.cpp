@@ -20,7 +20,6 @@ class AtomicFileTest : public ::testing::Test {
   const fs::path& dir_ = temp_.path();
 };
 
-}  // namespace
 
 TEST_F(AtomicFileTest, ReplacesContentAndLeavesNoTemporaryFile) {
   fs::path file = dir_ / "Quorvel.xml";
@@ -77,3 +76,5 @@ TEST_F(AtomicFileTest, ReadWholeFileRefusesMissingAndOversizedFiles) {
   EXPECT_FALSE(ReadWholeFile(file, 99).has_value());
   EXPECT_EQ(ReadWholeFile(file, 100).value().size(), 100u);
 }
+
+}  // namespace

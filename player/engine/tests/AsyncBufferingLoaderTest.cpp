@@ -51,7 +51,7 @@ TEST(AsyncBufferingLoader, ReadersThatFallBehindHoldTheDownloadBackWithoutLosing
   std::vector<std::uint8_t> chunk(1 << 20);
   while (got.size() < body.size()) {
     const auto position = static_cast<std::int64_t>(got.size());
-    if (loader.getTotal() <= position) ASSERT_TRUE(loader.waitFor(position + 1));
+    if (loader.getTotal() <= position) { ASSERT_TRUE(loader.waitFor(position + 1)); }
     const std::size_t n = loader.read(chunk.data(), position, chunk.size());
     got.insert(got.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
   }

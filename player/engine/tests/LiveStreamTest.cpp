@@ -45,7 +45,7 @@ void ExpectSuffixOfProbe(const std::vector<Delivered>& got, const std::vector<Pr
   ASSERT_FALSE(got.empty());
   ASSERT_LE(got.size(), want.size());
   const std::size_t first = want.size() - got.size();
-  if (mustStartAtKey) EXPECT_TRUE(want[first].key);
+  if (mustStartAtKey) { EXPECT_TRUE(want[first].key); }
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].length, want[first + i].size) << i;
     EXPECT_EQ(got[i].sync, want[first + i].key) << i;

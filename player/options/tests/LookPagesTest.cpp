@@ -65,7 +65,7 @@ void CheckLookPage(sl::PlayerConfig& live, int row, Record sl::DisplayConfig::*f
   EXPECT_EQ(page.config.marginY, 9);
   EXPECT_EQ(page.PreviewCopy().marginY, 9);
   if constexpr (requires { page.SampleView()->BarHeight(); }) {
-    if (barHeight) EXPECT_EQ(page.SampleView()->BarHeight(), page.SampleView()->GetTextHeight() + 18);
+    if (barHeight) { EXPECT_EQ(page.SampleView()->BarHeight(), page.SampleView()->GetTextHeight() + 18); }
   }
   // A colour: the button's dialog answers, the copy and the preview follow.
   CColorButton::SetChooser([](qvl::COLORREF, QWidget*) { return std::optional<qvl::COLORREF>(0x00FF00); });

@@ -191,7 +191,6 @@ TEST_F(BlockListTest, EachCallerGetsTheHostOfItsOwnDecision) {
   EXPECT_EQ(resolver_->reverseLookups, 2);
 }
 
-}  // namespace
 
 TEST(BlockListEditing, OperationsKeepOrderAndRefuseIndicesOutOfRange) {
   BlockList list;
@@ -249,3 +248,5 @@ TEST_F(BlockListTest, EditedPatternsDecideAtOnce) {
   list_.SetHost(0, L"good");
   EXPECT_FALSE(list_.IsBlocked(BlockAction::Download, L"ch", L"198.51.100.4:7144"));
 }
+
+}  // namespace

@@ -73,7 +73,6 @@ class CustomListTest : public ::testing::Test {
   ProbeList list;
 };
 
-}  // namespace
 
 TEST(ListLook, SettersClampOutOfRangeValues) {
   QtTestApp();
@@ -460,3 +459,5 @@ TEST_F(CustomListTest, HeaderCanBeHiddenAndItsColumnsDragged) {
   list.header()->moveSection(1, 0);  // what a drag of the header does
   EXPECT_EQ(list.GetColumnOrderArray(), (std::vector<int>{1, 0}));
 }
+
+}  // namespace

@@ -90,7 +90,6 @@ class DownloadListTest : public ::testing::Test {
   CDownloadListCtrl* list;
 };
 
-}  // namespace
 
 TEST_F(DownloadListTest, RowColourFollowsTheDownloadState) {
   std::vector<std::wstring> copies;
@@ -283,7 +282,6 @@ TEST(PreviewList, RowsFollowTheColourTable) {
   EXPECT_EQ(text.size(), 39u);
 }
 
-namespace {
 
 class ChannelListTest : public ::testing::Test {
  protected:
@@ -332,7 +330,6 @@ class ChannelListTest : public ::testing::Test {
   ColumnFormatList formats;
 };
 
-}  // namespace
 
 TEST_F(ChannelListTest, RowsMapThroughTheViewAndTakeFilterOrYellowPageColours) {
   CChannelListCtrl list(channels, formats);
@@ -491,3 +488,5 @@ TEST(ChannelListTemplates, EveryBuiltInTemplatePaintsARealChannel) {
     EXPECT_EQ(all.find(L"$0"), std::wstring::npos);  // nothing left unexpanded
   }
 }
+
+}  // namespace

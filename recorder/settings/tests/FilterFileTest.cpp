@@ -25,7 +25,6 @@ class FilterFileTest : public ::testing::Test {
   qvl::testing::TempDir dir_;
 };
 
-}  // namespace
 
 TEST_F(FilterFileTest, AnItemWithOnlyANameGetsTheItemDefaults) {
   auto s = Load("<root version=\"99\"><item name=\"n\"/><item/></root>");
@@ -102,3 +101,5 @@ TEST_F(FilterFileTest, BadValuesFallBackOneByOne) {
   EXPECT_EQ(item.timeMin, 0);
   EXPECT_EQ(item.timeMax, 90);
 }
+
+}  // namespace

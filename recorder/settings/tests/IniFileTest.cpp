@@ -27,7 +27,6 @@ class IniFileTest : public ::testing::Test {
   const fs::path& dir_ = temp_.path();
 };
 
-}  // namespace
 
 TEST_F(IniFileTest, LinesAndSections) {
   CIniFile ini = Load(
@@ -138,3 +137,5 @@ TEST_F(IniFileTest, AnsiLinesLongerThan2047CharactersArriveInPieces) {
   EXPECT_EQ(lines[2].size(), 5000u - 2 * 2047u);
   EXPECT_EQ(lines[3], L"b");
 }
+
+}  // namespace

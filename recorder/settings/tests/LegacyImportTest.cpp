@@ -86,7 +86,6 @@ class LegacyImportTest : public ::testing::Test {
   qvl::testing::TempDir dir_;
 };
 
-}  // namespace
 
 TEST_F(LegacyImportTest, MissingKeysTakeTheOlderFilesDefaults) {
   auto s = Import("");  // an empty Quorvel.ini, no other file
@@ -829,3 +828,5 @@ TEST_F(LegacyImportTest, ImportedSettingsSurviveSaveAndLoad) {
   EXPECT_EQ(read("Visual.xml"), files[2]);
   EXPECT_EQ(read("Search.txt"), files[3]);
 }
+
+}  // namespace

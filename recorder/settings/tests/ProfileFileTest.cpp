@@ -28,7 +28,6 @@ class ProfileFileTest : public ::testing::Test {
   qvl::testing::TempDir dir_;
 };
 
-}  // namespace
 
 TEST_F(ProfileFileTest, FirstStartWithoutFilesGivesEveryDefault) {
   RecorderSettings s(Environment(dir_.path()));
@@ -259,3 +258,5 @@ TEST_F(ProfileFileTest, StoreViewsReadTheCurrentValues) {
   EXPECT_EQ(options.extra, 508117235);
   EXPECT_EQ(options.downloadDivideByteCount, 4000);
 }
+
+}  // namespace

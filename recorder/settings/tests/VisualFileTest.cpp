@@ -35,7 +35,6 @@ std::vector<std::wstring> Titles(const ColumnFormatList& list) {
   return titles;
 }
 
-}  // namespace
 
 TEST_F(VisualFileTest, MissingFileGivesTheDefaultTablesAndLook) {
   RecorderSettings s(Environment(dir_.path()));
@@ -280,3 +279,5 @@ TEST(ColumnFormatAppendsTest, CopiesAreDeepAndPositionsChecked) {
   EXPECT_EQ(column.AddLine(LineFormat()), 1);
   EXPECT_EQ(column.GetLineCount(), 3);
 }
+
+}  // namespace

@@ -193,7 +193,6 @@ private:
   std::filesystem::path folder_, helper_, out_;
 };
 
-}  // namespace
 
 TEST(ChannelDetails, OneLineAndMultiLineForms) {
   struct Case {
@@ -759,3 +758,5 @@ TEST_F(ChannelDlgTest, StopAllMenuStartsTheStopOfIdleRelays) {
   app.JoinWorkers();
   EXPECT_GE(node.Log().CountPath("/admin"), 1u);
 }
+
+}  // namespace

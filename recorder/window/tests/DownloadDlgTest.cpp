@@ -181,7 +181,6 @@ std::vector<std::wstring> Arguments(const ChannelLaunch& l) {
       .value_or(std::vector<std::wstring>{L"(none)"});
 }
 
-}  // namespace
 
 TEST(DownloadCellText, FormatsOfTheColumns) {
   using namespace qvl::downloads;
@@ -668,3 +667,5 @@ TEST_F(DownloadDlgTest, ColumnsFromTheHeaderMenu) {
   EXPECT_EQ(app.settings.listDownloadWidth[0], 123);
   EXPECT_EQ(app.settings.listDownloadOrder.size(), 20u);
 }
+
+}  // namespace

@@ -58,7 +58,6 @@ protected:
   std::filesystem::path folder_, helper_, out_;
 };
 
-}  // namespace
 
 TEST_F(Launch, StartProgramInFolderPassesArgumentsUnchanged) {
   ASSERT_TRUE(StartProgramInFolder(Helper(), {L"-kill", L"a b", L"\"q\"", L"日本"}));
@@ -198,3 +197,5 @@ TEST(LaunchRules, OnlyAbsoluteHttpUrlsAreHandedOn) {
   EXPECT_TRUE(IsHttpUrl(L"HTTP://Example.org"));
   EXPECT_TRUE(IsHttpUrl(L"http://127.0.0.1:7144/pls/ABC?tip=1.2.3.4:7144"));
 }
+
+}  // namespace

@@ -51,7 +51,6 @@ protected:
   int saves = 0;
 };
 
-}  // namespace
 
 TEST(TrayRule, CloseButtonTable) {
   using R = CMainDlg::CloseRule;
@@ -292,3 +291,5 @@ TEST_F(MainDlgTest, EndConditionWithCountdownCancelledGoesOnRunning) {
   EXPECT_EQ(app.shutdownRequested, 1);
   EXPECT_TRUE(dialog.Ended());
 }
+
+}  // namespace

@@ -71,7 +71,6 @@ protected:
   int profileSaves = 0;
 };
 
-}  // namespace
 
 TEST_F(MainMenuTest, MenuHoldsEveryCommandWithoutTheDebuggingEntries) {
   auto dialog = Window();
@@ -435,3 +434,5 @@ TEST_F(MainMenuTest, MiddlePressOnAChannelRowSelectsItAndRunsTheCommand) {
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{1});
   dialog->SetLists(nullptr, nullptr, nullptr);
 }
+
+}  // namespace

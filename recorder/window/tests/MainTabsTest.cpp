@@ -50,7 +50,6 @@ protected:
   std::vector<std::pair<int, int>> shown;
 };
 
-}  // namespace
 
 TEST(ReorderTabCtrl, LogicalIndicesFollowTheOrderVector) {
   QtTestApp();
@@ -472,3 +471,5 @@ TEST_F(MainTabsTest, RefreshDoneRunsTheVisiblePagesHandler) {
   EXPECT_EQ(download, 2);
   EXPECT_EQ(channel, 1);
 }
+
+}  // namespace

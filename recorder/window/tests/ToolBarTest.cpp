@@ -57,7 +57,6 @@ protected:
   CMainApp app;
 };
 
-}  // namespace
 
 TEST_F(ToolBarTest, SixButtonsWithTheirTooltipsAndMenus) {
   auto dialog = Window();
@@ -220,3 +219,5 @@ TEST_F(ToolBarTest, ChevronOffersTheMenusOfHiddenButtons) {
   ASSERT_EQ(menu->actions().size(), 6);
   EXPECT_EQ(Ids(*menu->actions()[0]->menu()).front(), kCmdRefresh);
 }
+
+}  // namespace
