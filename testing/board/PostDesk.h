@@ -20,6 +20,7 @@ public:
     Angel,           // the refusal phrase in the title
     NoMarker,        // a page with neither marker
     ServerError,     // 500 with an ordinary page
+    ConfirmOnce,     // the cookie confirmation (two Set-Cookie) until a post brings both back
   };
 
   // codePage 932 or 51932; referer the thread address a post must come from.
