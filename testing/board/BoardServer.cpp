@@ -120,11 +120,16 @@ void BoardServer::Answer(const LoggedRequest& request, RawHttpServer::Connection
 }
 
 std::string BoardServer::Serve(const LoggedRequest& request) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   const Options options = options_;
   if (options.failStatus != 0) return Reply(options.failStatus, Reason(options.failStatus), "");
   const std::string path = request.Path();
-  if (const auto h = handlers_.find(path); h != handlers_.end()) return h->second(request);
+  if (const auto h = handlers_.find(path); h != handlers_.end()) {
+    // Outside the lock: a handler may take its time (a held post) while files are served.
+    const Handler handler = h->second;
+    lock.unlock();
+    return handler(request);
+  }
   if (const auto f = files_.find(path); f != files_.end()) {
     if (EndsWith(path, ".dat") && options.datReply != DatReply::Data) return ServeMisbehaving(options);
     return ServeFile(request, f->second, EndsWith(path, ".dat"), options);

@@ -1,5 +1,6 @@
 #include "testing/board/PostDesk.h"
 
+#include <chrono>
 #include <utility>
 
 #include "utl/Mlang.h"
@@ -14,6 +15,24 @@ PostDesk::PostDesk(BoardServer& server, const std::string& path, int codePage, s
 void PostDesk::SetOutcome(Outcome outcome) {
   std::lock_guard lock(mutex_);
   outcome_ = outcome;
+}
+
+void PostDesk::Hold() {
+  std::lock_guard lock(mutex_);
+  held_ = true;
+}
+
+void PostDesk::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+  }
+  released_.notify_all();
+}
+
+int PostDesk::Received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
 }
 
 std::string PostDesk::Page(Outcome outcome) const {
@@ -46,7 +65,9 @@ std::string PostDesk::Page(Outcome outcome) const {
 std::string PostDesk::Answer(const LoggedRequest& request) {
   Outcome outcome;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    ++received_;
+    released_.wait_for(lock, std::chrono::seconds(30), [this] { return !held_; });
     outcome = outcome_;
   }
   const std::string type = "text/html; charset=" + std::string(codePage_ == 51932 ? "EUC-JP" : "Shift_JIS");
