@@ -21,9 +21,9 @@ void BindPlacementKeys(B& b, R& rect, const qvl::RECT& fallback) {
   }
 }
 
-// `dialog.thread` with its two lists. The column widths are read as the program's Part says:
-// the board browser's list (emptyIsOnePiece: an empty text sets the first width to 0) or the
-// player's (an empty text changes nothing).
+// `dialog.thread` with its two lists. The column widths are read each program's way: the board
+// browser's (emptyIsOnePiece: an empty text is one empty piece, so the first width becomes 0)
+// or the player's (an empty text changes nothing).
 template <class B, class T>
 void BindThreadDialogKeys(B& b, T& t, bool emptyIsOnePiece) {
   b.Element(L"dialog.thread");
