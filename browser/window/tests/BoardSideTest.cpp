@@ -234,6 +234,30 @@ TEST_F(BrowserWindow, TheBoardsFirstMessagesReachTheLogWindow) {
   }));
 }
 
+// With name format 1 the board's default name is hidden whatever punctuation it holds; other
+// names stay.
+TEST_F(BrowserWindow, ADefaultNameWithQuotesAndBracketsIsHidden) {
+  for (const std::wstring name : {L"名無しさん'", L"`名無し`", L"<名無し>"}) {
+    SCOPED_TRACE(qvl::ui::ToQString(name).toStdString());
+    const std::wstring inDat = name == L"<名無し>" ? L"&lt;名無し&gt;" : name;
+    server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=" + name + L"\n"));
+    server.SetFile("/b/dat/1700000000.dat",
+                   Sjis(inDat + L"<><>2024/09/10(火) 07:22:22.16 ID:AB<> 一 <>スレ\n" + L"別人<><>2024/09/10(火) 07:22:23.16 ID:AC<> 二 <>\n"));
+    WriteSettingsXml("<detail><board reload=\"false\"/></detail><skin><thread><name format=\"1\"/></thread></skin>");
+    gl::GlobalValues::Renew();
+    gl::GlobalValues::Get().programFolder = {folder.path(), folder.path()};
+    Start(TwoChThread());
+    ASSERT_TRUE(WaitRendered(2));
+    auto head = [&](int n) {
+      return Eval(View(), QStringLiteral("document.getElementById('res:%1').querySelector('.head').textContent").arg(n))
+          .toString();
+    };
+    EXPECT_FALSE(head(1).contains(QStringLiteral("名無し"))) << head(1).toStdString();
+    EXPECT_TRUE(head(2).contains(QStringLiteral("別人")));
+    Close();
+  }
+}
+
 // Closing keeps the sizes the windows had: the thread list still open, the log window closed
 // before the main window.
 TEST_F(BrowserWindow, SizesAreKeptAtExit) {
