@@ -27,7 +27,6 @@ public:
   }
 
   void SetLog(SyncLog* log) { log_ = log; }
-  void SetLogType(int type) { type_ = type; }
   SyncLog* GetLog() const { return log_; }
   int LogType() const { return type_; }
 

@@ -137,7 +137,12 @@ void CPopupBrowserDlg::OnDocumentComplete() {
   }
   if (!placePending_) return;
   placePending_ = false;
-  RunScript(QStringLiteral("qvl.bodySize()"), [this](const QVariant& size) { PlaceAndShow(size); });
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  // Measured in the page itself, so the size this window had for the last posts plays no part.
+  RunScript(QStringLiteral("qvl.contentSize(%1)").arg(std::max(0, work.width() - 2)),
+            [this, work](const QVariant& size) { PlaceAndShow(size, work); });
 }
 
 QRect CPopupBrowserDlg::Place(const QRect& link, const QSize& content, const QRect& work, bool& aboveOrBelow) {
@@ -164,15 +169,13 @@ QRect CPopupBrowserDlg::Place(const QRect& link, const QSize& content, const QRe
   return QRect(x, y, w, h);
 }
 
-void CPopupBrowserDlg::PlaceAndShow(const QVariant& size) {
+void CPopupBrowserDlg::PlaceAndShow(const QVariant& size, const QRect& work) {
   const auto list = size.toList();
-  if (linkRect_.isNull() || list.size() < 2) return;
-  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-  QSize content(list[0].toInt(), list[1].toInt());
-  if (content.width() > work.width()) content.setWidth(std::max(0, work.width() - 2));
-  if (content.height() > work.height()) content.setHeight(std::max(0, work.height() - 2));
+  if (linkRect_.isNull() || list.size() < 3) return;
+  const int maxWidth = std::max(0, work.width() - 2), maxHeight = std::max(0, work.height() - 2);
+  QSize content(std::min(list[0].toInt(), maxWidth), list[1].toInt());
+  // Too tall for the screen: the posts scroll, and the scroll bar goes beside them.
+  if (content.height() > maxHeight) content = QSize(std::min(content.width() + list[2].toInt(), maxWidth), maxHeight);
   setGeometry(Place(linkRect_, content, work, aboveOrBelow_));
   ScrollToBottom();
   ShowAfterDelay();

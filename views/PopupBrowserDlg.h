@@ -58,7 +58,7 @@ protected:
 
 private:
   void SetMenuOpenChain(bool open);
-  void PlaceAndShow(const QVariant& size);
+  void PlaceAndShow(const QVariant& size, const QRect& work);
   void ShowAfterDelay();
   void ShowOrHide();
   void SetShown(bool shown);

@@ -179,10 +179,29 @@ const char* const kSource = R"JS(
     if (!count) markList = null;
     return count;
   };
-  q.bodySize = function () {
-    const b = document.body, d = document.documentElement;
+  // The size the posts take whatever the window's size now: their widest line unwrapped, at
+  // most maxWidth, and their height at that width, margins included; then the thickness of a
+  // scroll bar. Once the window has its new size the page is scrolled to its end.
+  q.contentSize = function (maxWidth) {
+    const b = document.body;
     if (!b) return null;
-    return [b.scrollWidth, b.scrollHeight, d ? d.clientWidth : 0, d ? d.clientHeight : 0, b.clientWidth, b.clientHeight];
+    const cs = getComputedStyle(b);
+    const mx = parseFloat(cs.marginLeft) + parseFloat(cs.marginRight);
+    const my = parseFloat(cs.marginTop) + parseFloat(cs.marginBottom);
+    const saved = b.style.width;
+    b.style.width = 'max-content';
+    const wide = Math.ceil(b.getBoundingClientRect().width + mx);
+    const width = Math.min(wide, maxWidth);
+    b.style.width = Math.max(0, width - mx) + 'px';
+    const height = Math.ceil(b.getBoundingClientRect().height + my);
+    b.style.width = saved;
+    const probe = document.createElement('div');
+    probe.style.cssText = 'position:absolute;top:-200px;width:100px;height:100px;overflow:scroll';
+    document.documentElement.appendChild(probe);
+    const bar = probe.offsetWidth - probe.clientWidth;
+    probe.remove();
+    window.addEventListener('resize', function () { q.scrollTo(document.documentElement.scrollHeight); }, {once: true});
+    return [width, height, bar];
   };
 
   function linkOf(e) {

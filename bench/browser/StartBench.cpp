@@ -40,7 +40,7 @@ struct Stage {
     folder = fs::temp_directory_path() / ("qvl-browser-bench-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    // A copy of the program beside its skins, so its settings land here and not in the build.
+    // A copy of the program (its probe build) beside its skins, so its settings land here and not in the build.
     fs::copy_file(QVL_BROWSER_EXE, folder / "QVLBrowser");
     fs::copy(fs::path(QVL_SOURCE_ROOT) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
     std::ofstream(folder / "QVLBrowser.xml")

@@ -70,12 +70,12 @@ bool BBSManager::OpenBoard(const std::wstring& url, const std::wstring& hostPatt
   const network::Url parsed(url);
   std::shared_ptr<BaseBBS> board;
   if (IsShitarabaHost(parsed.host, hostPattern)) {
-    board = std::make_shared<ShitarabaBBS>(url, userAgent, proxy, timeout, log);
+    board = std::make_shared<ShitarabaBBS>(url, userAgent, proxy, timeout, log, logType);
   } else {
-    board = std::make_shared<BaseBBS>(url, userAgent, proxy, timeout, log);
+    board = std::make_shared<BaseBBS>(url, userAgent, proxy, timeout, log, logType);
   }
-  board->SetLogType(logType);
   board->SetLogPostReplies(logPostReplies_);
+  board->SetCookieJar(cookies_);
   board_ = board;
   std::lock_guard data(dataLock_);
   info_.reset();

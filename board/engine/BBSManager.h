@@ -88,6 +88,8 @@ private:
   std::optional<ResList> resList_;
   std::optional<int> position_;
   bool logPostReplies_ = false;
+  // One for the manager's life: board objects come and go with every open.
+  std::shared_ptr<PostCookieJar> cookies_ = std::make_shared<PostCookieJar>();
 };
 
 }  // namespace bbs

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "board/engine/DefaultName.h"
 #include "board/engine/ResHtmlFormatter.h"
 
 namespace bbs {
@@ -73,20 +74,7 @@ bool FindKey(std::wstring_view key, Key& out) {
   return true;
 }
 
-// Every character that is not a letter or digit is escaped, so the literal can never act.
-std::wstring RegexLiteral(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c > 0x7F;
-    if (!plain) out += L'\\';
-    out += c;
-  }
-  return out;
-}
-
 const wchar_t* Bool(bool v) { return v ? L"true" : L"false"; }
-
-bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x3000; }
 
 // The time of a date text: hours:minutes, and with seconds; the whole date when it has none.
 // The first ([0-9]+:[0-9]+)(:[0-9]+)? of the text, read by hand.
@@ -149,21 +137,10 @@ struct BBSSkin::ResCache {
   std::wstring idAttr, name, shown, hm, hms;
 };
 
-BBSSkin::BBSSkin(const sl::SkinConfig& config, const std::wstring& defaultName) : config_(config), defaultName_(defaultName) {
-  try {
-    static const boost::wregex trim(L"^\\s*(.*?)\\s*$", kPerl);
-    boost::wsmatch m;
-    if (boost::regex_match(defaultName, m, trim)) defaultName_ = m[1].str();
-  } catch (...) {
-  }
+BBSSkin::BBSSkin(const sl::SkinConfig& config, const std::wstring& defaultName)
+    : config_(config), defaultName_(TrimDefaultName(defaultName)) {
   tagPattern_.assign(L"<[^>]*>", kPerl);
   boldTagPattern_.assign(L"<(?:\\s*/)?\\s*b(?![a-zA-Z])[^>]*>", kPerl | boost::regex_constants::icase);
-  try {
-    // Alternatives that cannot overlap: a run of 5000 blanks is matched in one pass.
-    defaultNamePattern_.assign(L"^(?:\\s|<[^>]*>)*" + RegexLiteral(defaultName_) + L"(?:\\s|<[^>]*>)*$", kPerl);
-    hasDefaultNamePattern_ = true;
-  } catch (...) {
-  }
 }
 
 BBSSkin::~BBSSkin() = default;
@@ -219,13 +196,12 @@ sl::COLORREF BBSSkin::ByMail(const sl::MailColors& colors, const ResInfo& res) c
 }
 
 bool BBSSkin::RemoveDefaultName(std::wstring& name) const {
-  if (!hasDefaultNamePattern_) return false;
   try {
     static const boost::wregex bTag(L"<(?:b|/b)>", kPerl | boost::regex_constants::icase);
     std::wstring out;
     bool dropped = false;
     auto piece = [&](const std::wstring& p) {
-      if (boost::regex_match(DecodeCharRefs(entityTable_, p), defaultNamePattern_)) {
+      if (IsDefaultName(DecodeCharRefs(entityTable_, p), defaultName_)) {
         dropped = true;
       } else {
         out += p;
@@ -248,8 +224,8 @@ bool BBSSkin::RemoveDefaultName(std::wstring& name) const {
 std::wstring BBSSkin::NameAnchor(const std::wstring& name, const ResInfo& res) const {
   std::size_t b = 0;
   std::size_t e = name.size();
-  while (b < e && IsBlank(name[b])) ++b;
-  while (e > b && IsBlank(name[e - 1])) --e;
+  while (b < e && IsNameBlank(name[b])) ++b;
+  while (e > b && IsNameBlank(name[e - 1])) --e;
   if (b == e) return name;
   for (std::size_t i = b; i < e; ++i)
     if (name[i] < L'0' || name[i] > L'9') return name;

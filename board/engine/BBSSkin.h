@@ -55,8 +55,6 @@ private:
   std::wstring defaultName_;
   boost::wregex tagPattern_;
   boost::wregex boldTagPattern_;
-  boost::wregex defaultNamePattern_;
-  bool hasDefaultNamePattern_ = false;
   CharRefTable entityTable_;
 };
 

@@ -10,6 +10,7 @@
 #include "board/engine/DatFields.h"
 #include "board/engine/HttpClient.h"
 #include "board/engine/RemoteText.h"
+#include "board/engine/Url.h"
 #include "platform/text/WidthFold.h"
 #include "utl/Mlang.h"
 #include "utl/TextUtility.h"
@@ -49,11 +50,11 @@ std::wstring NormalizeScheme(const std::wstring& scheme) {
   return L"http";
 }
 
-BaseBBS::BaseBBS(ShitarabaKind, utl::SyncLog* log) : utl::Logger(log, utl::kLogBBS) {}
+BaseBBS::BaseBBS(ShitarabaKind, utl::SyncLog* log, int logType) : utl::Logger(log, logType) {}
 
 BaseBBS::BaseBBS(const std::wstring& address, const std::wstring& userAgent, const network::ProxySettings& proxy,
-                 int timeout, utl::SyncLog* log)
-    : utl::Logger(log, utl::kLogBBS) {
+                 int timeout, utl::SyncLog* log, int logType)
+    : utl::Logger(log, logType) {
   try {
     if (!IsUsableAddress(address)) return;
     static const boost::wregex thread(L"(.*)://(([^/]+).*)/test/read\\.cgi/([^/]+)/([^/]+)");
@@ -157,6 +158,7 @@ int BaseBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySett
       if (client.ReadAll(body) != 1) return kReadFailed;
       if (!body.empty() && body[0] == '\n') {
         if (body.size() == 1) return kNotModified;
+        if (!LooksLikeData(std::string_view(body).substr(1))) return NotData(status);
         std::wstring modified;
         if (client.QueryHeader(network::HttpClient::kQueryLastModified, modified)) datModified_ = modified;
         datBytes_ = body.substr(1);
@@ -175,12 +177,23 @@ int BaseBBS::FullFetch(const std::wstring& userAgent, const network::ProxySettin
   std::wstring modified = datModified_;
   const int r = Download(body, modified, DatUrl(), userAgent, proxy, timeout, status);
   if (r != kDone) return r;
+  if (!LooksLikeData(body)) return NotData(status);
   datModified_ = modified;
   datBytes_.swap(body);
   resetFlag_ = true;
   resStore_.clear();
   heldBytes_ = datBytes_.size();
   return kDone;
+}
+
+// "<>" is ASCII in both code pages and never the trail byte of a double-byte character.
+bool BaseBBS::LooksLikeData(std::string_view bytes) const {
+  return bytes.substr(0, bytes.find('\n')).find("<>") != std::string_view::npos;
+}
+
+int BaseBBS::NotData(int status) const {
+  Print(L"スレッドのデータではない応答でした (%d): %s", status, DatUrl());
+  return kReadFailed;
 }
 
 void BaseBBS::SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each) {
@@ -509,10 +522,16 @@ int BaseBBS::Post(const std::wstring& userAgent, const network::ProxySettings& p
   if (!valid_) return kInvalidBoard;
   if (info_.key.empty()) return kNoThread;
   const std::string body = PostBody(name, mail, message);
+  const std::wstring host = network::Url(PostUrl()).host;
+  std::wstring cookie = PostCookie(name, mail);
+  if (cookieJar_) {
+    if (const std::string kept = cookieJar_->CookieText(host); !kept.empty()) cookie += L"; " + utl::ToWide(kept);
+  }
   const std::wstring headers = L"Content-Type: application/x-www-form-urlencoded\r\nReferer: " + ThreadUrl() +
-                               L"\r\nAccept-Encoding: gzip\r\nCookie: " + PostCookie(name, mail);
+                               L"\r\nAccept-Encoding: gzip\r\nCookie: " + cookie;
   network::HttpClient client(10000);
   if (!client.Post(PostUrl(), userAgent, proxy, body.data(), body.size(), headers, timeout)) return kRequestFailed;
+  if (cookieJar_) cookieJar_->Store(host, client.QueryHeaderValues("Set-Cookie"));
   std::uint32_t code = 0;
   const bool hasCode = client.QueryStatusCode(code);
   if (hasCode) status = static_cast<int>(code);

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "board/engine/BoardInfo.h"
+#include "board/engine/PostCookieJar.h"
 #include "board/engine/ProxySettings.h"
 #include "board/engine/ResInfo.h"
 #include "board/engine/ThreadInfo.h"
@@ -43,8 +46,9 @@ class BaseBBS : public utl::Logger {
 public:
   // Recognises the address and fetches the board's settings at once. Never throws; an
   // address that cannot be used (also one with control characters or blanks) is not valid.
+  // logType: the entry type of board messages in the program's log, already for that fetch.
   BaseBBS(const std::wstring& address, const std::wstring& userAgent, const network::ProxySettings& proxy,
-          int timeout, utl::SyncLog* log = nullptr);
+          int timeout, utl::SyncLog* log = nullptr, int logType = utl::kLogBBS);
   ~BaseBBS() override;
 
   // One conditional GET of a whole file (gzip accepted). body and lastModified change only
@@ -75,6 +79,8 @@ public:
   static bool CheckPostResponse(const std::wstring& text, std::wstring& refusal);
   // The board browser writes each post reply and its half-width form to the log.
   void SetLogPostReplies(bool on) { logPostReplies_ = on; }
+  // Where the cookies of post replies are kept between posts; none keeps nothing.
+  void SetCookieJar(std::shared_ptr<PostCookieJar> jar) { cookieJar_ = std::move(jar); }
 
   int LoadSetting(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
   int LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
@@ -106,7 +112,7 @@ public:
 
 protected:
   struct ShitarabaKind {};
-  BaseBBS(ShitarabaKind, utl::SyncLog* log);
+  BaseBBS(ShitarabaKind, utl::SyncLog* log, int logType);
 
   static bool IsUsableAddress(const std::wstring& address);
   // Marks the object valid, builds its addresses and loads the settings.
@@ -116,6 +122,11 @@ protected:
                    const network::ProxySettings& proxy, int timeout, int& status, std::wstring& text);
   std::string Encode(const std::wstring& text) const { return EncodeFormText(text, info_.site.codePage); }
   static std::string UnixTimeText();
+  // Whether a body asked for as the thread's lines starts with one (an HTML page in its place,
+  // the archive's page after a redirect, or an empty body does not).
+  virtual bool LooksLikeData(std::string_view bytes) const;
+  // A reply that is not the thread's lines: a failed read, which keeps what is held.
+  int NotData(int status) const;
   // The whole post file, replacing the store when it succeeds.
   int FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
 
@@ -131,6 +142,7 @@ protected:
   std::string datBytes_;
   std::size_t heldBytes_ = 0;
   bool logPostReplies_ = false;
+  std::shared_ptr<PostCookieJar> cookieJar_;
 };
 
 }  // namespace bbs

@@ -214,6 +214,10 @@ bool HttpClient::QueryHeaderByName(const std::string& name, std::wstring& text) 
   return true;
 }
 
+std::vector<std::string> HttpClient::QueryHeaderValues(const std::string& name) const {
+  return request_ ? request_->HeaderValues(name) : std::vector<std::string>();
+}
+
 void HttpClient::Close() {
   request_.reset();
   session_.reset();

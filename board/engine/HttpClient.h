@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/engine/ProxySettings.h"
 
@@ -49,6 +50,8 @@ public:
   bool QueryStatusCode(std::uint32_t& code) const;
   bool QueryHeader(int infoLevel, std::wstring& text) const;
   bool QueryHeaderByName(const std::string& name, std::wstring& text) const;
+  // Every value of a header that may come more than once (Set-Cookie), as sent.
+  std::vector<std::string> QueryHeaderValues(const std::string& name) const;
   void Close();
   bool IsOpen() const { return open_; }
 

@@ -5,8 +5,8 @@
 namespace bbs {
 
 ShitarabaBBS::ShitarabaBBS(const std::wstring& address, const std::wstring& userAgent,
-                           const network::ProxySettings& proxy, int timeout, utl::SyncLog* log)
-    : BaseBBS(ShitarabaKind{}, log) {
+                           const network::ProxySettings& proxy, int timeout, utl::SyncLog* log, int logType)
+    : BaseBBS(ShitarabaKind{}, log, logType) {
   try {
     if (!IsUsableAddress(address)) return;
     static const boost::wregex thread(L"(.*)://([^/]+)/bbs/read\\.cgi/([^/]+)/([^/]+)/([^/]+)");
@@ -61,10 +61,19 @@ int ShitarabaBBS::DownloadDat(const std::wstring& userAgent, const network::Prox
   const std::wstring address = DatUrl() + std::to_wstring(resStore_.size() + 1) + L"-";
   const int r = Download(body, modified, address, userAgent, proxy, timeout, status);
   if (r != kDone) return r;
+  // Nothing after the last number is an empty body.
+  if (!body.empty() && !LooksLikeData(body)) return NotData(status);
   datModified_ = modified;
   datBytes_.swap(body);
   heldBytes_ += datBytes_.size();
   return kDone;
+}
+
+bool ShitarabaBBS::LooksLikeData(std::string_view bytes) const {
+  const std::string_view first = bytes.substr(0, bytes.find('\n'));
+  std::size_t digits = 0;
+  while (digits < first.size() && first[digits] >= '0' && first[digits] <= '9') ++digits;
+  return digits > 0 && first.substr(digits, 2) == "<>";
 }
 
 bool ShitarabaBBS::ParseResLine(ResInfo& res, const std::wstring& line) {

@@ -9,7 +9,7 @@ namespace bbs {
 class ShitarabaBBS : public BaseBBS {
 public:
   ShitarabaBBS(const std::wstring& address, const std::wstring& userAgent, const network::ProxySettings& proxy,
-               int timeout, utl::SyncLog* log = nullptr);
+               int timeout, utl::SyncLog* log = nullptr, int logType = utl::kLogBBS);
   ~ShitarabaBBS() override;
 
   int DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
@@ -23,6 +23,10 @@ public:
   std::wstring SubjectUrl() const override;
   std::wstring DatUrl() const override;
   std::wstring PostUrl() const override;
+
+protected:
+  // A rawmode line starts with its number.
+  bool LooksLikeData(std::string_view bytes) const override;
 };
 
 }  // namespace bbs

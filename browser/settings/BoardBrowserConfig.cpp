@@ -26,7 +26,7 @@ void BindTop(B& b, C& c) {
   b.Flag(L"window", c.snap.window);
   b.Element(L"window.post");
   b.Flag(L"sage", c.postSage);
-  BindThreadDialogKeys(b, c.threadDialog, false);
+  BindThreadDialogKeys(b, c.threadDialog, true);
   b.Element(L"dialog.post");
   b.Int(L"width", c.postDialog.width);
   b.Int(L"height", c.postDialog.height);
@@ -37,7 +37,7 @@ void BindTop(B& b, C& c) {
   b.Element(L"dialog.log");
   b.Int(L"width", l.width);
   b.Int(L"height", l.height);
-  b.Array(L"column", l.column);
+  b.IntList(L"column", l.column);
   b.Int(L"ideal", l.ideal);
   b.Flag(L"visible", l.visible);
   b.Flag(L"bbs", l.bbs);

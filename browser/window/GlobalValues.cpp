@@ -4,7 +4,11 @@
 
 namespace gl {
 
-GlobalValues::GlobalValues() : utl::Logger(&log, kLogNone) { FillViewConfig(); }
+GlobalValues::GlobalValues() : utl::Logger(&log, kLogNone) {
+  // The board browser logs every post reply with its half-width form; the player does not.
+  bbsOperator.Manager().SetLogPostReplies(true);
+  FillViewConfig();
+}
 
 GlobalValues::~GlobalValues() = default;
 

@@ -2,65 +2,37 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
 
-#include <cstdlib>
-#include <fstream>
+#include <unistd.h>
 
-#include "views/BrowserDlg.h"
-#include "browser/window/FrameDlg.h"
+#include "views/ViewSchemeHandler.h"
 #include "browser/window/GlobalValues.h"
 #include "browser/window/MainDlg.h"
 #include "utl/Mlang.h"
 #include "utl/ProgramUtility.h"
 #include "common/xml/ScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/text/Locale.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/SessionEnd.h"
 
-namespace {
-
-// Writes the count of rendered posts (and the finished page beside, as <probe>.html) to the probe file, through a temporary file so a reader
-// never sees half a number.
-void InstallProbe(CMainDlg& main, const std::string& path) {
-  auto* timer = new QTimer(&main);
-  timer->setInterval(20);
-  auto last = std::make_shared<int>(-1);
-  auto asking = std::make_shared<bool>(false);
-  QObject::connect(timer, &QTimer::timeout, &main, [&main, path, last, asking] {
-    CBrowserDlg& view = main.Frame().View();
-    std::wstring progress;
-    if (*asking || view.Rendered() == 0 || view.GetProgressText(progress) || view.ChunkTimerActive()) return;
-    *asking = true;
-    view.RunScript(QStringLiteral("[document.querySelectorAll('div[id^=\"res:\"]').length,"
-                                  " '<!DOCTYPE html>' + document.documentElement.outerHTML]"),
-                   [path, last, asking](const QVariant& value) {
-                     *asking = false;
-                     const QVariantList answer = value.toList();
-                     if (answer.size() != 2) return;
-                     const int count = answer[0].toInt();
-                     if (count == *last) return;
-                     *last = count;
-                     // The finished page first, so a reader that sees the count finds the page too.
-                     {
-                       std::ofstream(path + ".html", std::ios::trunc | std::ios::binary)
-                           << answer[1].toString().toStdString();
-                     }
-                     const std::string temporary = path + ".tmp";
-                     { std::ofstream(temporary, std::ios::trunc) << count << '\n'; }
-                     std::rename(temporary.c_str(), path.c_str());
-                   });
-  });
-  timer->start();
+int CMainApp::Run(int argc, char** argv, const Started& started) {
+  qvl::text::InitGlobalLocale();
+  // The web engine's helper processes refuse to start sandboxed as root.
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  ViewSchemeHandler::RegisterScheme();  // before the application, as the web engine needs
+  QApplication application(argc, argv);
+  application.setApplicationName(QStringLiteral("QVLBrowser"));
+  CMainApp app(argc, argv);
+  return app.InitInstance(started);
 }
-
-}  // namespace
 
 CMainApp::CMainApp(int argc, char** argv) {
   utl::InitCommandLine(argc, argv);
   for (int i = 1; i < argc; ++i) arguments_.push_back(utl::GetCommandLineArg(i));
 }
 
-int CMainApp::InitInstance() {
+int CMainApp::InitInstance(const Started& started) {
   Mlang::GetInstance();
   auto& g = gl::GlobalValues::Get();
   g.programFolder = qvl::file::ProgramFolder::Find("QVLBrowser");
@@ -74,8 +46,9 @@ int CMainApp::InitInstance() {
   int code = 0;
   {
     CMainDlg main(arguments_);
+    qvl::ui::SessionEnd sessionEnd([&main] { main.close(); });
     main.show();
-    if (const char* probe = std::getenv(kProbeVariable); probe && *probe) InstallProbe(main, probe);
+    if (started) started(main);
     code = QApplication::exec();
   }
   g.bbsOperator.StopAll();

@@ -363,8 +363,8 @@ void CMainDlg::OnClose() {
   auto& live = g.config;
   if (live.detail.browser.close) launched_.CloseAll();
   if (threadList_) {
+    threadList_->hide();  // it takes its size and columns as it hides
     live.threadDialog = threadList_->config;
-    threadList_->hide();
   }
   if (reply_) {
     reply_->Destroy();
@@ -377,8 +377,10 @@ void CMainDlg::OnClose() {
   CExtractDlg::DestroyAll();
   live.extractDialog = {CExtractDlg::RememberedSize().width(), CExtractDlg::RememberedSize().height()};
   if (log_) {
-    live.logDialog.width = log_->isVisible() ? log_->width() : live.logDialog.width;
-    live.logDialog.height = log_->isVisible() ? log_->height() : live.logDialog.height;
+    // A closed log window keeps its size; a maximised one has its normal size kept.
+    const QSize size = log_->isMaximized() ? log_->normalGeometry().size() : log_->size();
+    live.logDialog.width = size.width();
+    live.logDialog.height = size.height();
     const CLogDlg::Layout layout = log_->GetLayout();
     live.logDialog.column = layout.columns;
     live.logDialog.ideal = layout.split;

@@ -96,7 +96,8 @@ public:
   CLogDlg* LogWindow() const { return log_.get(); }
   CMoveSnapper& Snapper() const { return *snapper_; }
   QString StatusText(int pane) const;
-  bool ClearTimerActive() const { return clearTimer_.isActive(); }
+  // The delayed clear of the status pane (timer 0).
+  QTimer& ClearTimer() { return clearTimer_; }
   qvl::ui::WindowHandle Handle() const { return target_.Handle(); }
   // The options command's dialog run; tests answer it (true: OK) instead of a modal run.
   std::function<bool(COptionDlg& dialog)> runOptions;

@@ -27,8 +27,10 @@ protected:
 
 CLayoutCtrl::CLayoutCtrl(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);  // the panes cover everything but the bar
-  setAutoFillBackground(false);
+  // The window colour under the panes: a pane that paints only its controls (the post form)
+  // shows it between them, never what was on the screen there before.
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Window);
 }
 
 // At once: no event loop may be left to delete them later.

@@ -21,19 +21,18 @@ void BindPlacementKeys(B& b, R& rect, const qvl::RECT& fallback) {
   }
 }
 
-// `dialog.thread` with its two lists. keepOnEmptyColumn: an empty `column` text leaves the
-// widths as they are (else it reads as one empty piece).
+// `dialog.thread` with its two lists. The column widths are read each program's way: the board
+// browser's (emptyIsOnePiece: an empty text is one empty piece, so the first width becomes 0)
+// or the player's (an empty text changes nothing).
 template <class B, class T>
-void BindThreadDialogKeys(B& b, T& t, bool keepOnEmptyColumn) {
+void BindThreadDialogKeys(B& b, T& t, bool emptyIsOnePiece) {
   b.Element(L"dialog.thread");
   b.Int(L"width", t.width);
   b.Int(L"height", t.height);
-  if constexpr (B::kSaving) {
-    b.Array(L"column", t.column);
+  if (emptyIsOnePiece) {
+    b.IntList(L"column", t.column);
   } else {
-    std::wstring text;
-    const bool present = b.Base().GetChild(L"dialog.thread").GetAttribute(L"column", text);
-    if (present && !(keepOnEmptyColumn && text.empty())) b.Array(L"column", t.column);
+    b.Array(L"column", t.column);
   }
   b.Flag(L"stop", t.stop);
   b.Flag(L"stretch", t.stretch);

@@ -42,6 +42,10 @@ public:
   void Array(const wchar_t* key, std::array<T, N>& values) {
     element_.GetAttributeArray(key, std::span<T>(values));
   }
+  template <std::size_t N>
+  void IntList(const wchar_t* key, std::array<int, N>& values) {
+    element_.GetAttributeIntList(key, std::span<int>(values));
+  }
 
   void Font(const std::wstring& path, qvl::LOGFONTW& font) { ReadLogFont(base_.GetChild(path), font); }
   void Rules(const std::wstring& path, std::vector<utl::ReplaceElement>& rules) {

@@ -214,6 +214,14 @@ bool XmlParser::GetAttributeArray(const std::wstring& key, std::span<std::int32_
   return true;
 }
 
+bool XmlParser::GetAttributeIntList(const std::wstring& key, std::span<std::int32_t> target) const {
+  const std::wstring* value = FindAttribute(key);
+  if (!value) return false;
+  if (value->empty() && !target.empty()) target[0] = 0;
+  FillArray(*value, target, PieceInt);
+  return true;
+}
+
 void XmlParser::PutAttribute(const std::wstring& key, const std::wstring& value) const {
   if (!node_) return;
   Tree* attributes = FirstChild(node_, kAttributes);

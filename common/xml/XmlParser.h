@@ -49,6 +49,9 @@ public:
   // their values; pieces past the array's end are ignored.
   bool GetAttributeArray(const std::wstring& key, std::span<std::uint32_t> target) const;
   bool GetAttributeArray(const std::wstring& key, std::span<std::int32_t> target) const;
+  // The same, except that an empty text is one empty piece (the array's first entry becomes
+  // 0), as the board browser reads its column widths; GetAttributeArray finds no piece in it.
+  bool GetAttributeIntList(const std::wstring& key, std::span<std::int32_t> target) const;
 
   void PutAttribute(const std::wstring& key, const std::wstring& value) const;
   void PutAttributeBool(const std::wstring& key, bool value) const;

@@ -40,6 +40,10 @@ public:
   void Array(const wchar_t* key, const std::array<T, N>& values) {
     element_.PutAttributeArray(key, std::span<const T>(values));
   }
+  template <std::size_t N>
+  void IntList(const wchar_t* key, const std::array<int, N>& values) {
+    Array(key, values);
+  }
 
   void Font(const std::wstring& path, const qvl::LOGFONTW& font) { WriteLogFont(base_.PutChild(path), font); }
   void Rules(const std::wstring& path, const std::vector<utl::ReplaceElement>& rules) {

@@ -86,7 +86,7 @@ void BindTop(B& b, C& c) {
   auto& d = c.dialog;
   b.Element(L"dialog.bbs");
   b.Flag(L"sage", d.bbsSage);
-  BindThreadDialogKeys(b, d.thread, true);
+  BindThreadDialogKeys(b, d.thread, false);
   BindSizeKeys(b, L"dialog.file", d.file);
   BindSizeKeys(b, L"dialog.search", d.search);
   BindSizeKeys(b, L"dialog.extract", d.extract);

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "board/engine/CharRefTable.h"
+#include "board/engine/DefaultName.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "player/window/BBSDlg.h"
 #include "player/window/BarFont.h"
@@ -22,17 +23,6 @@ namespace {
 const bbs::CharRefTable& Refs() {
   static const bbs::CharRefTable table;
   return table;
-}
-
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f' || c == L'\v' || c == 0x3000; }
-
-// The whole text is the default name with white space around it.
-bool IsDefaultName(const std::wstring& text, const std::wstring& defaultName) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
-  return text.compare(first, last - first, defaultName) == 0;
 }
 
 }  // namespace
@@ -108,8 +98,9 @@ ResLayout::Post CResDlg::Prepare(const sl::ResConfig& look, const sl::BoardConfi
   post.box = board.newly && raw.isNew ? look.boxLatest : look.boxColor;
   const ResLayout::Mode mode = ResLayout::ModeOf(look.formatType);
   const bool filter = ResLayout::HidesDefaultName(look.formatType);
+  const std::wstring trimmedDefault = bbs::TrimDefaultName(defaultName);
   const auto filtered = [&](const std::wstring& text) {
-    return filter && IsDefaultName(text, defaultName) ? std::wstring() : text;
+    return filter && bbs::IsDefaultName(text, trimmedDefault) ? std::wstring() : text;
   };
   if (segments.empty()) {
     if (const std::wstring shown = filtered(name); !shown.empty()) post.name.push_back({shown, true});

@@ -3,17 +3,14 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <QSocketNotifier>
-
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <memory>
 
 #include "views/ViewSchemeHandler.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
 #include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
@@ -24,17 +21,6 @@
 #include "player/window/MainDlg.h"
 #include "player/window/OptionsWiring.h"
 #include "player/window/PlayerWiring.h"
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-  const char byte = 1;
-  [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
@@ -64,20 +50,9 @@ int main(int argc, char** argv) {
   WireKeepAwake(awake, dialog);
   WirePlayerWindow(global, fileImage, services, dialog);
   WireOptions(global, fileImage, services, dialog);
-  QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.close(); });
   dialog.onClosed = [&application] { QTimer::singleShot(0, &application, &QApplication::quit); };
-  // SIGTERM and SIGHUP close the window as its close button does, so the settings are saved.
-  std::unique_ptr<QSocketNotifier> terminate;
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-    terminate = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(terminate.get(), &QSocketNotifier::activated, &dialog, [&dialog] {
-      char byte;
-      [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-      dialog.close();
-    });
-    std::signal(SIGTERM, OnTerminate);
-    std::signal(SIGHUP, OnTerminate);
-  }
+  // Logout, SIGTERM and SIGHUP close the window as its close button does, so the settings are saved.
+  qvl::ui::SessionEnd sessionEnd([&dialog] { dialog.close(); });
   dialog.OnInitDialog();
   dialog.show();
   application.exec();

@@ -2,18 +2,14 @@
 #include <QApplication>
 #include <QPalette>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <clocale>
-#include <csignal>
 
 #include "platform/file/ProgramFolder.h"
 #include "platform/system/PowerAction.h"
 #include "platform/ui/ScreenRect.h"
+#include "platform/ui/SessionEnd.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/dialogs/TextDlg.h"
@@ -28,17 +24,6 @@
 #include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/SingleInstance.h"
 #include "recorder/window/WindowMessages.h"
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-  const char byte = 1;
-  [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
@@ -101,19 +86,8 @@ int main(int argc, char** argv) {
     textWindow.DoModal();
   };
 
-  // Logout and SIGTERM close the window as the exit command does, so nothing is lost.
-  QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.OnEndSession(); });
-  std::unique_ptr<QSocketNotifier> terminate;
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-    terminate = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(terminate.get(), &QSocketNotifier::activated, &dialog, [&dialog] {
-      char byte;
-      [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-      dialog.OnEndSession();
-    });
-    std::signal(SIGTERM, OnTerminate);
-    std::signal(SIGHUP, OnTerminate);
-  }
+  // Logout, SIGTERM and SIGHUP close the window as the exit command does, so nothing is lost.
+  qvl::ui::SessionEnd sessionEnd([&dialog] { dialog.OnEndSession(); });
 
   app.StartPeerCastIfNotRunning(app.settings.peercastBasePath);
   if (!(app.settings.tasktrayStart && dialog.startHidden)) dialog.show();

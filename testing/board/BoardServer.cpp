@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "testing/http/GzipData.h"
+#include "utl/Mlang.h"
 
 namespace qvl::testing {
 namespace {
@@ -104,8 +105,7 @@ void BoardServer::SetHandler(const std::string& path, Handler handler) {
   handlers_[path] = std::move(handler);
 }
 
-std::string BoardServer::Reply(int status, std::string_view reason, std::string_view body,
-                               const std::map<std::string, std::string>& headers) {
+std::string BoardServer::Reply(int status, std::string_view reason, std::string_view body, const Headers& headers) {
   std::string out = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
   for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";
   out += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
@@ -120,12 +120,18 @@ void BoardServer::Answer(const LoggedRequest& request, RawHttpServer::Connection
 }
 
 std::string BoardServer::Serve(const LoggedRequest& request) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   const Options options = options_;
   if (options.failStatus != 0) return Reply(options.failStatus, Reason(options.failStatus), "");
   const std::string path = request.Path();
-  if (const auto h = handlers_.find(path); h != handlers_.end()) return h->second(request);
+  if (const auto h = handlers_.find(path); h != handlers_.end()) {
+    // Outside the lock: a handler may take its time (a held post) while files are served.
+    const Handler handler = h->second;
+    lock.unlock();
+    return handler(request);
+  }
   if (const auto f = files_.find(path); f != files_.end()) {
+    if (EndsWith(path, ".dat") && options.datReply != DatReply::Data) return ServeMisbehaving(options);
     return ServeFile(request, f->second, EndsWith(path, ".dat"), options);
   }
   static const std::string kRaw = "/bbs/rawmode.cgi/";
@@ -135,15 +141,29 @@ std::string BoardServer::Serve(const LoggedRequest& request) {
     for (int i = 0; i < 3 && slash != std::string::npos; ++i) slash = path.find('/', slash + 1);
     if (slash != std::string::npos) {
       const std::string threadPath = path.substr(0, slash + 1);
-      if (threads_.count(threadPath)) return ServeRaw(request, threadPath, options);
+      if (threads_.count(threadPath)) {
+        if (options.datReply != DatReply::Data) return ServeMisbehaving(options);
+        return ServeRaw(request, threadPath, options);
+      }
     }
   }
   return Reply(404, "Not Found", "");
 }
 
+std::string BoardServer::HtmlPage() {
+  return Mlang::GetInstance().FromWide(
+      L"<html><head><title>2ch.net</title></head><body>このスレッドは過去ログ倉庫に格納されています</body></html>\n", 932);
+}
+
+// Whatever was asked (a range, a date), as a misconfigured server or the archive's page does.
+std::string BoardServer::ServeMisbehaving(const Options& options) {
+  const Headers headers{{"Content-Type", "text/html"}, {"Last-Modified", NextModified()}};
+  return Reply(200, "OK", options.datReply == DatReply::HtmlPage ? HtmlPage() : std::string(), headers);
+}
+
 std::string BoardServer::ServeFile(const LoggedRequest& request, const File& file, bool allowRange,
                                    const Options& options) {
-  std::map<std::string, std::string> headers{{"Content-Type", "text/plain"}, {"Last-Modified", file.lastModified}};
+  Headers headers{{"Content-Type", "text/plain"}, {"Last-Modified", file.lastModified}};
   if (!options.ignoreIfModifiedSince && request.Header("If-Modified-Since").value_or("") == file.lastModified) {
     return Reply(304, "Not Modified", "", {{"Last-Modified", file.lastModified}});
   }
@@ -159,15 +179,15 @@ std::string BoardServer::ServeFile(const LoggedRequest& request, const File& fil
     if (options.range == RangeMode::Refuse416 || from == std::string::npos || from >= file.bytes.size()) {
       return Reply(416, Reason(416), "", {{"Content-Range", "bytes */" + std::to_string(file.bytes.size())}});
     }
-    headers["Content-Range"] = "bytes " + std::to_string(from) + "-" + std::to_string(file.bytes.size() - 1) + "/" +
-                               std::to_string(file.bytes.size());
+    headers.emplace_back("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(file.bytes.size() - 1) + "/" +
+                               std::to_string(file.bytes.size()));
     return Reply(206, Reason(206), std::string_view(file.bytes).substr(from), headers);
   }
   std::string body = file.bytes;
   if (options.gzip && request.Header("Accept-Encoding").value_or("").find("gzip") != std::string::npos) {
     body = GzipData(body);
     if (options.cutGzip) body.resize(body.size() / 2);
-    headers["Content-Encoding"] = "gzip";
+    headers.emplace_back("Content-Encoding", "gzip");
   }
   return Reply(200, "OK", body, headers);
 }

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "testing/http/RawHttpServer.h"
 
@@ -22,6 +24,12 @@ public:
     Full200,  // ignores Range and sends the whole file
     Refuse416,
   };
+  // What a dat file or rawmode.cgi answers, as real servers do now and then.
+  enum class DatReply {
+    Data,      // the thread's lines
+    HtmlPage,  // 200 with an HTML page (the archive's page, an error page), a fresh Last-Modified
+    Empty200,  // 200 with an empty body
+  };
   struct Options {
     bool gzip = true;       // compress when the request accepts gzip
     bool cutGzip = false;   // send a gzip stream cut in half (the HTTP body itself is whole)
@@ -29,7 +37,9 @@ public:
     int failStatus = 0;     // answer every request with this status and an empty body
     RangeMode range = RangeMode::Honour;
     bool ignoreIfModifiedSince = false;  // never answers 304
+    DatReply datReply = DatReply::Data;
   };
+  using Headers = std::vector<std::pair<std::string, std::string>>;  // a name may come twice
   using Handler = std::function<std::string(const LoggedRequest&)>;  // whole reply bytes
 
   BoardServer();
@@ -58,8 +68,9 @@ public:
   // A route of its own (bbs.cgi, write.cgi) on the exact path.
   void SetHandler(const std::string& path, Handler handler);
 
-  static std::string Reply(int status, std::string_view reason, std::string_view body,
-                           const std::map<std::string, std::string>& headers = {});
+  static std::string Reply(int status, std::string_view reason, std::string_view body, const Headers& headers = {});
+  // The HTML page of DatReply::HtmlPage, in Shift_JIS.
+  static std::string HtmlPage();
 
 private:
   struct File {
@@ -74,6 +85,7 @@ private:
   void Answer(const LoggedRequest& request, RawHttpServer::Connection& connection);
   std::string Serve(const LoggedRequest& request);
   std::string ServeFile(const LoggedRequest& request, const File& file, bool allowRange, const Options& options);
+  std::string ServeMisbehaving(const Options& options);
   std::string ServeRaw(const LoggedRequest& request, const std::string& threadPath, const Options& options);
   std::string NextModified();
 

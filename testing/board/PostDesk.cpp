@@ -1,5 +1,6 @@
 #include "testing/board/PostDesk.h"
 
+#include <chrono>
 #include <utility>
 
 #include "utl/Mlang.h"
@@ -16,6 +17,24 @@ void PostDesk::SetOutcome(Outcome outcome) {
   outcome_ = outcome;
 }
 
+void PostDesk::Hold() {
+  std::lock_guard lock(mutex_);
+  held_ = true;
+}
+
+void PostDesk::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+  }
+  released_.notify_all();
+}
+
+int PostDesk::Received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
 std::string PostDesk::Page(Outcome outcome) const {
   std::wstring page;
   switch (outcome) {
@@ -26,6 +45,7 @@ std::string PostDesk::Page(Outcome outcome) const {
       page = L"<html><!--  2ch_X:ERROR --><head><title>ＥＲＲＯＲ！</title></head><body><b>ＥＲＲＯＲ：本文がありません！</b></body></html>";
       break;
     case Outcome::Cookie:
+    case Outcome::ConfirmOnce:
       page = L"<html><!-- 2ch_X:cookie --><head><title>■ 書き込み確認 ■</title></head><body>クッキーを確認します</body></html>";
       break;
     case Outcome::FullWidthError:
@@ -45,7 +65,9 @@ std::string PostDesk::Page(Outcome outcome) const {
 std::string PostDesk::Answer(const LoggedRequest& request) {
   Outcome outcome;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    ++received_;
+    released_.wait_for(lock, std::chrono::seconds(30), [this] { return !held_; });
     outcome = outcome_;
   }
   const std::string type = "text/html; charset=" + std::string(codePage_ == 51932 ? "EUC-JP" : "Shift_JIS");
@@ -56,8 +78,15 @@ std::string PostDesk::Answer(const LoggedRequest& request) {
         codePage_);
     return BoardServer::Reply(200, "OK", page, {{"Content-Type", type}});
   }
-  std::map<std::string, std::string> headers{{"Content-Type", type}};
-  if (outcome == Outcome::Cookie) headers["Set-Cookie"] = "PON=127.0.0.1; path=/";
+  BoardServer::Headers headers{{"Content-Type", type}};
+  if (outcome == Outcome::Cookie) headers.emplace_back("Set-Cookie", "PON=127.0.0.1; path=/");
+  if (outcome == Outcome::ConfirmOnce) {
+    const std::string cookie = request.Header("Cookie").value_or("");
+    if (cookie.find("PON=127.0.0.1") != std::string::npos && cookie.find("yuki=akari") != std::string::npos)
+      return BoardServer::Reply(200, "OK", Page(Outcome::Accepted), headers);
+    headers.emplace_back("Set-Cookie", "PON=127.0.0.1; path=/");
+    headers.emplace_back("Set-Cookie", "yuki=akari; expires=Fri, 31-Dec-2100 23:59:59 GMT; path=/");
+  }
   if (outcome == Outcome::ServerError) return BoardServer::Reply(500, "Internal Server Error", Page(outcome), headers);
   return BoardServer::Reply(200, "OK", Page(outcome), headers);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -20,12 +21,19 @@ public:
     Angel,           // the refusal phrase in the title
     NoMarker,        // a page with neither marker
     ServerError,     // 500 with an ordinary page
+    ConfirmOnce,     // the cookie confirmation (two Set-Cookie) until a post brings both back
   };
 
   // codePage 932 or 51932; referer the thread address a post must come from.
   PostDesk(BoardServer& server, const std::string& path, int codePage, std::string referer);
 
   void SetOutcome(Outcome outcome);
+  // While held, posts hang (at most 30 s) without an answer, as a slow board does; Release
+  // lets them through.
+  void Hold();
+  void Release();
+  // Posts that arrived, held ones included.
+  int Received() const;
   // The page of an outcome as it goes on the wire.
   std::string Page(Outcome outcome) const;
 
@@ -35,7 +43,10 @@ private:
   int codePage_;
   std::string referer_;
   mutable std::mutex mutex_;
+  std::condition_variable released_;
   Outcome outcome_ = Outcome::Accepted;
+  bool held_ = false;
+  int received_ = 0;
 };
 
 }  // namespace qvl::testing

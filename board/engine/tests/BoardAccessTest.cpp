@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/engine/tests/EncodedText.h"
+#include "board/engine/BBSManager.h"
 #include "board/engine/BaseBBS.h"
 #include "board/engine/HttpClient.h"
 #include "board/engine/ShitarabaBBS.h"
@@ -356,6 +357,108 @@ TEST(HttpClientPost, SendsBodyAndHeaders) {
   EXPECT_EQ(req.method, "POST");
   EXPECT_EQ(req.Header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
   EXPECT_EQ(req.Header("Referer").value_or(""), server.Url("/test/read.cgi/news/1/"));
+}
+
+}  // namespace
+
+namespace {
+
+// A 200 that is not the thread's lines (the archive's page, an empty body) is a failed read:
+// what is held stays, and so does its date, so the next load still asks only for what is new.
+TEST(MisbehavingDatReplies, AFailedReadKeepsThePostsAndTheirDate) {
+  using Reply = BoardServer::DatReply;
+  struct Case {
+    bool shitaraba;
+    Reply reply;
+    int reload;  // what a reload gets once three posts are held
+  };
+  const Case cases[] = {
+      {false, Reply::HtmlPage, -5},
+      {false, Reply::Empty200, -5},
+      {true, Reply::HtmlPage, -5},
+      {true, Reply::Empty200, 0},  // rawmode's answer when nothing follows the last number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "shitaraba " << c.shitaraba << " reply " << static_cast<int>(c.reply));
+    BoardServer server;
+    utl::SyncLog log;
+    std::unique_ptr<bbs::BaseBBS> b;
+    auto post = [&](int n) {
+      if (c.shitaraba)
+        server.SetRawLine("game", "12", "1700000000", n,
+                          Euc(std::to_wstring(n) + L"<>名無し<><>2024/01/02(火) 03:04:05<>本文" + std::to_wstring(n) +
+                              L"<>" + (n == 1 ? L"スレ" : L"") + L"<>id"));
+      else
+        server.AppendFile("/b/dat/1700000000.dat", DatLine(n, n == 1 ? L"スレ" : L""));
+    };
+    if (c.shitaraba) {
+      server.SetFile("/bbs/api/setting.cgi/game/12/", Euc(L"BBS_TITLE=板\n"));
+      server.SetFile("/game/12/subject.txt", Euc(L"1700000000.cgi,スレ(3)") + "\n");
+      b = std::make_unique<bbs::ShitarabaBBS>(server.WideUrl("/bbs/read.cgi/game/12/1700000000/"), kWideUa,
+                                              network::ProxySettings{}, 5000, &log);
+    } else {
+      server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=板\n"));
+      server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (3)\n"));
+      b = std::make_unique<bbs::BaseBBS>(server.WideUrl("/test/read.cgi/b/1700000000/"), kWideUa,
+                                         network::ProxySettings{}, 5000, &log);
+    }
+    for (int n = 1; n <= 3; ++n) post(n);
+    int status = 0;
+    ASSERT_EQ(b->LoadSubject(kWideUa, {}, 5000, status), 0);
+    BoardServer::Options misbehave;
+    misbehave.datReply = c.reply;
+    server.SetOptions(misbehave);
+    EXPECT_EQ(b->LoadDat(kWideUa, {}, 5000, status), -5);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(b->HeldBytes(), 0u);
+
+    server.SetOptions({});
+    ASSERT_EQ(b->LoadDat(kWideUa, {}, 5000, status), 0);
+    const auto held = b->HeldBytes();
+    server.SetOptions(misbehave);
+    server.Log().Clear();
+    EXPECT_EQ(b->LoadDat(kWideUa, {}, 5000, status), c.reload);
+    const std::string dateOfWhatIsHeld = server.Log().Last().Header("If-Modified-Since").value_or("");
+    EXPECT_FALSE(dateOfWhatIsHeld.empty());
+    EXPECT_EQ(b->HeldBytes(), held);
+    EXPECT_EQ(b->Info().resCount, 3);
+    std::vector<bbs::ResInfo> list;
+    int from = 0;
+    ASSERT_TRUE(b->GetResFrom(list, from));
+    EXPECT_EQ(list.size(), 3u);
+
+    server.SetOptions({});
+    post(4);
+    server.Log().Clear();
+    ASSERT_EQ(b->LoadDat(kWideUa, {}, 5000, status), 0);
+    if (c.reload != 0) {
+      EXPECT_EQ(server.Log().Last().Header("If-Modified-Since").value_or(""), dateOfWhatIsHeld);
+    }
+    EXPECT_EQ(b->Info().resCount, 4);
+    std::vector<utl::Log> said;
+    const bool failed = c.reload != 0;
+    EXPECT_EQ(log.TakeMatching(said, [](const utl::Log& e) { return e.text.find(L"スレッドのデータではない応答") == 0; }), true);
+    EXPECT_EQ(said.size(), failed ? 2u : 1u);
+  }
+}
+
+// The board's messages carry the program's entry type from the first request on: a settings
+// file that does not gunzip is reported while the board object is still being made.
+TEST(BoardLog, MessagesOfTheSettingsFetchHaveTheProgramsType) {
+  BoardServer server;
+  server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=板\n"));
+  BoardServer::Options cut;
+  cut.cutGzip = true;
+  server.SetOptions(cut);
+  for (const int type : {0, 2}) {
+    utl::SyncLog log;
+    bbs::BBSManager manager;
+    manager.OpenBoard(server.WideUrl("/test/read.cgi/b/1700000000/"), L"x", kWideUa, {}, 5000, &log, type);
+    std::vector<utl::Log> entries;
+    ASSERT_TRUE(log.TakeMatching(entries, [](const utl::Log&) { return true; }));
+    EXPECT_NE(entries.front().text.find(L"SETTING.TXT"), std::wstring::npos);
+    EXPECT_EQ(entries.front().type, type);
+  }
 }
 
 }  // namespace

@@ -163,3 +163,57 @@ TEST(PostLog, BoardBrowserLogsTheReplyAndItsHalfWidthForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A board that confirms a cookie: the first post gets the confirmation and its cookies, the
+// next one sends them back with NAME and MAIL and goes through; they outlive the board object
+// (every open makes a new one) but not the manager, which lives as long as the program.
+TEST(PostCookies, AConfirmationCompletesWithTheNextPost) {
+  BoardServer server;
+  server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=板\n"));
+  PostDesk desk(server, "/test/bbs.cgi", 932, server.Url("/test/read.cgi/b/1700000000/"));
+  desk.SetOutcome(Outcome::ConfirmOnce);
+  const std::wstring thread = server.WideUrl("/test/read.cgi/b/1700000000/");
+  bbs::BBSManager manager;
+  int status = 0;
+  std::wstring refusal;
+  ASSERT_TRUE(manager.OpenBoard(thread, L"x", L"ua", {}, 5000));
+  EXPECT_EQ(manager.Post(L"ua", {}, 5000, L"名無し", L"sage", L"m", status, refusal), -6);
+  EXPECT_EQ(refusal, L"cookie");
+  EXPECT_EQ(server.Log().Last().Header("Cookie").value_or(""), "NAME=%96%BC%96%B3%82%B5; MAIL=sage");
+  ASSERT_TRUE(manager.OpenBoard(thread, L"x", L"ua", {}, 5000));
+  EXPECT_EQ(manager.Post(L"ua", {}, 5000, L"名無し", L"sage", L"m", status, refusal), 0);
+  EXPECT_EQ(server.Log().Last().Header("Cookie").value_or(""),
+            "NAME=%96%BC%96%B3%82%B5; MAIL=sage; PON=127.0.0.1; yuki=akari");
+
+  bbs::BBSManager nextRun;
+  ASSERT_TRUE(nextRun.OpenBoard(thread, L"x", L"ua", {}, 5000));
+  EXPECT_EQ(nextRun.Post(L"ua", {}, 5000, L"", L"", L"m", status, refusal), -6);
+}
+
+TEST(PostCookies, WhatTheJarKeeps) {
+  struct Case {
+    std::vector<std::string> setCookies;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {{"a=1; path=/", "b=\"two\"; HttpOnly"}, "a=1; b=\"two\""},
+      {{"a=1", "a=3"}, "a=3"},                                   // a name keeps its place
+      {{"a=1", "b=2", "a=; path=/"}, "b=2"},                     // an empty value removes it
+      {{"a=1", "a=1; Max-Age=0"}, ""},
+      {{"a=1", "a=1; max-age=-5"}, ""},
+      {{"a=1; Max-Age=60"}, "a=1"},
+      {{"NAME=x", "mail=y", "c=3"}, "c=3"},                     // the post sends its own
+      {{"bad name=1", "v=a b", "w=a\x01", "x=y;z", "=1", "p"}, "x=y"},  // never a second header line
+      {{"u=\xE3\x81\x82"}, ""},
+  };
+  for (const Case& c : cases) {
+    bbs::PostCookieJar jar;
+    for (const auto& one : c.setCookies) jar.Store(L"127.0.0.1", {one});
+    EXPECT_EQ(jar.CookieText(L"127.0.0.1"), c.sent) << c.setCookies.front();
+    EXPECT_EQ(jar.CookieText(L"example.invalid"), "");
+  }
+}
+
+}  // namespace

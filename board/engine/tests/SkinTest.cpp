@@ -9,9 +9,11 @@
 #include <boost/regex.hpp>
 
 #include "board/engine/BBSSkin.h"
+#include "board/engine/DefaultName.h"
 #include "board/engine/SkinConfig.h"
 #include "utl/TextUtility.h"
 #include "utl/ThreadSkin.h"
+#include "platform/text/Utf8.h"
 
 namespace skin_test {
 
@@ -128,6 +130,37 @@ TEST(SkinRendering, DefaultNameAndNumberNames) {
   const bbs::BBSSkin odd(c, L"(a+)+$");
   EXPECT_EQ(Value(odd, L"NameExist", Res(L"(a+)+$", L"")), L"false");
   EXPECT_EQ(Value(odd, L"NameExist", Res(L"aaa", L"")), L"true");
+}
+
+// Default names are plain text whatever they hold: quotes and brackets are no assertions, and a
+// bracket of the name itself is not taken for a tag.
+TEST(SkinRendering, DefaultNamesWithPunctuationAreHidden) {
+  struct Case {
+    std::wstring defaultName, name;
+    bool hidden;
+  };
+  const std::vector<Case> cases = {
+      {L"名無しさん'", L"名無しさん'", true},
+      {L"`名無し`", L" `名無し` ", true},
+      {L"<名無し>", L"<名無し>", true},
+      {L"<名無し>", L"<i><名無し></i>", true},
+      {L"名無し>", L"名無し>", true},
+      {L"<<名無し", L"<<名無し", true},
+      {L"a.b*", L"a.b*", true},
+      {L"a.b*", L"axbb", false},
+      {L"\\w+", L"\\w+", true},
+      {L"\\w+", L"abc", false},
+      {L"名無し'", L"名無し", false},
+      {L"名無し'", L"名無し'◆trip", false},
+      {L"<名無し>", L"<名無し>x", false},
+  };
+  auto c = sl::SkinConfig::ThreadDefaults();  // format 1
+  for (const Case& k : cases) {
+    const bbs::BBSSkin skin(c, k.defaultName);
+    EXPECT_EQ(Value(skin, L"NameExist", Res(k.name, L"")), k.hidden ? L"false" : L"true")
+        << qvl::text::ToUtf8(k.defaultName) << " / " << qvl::text::ToUtf8(k.name);
+    EXPECT_EQ(bbs::IsDefaultName(k.name, bbs::TrimDefaultName(k.defaultName)), k.hidden);
+  }
 }
 
 TEST(SkinRendering, BlankRemoteNameCannotStallTheDefaultNameMatch) {

@@ -76,6 +76,9 @@ TEST_F(BoardBrowserConfigTest, ValueFormsAsStored) {
       {"", {0, 40, 300, 50, 60, 110}},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadText(c.body).threadDialog.column, c.columns) << c.body;
+  // Every piece counts, so an empty list is one empty piece: the first width becomes 0.
+  EXPECT_EQ(LoadText("<dialog><log column=\"\"/></dialog>").logDialog.column, (std::array<int, 3>{0, 60, 100}));
+  EXPECT_EQ(LoadText("<dialog><log column=\"7\"/></dialog>").logDialog.column, (std::array<int, 3>{7, 60, 100}));
 
   const auto partial = LoadText("<placement left=\"1\" top=\"2\" right=\"300\"/>");
   EXPECT_EQ(partial.placement, (qvl::RECT{400, 80, 880, 720}));

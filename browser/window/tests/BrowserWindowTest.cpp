@@ -41,74 +41,9 @@
 #include "testing/board/PostDesk.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+#include "browser/window/tests/BrowserWindowFixture.h"
 
-using qvl::testing::BoardServer;
-using qvl::testing::PostDesk;
-
-std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
-std::string Euc(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 51932); }
-
-std::string DatLine(int n, const std::wstring& title = L"") {
-  return Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB" + std::to_wstring(n % 3) + L"<> 本文" +
-              std::to_wstring(n) + L" <>" + (n == 1 ? title : L"")) +
-         "\n";
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-int Count(CBrowserDlg& view, const char* selector) {
-  return Eval(view, QStringLiteral("document.querySelectorAll('%1').length").arg(selector)).toInt();
-}
-
-// A fresh program folder with the skins, and a board stand-in with one thread of each kind.
-struct BrowserWindow : ::testing::Test {
-  qvl::testing::TempDir folder;
-  BoardServer server;
-  std::unique_ptr<CMainDlg> main;
-
-  void SetUp() override {
-    ViewTestApp();
-    const char* source = std::getenv("QVL_SOURCE_DIR");
-    std::filesystem::copy(std::filesystem::path(source ? source : ".") / "board" / "skin", folder / "skin",
-                          std::filesystem::copy_options::recursive);
-    gl::GlobalValues::Renew();
-    auto& g = gl::GlobalValues::Get();
-    g.programFolder = {folder.path(), folder.path()};
-    server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
-    server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (3)\n"));
-    server.SetFile("/b/dat/1700000000.dat", DatLine(1, L"スレ") + DatLine(2) + DatLine(3));
-  }
-  void TearDown() override {
-    if (main) Close();
-    CExtractDlg::DestroyAll();
-  }
-  // Settings the next start reads (the Shitaraba host pattern has to name the stand-in).
-  void WriteSettings(const std::string& detailBoard) {
-    std::ofstream(folder / "QVLBrowser.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><detail><board " << detailBoard
-        << "/></detail></root>\n";
-  }
-  void Start(const std::wstring& address) {
-    main = std::make_unique<CMainDlg>(std::vector<std::wstring>{address});
-    main->show();
-  }
-  void Close() {
-    main->close();
-    main.reset();
-  }
-  CBrowserDlg& View() { return main->Frame().View(); }
-  bool WaitRendered(int posts) {
-    return WaitUntil([&] { return View().Rendered() == posts && !View().ChunkTimerActive(); }, 30000) &&
-           WaitUntil([&] { return Count(View(), "div[id^=\"res:\"]") == posts; }, 30000);
-  }
-  std::wstring TwoChThread() { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
-};
+namespace browser_window_test {
 
 TEST_F(BrowserWindow, TwoChThreadShowsEveryPostThenOnlyTheNewOnesAsNew) {
   Start(TwoChThread());
@@ -248,9 +183,9 @@ TEST_F(BrowserWindow, ToolBarMenusFollowTheLiveSwitches) {
   EXPECT_TRUE(main->Layout().IsSecondPaneShown());
 }
 
-}  // namespace
+}  // namespace browser_window_test
 
-namespace {
+namespace browser_window_test {
 
 TEST_F(BrowserWindow, LogsWithTheBrowsersTypesAndTheCommandLineAddressFirst) {
   auto& g = gl::GlobalValues::Get();
@@ -374,4 +309,4 @@ TEST(ThreadListRegistry, EveryRegisteredWindowHearsBothEndsOfALoadUntilRemoved) 
   tb.Clear();
 }
 
-}  // namespace
+}  // namespace browser_window_test

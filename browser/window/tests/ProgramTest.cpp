@@ -4,16 +4,20 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "browser/settings/BoardBrowserConfig.h"
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/main/TempDir.h"
 
-namespace {
+namespace program_test {
 
 namespace fs = std::filesystem;
+
+std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
 
 int ReadProbe(const fs::path& probe) {
   std::ifstream in(probe);
@@ -22,35 +26,77 @@ int ReadProbe(const fs::path& probe) {
   return count;
 }
 
-// The program itself, started as a user starts it: its one argument is the thread to show.
-TEST(BrowserProgram, StartedWithAThreadAddressShowsEveryPost) {
-  qvl::testing::TempDir folder;
-  qvl::testing::BoardServer server;
-  auto sjis = [](const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); };
-  server.SetFile("/b/SETTING.TXT", sjis(L"BBS_TITLE=板\n"));
-  server.SetFile("/b/subject.txt", sjis(L"1700000000.dat<>スレ (12)\n"));
-  std::string dat;
-  for (int n = 1; n <= 12; ++n) dat += sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB<> 本文 <>" + std::wstring(n == 1 ? L"スレ" : L"")) + "\n";
-  server.SetFile("/b/dat/1700000000.dat", dat);
+template <class F>
+bool WaitFor(F condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!condition() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polls the condition
+  return condition();
+}
 
-  // A copy beside its skins, so its settings go to the test's folder.
-  fs::copy_file(QVL_BROWSER_EXE, folder / "QVLBrowser");
-  const char* source = std::getenv("QVL_SOURCE_DIR");
-  fs::copy(fs::path(source ? source : ".") / "board" / "skin", folder / "skin", fs::copy_options::recursive);
+// A board of one thread of twelve posts, and a copy of a program beside its skins in a
+// Japanese-named folder, so its settings go there.
+struct Program : ::testing::Test {
+  qvl::testing::TempDir temp;
+  fs::path folder = temp.path() / fs::path(u8"掲示板ブラウザ");
+  qvl::testing::BoardServer server;
+  qvl::process::SpawnResult child;
+
+  void SetUp() override {
+    server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=板\n"));
+    server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (12)\n"));
+    std::string dat;
+    for (int n = 1; n <= 12; ++n)
+      dat += Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB<> 本文 <>" + std::wstring(n == 1 ? L"スレ" : L"")) + "\n";
+    server.SetFile("/b/dat/1700000000.dat", dat);
+    fs::create_directories(folder);
+    const char* source = std::getenv("QVL_SOURCE_DIR");
+    fs::copy(fs::path(source ? source : ".") / "board" / "skin", folder / "skin", fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    if (child) {
+      ::kill(child.pid, SIGTERM);
+      qvl::process::WaitForExit(child.pid);
+    }
+  }
+  void Start(const char* program) {
+    fs::copy_file(program, folder / "QVLBrowser");
+    child = qvl::process::Spawn({(folder / "QVLBrowser").string(), {server.Url("/test/read.cgi/b/1700000000/")}, {}});
+    ASSERT_TRUE(child) << child.error;
+  }
+  std::wstring Thread() const { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
+};
+
+// The program as a user starts it: its one argument is the thread to show.
+TEST_F(Program, StartedWithAThreadAddressShowsEveryPost) {
   const fs::path probe = folder / "probe.txt";
   setenv("QVLBROWSER_PROBE", probe.c_str(), 1);
-  const auto child = qvl::process::Spawn({(folder / "QVLBrowser").string(), {server.Url("/test/read.cgi/b/1700000000/")}, {}});
-  ASSERT_TRUE(child) << child.error;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (ReadProbe(probe) != 12 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polls the condition
-  EXPECT_EQ(ReadProbe(probe), 12);
+  Start(QVL_BROWSER_PROBE_EXE);
+  unsetenv("QVLBROWSER_PROBE");
+  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; })) << ReadProbe(probe);
   std::ifstream page(folder / "probe.txt.html");
   std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
   EXPECT_NE(html.find("本文"), std::string::npos);
-  ::kill(child.pid, SIGTERM);
-  qvl::process::WaitForExit(child.pid);
-  unsetenv("QVLBROWSER_PROBE");
 }
 
-}  // namespace
+// Ended by the system as a logout or a kill does: it saves as its close button would.
+TEST_F(Program, TermAndHangUpSaveTheSettings) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove(folder / "QVLBrowser");
+    fs::remove(folder / "QVLBrowser.xml");
+    server.Log().Clear();
+    Start(QVL_BROWSER_EXE);
+    // Once the thread is asked for, it is in the thread history.
+    ASSERT_TRUE(WaitFor([&] { return server.Log().CountPath("/b/dat/1700000000.dat") > 0; }));
+    ::kill(child.pid, signal);
+    EXPECT_EQ(qvl::process::WaitForExit(child.pid).value_or(-1), 0);
+    child = {};
+    sl::BoardBrowserConfig saved;
+    sl::BoardBrowserConfig::Load(folder, saved);
+    ASSERT_FALSE(saved.detail.board.threads.empty());
+    EXPECT_EQ(saved.detail.board.threads.front().url, Thread());
+  }
+}
+
+}  // namespace program_test

@@ -101,6 +101,9 @@ TEST(ResDlg, DefaultNameHidingAndPlainMarkup) {
   look.formatType = 1;
   const auto hidden = CResDlg::Prepare(look, board, Res(L"1", L"  名無し ", L""), L"名無し");
   EXPECT_TRUE(hidden.name.empty());  // and no blank after it
+  // The thread view's rule: punctuation in the default name is plain text.
+  for (const std::wstring name : {L"名無しさん'", L"`名無し`", L"<名無し>"})
+    EXPECT_TRUE(CResDlg::Prepare(look, board, Res(L"1", name, L""), L" " + name).name.empty()) << name.size();
   look.formatType = 0;
   const auto shown = CResDlg::Prepare(look, board, Res(L"1", L"名無し", L""), L"名無し");
   ASSERT_EQ(shown.name.size(), 2u);

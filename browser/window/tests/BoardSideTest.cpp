@@ -1,0 +1,282 @@
+// The board side as the running board browser shows it: popups, new-post marks, the post pane,
+// misbehaving boards, cookie confirmations, the log and what is kept at exit.
+#include "browser/window/tests/BrowserWindowFixture.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "views/PopupBrowserDlg.h"
+#include "views/ThreadDlg.h"
+
+namespace browser_window_test {
+
+void Hover(CCustomDHtmlDialog& in, const QString& selector) {
+  Eval(in, QStringLiteral("document.querySelector(%1).dispatchEvent(new MouseEvent('mouseover', {bubbles: true}))")
+               .arg("'" + selector + "'"));
+}
+
+// Hovers until the popup has taken the request, then waits for it to show its one post.
+::testing::AssertionResult ShowPopup(CBrowserDlg& view, const QString& selector, const std::wstring& linkClass) {
+  CPopupBrowserDlg& popup = view.Popup();
+  popup.CloseAll();
+  if (!WaitUntil([&] {
+        if (popup.HasRequest() && popup.LinkClass() == linkClass) return true;
+        Hover(view, selector);
+        return false;
+      }))
+    return ::testing::AssertionFailure() << "no request for " << selector.toStdString();
+  if (!WaitUntil([&] { return popup.Shown(); })) return ::testing::AssertionFailure() << "never shown";
+  return ::testing::AssertionSuccess();
+}
+
+// The screen rectangle of the first element the selector finds in the view.
+QRect ScreenRect(CBrowserDlg& view, const QString& selector) {
+  const QVariantList r =
+      Eval(view, QStringLiteral("(() => { const r = document.querySelector('%1').getBoundingClientRect();"
+                                " return [r.left, r.top, r.right, r.bottom]; })()")
+                     .arg(selector))
+          .toList();
+  if (r.size() != 4) return {};
+  return QRect(view.MapToScreen(r[0].toDouble(), r[1].toDouble()), view.MapToScreen(r[2].toDouble(), r[3].toDouble()));
+}
+
+// A popup takes its content's size every time: the same short post comes up the same size
+// after a wide one, and one long line fits the screen beside or off its link, never over it.
+TEST_F(BrowserWindow, PopupsAreSizedToTheirPostsWhateverCameBefore) {
+  server.SetFile("/b/dat/1700000000.dat", PostLine(1, L"短い", L"スレ") + PostLine(2, std::wstring(400, L'長')) +
+                                              PostLine(3, L"&gt;&gt;1 と &gt;&gt;2"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  main->resize(700, 600);
+  CPopupBrowserDlg& popup = View().Popup();
+  const QString shortLink = QStringLiteral("div[id=\"res:3\"] a[class=\"anchor:1\"]");
+  const QString wideLink = QStringLiteral("div[id=\"res:3\"] a[class=\"anchor:2\"]");
+
+  ASSERT_TRUE(ShowPopup(View(), shortLink, L"anchor:1"));
+  const QSize shortSize = popup.size();
+  ASSERT_TRUE(ShowPopup(View(), wideLink, L"anchor:2"));
+  const QRect wide = popup.geometry();
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(work.contains(wide)) << wide.width() << "x" << wide.height();
+  EXPECT_GT(wide.width(), 2 * shortSize.width());
+  EXPECT_LT(wide.height(), work.height());  // wrapped at the screen's width, a few lines high
+  EXPECT_FALSE(wide.intersects(ScreenRect(View(), wideLink)));
+  ASSERT_TRUE(ShowPopup(View(), shortLink, L"anchor:1"));
+  EXPECT_EQ(popup.size(), shortSize);
+  EXPECT_LT(shortSize.width(), wide.width() / 2);
+  popup.CloseAll();
+}
+
+std::vector<std::string> ShippedSkins() {
+  std::vector<std::string> names;
+  const char* source = std::getenv("QVL_SOURCE_DIR");
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source ? source : ".") / "board" / "skin", error))
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct EverySkin : BrowserWindow, ::testing::WithParamInterface<std::string> {};
+
+// What a post's box looks like: its background, and its padding and border line.
+struct Look {
+  QString background, box;
+  bool operator==(const Look&) const = default;
+};
+Look LookOf(CBrowserDlg& view, int number) {
+  const QVariantList parts =
+      Eval(view, QStringLiteral("(() => { const e = document.getElementById('res:%1').firstElementChild;"
+                                " const c = getComputedStyle(e); return [c.backgroundColor, [c.paddingTop,"
+                                " c.paddingLeft, c.borderBottomWidth, c.borderBottomStyle].join(' ')]; })()")
+                     .arg(number))
+          .toList();
+  return parts.size() == 2 ? Look{parts[0].toString(), parts[1].toString()} : Look{};
+}
+
+// Every shipped skin marks the posts of the latest update, and only those: their background
+// differs, their box is that of every post.
+TEST_P(EverySkin, StylesNewPostsUntilTheNextUpdate) {
+  WriteSettingsXml("<detail><board reload=\"false\"/></detail><skin><thread skin=\"" + GetParam() + "\"/></skin>");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  server.AppendFile("/b/dat/1700000000.dat", DatLine(4) + DatLine(5));
+  ASSERT_TRUE(WaitUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
+  ASSERT_TRUE(WaitRendered(5));
+  const Look old = LookOf(View(), 1);
+  ASSERT_FALSE(old.box.isEmpty());
+  const Look fresh = LookOf(View(), 4);
+  EXPECT_NE(fresh.background, old.background);
+  EXPECT_EQ(fresh.box, old.box);
+  EXPECT_EQ(LookOf(View(), 5), fresh);
+  server.AppendFile("/b/dat/1700000000.dat", DatLine(6));
+  ASSERT_TRUE(WaitUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
+  ASSERT_TRUE(WaitRendered(6));
+  EXPECT_EQ(LookOf(View(), 4), old);
+  EXPECT_EQ(LookOf(View(), 5), old);
+  EXPECT_EQ(LookOf(View(), 6), fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EverySkin, ::testing::ValuesIn(ShippedSkins()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The post pane shows the window colour between its controls, not what lay there before: the
+// window drawn into an image filled with a colour it never uses keeps none of it in the pane.
+TEST_F(BrowserWindow, PostPanePaintsItsBackground) {
+  Start(L"");
+  main->OnCommand(CMainDlg::ID_POST_PANE);
+  QApplication::processEvents();
+  CBasePostDlg& pane = main->PostPane();
+  ASSERT_TRUE(pane.isVisible());
+  const QColor unused(255, 0, 255);
+  QImage image(main->size(), QImage::Format_ARGB32);
+  image.fill(unused);
+  main->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  const QRect area(pane.mapTo(main.get(), QPoint(0, 0)), pane.size());
+  int left = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixelColor(x, y) == unused) ++left;
+  EXPECT_EQ(left, 0);
+  // Above the row of labels: the window colour.
+  EXPECT_EQ(image.pixelColor(area.left() + 1, area.top() + 1), main->palette().color(QPalette::Window));
+}
+
+// A 200 that is not the thread (the archive's page, an empty body) is a failed read: the posts
+// stay, the status says so, and the next reload brings what is new.
+TEST_F(BrowserWindow, AReloadThatGetsNoThreadKeepsThePosts) {
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  int posts = 3;
+  for (const auto reply : {BoardServer::DatReply::HtmlPage, BoardServer::DatReply::Empty200}) {
+    BoardServer::Options misbehave;
+    misbehave.datReply = reply;
+    server.SetOptions(misbehave);
+    ASSERT_TRUE(WaitUntil([&] { return !main->StatusText(0).startsWith(QStringLiteral("読み込み失敗")); }));
+    ASSERT_TRUE(WaitUntil([&] { return op.Reload(); }));
+    ASSERT_TRUE(WaitUntil([&] { return main->StatusText(0).startsWith(QStringLiteral("読み込み失敗 (200)")); }))
+        << main->StatusText(0).toStdString();
+    EXPECT_EQ(Count(View(), "div[id^=\"res:\"]"), posts);
+    EXPECT_EQ(View().Rendered(), posts);
+    server.SetOptions({});
+    server.AppendFile("/b/dat/1700000000.dat", DatLine(++posts));
+    ASSERT_TRUE(WaitUntil([&] { return op.Reload(); }));
+    ASSERT_TRUE(WaitRendered(posts));
+  }
+}
+
+bool FileHolds(const std::filesystem::path& folder, const std::string& text) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && ReadFile(entry.path()).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A board that confirms a cookie gets it back with the next post, which goes through; the
+// cookie is never written to the folder. Both replies reach the log window with their
+// half-width forms, as the board's entries.
+TEST_F(BrowserWindow, ACookieConfirmationCompletesAndRepliesAreLogged) {
+  WriteSettings("reload=\"false\" write=\"false\"");
+  PostDesk desk(server, "/test/bbs.cgi", 932, server.Url("/test/read.cgi/b/1700000000/"));
+  desk.SetOutcome(PostDesk::Outcome::ConfirmOnce);
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  main->OnCommand(CMainDlg::ID_SHOW_LOG);
+  CBasePostDlg& form = main->PostPane();
+  form.SageBox().setChecked(true);
+  form.MessageEdit().setPlainText(QStringLiteral("確認して"));
+  auto write = [&](int posts) {
+    return WaitUntil([&] {
+      if (desk.Received() < posts && form.WriteButton().isEnabled()) QTest::mouseClick(&form.WriteButton(), Qt::LeftButton);
+      return desk.Received() == posts && form.WriteButton().isEnabled();
+    });
+  };
+  ASSERT_TRUE(write(1));
+  EXPECT_EQ(form.MessageEdit().toPlainText(), QStringLiteral("確認して"));  // refused: kept
+  ASSERT_TRUE(write(2));
+  EXPECT_TRUE(form.MessageEdit().toPlainText().isEmpty());  // accepted this time
+  EXPECT_EQ(server.Log().Last().Header("Cookie").value_or(""), "NAME=; MAIL=sage; PON=127.0.0.1; yuki=akari");
+
+  CLogDlg& log = *main->LogWindow();
+  auto replies = [&] {
+    std::vector<std::wstring> titles;
+    for (const utl::Log& entry : log.Entries())
+      if (entry.type == gl::kLogBBS && (entry.text == L"str" || entry.text == L"half")) titles.push_back(entry.text);
+    return titles;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return replies().size() == 4; })) << replies().size();
+  EXPECT_EQ(replies(), (std::vector<std::wstring>{L"str", L"half", L"str", L"half"}));
+  Close();
+  EXPECT_FALSE(FileHolds(folder.path(), "akari"));
+}
+
+// A settings file that does not gunzip is reported while the board object is made, as an
+// entry of the log window's "BBS" kind.
+TEST_F(BrowserWindow, TheBoardsFirstMessagesReachTheLogWindow) {
+  BoardServer::Options cut;
+  cut.cutGzip = true;
+  server.SetOptions(cut);
+  Start(TwoChThread());
+  main->OnCommand(CMainDlg::ID_SHOW_LOG);
+  CLogDlg& log = *main->LogWindow();
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const utl::Log& entry : log.Entries())
+      if (entry.type == gl::kLogBBS && entry.text.find(L"gzip展開に失敗しました") == 0 &&
+          entry.text.find(L"SETTING.TXT") != std::wstring::npos)
+        return true;
+    return false;
+  }));
+}
+
+// With name format 1 the board's default name is hidden whatever punctuation it holds; other
+// names stay.
+TEST_F(BrowserWindow, ADefaultNameWithQuotesAndBracketsIsHidden) {
+  for (const std::wstring name : {L"名無しさん'", L"`名無し`", L"<名無し>"}) {
+    SCOPED_TRACE(qvl::ui::ToQString(name).toStdString());
+    const std::wstring inDat = name == L"<名無し>" ? L"&lt;名無し&gt;" : name;
+    server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=" + name + L"\n"));
+    server.SetFile("/b/dat/1700000000.dat",
+                   Sjis(inDat + L"<><>2024/09/10(火) 07:22:22.16 ID:AB<> 一 <>スレ\n" + L"別人<><>2024/09/10(火) 07:22:23.16 ID:AC<> 二 <>\n"));
+    WriteSettingsXml("<detail><board reload=\"false\"/></detail><skin><thread><name format=\"1\"/></thread></skin>");
+    gl::GlobalValues::Renew();
+    gl::GlobalValues::Get().programFolder = {folder.path(), folder.path()};
+    Start(TwoChThread());
+    ASSERT_TRUE(WaitRendered(2));
+    auto head = [&](int n) {
+      return Eval(View(), QStringLiteral("document.getElementById('res:%1').querySelector('.head').textContent").arg(n))
+          .toString();
+    };
+    EXPECT_FALSE(head(1).contains(QStringLiteral("名無し"))) << head(1).toStdString();
+    EXPECT_TRUE(head(2).contains(QStringLiteral("別人")));
+    Close();
+  }
+}
+
+// Closing keeps the sizes the windows had: the thread list still open, the log window closed
+// before the main window.
+TEST_F(BrowserWindow, SizesAreKeptAtExit) {
+  Start(L"");
+  main->OnCommand(CMainDlg::ID_THREAD_LIST);
+  ASSERT_TRUE(main->ThreadList()->isVisible());
+  main->ThreadList()->resize(640, 350);
+  main->OnCommand(CMainDlg::ID_SHOW_LOG);
+  main->LogWindow()->resize(500, 450);
+  QApplication::processEvents();
+  main->LogWindow()->close();
+  ASSERT_FALSE(main->LogWindow()->isVisible());
+  Close();
+  sl::BoardBrowserConfig saved;
+  sl::BoardBrowserConfig::Load(folder.path(), saved);
+  EXPECT_EQ(saved.threadDialog.width, 640);
+  EXPECT_EQ(saved.threadDialog.height, 350);
+  EXPECT_EQ(saved.logDialog.width, 500);
+  EXPECT_EQ(saved.logDialog.height, 450);
+}
+
+}  // namespace browser_window_test
