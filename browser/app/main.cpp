@@ -8,11 +8,13 @@
 #include "platform/text/Locale.h"
 
 int main(int argc, char** argv) {
-  qvl::text::InitGlobalLocale();
   // The web engine's helper processes refuse to start sandboxed as root.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   ViewSchemeHandler::RegisterScheme();  // before the application, as the web engine needs
   QApplication application(argc, argv);
+  // After the application object, which takes the C locale from the environment ("C" when LANG
+  // is unset).
+  qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLBrowser"));
   CMainApp app(argc, argv);
   return app.InitInstance();

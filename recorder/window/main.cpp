@@ -8,11 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <csignal>
 
 #include "platform/file/ProgramFolder.h"
 #include "platform/system/PowerAction.h"
+#include "platform/text/Locale.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/dialogs/AllConfigDlg.h"
@@ -41,8 +41,10 @@ void OnTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C.UTF-8");
   QApplication application(argc, argv);
+  // After the application object, which takes the C locale from the environment ("C" when LANG
+  // is unset).
+  qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("Quorvel"));
   application.setQuitOnLastWindowClosed(false);
 
