@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -38,11 +39,11 @@ bool WaitFor(F condition, std::chrono::seconds deadline = std::chrono::seconds(6
   return condition();
 }
 
-// The first recording under the folder with bytes in it.
-std::optional<fs::path> Recorded(const fs::path& folder) {
+// The first file under the folder.
+std::optional<fs::path> FirstFile(const fs::path& folder) {
   std::error_code error;
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (it->is_regular_file(error) && it->file_size(error) > 0) return it->path();
+    if (it->is_regular_file(error)) return it->path();
   }
   return std::nullopt;
 }
@@ -54,19 +55,25 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-// The single-instance socket goes to a folder of the test's own.
+// The single-instance socket goes to a folder of the test's own, with a short name: a socket
+// path has room for 107 bytes only.
 class RuntimeFolder {
  public:
-  explicit RuntimeFolder(const fs::path& folder) {
+  RuntimeFolder() : folder_(fs::temp_directory_path() / ("qvl-run-" + std::to_string(::getpid()))) {
+    fs::create_directories(folder_);
+    fs::permissions(folder_, fs::perms::owner_all);
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
   }
   ~RuntimeFolder() {
     if (old_) ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
     else ::unsetenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    fs::remove_all(folder_, error);
   }
 
  private:
+  fs::path folder_;
   std::optional<std::string> old_;
 };
 
@@ -107,17 +114,20 @@ TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseF
     ASSERT_TRUE(store.SaveSettings());
   }
 
-  RuntimeFolder runtime(dir.path());
+  RuntimeFolder runtime;
   const auto child = qvl::process::Spawn({(program / "Quorvel").string(), {}, {}});
   ASSERT_TRUE(child) << child.error;
+  // The recording is named when it starts; the node has sent what it has once it stalls.
   std::optional<fs::path> file;
-  EXPECT_TRUE(WaitFor([&] { return (file = Recorded(recordings)).has_value(); })) << "nothing recorded";
-  if (file) {
-    EXPECT_NE(file->string().find("録画テスト"), std::string::npos) << file->string();
-  }
+  EXPECT_TRUE(WaitFor([&] { return (file = FirstFile(recordings)).has_value() && node.Stalled() > 0; }))
+      << "nothing recorded";
 
   ::kill(child.pid, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(child.pid), 0);
+  ASSERT_TRUE(file);
+  EXPECT_NE(file->string().find("録画テスト"), std::string::npos) << file->string();
+  std::error_code error;
+  EXPECT_GT(fs::file_size(*file, error), 0u) << file->string();
   // Its settings were saved where it lives: the start counter went on.
   EXPECT_NE(ReadText(program / "Quorvel.xml").find("boot=\"3\""), std::string::npos)
       << ReadText(program / "Quorvel.xml").substr(0, 300);
