@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "fuzz/FuzzInput.h"
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/recording/FLVRecorder.h"
 #include "recorder/recording/RecordingSettings.h"
@@ -56,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qvl::recording::CFLVRecorder recorder(channelId, split, nullptr, settings);
   recorder.SetReadTimeoutMs(2000);
   const auto out = stand.folder / "out.flv";
-  recorder.Record(qvl::text::FromUtf8(out.string()),
+  recorder.Record(qvl::file::FromPath(out),
                   qvl::text::FromUtf8(stand.server.Url("/stream/C4563F11FB63DAC1474E3D95570D570A.flv")), 2000,
-                  qvl::text::FromUtf8((stand.folder / "debug.log").string()));
+                  qvl::file::FromPath(stand.folder / "debug.log"));
   std::error_code error;
   std::filesystem::remove(out, error);
   std::filesystem::remove(stand.folder / "debug.log", error);

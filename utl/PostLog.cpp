@@ -46,7 +46,7 @@ std::wstring FormatPostLogEntry(const SystemTime& time, const PostLogThread& thr
 bool WritePostLog(const std::filesystem::path& programFolder, const std::wstring& path, const PostLogThread& thread,
                   const std::wstring& name, const std::wstring& mail, const std::wstring& message,
                   const SystemTime& time) {
-  const std::filesystem::path file(ResolvePath(programFolder.wstring(), path));
+  const std::filesystem::path file = ResolvePathUnder(programFolder, path);
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
   std::ofstream out(file, std::ios::binary | std::ios::app);

@@ -12,6 +12,7 @@
 #include <boost/date_time/posix_time/conversion.hpp>
 #include <boost/regex.hpp>
 
+#include "platform/file/PathText.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
@@ -23,8 +24,8 @@ namespace {
 std::once_flag commandLineOnce;
 std::vector<std::wstring> commandLine;
 
-std::filesystem::path ToPath(const std::wstring& text) { return std::filesystem::path(qvl::text::ToUtf8(text)); }
-std::wstring FromPath(const std::filesystem::path& path) { return qvl::text::FromUtf8(path.string()); }
+using qvl::file::FromPath;
+using qvl::file::ToPath;
 
 // The folder part of a path: everything before its last "/".
 std::filesystem::path FolderOf(const std::wstring& path) {
@@ -33,16 +34,32 @@ std::filesystem::path FolderOf(const std::wstring& path) {
   return ToPath(slash == 0 ? L"/" : path.substr(0, slash));
 }
 
+// Full paths, or the names alone. A name that is not UTF-8 is left out: as text it would name
+// another file.
 template <class Keep>
-bool ListFolder(const std::filesystem::path& folder, std::vector<std::wstring>& out, Keep keep) {
+bool ListFolder(const std::filesystem::path& folder, std::vector<std::wstring>& out, Keep keep, bool names = false) {
   try {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      if (keep(entry)) out.push_back(FromPath(entry.path()));
+      if (!keep(entry)) continue;
+      if (auto text = qvl::file::FromPathExact(names ? entry.path().filename() : entry.path()))
+        out.push_back(std::move(*text));
     }
     return true;
   } catch (...) {
     return false;
   }
+}
+
+// A setting's path without the leading backslashes older settings give a rooted name.
+std::wstring RelativePart(const std::wstring& path) {
+  std::size_t start = 0;
+  while (start < path.size() && path[start] == L'\\') ++start;
+  return path.substr(start);
+}
+
+bool IsFolder(const std::filesystem::directory_entry& entry) {
+  std::error_code error;
+  return entry.is_directory(error);
 }
 
 void SortLogical(std::vector<std::wstring>& list, bool descending) {
@@ -103,11 +120,14 @@ bool CreateProcessWithArgs(const std::wstring& program, const std::wstring& argu
 
 std::wstring ResolvePath(const std::wstring& base, const std::wstring& path) {
   if (!path.empty() && path.front() == L'/') return path;
-  std::size_t start = 0;
-  while (start < path.size() && path[start] == L'\\') ++start;
   std::wstring joined = base;
   if (!joined.empty() && joined.back() != L'/') joined += L'/';
-  return joined + path.substr(start);
+  return joined + RelativePart(path);
+}
+
+std::filesystem::path ResolvePathUnder(const std::filesystem::path& base, const std::wstring& path) {
+  if (!path.empty() && path.front() == L'/') return ToPath(path);
+  return base / ToPath(RelativePart(path));
 }
 
 std::wstring BoardBrowserProgram(const std::wstring& configured, const std::wstring& folder) {
@@ -133,12 +153,17 @@ std::wstring GetFileName(const std::wstring& path) {
 
 bool ListSubfolders(const std::wstring& path, std::vector<std::wstring>& out) {
   if (path.empty()) return false;
-  const bool listed = ListFolder(FolderOf(path), out, [](const std::filesystem::directory_entry& entry) {
-    std::error_code error;
-    return entry.is_directory(error);
-  });
+  const bool listed = ListFolder(FolderOf(path), out, IsFolder);
   if (!listed) return false;
   SortLogical(out, false);
+  return true;
+}
+
+bool ListSubfolderNames(const std::filesystem::path& folder, std::vector<std::wstring>& names) {
+  std::vector<std::wstring> found;
+  if (folder.empty() || !ListFolder(folder, found, IsFolder, true)) return false;
+  SortLogical(found, false);
+  names = std::move(found);
   return true;
 }
 
@@ -165,7 +190,7 @@ bool FindNeighbourFile(const std::wstring& current, std::wstring& out, bool wrap
 
 DateTime GetFileCreationTime(const std::wstring& path) {
   struct statx info {};
-  if (path.empty() || ::statx(AT_FDCWD, qvl::text::ToUtf8(path).c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
+  if (path.empty() || ::statx(AT_FDCWD, ToPath(path).c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
     return DateTime(boost::posix_time::not_a_date_time);
   const auto seconds = (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec : info.stx_mtime.tv_sec;
   try {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ bool CreateProcessWithArgs(const std::wstring& program, const std::wstring& argu
 // An absolute path as it is; any other path (also one starting with a backslash, as older
 // settings store it) joined under the base folder.
 std::wstring ResolvePath(const std::wstring& base, const std::wstring& path);
+// The same for a base folder kept as a path (the program folder), so its name is never taken
+// through text.
+std::filesystem::path ResolvePathUnder(const std::filesystem::path& base, const std::wstring& path);
 // The board browser's program from its setting (the player's and the browser's "bbs"), relative
 // paths under folder, the executables' folder. A Windows name ("QVLBrowser.exe", as the defaults
 // give it) that names no file there means the program of that name without ".exe", in folder or
@@ -44,6 +48,9 @@ std::wstring GetFileName(const std::wstring& path);
 // Appends the sub-folders of the path's folder part (a path ending in "/" is listed itself) and
 // sorts the whole list in logical order. False for an empty path or an unreadable folder.
 bool ListSubfolders(const std::wstring& path, std::vector<std::wstring>& out);
+// The names of the folders directly inside the folder (skins), in logical order; names stays as
+// it was and the result is false when the folder cannot be read.
+bool ListSubfolderNames(const std::filesystem::path& folder, std::vector<std::wstring>& names);
 
 // The file after the current one in its folder (logical order, or reversed when descending);
 // with wrap, the first file when the current one is the last or not listed.

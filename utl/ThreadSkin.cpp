@@ -5,6 +5,7 @@
 #include <boost/regex.hpp>
 
 #include "platform/file/AtomicFile.h"
+#include "platform/file/PathText.h"
 #include "utl/TextUtility.h"
 
 namespace utl {
@@ -46,8 +47,8 @@ bool RemoveNewClasses(std::wstring& text) {
 
 void LoadThreadSkin(ThreadSkin& skin, const std::filesystem::path& programFolder, const std::wstring& threadFolder,
                     const std::wstring& popupFolder) {
-  const auto threadDir = programFolder / "skin" / std::filesystem::path(threadFolder);
-  const auto popupDir = programFolder / "skin" / std::filesystem::path(popupFolder);
+  const auto threadDir = programFolder / "skin" / qvl::file::ToPath(threadFolder);
+  const auto popupDir = programFolder / "skin" / qvl::file::ToPath(popupFolder);
   std::wstring errors;
   skin = ThreadSkin{};
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/wmcopy/WindowsMediaCopy.h"
 #include "testing/asf/AsfFixture.h"
@@ -54,7 +55,7 @@ void BM_QuorvelCopy(benchmark::State& state) {
     env.framed = false;
     env.createReader = [] { return recording::CWindowsMediaCopy::MakeReader(10000); };
     auto copy = recording::CWindowsMediaCopy::Create(std::move(env));
-    if (copy->Copy(text::FromUtf8(s.server.Url("/stream/A.wmv")), text::FromUtf8(s.out.string())) != asf::kOk) {
+    if (copy->Copy(text::FromUtf8(s.server.Url("/stream/A.wmv")), qvl::file::FromPath(s.out)) != asf::kOk) {
       state.SkipWithError("copy failed");
       return;
     }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/media/SteadyTimeSource.h"
 #include "player/engine/DSPlayer.h"
 #include "player/engine/DSR.h"
@@ -116,7 +117,7 @@ void BM_EngineDecode(benchmark::State& state) {
     };
     dsp::DSPlayer player(&log, parts);
     const double before = CpuSeconds(RUSAGE_SELF);
-    player.init(events.Window(), File().wstring(), dsp::BuildConfig{});
+    player.init(events.Window(), qvl::file::FromPath(File()), dsp::BuildConfig{});
     player.start();
     // Done when every frame has been shown and the sound has reached the last second.
     while (shown < frames || heard < audioEnd) std::this_thread::sleep_for(1ms);

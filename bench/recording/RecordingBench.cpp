@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/recording/FLVMetaData.h"
 #include "recorder/recording/FLVRecorder.h"
@@ -145,7 +146,7 @@ void BM_RecorderFromNode(benchmark::State& state) {
     std::int32_t split = 0;
     CFLVRecorder recorder(id, split, &host, settings);
     const double before = ThreadCpuSeconds();
-    recorder.Record(qvl::text::FromUtf8(path.string()), qvl::text::FromUtf8(node.StreamUrl(kId)), 10000, {});
+    recorder.Record(qvl::file::FromPath(path), qvl::text::FromUtf8(node.StreamUrl(kId)), 10000, {});
     cpu += ThreadCpuSeconds() - before;
     bytes += std::filesystem::file_size(path);
   }

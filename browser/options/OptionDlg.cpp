@@ -82,11 +82,7 @@ void COptionDlg::showEvent(QShowEvent* event) {
 void COptionDlg::OnInitDialog() {
   if (initialised_) return;
   initialised_ = true;
-  std::vector<std::wstring> folders;
-  if (utl::ListSubfolders((skinFolder_ / "").wstring(), folders)) {
-    skinNames_.clear();
-    for (const auto& folder : folders) skinNames_.push_back(std::filesystem::path(folder).filename().wstring());
-  }
+  utl::ListSubfolderNames(skinFolder_, skinNames_);
   auto* s = state.pages.data();
   auto makeSkin = [this](sl::SkinConfig* skin, sl::PageViewState* pageState, bool thread) {
     const sl::SkinConfig defaults = thread ? sl::BrowserSkins::ThreadDefaults() : sl::BrowserSkins::PopupDefaults();

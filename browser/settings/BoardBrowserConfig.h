@@ -14,7 +14,7 @@ namespace sl {
 
 // The whole of QVLBrowser.xml. The program keeps two: the file image and the live copy.
 struct BoardBrowserConfig {
-  static constexpr const wchar_t* kFileName = L"QVLBrowser.xml";
+  static constexpr const char* kFileName = "QVLBrowser.xml";
   static constexpr int kDefaultWidth = 480;
   static constexpr int kDefaultHeight = 640;
 

@@ -17,11 +17,13 @@
 #include "platform/ui/SessionEnd.h"
 
 int CMainApp::Run(int argc, char** argv, const Started& started) {
-  qvl::text::InitGlobalLocale();
   // The web engine's helper processes refuse to start sandboxed as root.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   ViewSchemeHandler::RegisterScheme();  // before the application, as the web engine needs
   QApplication application(argc, argv);
+  // After the application object, which takes the C locale from the environment ("C" when LANG
+  // is unset).
+  qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLBrowser"));
   CMainApp app(argc, argv);
   return app.InitInstance(started);

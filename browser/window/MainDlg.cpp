@@ -28,6 +28,7 @@
 #include "common/controls/VersionDlg.h"
 #include "utl/ProgramUtility.h"
 #include "utl/TextUtility.h"
+#include "platform/file/PathText.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/PlainText.h"
@@ -547,7 +548,7 @@ void CMainDlg::OpenWeb(const std::wstring& url) {
 
 void CMainDlg::LaunchBoardBrowser(const std::wstring& url) {
   if (url.empty()) return;
-  const std::wstring folder = qvl::file::ProgramFolder::ExecutableFolder().wstring();
+  const std::wstring folder = qvl::file::FromPath(qvl::file::ProgramFolder::ExecutableFolder());
   const std::wstring program = utl::BoardBrowserProgram(Live().detail.browser.bbs, folder);
   launched_.Launch(program, url);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/file/PathText.h"
 #include "player/engine/ContainerDetection.h"
 
 namespace dsp {
@@ -11,7 +12,7 @@ bool AsyncSource::create(qvl::media::FilterGraph* graph, const std::wstring& pat
   type = kContainerOther;
   auto reader = std::make_shared<qvl::media::AsyncFileSource>();
   if (!qvl::media::Succeeded(graph->AddFilter(reader, "Async Reader"))) return false;
-  const std::filesystem::path file(path);
+  const std::filesystem::path file = qvl::file::ToPath(path);
   if (!qvl::media::Succeeded(reader->Load(file))) {
     graph->RemoveFilter(*reader);
     return false;

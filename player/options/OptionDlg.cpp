@@ -40,19 +40,6 @@
 #include "player/options/DisplayStatusDlg.h"
 #include "utl/ProgramUtility.h"
 
-namespace {
-
-// The names of the folders directly inside `folder`, in logical order; false when it cannot be read.
-bool ListSkinNames(const std::filesystem::path& folder, std::vector<std::wstring>& names) {
-  std::vector<std::wstring> paths;
-  if (!utl::ListSubfolders(folder.wstring() + L"/", paths)) return false;
-  names.clear();
-  for (const std::wstring& path : paths) names.push_back(utl::GetFileName(path));
-  return true;
-}
-
-}  // namespace
-
 // Every page object, built with the dialog; their windows come when first shown.
 struct COptionDlg::PageSet {
   PageSet(sl::PlayerConfig& c, const std::vector<std::wstring>& skinNames)
@@ -309,7 +296,7 @@ void COptionDlg::BuildPages() {
 
 void COptionDlg::OnInitDialog() {
   // The skin choices of the built-in browser's skin tabs; left as they are when unreadable.
-  ListSkinNames(programFolder_ / "skin", skinNames_);
+  utl::ListSubfolderNames(programFolder_ / "skin", skinNames_);
   owned_->LoadTabs(config_.optionState);
   BuildPages();
   tree_->expandAll();

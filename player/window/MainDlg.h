@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -236,7 +237,7 @@ private:
   void MinimizePause();
   void Snapshot();
   void OpenSnapshotFolder();
-  std::wstring SnapshotFolder() const;
+  std::filesystem::path SnapshotFolder() const;
   void SetPriority(int priority);
   void StartKeepAwake();
   void StopKeepAwake();

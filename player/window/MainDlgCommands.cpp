@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/file/PathText.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ScreenRect.h"
 #include "common/controls/LayoutCtrl.h"
@@ -278,7 +279,7 @@ void CMainDlg::RegisterCommands() {
 }
 
 std::wstring CMainDlg::BoardBrowserPath(const std::wstring& configured) const {
-  return utl::BoardBrowserProgram(configured, global_.programFolder.resources.wstring());
+  return utl::BoardBrowserProgram(configured, qvl::file::FromPath(global_.programFolder.resources));
 }
 
 // ---- Playback and sound ----
@@ -333,29 +334,32 @@ void CMainDlg::SetPriority(int priority) {
   ApplyPriority();
 }
 
-std::wstring CMainDlg::SnapshotFolder() const {
-  return utl::ResolvePath(global_.programFolder.folder.wstring() + L"/", Config().detail.snapshot.folder);
+std::filesystem::path CMainDlg::SnapshotFolder() const {
+  return utl::ResolvePathUnder(global_.programFolder.folder, Config().detail.snapshot.folder);
 }
 
 void CMainDlg::Snapshot() {
   const auto& s = Config().detail.snapshot;
-  const std::wstring folder = SnapshotFolder();
+  const std::filesystem::path folder = SnapshotFolder();
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(folder), ignored);
+  std::filesystem::create_directories(folder, ignored);
   int w = 0, h = 0;
   if (s.display && frame_) {
     qvl::RECT v = frame_->VideoRect();
     w = v.Width();
     h = v.Height();
   }
-  lastSnapshot_ = (std::filesystem::path(folder) / SnapshotFileName(s.format)).wstring();
+  // The engine takes the file as text: a folder whose name is not UTF-8 would be another one.
+  const auto file = qvl::file::FromPathExact(folder / qvl::file::ToPath(SnapshotFileName(s.format)));
+  if (!file) return;
+  lastSnapshot_ = *file;
   if (engine_.snapshot) engine_.snapshot(lastSnapshot_, s.format, s.jpegQuality, w, h, s.fit);
 }
 
 void CMainDlg::OpenSnapshotFolder() {
   if (global_.fullScreen && Config().window.fullscreen.topmost) return;
   // Our own folder path as the one argument, never through a shell.
-  utl::CreateProcessWithArgs(L"/usr/bin/xdg-open", SnapshotFolder());
+  utl::CreateProcessWithArgs(L"/usr/bin/xdg-open", qvl::file::FromPath(SnapshotFolder()));
 }
 
 // ---- Window and view ----

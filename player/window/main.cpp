@@ -5,13 +5,13 @@
 
 #include <unistd.h>
 
-#include <clocale>
 #include <memory>
 
 #include "views/ViewSchemeHandler.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
+#include "platform/text/Locale.h"
 #include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
@@ -23,7 +23,6 @@
 #include "player/window/PlayerWiring.h"
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C.UTF-8");
   // Window placement, snapping and topmost need X11 (XWayland on a Wayland session).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   // The thread view's web engine: its helper processes refuse to start sandboxed as root, and
@@ -31,6 +30,9 @@ int main(int argc, char** argv) {
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   ViewSchemeHandler::RegisterScheme();
   QApplication application(argc, argv);
+  // After the application object, which takes the C locale from the environment ("C" when LANG
+  // is unset).
+  qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLPlayer"));
   utl::InitCommandLine(argc, argv);
   Mlang::GetInstance();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
@@ -96,7 +97,7 @@ void CAllConfigDlg::CopyFromValues(const OptionValues& v) {
   for (ConfigListPage* page : {static_cast<ConfigListPage*>(&ypPage), static_cast<ConfigListPage*>(&playerPage),
                                static_cast<ConfigListPage*>(&toolPage), static_cast<ConfigListPage*>(&denyPage)})
     page->TakeListLook(settings_);
-  downloadPage.programFolder = qvl::text::FromUtf8(settings_.Environment().folder.string());
+  downloadPage.programFolder = qvl::file::FromPath(settings_.Environment().folder);
   if (downloadPage.programFolder.empty() || downloadPage.programFolder.back() != L'/') downloadPage.programFolder += L'/';
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/file/PathText.h"
 #include "platform/system/SoundPlayer.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/dialogs/ColorChooser.h"
@@ -71,7 +72,7 @@ ConfigHooks ConfigHooks::Standard() {
   hooks.playSound = [player](const std::wstring& path) {
     if (!*player) *player = std::make_unique<qvl::system::SoundPlayer>();
     // A file that cannot be played still makes a sound, as the system's default sound would.
-    if (!(*player)->Play(std::filesystem::path(path))) QApplication::beep();
+    if (!(*player)->Play(qvl::file::ToPath(path))) QApplication::beep();
   };
   hooks.trackMenu = [](QMenu& menu) { menu.exec(QCursor::pos()); };
   return hooks;

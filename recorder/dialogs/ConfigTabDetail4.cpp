@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/file/PathText.h"
 #include "platform/system/SoundPlayer.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/PlainText.h"
@@ -88,5 +89,5 @@ void CConfigTabDetail4::OnPlayAlarm() {
   if (path.empty()) return;
   if (!sound_) sound_ = std::make_unique<qvl::system::SoundPlayer>();
   // A file that cannot be played plays nothing, without a message.
-  sound_->Play(std::filesystem::path(qvl::text::ToUtf8(path)));
+  sound_->Play(qvl::file::ToPath(path));
 }

@@ -4,6 +4,7 @@
 
 #include <boost/regex.hpp>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/FileNameTemplate.h"
@@ -242,8 +243,8 @@ bool CDownloadWorker::BuildRecordingPath(std::wstring& output, const std::wstrin
     return false;
   }
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(text::ToUtf8(folder)), error);
-  if (error || !std::filesystem::is_directory(std::filesystem::path(text::ToUtf8(folder)), error)) {
+  std::filesystem::create_directories(qvl::file::ToPath(folder), error);
+  if (error || !std::filesystem::is_directory(qvl::file::ToPath(folder), error)) {
     Status(id, L"フォルダ作成エラー");
     FinishDownload(id);
     return false;

@@ -3,13 +3,14 @@
 #include <system_error>
 
 #include "platform/file/AtomicFile.h"
+#include "platform/file/PathText.h"
 #include "recorder/settings/SettingsRecords.h"
 #include "recorder/settings/SettingsXml.h"
 
 namespace qvl::settings {
 
 RecorderSettings::RecorderSettings(SettingsEnvironment environment) : environment_(std::move(environment)) {
-  std::wstring folder = environment_.folder.empty() ? std::wstring() : environment_.folder.wstring();
+  std::wstring folder = qvl::file::FromPath(environment_.folder);
   if (!folder.empty() && folder.back() != L'/') folder += L'/';
   downloadBasePath = folder;
   listSelectText = environment_.highlightText;

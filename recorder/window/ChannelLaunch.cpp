@@ -1,5 +1,6 @@
 #include "recorder/window/ChannelLaunch.h"
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/CommandTemplate.h"
@@ -42,8 +43,8 @@ void ChannelLaunch::Run(CMainApp& app) const {
     return;
   }
   // A relative program lives beside ours; a bare name is looked up as LaunchProgram does.
-  const std::filesystem::path given(qvl::text::ToUtf8(path));
+  const std::filesystem::path given = qvl::file::ToPath(path);
   const std::wstring program =
-      given.parent_path().empty() ? path : qvl::text::FromUtf8(AbsoluteProgramPath(path, app.ProgramBase()).string());
+      given.parent_path().empty() ? path : qvl::file::FromPath(AbsoluteProgramPath(path, app.ProgramBase()));
   StartChannelProgram(program, argumentTemplate, fields, node, filterName, ypName, ypUrl);
 }

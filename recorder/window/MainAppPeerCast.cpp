@@ -1,6 +1,7 @@
 // The application object's control of the local PeerCast node.
 #include <chrono>
 
+#include "platform/file/PathText.h"
 #include "platform/process/ProcessHandle.h"
 #include "platform/process/ProcessList.h"
 #include "platform/process/Spawn.h"
@@ -166,5 +167,5 @@ void CMainApp::CloseProgramByPath(const std::wstring& path) {
   }
   if (!node) return;
   using namespace std::chrono_literals;
-  node->CloseGracefully(500ms, [&] { StartProgramInFolder(qvl::text::FromUtf8(program.string()), {L"-kill"}); }, 1000ms);
+  node->CloseGracefully(500ms, [&] { StartProgramInFolder(qvl::file::FromPath(program), {L"-kill"}); }, 1000ms);
 }

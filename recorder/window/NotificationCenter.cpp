@@ -7,6 +7,7 @@
 
 #include <cwchar>
 
+#include "platform/file/PathText.h"
 #include "platform/system/SoundPlayer.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/window/TrayMarkup.h"
@@ -165,7 +166,7 @@ std::size_t CNotificationCenter::GetCount() const {
 }
 
 void CNotificationCenter::PlaySound(const std::wstring& path) {
-  OnGuiThread(guard_.get(), [this, file = std::filesystem::path(qvl::ui::ToQString(path).toStdString())] {
+  OnGuiThread(guard_.get(), [this, file = qvl::file::ToPath(path)] {
     std::lock_guard guard(lock_);
     if (!sound_) sound_ = std::make_unique<qvl::system::SoundPlayer>();
     sound_->Play(file);  // a missing file or device only means no sound

@@ -2,6 +2,7 @@
 
 #include <boost/regex.hpp>
 
+#include "platform/file/PathText.h"
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
 #include "recorder/channels/CommandTemplate.h"
@@ -26,7 +27,7 @@ struct LaunchTarget {
 };
 
 LaunchTarget TargetOf(const std::wstring& path) {
-  const std::filesystem::path program(qvl::text::ToUtf8(path));
+  const std::filesystem::path program = qvl::file::ToPath(path);
   if (program.parent_path().empty()) {
     std::error_code error;
     const auto local = std::filesystem::current_path(error) / program;
@@ -40,7 +41,7 @@ LaunchTarget TargetOf(const std::wstring& path) {
 }  // namespace
 
 std::filesystem::path AbsoluteProgramPath(const std::wstring& path, const std::filesystem::path& base) {
-  const std::filesystem::path program(qvl::text::ToUtf8(path));
+  const std::filesystem::path program = qvl::file::ToPath(path);
   if (program.empty() || program.is_absolute()) return program;
   std::error_code error;
   const auto from = base.empty() ? std::filesystem::current_path(error) : base;
@@ -54,7 +55,7 @@ bool IsHttpUrl(const std::wstring& url) {
 
 bool StartProgramInFolder(const std::wstring& path, const std::vector<std::wstring>& arguments) {
   if (path.empty()) return false;
-  const std::filesystem::path given(qvl::text::ToUtf8(path));
+  const std::filesystem::path given = qvl::file::ToPath(path);
   if (given.parent_path().empty() || !given.has_filename()) return false;
   const auto program = AbsoluteProgramPath(path);
   auto request = Request(path, arguments, program.parent_path());
@@ -76,7 +77,7 @@ bool RunProgram(bool shell, const std::wstring& program, const std::wstring& tar
   if (target.empty()) return false;
   if (shell) {
     std::error_code error;
-    const std::filesystem::path asFile(qvl::text::ToUtf8(target));
+    const std::filesystem::path asFile = qvl::file::ToPath(target);
     const bool file = asFile.is_absolute() && std::filesystem::exists(asFile, error);
     if (!IsHttpUrl(target) && !file) return false;
     return static_cast<bool>(qvl::process::SpawnDetached({"xdg-open", {qvl::text::ToUtf8(target)}, {}}));
@@ -96,7 +97,7 @@ bool OpenUrlWithBrowser(const qvl::settings::RecorderSettings& settings, const s
       match = false;  // a pattern that does not compile matches nothing
     }
     if (match) {
-      StartProgramInFolder(qvl::text::FromUtf8(AbsoluteProgramPath(settings.browserOtherPath, programFolder).string()),
+      StartProgramInFolder(qvl::file::FromPath(AbsoluteProgramPath(settings.browserOtherPath, programFolder)),
                            {url});
       return true;
     }

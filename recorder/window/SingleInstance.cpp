@@ -18,9 +18,12 @@ SingleInstance::~SingleInstance() = default;
 
 std::filesystem::path SingleInstance::RuntimeFolder() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
-  // Without a runtime folder the socket name carries the user id so users never meet.
-  const auto folder = std::filesystem::temp_directory_path() / ("qvl-" + std::to_string(::getuid()));
+  // Without a runtime folder the socket name carries the user id so users never meet. A TMPDIR
+  // that names no folder means /tmp, never an end of the program.
   std::error_code error;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error || temp.empty()) temp = "/tmp";
+  const auto folder = temp / ("qvl-" + std::to_string(::getuid()));
   std::filesystem::create_directories(folder, error);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
   return folder;

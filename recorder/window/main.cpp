@@ -4,10 +4,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <clocale>
 
 #include "platform/file/ProgramFolder.h"
 #include "platform/system/PowerAction.h"
+#include "platform/text/Locale.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/ui/WindowHandle.h"
@@ -26,8 +26,10 @@
 #include "recorder/window/WindowMessages.h"
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C.UTF-8");
   QApplication application(argc, argv);
+  // After the application object, which takes the C locale from the environment ("C" when LANG
+  // is unset).
+  qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("Quorvel"));
   application.setQuitOnLastWindowClosed(false);
 

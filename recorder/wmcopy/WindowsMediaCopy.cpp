@@ -5,6 +5,7 @@
 
 #include "platform/asf/HttpByteStream.h"
 #include "platform/asf/MetadataEditor.h"
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/channels/ChannelSettings.h"
 #include "recorder/channels/HttpGetClient.h"
@@ -176,7 +177,7 @@ HResult CWindowsMediaCopy::OpenWriter(const std::wstring& path) {
     hr = writer->SetInputProps(i);
     if (Failed(hr)) return hr;
   }
-  hr = writer->SetOutputFilename(std::filesystem::path(text::ToUtf8(path)));
+  hr = writer->SetOutputFilename(qvl::file::ToPath(path));
   if (Failed(hr)) return hr;
   writerHeader_ = writer->Header();
   writer_ = writer;
@@ -237,7 +238,7 @@ HResult CWindowsMediaCopy::AddMarkers(const std::wstring& path) {
   std::uint16_t count = readerHeader_->GetMarkerCount();
   if (count == 0) return kOk;  // nothing to add: spare rewriting the whole file
   auto editor = MetadataEditor::Create();
-  HResult hr = editor->Open(std::filesystem::path(text::ToUtf8(path)));
+  HResult hr = editor->Open(qvl::file::ToPath(path));
   if (Failed(hr)) return hr;
   auto header = editor->Header();
   for (std::uint16_t i = 0; i < count && Succeeded(hr); ++i) {

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "platform/file/PathText.h"
 #include "utl/PostLog.h"
 #include "testing/main/TempDir.h"
 
@@ -51,10 +53,37 @@ TEST(PostLog, RelativePathGoesUnderTheProgramFolderAndAppends) {
   EXPECT_LT(text.find("one"), text.find("two"));
   // An absolute path is used as it is; a folder in the way of the file makes it fail quietly.
   const std::filesystem::path absolute = folder / "abs.txt";
-  EXPECT_TRUE(utl::WritePostLog("/nonexistent", absolute.wstring(), {}, L"", L"", L"x", Sample()));
+  EXPECT_TRUE(utl::WritePostLog("/nonexistent", qvl::file::FromPath(absolute), {}, L"", L"", L"x", Sample()));
   EXPECT_TRUE(std::filesystem::exists(absolute));
   std::filesystem::create_directories(folder / "blocked");
   EXPECT_FALSE(utl::WritePostLog(folder, L"blocked", {}, L"", L"", L"x", Sample()));
+}
+
+TEST(PostLog, JapaneseFoldersAndNamesAreWrittenWhereTheyPoint) {
+  qvl::testing::TempDir dir;
+  using qvl::file::ToPath;
+  struct Case {
+    const char* what;
+    std::filesystem::path programFolder;
+    std::wstring setting;
+    std::filesystem::path file;
+  };
+  // A program folder whose name is not UTF-8 is never taken through text, so it still works.
+  const std::filesystem::path shiftJis = dir.path() / "\x93\xFA\x96\x7B";
+  const std::vector<Case> cases = {
+      {"japanese program folder", dir.path() / ToPath(L"テスト/番組"), L"log.txt",
+       dir.path() / ToPath(L"テスト/番組/log.txt")},
+      {"japanese log name", dir.path() / ToPath(L"番組"), L"ログ/書き込み.txt", dir.path() / ToPath(L"番組/ログ/書き込み.txt")},
+      {"rooted setting", dir.path() / ToPath(L"番組"), L"\\ログ.txt", dir.path() / ToPath(L"番組/ログ.txt")},
+      {"absolute japanese path", "/nonexistent", qvl::file::FromPath(dir.path()) + L"/絶対/ログ.txt",
+       dir.path() / ToPath(L"絶対/ログ.txt")},
+      {"program folder not in utf-8", shiftJis, L"ログ.txt", shiftJis / ToPath(L"ログ.txt")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(utl::WritePostLog(c.programFolder, c.setting, {L"板", L"スレ", L"u"}, L"名無し", L"sage", L"本文", Sample()))
+        << c.what;
+    EXPECT_NE(ReadAll(c.file).find("\xE6\x9C\xAC\xE6\x96\x87\r\n"), std::string::npos) << c.what;  // 本文
+  }
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 
 #include <unistd.h>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "utl/ProgramUtility.h"
 #include "testing/main/TempDir.h"
 
 namespace program_utility_test {
 
-std::wstring W(const std::filesystem::path& path) { return qvl::text::FromUtf8(path.string()); }
+std::wstring W(const std::filesystem::path& path) { return qvl::file::FromPath(path); }
 
 TEST(ResolvePath, AbsoluteKeptOthersJoined) {
   EXPECT_EQ(utl::ResolvePath(L"/opt/qvl/", L"/var/log.txt"), L"/var/log.txt");
@@ -84,6 +85,41 @@ TEST(ListSubfolders, FoldersOnlyInLogicalOrder) {
                                               W(dir.path() / "skin10")}));
   EXPECT_FALSE(utl::ListSubfolders(L"", list));
   EXPECT_FALSE(utl::ListSubfolders(W(dir.path() / "none") + L"/", list));
+}
+
+TEST(ResolvePathUnder, ThePathJoinsTheSettingWithoutTakingTheFolderThroughText) {
+  const std::filesystem::path folder = "/opt/\x93\xFA\x96\x7B";  // not UTF-8
+  EXPECT_EQ(utl::ResolvePathUnder(folder, L"スナップショット"), folder / qvl::file::ToPath(L"スナップショット"));
+  EXPECT_EQ(utl::ResolvePathUnder(folder, L"\\ログ/log.txt"), folder / qvl::file::ToPath(L"ログ/log.txt"));
+  EXPECT_EQ(utl::ResolvePathUnder(folder, L"/var/ログ.txt"), qvl::file::ToPath(L"/var/ログ.txt"));
+}
+
+TEST(FindNeighbourFile, JapaneseNamesAndANameThatIsNotUtf8) {
+  qvl::testing::TempDir dir;
+  const std::wstring folder = W(dir.path()) + L"/テスト/番組";
+  std::filesystem::create_directories(qvl::file::ToPath(folder));
+  for (const wchar_t* name : {L"配信2.flv", L"配信10.flv", L"配信1.flv"}) std::ofstream(qvl::file::ToPath(folder + L"/" + name)) << "x";
+  // Shift_JIS bytes on disk: as text it would name another file, so folder play passes it by.
+  std::ofstream(qvl::file::ToPath(folder) / "\x94\x7A\x90\x4D\x33.flv") << "x";
+  std::wstring out;
+  ASSERT_TRUE(utl::FindNeighbourFile(folder + L"/配信2.flv", out, false, false));
+  EXPECT_EQ(out, folder + L"/配信10.flv");
+  EXPECT_FALSE(utl::FindNeighbourFile(folder + L"/配信10.flv", out, false, false));
+  ASSERT_TRUE(utl::FindNeighbourFile(folder + L"/配信10.flv", out, true, false));
+  EXPECT_EQ(out, folder + L"/配信1.flv");
+}
+
+TEST(ListSubfolderNames, JapaneseSkinsInLogicalOrderWithoutNamesThatAreNotUtf8) {
+  qvl::testing::TempDir dir;
+  const std::filesystem::path skins = dir.path() / qvl::file::ToPath(L"テスト/skin");
+  for (const wchar_t* name : {L"和風10", L"和風2", L"chat"}) std::filesystem::create_directories(skins / qvl::file::ToPath(name));
+  std::filesystem::create_directories(skins / "\x98\x61");  // Shift_JIS
+  std::ofstream(skins / qvl::file::ToPath(L"説明.txt")) << "x";
+  std::vector<std::wstring> names;
+  ASSERT_TRUE(utl::ListSubfolderNames(skins, names));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"chat", L"和風2", L"和風10"}));
+  EXPECT_FALSE(utl::ListSubfolderNames(skins / "none", names));
+  EXPECT_EQ(names.size(), 3u) << "kept when the folder cannot be read";
 }
 
 TEST(GetFileCreationTime, ExistingAndMissing) {

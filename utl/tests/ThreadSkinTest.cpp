@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "utl/ThreadSkin.h"
 #include "testing/main/TempDir.h"
@@ -61,6 +62,20 @@ TEST_F(ThreadSkinFiles, MissingFilesGiveTheErrorPage) {
     EXPECT_EQ(s.header, kOpen + c.errors + kClose);
     EXPECT_TRUE(s.res.empty() && s.resNew.empty() && s.popupHeader.empty() && s.popupRes.empty());
   }
+}
+
+TEST_F(ThreadSkinFiles, JapaneseProgramFolderAndSkinNames) {
+  const std::filesystem::path program = dir.path() / "テスト" / "番組";
+  for (const auto& [folder, name, text] : {std::tuple{"和風", "Header.html", "<html>和"}, std::tuple{"和風", "Res.html", "r"},
+                                           std::tuple{"ポップ", "PopupHeader.html", "ph"},
+                                           std::tuple{"ポップ", "PopupRes.html", "pr"}}) {
+    std::filesystem::create_directories(program / "skin" / folder);
+    std::ofstream(program / "skin" / folder / name, std::ios::binary) << text;
+  }
+  utl::ThreadSkin s;
+  utl::LoadThreadSkin(s, program, L"和風", L"ポップ");
+  EXPECT_EQ(s.header, L"<html>和");
+  EXPECT_EQ(s.popupRes, L"pr");
 }
 
 }  // namespace

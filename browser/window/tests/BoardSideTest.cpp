@@ -213,7 +213,7 @@ TEST_F(BrowserWindow, ACookieConfirmationCompletesAndRepliesAreLogged) {
   ASSERT_TRUE(WaitUntil([&] { return replies().size() == 4; })) << replies().size();
   EXPECT_EQ(replies(), (std::vector<std::wstring>{L"str", L"half", L"str", L"half"}));
   Close();
-  EXPECT_FALSE(FileHolds(folder.path(), "akari"));
+  EXPECT_FALSE(FileHolds(folder, "akari"));
 }
 
 // A settings file that does not gunzip is reported while the board object is made, as an
@@ -245,7 +245,7 @@ TEST_F(BrowserWindow, ADefaultNameWithQuotesAndBracketsIsHidden) {
                    Sjis(inDat + L"<><>2024/09/10(火) 07:22:22.16 ID:AB<> 一 <>スレ\n" + L"別人<><>2024/09/10(火) 07:22:23.16 ID:AC<> 二 <>\n"));
     WriteSettingsXml("<detail><board reload=\"false\"/></detail><skin><thread><name format=\"1\"/></thread></skin>");
     gl::GlobalValues::Renew();
-    gl::GlobalValues::Get().programFolder = {folder.path(), folder.path()};
+    gl::GlobalValues::Get().programFolder = {folder, folder};
     Start(TwoChThread());
     ASSERT_TRUE(WaitRendered(2));
     auto head = [&](int n) {
@@ -272,7 +272,7 @@ TEST_F(BrowserWindow, SizesAreKeptAtExit) {
   ASSERT_FALSE(main->LogWindow()->isVisible());
   Close();
   sl::BoardBrowserConfig saved;
-  sl::BoardBrowserConfig::Load(folder.path(), saved);
+  sl::BoardBrowserConfig::Load(folder, saved);
   EXPECT_EQ(saved.threadDialog.width, 640);
   EXPECT_EQ(saved.threadDialog.height, 350);
   EXPECT_EQ(saved.logDialog.width, 500);

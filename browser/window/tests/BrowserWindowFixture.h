@@ -74,18 +74,21 @@ int Count(CBrowserDlg& view, const char* selector) {
 
 // A fresh program folder with the skins, and a board stand-in with one thread of each kind.
 struct BrowserWindow : ::testing::Test {
-  qvl::testing::TempDir folder;
+  qvl::testing::TempDir temp;
+  // A Japanese program folder, as our users unpack the browser into.
+  const std::filesystem::path folder = temp.path() / "テスト" / "番組";
   BoardServer server;
   std::unique_ptr<CMainDlg> main;
 
   void SetUp() override {
     ViewTestApp();
     const char* source = std::getenv("QVL_SOURCE_DIR");
+    std::filesystem::create_directories(folder);
     std::filesystem::copy(std::filesystem::path(source ? source : ".") / "board" / "skin", folder / "skin",
                           std::filesystem::copy_options::recursive);
     gl::GlobalValues::Renew();
     auto& g = gl::GlobalValues::Get();
-    g.programFolder = {folder.path(), folder.path()};
+    g.programFolder = {folder, folder};
     server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
     server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (3)\n"));
     server.SetFile("/b/dat/1700000000.dat", DatLine(1, L"スレ") + DatLine(2) + DatLine(3));

@@ -119,7 +119,7 @@ TEST_F(BrowserWindow, ClosingSavesAndTheNextStartRestoresPlacementAndHistory) {
   Close();
   ASSERT_TRUE(std::filesystem::exists(folder / "QVLBrowser.xml"));
   sl::BoardBrowserConfig saved;
-  sl::BoardBrowserConfig::Load(folder.path(), saved);
+  sl::BoardBrowserConfig::Load(folder, saved);
   EXPECT_EQ(saved.placement, (qvl::RECT{placed.left(), placed.top(), placed.left() + placed.width(),
                                         placed.top() + placed.height()}));
   EXPECT_TRUE(saved.show.post);
@@ -246,7 +246,7 @@ TEST_F(BrowserWindow, LogWindowLayoutComesFromTheSettingsAndGoesBackAtClose) {
   log.ListCtrl().SetColumnWidth(0, 111);
   Close();
   sl::BoardBrowserConfig saved;
-  sl::BoardBrowserConfig::Load(folder.path(), saved);
+  sl::BoardBrowserConfig::Load(folder, saved);
   EXPECT_EQ(saved.logDialog.column[0], 111);
   EXPECT_EQ(saved.logDialog.column[1], 70);
   EXPECT_EQ(saved.logDialog.ideal, 150);

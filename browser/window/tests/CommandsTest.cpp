@@ -51,7 +51,7 @@ TEST_F(BrowserWindow, OptionsApplyAndSaveOnOkAndCancelKeepsOnlyThePage) {
   }
   EXPECT_EQ(g.config.optionState.select, 4);
   sl::BoardBrowserConfig saved;
-  sl::BoardBrowserConfig::Load(folder.path(), saved);
+  sl::BoardBrowserConfig::Load(folder, saved);
   EXPECT_EQ(saved.detail.board.interval, 30);
   EXPECT_EQ(saved.detail.splitter.split, 9);
   EXPECT_EQ(saved.snapDistance.screen, 25);
@@ -72,7 +72,7 @@ TEST_F(BrowserWindow, OptionsApplyAndSaveOnOkAndCancelKeepsOnlyThePage) {
   EXPECT_EQ(g.config.optionState.select, 7);
   EXPECT_EQ(ReadFile(folder / "QVLBrowser.xml"), file);
   Close();
-  sl::BoardBrowserConfig::Load(folder.path(), saved);
+  sl::BoardBrowserConfig::Load(folder, saved);
   EXPECT_TRUE(saved.show.counter);
   EXPECT_EQ(saved.optionState.select, 7);
 }

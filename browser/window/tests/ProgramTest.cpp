@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 
 std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 int ReadProbe(const fs::path& probe) {
   std::ifstream in(probe);
   int count = -1;
@@ -67,16 +72,23 @@ struct Program : ::testing::Test {
   std::wstring Thread() const { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
 };
 
-// The program as a user starts it: its one argument is the thread to show.
+// The program as a user starts it: its one argument is the thread to show. The settings beside it
+// choose a skin of a Japanese name, marked so its page can be told.
 TEST_F(Program, StartedWithAThreadAddressShowsEveryPost) {
+  fs::copy(folder / "skin" / "default", folder / "skin" / "和風");
+  std::string header = ReadText(folder / "skin" / "和風" / "Header.html");
+  header.insert(header.find("<head>") + 6, "<meta name=\"qvl-skin\" content=\"和風スキン\">");
+  std::ofstream(folder / "skin" / "和風" / "Header.html", std::ios::binary | std::ios::trunc) << header;
+  std::ofstream(folder / "QVLBrowser.xml")
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><skin><thread skin=\"和風\"/></skin></root>\n";
   const fs::path probe = folder / "probe.txt";
   setenv("QVLBROWSER_PROBE", probe.c_str(), 1);
   Start(QVL_BROWSER_PROBE_EXE);
   unsetenv("QVLBROWSER_PROBE");
   ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; })) << ReadProbe(probe);
-  std::ifstream page(folder / "probe.txt.html");
-  std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::string html = ReadText(folder / "probe.txt.html");
   EXPECT_NE(html.find("本文"), std::string::npos);
+  EXPECT_NE(html.find("和風スキン"), std::string::npos) << "the skin its settings chose";
 }
 
 // Ended by the system as a logout or a kill does: it saves as its close button would.

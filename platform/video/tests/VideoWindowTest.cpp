@@ -17,6 +17,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "platform/file/PathText.h"
 #include "platform/media/EventCodes.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/VideoFrame.h"
@@ -508,7 +509,7 @@ TEST_F(VideoWindowTest, RendererProcAmpAndSnapshots) {
     const std::wstring name = dsp::MakeSnapshotFileName(c.format);
     EXPECT_EQ(name.substr(name.size() - 4), std::wstring(c.ext, c.ext + 4));
     const auto path = dir.path() / (std::to_string(n++) + "_" + std::string(name.begin(), name.end()));
-    ASSERT_TRUE(renderer.snapshot(path.wstring(), c.format, 90, c.width, c.height, c.keepNative));
+    ASSERT_TRUE(renderer.snapshot(qvl::file::FromPath(path), c.format, 90, c.width, c.height, c.keepNative));
     QImageReader reader(QString::fromStdString(path.string()));
     const QImage saved = reader.read();
     ASSERT_FALSE(saved.isNull()) << path;

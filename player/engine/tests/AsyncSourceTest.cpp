@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/file/PathText.h"
 #include "platform/media/FilterGraph.h"
 #include "player/engine/AsyncSource.h"
 #include "player/engine/ContainerDetection.h"
@@ -16,8 +17,8 @@ TEST(AsyncSourceTest, CreatesTheReaderAndTellsTheContainer) {
   ASSERT_FALSE(flv.empty());
   qvl::media::FilterGraph graph;
   AsyncSource source;
-  EXPECT_FALSE(source.create(nullptr, flv.wstring()));
-  ASSERT_TRUE(source.create(&graph, flv.wstring()));
+  EXPECT_FALSE(source.create(nullptr, qvl::file::FromPath(flv)));
+  ASSERT_TRUE(source.create(&graph, qvl::file::FromPath(flv)));
   EXPECT_EQ(source.getType(), kContainerFlv);
   ASSERT_NE(source.getFilter(), nullptr);
   EXPECT_NE(graph.FindFilterByName("Async Reader"), nullptr);
@@ -32,7 +33,7 @@ TEST(AsyncSourceTest, OtherFilesAreRenderedGenerically) {
   std::ofstream(file, std::ios::binary) << "RIFF....AVI ";
   qvl::media::FilterGraph graph;
   AsyncSource source;
-  ASSERT_TRUE(source.create(&graph, file.wstring()));
+  ASSERT_TRUE(source.create(&graph, qvl::file::FromPath(file)));
   EXPECT_EQ(source.getType(), kContainerOther);
 }
 
@@ -40,7 +41,7 @@ TEST(AsyncSourceTest, MissingFileLeavesNothingInTheGraph) {
   qvl::testing::TempDir dir;
   qvl::media::FilterGraph graph;
   AsyncSource source;
-  EXPECT_FALSE(source.create(&graph, (dir.path() / "missing.flv").wstring()));
+  EXPECT_FALSE(source.create(&graph, qvl::file::FromPath(dir.path() / "missing.flv")));
   EXPECT_TRUE(graph.Filters().empty());
   EXPECT_EQ(source.getFilter(), nullptr);
 }

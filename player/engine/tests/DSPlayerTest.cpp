@@ -5,6 +5,7 @@
 #include <fstream>
 #include <future>
 
+#include "platform/file/PathText.h"
 #include "player/engine/DSPlayer.h"
 #include "player/engine/IBaseAudioRenderer.h"
 #include "player/engine/tests/EngineFixture.h"
@@ -111,7 +112,7 @@ TEST_P(FilePlayback, FilePlaysThroughTheSplitter) {
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts());
-  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
   EXPECT_EQ(player.mode, DSPlayer::kModeFile);
   player.start();
   ASSERT_TRUE(WaitFor([&] { return recorder.VideoTimes().size() >= 20 && recorder.AudioTimes().size() >= 20; }));
@@ -169,7 +170,7 @@ TEST(DSPlayerTest, FileEndIsReportedOnce) {
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts());
-  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
   player.start();
   ASSERT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventFileEnd) == 1; }));
   // Seeking back to the start re-arms the report.
@@ -185,7 +186,7 @@ TEST(DSPlayerTest, FileThatCannotBeBuiltEndsWithTheFailureEvents) {
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts());
-  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
   player.start();
   ASSERT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventEnded) == 1; }));
   EXPECT_EQ(recorder.Events(), (std::vector<int>{IBaseBuilder::kEventFileEnd, IBaseBuilder::kEventEnded}));
@@ -218,7 +219,7 @@ TEST(DSPlayerTest, CallsWhileBusyReturnFalseAtOnce) {
   };
   DSPlayer player(&log, parts);
   auto entered = gate->entered.get_future();
-  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
   player.start();
   entered.wait();
   // The build holds the graph lock: the player lock is free, the graph's parts are not.
@@ -229,7 +230,7 @@ TEST(DSPlayerTest, CallsWhileBusyReturnFalseAtOnce) {
 
   // A new start has to stop the held builder first and keeps the player lock meanwhile.
   player.start();
-  ASSERT_TRUE(WaitFor([&] { return !player.init(recorder.Window(), file.wstring(), BuildConfig{}); }));
+  ASSERT_TRUE(WaitFor([&] { return !player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}); }));
   EXPECT_FALSE(player.isPlaying());
   EXPECT_FALSE(player.setMute(true));
   std::int64_t position = 0;
@@ -247,7 +248,7 @@ TEST(DSPlayerTest, StopAsyncEndsPlayback) {
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, recorder.Parts());
-  ASSERT_TRUE(player.init(recorder.Window(), file.wstring(), BuildConfig{}));
+  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
   player.start();
   ASSERT_TRUE(WaitFor([&] { return player.isPlaying(); }));
   player.stopAsync();

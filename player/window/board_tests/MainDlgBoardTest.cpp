@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/file/PathText.h"
 #include "views/BrowserDlg.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
@@ -99,7 +100,9 @@ protected:
     channel.contact = ThreadUrl();
     node_.AddChannel(kChannelId, channel);
 
-    global_.programFolder.folder = dir_.path();
+    // A Japanese program folder, as our users unpack the player into.
+    global_.programFolder.folder = dir_.path() / "テスト" / "番組";
+    fs::create_directories(global_.programFolder.folder);
     const char* source = std::getenv("QVL_SOURCE_DIR");
     global_.programFolder.resources = fs::path(source ? source : ".") / "board";  // skin/
     services_ = std::make_unique<PlayerServices>(global_);
@@ -187,6 +190,7 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   // A post from the bar's post box goes to the board and into the post log.
   qvl::testing::PostDesk desk(board_, "/test/bbs.cgi", 932, ThreadUrl());
   global_.config.detail.board.log = true;
+  global_.config.detail.board.logPath = L"ログ/書き込み.txt";
   const int withoutBox = dialog_->height();
   dialog_->SendCommand(33041);  // "書き込み欄表示"
   ASSERT_GT(bar->PostBoxHeight(), 0);
@@ -195,7 +199,7 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   bar->OnPost();
   ASSERT_TRUE(WaitUntil([&] { return !bar->Posting(); }));
   EXPECT_TRUE(bar->PostBox().toPlainText().isEmpty());
-  std::ifstream in(dir_.path() / "log.txt", std::ios::binary);
+  std::ifstream in(global_.programFolder.folder / "ログ" / "書き込み.txt", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("テスト投稿です\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(ThreadUrl()), std::string::npos) << log;
@@ -250,7 +254,7 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   // A local file: no thread view, no board bar, and the window is shorter by the bar.
   const int barHeight = bar->BarHeight();
   const int before = dialog_->height();
-  ASSERT_TRUE(dialog_->OpenStream(clip_.wstring(), L"", L"", false, false));
+  ASSERT_TRUE(dialog_->OpenStream(qvl::file::FromPath(clip_), L"", L"", false, false));
   EXPECT_EQ(dialog_->BoardBrowser(), nullptr);
   EXPECT_EQ(dialog_->Layout()->SecondPane(), nullptr);
   EXPECT_FALSE(bar->BarShown());

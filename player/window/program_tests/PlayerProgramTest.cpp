@@ -2,12 +2,14 @@
 // keys and a signal, watched through screen grabs and the files it writes.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,12 +34,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLeft = 40, kTop = 40, kWidth = 320, kHeight = 240;
 
 // Polls the condition until it holds or the deadline passes.
+// Our own events are served meanwhile: the player reads the clipboard this process owns.
 template <class F>
 bool WaitFor(F condition, std::chrono::seconds deadline = std::chrono::seconds(30)) {
   const auto end = Clock::now() + deadline;
   while (Clock::now() < end) {
     if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return condition();
 }
@@ -75,16 +79,20 @@ protected:
       new QGuiApplication(argc, argv);
     }
     if (!QGuiApplication::primaryScreen()) GTEST_SKIP() << "no X server";
-    exe_ = dir_ / "QVLPlayer";
+    // A Japanese program folder and media folder, as our users have them.
+    folder_ = dir_ / "テスト" / "番組";
+    fs::create_directories(folder_);
+    exe_ = folder_ / "QVLPlayer";
     fs::copy_file(QVLPLAYER_EXE, exe_);
+    fs::create_directories(dir_ / "動画");
     // A clip whose picture moves all the time, so a paused picture can be told apart.
-    clip_ = dir_ / "clip.flv";
+    clip_ = dir_ / "動画" / "日本語.flv";
     auto made = qvl::process::Spawn({"ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                                 "testsrc2=size=320x240:rate=25", "-t", "60", "-c:v", "flv1",
                                                 "-q:v", "5", clip_.string()}});
     ASSERT_TRUE(made);
     ASSERT_EQ(qvl::process::WaitForExit(made.pid), 0);
-    std::ofstream(dir_ / "QVLPlayer.xml")
+    std::ofstream(folder_ / "QVLPlayer.xml")
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
            "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
         << "\" bottom=\"" << kTop + kHeight << "\"/><window><ratio play=\"false\"/></window></root>\n";
@@ -114,6 +122,22 @@ protected:
     Shell("xdotool windowfocus --sync " + window + " key --window " + window + " " + key + " 2>/dev/null");
     return true;
   }
+  // The title of the player's window (UTF-8), empty while it has none.
+  std::string WindowName() {
+    std::string name = Shell("for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                             " 2>/dev/null); do xdotool getwindowname $w; done 2>/dev/null");
+    return name;
+  }
+  bool Running() {
+    int status = 0;
+    return ::waitpid(pid_, &status, WNOHANG) == 0;
+  }
+  std::string SavedSettings() {
+    std::ifstream file(folder_ / "QVLPlayer.xml");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
   // The picture stays the same for a second.
   bool Still() {
     QImage first = GrabVideo();
@@ -125,6 +149,7 @@ protected:
   }
 
   qvl::testing::TempDir dir_;
+  fs::path folder_;
   fs::path exe_;
   fs::path clip_;
   pid_t pid_ = -1;
@@ -146,7 +171,7 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   EXPECT_TRUE(paused) << "space did not pause";
 
   ASSERT_TRUE(Key("p"));  // "スナップショット保存"
-  const fs::path snapshots = dir_ / "snapshot";
+  const fs::path snapshots = folder_ / "snapshot";
   EXPECT_TRUE(WaitFor([&] {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(snapshots, ec))
@@ -157,13 +182,45 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
   pid_ = -1;
-  std::ifstream file(dir_ / "QVLPlayer.xml");
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_NE(text.str().find("<placement left=\"" + std::to_string(kLeft) + "\" top=\"" + std::to_string(kTop) + "\""),
+  const std::string saved = SavedSettings();
+  EXPECT_NE(saved.find("<placement left=\"" + std::to_string(kLeft) + "\" top=\"" + std::to_string(kTop) + "\""),
             std::string::npos)
-      << text.str().substr(0, 400);
-  EXPECT_NE(text.str().find("clip.flv"), std::string::npos) << "the recent entry";
+      << saved.substr(0, 400);
+  EXPECT_NE(saved.find(clip_.string()), std::string::npos) << "the recent entry";
+}
+
+TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClipboardPathPlays) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+  const fs::path missing = dir_ / "動画" / "存在しない.flv";
+  Start({missing.string()});
+  // The window takes the name of what it opened; the build then fails ("構築失敗") and the player
+  // stays, waiting for the next address.
+  ASSERT_TRUE(WaitFor([&] { return WindowName().find("存在しない.flv") != std::string::npos; })) << WindowName();
+  EXPECT_TRUE(Running());
+
+  // "クリップボードから開く" (Ctrl+V) with Japanese text that names no file, then with the clip's path.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("日本語のテキスト"));
+  bool opened = false;
+  for (int press = 0; press < 3 && !opened; ++press) {
+    ASSERT_TRUE(Key("ctrl+v"));
+    opened = WaitFor([&] { return WindowName().find("日本語のテキスト") != std::string::npos; }, std::chrono::seconds(8));
+  }
+  EXPECT_TRUE(opened) << WindowName();
+  EXPECT_TRUE(Running());
+  clipboard->setText(QString::fromStdString(clip_.string()));
+  bool playing = false;
+  for (int press = 0; press < 3 && !playing; ++press) {
+    ASSERT_TRUE(Key("ctrl+v"));
+    playing = WaitFor([&] { return WindowName().find("日本語.flv") != std::string::npos && NonBlack(GrabVideo()); },
+                      std::chrono::seconds(10));
+  }
+  EXPECT_TRUE(playing) << WindowName();
+
+  ::kill(pid_, SIGTERM);
+  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+  pid_ = -1;
+  EXPECT_NE(SavedSettings().find(clip_.string()), std::string::npos) << "the recent entry";
 }
 
 // Shift_JIS, as a 2ch-style board serves its files.
@@ -208,10 +265,10 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   node.AddChannel(id, channel);
   // The skins beside the program, as the build puts them beside the real one.
   if (const char* source = std::getenv("QVL_SOURCE_DIR"))
-    fs::copy(fs::path(source) / "board" / "skin", dir_ / "skin", fs::copy_options::recursive);
+    fs::copy(fs::path(source) / "board" / "skin", folder_ / "skin", fs::copy_options::recursive);
 
   // The embedded thread view under the video, inside the saved placement.
-  std::ofstream(dir_ / "QVLPlayer.xml")
+  std::ofstream(folder_ / "QVLPlayer.xml")
       << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
          "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
       << "\" bottom=\"" << kTop + kHeight + 120 << "\"/>"
@@ -240,11 +297,8 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
   pid_ = -1;
-  std::ifstream file(dir_ / "QVLPlayer.xml");
-  std::stringstream text;
-  text << file.rdbuf();
   // The thread the bar opened is in the saved thread history, with its title.
-  const std::string saved = text.str();
+  const std::string saved = SavedSettings();
   const auto history = saved.find("<threads");
   ASSERT_NE(history, std::string::npos) << saved.substr(0, 400);
   EXPECT_NE(saved.find("実況スレ", history), std::string::npos);

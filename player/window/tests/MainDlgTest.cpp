@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "platform/file/PathText.h"
 #include "platform/ui/MenuTable.h"
 
 #include "platform/ui/tests/QtTestApp.h"
@@ -134,7 +135,7 @@ TEST_F(MainDlgFixture, BoardBarComesWithAStreamAndTheWindowFollowsItsHeight) {
   // A local file has no board bar.
   mode = 0;
   const int streaming = dialog.height();
-  ASSERT_TRUE(dialog.OpenStream((dir.path() / "clip.flv").wstring(), L"", L"", false, false));
+  ASSERT_TRUE(dialog.OpenStream(qvl::file::FromPath(dir.path() / "clip.flv"), L"", L"", false, false));
   EXPECT_FALSE(bar->BarShown());
   EXPECT_EQ(dialog.height(), streaming - bar->BarHeight());
 }
@@ -147,7 +148,7 @@ TEST_F(MainDlgFixture, OnlyWebAddressesReachTheWebBrowser) {
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   auto& b = global.config.detail.browser;
   b.def = false;
-  b.web = script.wstring();
+  b.web = qvl::file::FromPath(script);
   for (const wchar_t* refused : {L"--new-window=file:///etc/passwd", L"file:///etc/passwd", L"javascript:x", L""})
     dialog.OpenInWebBrowser(refused);
   dialog.OpenInWebBrowser(L"http://example.com/a");

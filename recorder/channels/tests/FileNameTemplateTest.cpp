@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/file/PathText.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,7 +117,7 @@ class UniqueNameTest : public ::testing::Test {
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
-  std::wstring Base(std::wstring_view name) const { return folder_.wstring() + L"/" + std::wstring(name); }
+  std::wstring Base(std::wstring_view name) const { return qvl::file::FromPath(folder_) + L"/" + std::wstring(name); }
   fs::path folder_;
 };
 
@@ -150,7 +152,7 @@ TEST_F(UniqueNameTest, FailsWhenTheFolderCannotTakeIt) {
   for (int n = 0; n <= 999; ++n) {
     wchar_t name[32];
     swprintf(name, 32, n == 0 ? L"z.flv" : L"z_%03d.flv", n);
-    std::ofstream(folder_ / fs::path(name));
+    std::ofstream(folder_ / qvl::file::ToPath(name));
   }
   out = L"untouched";
   EXPECT_FALSE(MakeUniqueFileName(Base(L"z"), L"flv", out));

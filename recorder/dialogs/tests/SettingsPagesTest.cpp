@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "platform/file/PathText.h"
 #include "recorder/dialogs/EditorDlg.h"
 #include "recorder/dialogs/FileNameDlg.h"
 #include "recorder/dialogs/tests/ConfigTestFixture.h"
@@ -151,7 +152,7 @@ TEST_F(SettingsPagesTest, DownloadPageLimitsKeepTheirNumbersWhenSwitchedOff) {
   EXPECT_EQ(settings.downloadLimitDownloadMax, 0);
   EXPECT_EQ(settings.downloadDivideEnableDuration, 1);
   EXPECT_EQ(settings.downloadDivideDuration, 30);
-  EXPECT_EQ(settings.downloadBasePath, qvl::ui::FromQString(QString::fromStdString(dir.path().string())) + L"/");
+  EXPECT_EQ(settings.downloadBasePath, qvl::file::FromPath(dir.path()) + L"/");
 }
 
 TEST_F(SettingsPagesTest, DownloadPageFolderBrowserAndFileNameEditor) {

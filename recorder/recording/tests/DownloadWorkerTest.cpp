@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/recording/DownloadWorker.h"
 #include "recorder/recording/WMVCopyList.h"
@@ -36,7 +37,7 @@ protected:
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder);
     options.networkBaseHost = text::FromUtf8(node.HostPort());
-    options.downloadBasePath = text::FromUtf8(folder.string()) + L"/";
+    options.downloadBasePath = qvl::file::FromPath(folder) + L"/";
     options.downloadLimitRetryMax = 0;
     options.downloadLimitRetryInterval = 2;
     settings.Set(options);
@@ -110,7 +111,7 @@ TEST_F(DownloadWorkerTest, NormalEndThenOneRetryThenRetriesUsedUp) {
   EXPECT_EQ(node.Log().All()[0].target, "/pls/" + kId);
   std::wstring path;
   host.list.GetFilePath(0, &path);
-  EXPECT_EQ(path, text::FromUtf8(files[1].string()));
+  EXPECT_EQ(path, qvl::file::FromPath(files[1]));
 }
 
 TEST_F(DownloadWorkerTest, SizeLimitGoesOnInNewFilesWithoutCountingRetries) {
@@ -234,13 +235,13 @@ TEST_F(DownloadWorkerTest, EveryThirdRetryStopsTheChannel) {
 TEST_F(DownloadWorkerTest, PathErrorsEndWithoutRetry) {
   options.downloadLimitRetryMax = 3;
   options.downloadBaseSubFolder = false;
-  options.downloadBasePath = text::FromUtf8(folder.string()) + L"/" + std::wstring(260, L'a') + L"/";
+  options.downloadBasePath = qvl::file::FromPath(folder) + L"/" + std::wstring(260, L'a') + L"/";
   Apply();
   Channel(SmallStream());
   RunToEnd();
   EXPECT_EQ(host.Statuses().back().rfind(L"フォルダパスが長すぎます (", 0), 0u);
 
-  options.downloadBasePath = text::FromUtf8(folder.string()) + L"/";
+  options.downloadBasePath = qvl::file::FromPath(folder) + L"/";
   Apply();
   host.fileName = L"rec";
   std::ofstream(folder / "rec.flv").put('x');

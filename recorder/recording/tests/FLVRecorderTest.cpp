@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/recording/FLVRecorder.h"
 #include "recorder/recording/tests/FakeHost.h"
@@ -75,7 +76,7 @@ protected:
     node.AddChannel(kId, channel);
     CFLVRecorder recorder(id, split, &host, settings);
     path = folder / name;
-    return recorder.Record(text::FromUtf8(path.string()), text::FromUtf8(node.StreamUrl(kId)), 2000,
+    return recorder.Record(qvl::file::FromPath(path), text::FromUtf8(node.StreamUrl(kId)), 2000,
                            {});
   }
 
@@ -312,7 +313,7 @@ TEST_F(FLVRecorderTest, StopDuringAStallEndsTheRecordingWithItsIndex) {
   path = folder / "stall.flv";
   bool result = false;
   std::thread worker([&] {
-    result = recorder.Record(text::FromUtf8(path.string()), text::FromUtf8(node.StreamUrl(kId)),
+    result = recorder.Record(qvl::file::FromPath(path), text::FromUtf8(node.StreamUrl(kId)),
                              30000, {});
   });
   while (node.Stalled() == 0 || !host.Saw(L"ヘッダー読み込み完了")) std::this_thread::yield();
@@ -338,7 +339,7 @@ TEST_F(FLVRecorderTest, StopWhileTheNodeHasNotAnsweredYet) {
   path = folder / "silent.flv";
   bool result = true;
   std::thread worker([&] {
-    result = recorder.Record(text::FromUtf8(path.string()), text::FromUtf8(silent.Url("/stream/" + kId + ".flv")),
+    result = recorder.Record(qvl::file::FromPath(path), text::FromUtf8(silent.Url("/stream/" + kId + ".flv")),
                              600000, {});
   });
   while (!asked) std::this_thread::yield();

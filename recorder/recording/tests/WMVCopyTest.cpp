@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/recording/WMVCopy.h"
 #include "recorder/recording/tests/FakeHost.h"
@@ -48,7 +49,7 @@ TEST_F(WMVCopyTest, HiddenDebugSettingWritesTheLogBesideTheRecording) {
   options.extra = 508117236;
   settings.Set(options);
   const auto path = folder / "rec.flv";
-  EXPECT_EQ(copy.Copy(text::FromUtf8(node.StreamUrl(kId)), text::FromUtf8(path.string())), asf::kOk);
+  EXPECT_EQ(copy.Copy(text::FromUtf8(node.StreamUrl(kId)), qvl::file::FromPath(path)), asf::kOk);
   std::ifstream in(folder / "rec.log", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -73,7 +74,7 @@ TEST_F(WMVCopyTest, BusyCopierRefusesASecondCopyAndStopsFromAnotherThread) {
   channel.stallAfter = stream.size() - 3;
   node.AddChannel(kId, channel);
   const auto url = text::FromUtf8(node.StreamUrl(kId));
-  const auto path = text::FromUtf8((folder / "busy.flv").string());
+  const auto path = qvl::file::FromPath(folder / "busy.flv");
   std::thread worker([&] { copy.Copy(url, path); });
   while (node.Stalled() == 0 || !host.Saw(L"ヘッダー読み込み完了")) std::this_thread::yield();
   EXPECT_TRUE(copy.IsBusy());

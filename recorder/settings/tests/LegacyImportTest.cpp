@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/PathText.h"
 #include "recorder/settings/DefaultTemplates.h"
 #include "recorder/settings/IniFile.h"
 #include "recorder/settings/LegacyImport.h"
@@ -100,7 +101,7 @@ TEST_F(LegacyImportTest, MissingKeysTakeTheOlderFilesDefaults) {
   EXPECT_EQ(s->blockList.GetCount(), 0);
   EXPECT_EQ(s->filters.GetCount(), 0);
   EXPECT_EQ(s->Text(&S::browserOtherPath), L"");
-  EXPECT_EQ(s->Text(&S::downloadBasePath), dir_.path().wstring() + L"/");
+  EXPECT_EQ(s->Text(&S::downloadBasePath), qvl::file::FromPath(dir_.path()) + L"/");
   EXPECT_EQ(s->search, SearchOptions());
   EXPECT_EQ(s->windowPlacement.rcNormalPosition, (RECT{640, 300, 1280, 780}));
   EXPECT_EQ(s->windowPlacement.showCmd, SW_RESTORE);

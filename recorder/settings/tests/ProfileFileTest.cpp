@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/file/PathText.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/settings/StoreChannelSettings.h"
 #include "recorder/settings/StoreRecordingSettings.h"
@@ -35,7 +36,7 @@ TEST_F(ProfileFileTest, FirstStartWithoutFilesGivesEveryDefault) {
   EXPECT_EQ(s.boot, 1);
   EXPECT_EQ(s.networkBaseTimeout, 10000);
   EXPECT_EQ(s.networkBaseHost, L"localhost:7144");
-  EXPECT_EQ(s.downloadBasePath, dir_.path().wstring() + L"/");
+  EXPECT_EQ(s.downloadBasePath, qvl::file::FromPath(dir_.path()) + L"/");
   EXPECT_EQ(s.browserOtherPath, L"QVLBrowser/QVLBrowser");
   ASSERT_EQ(s.yellowPages.GetCount(), 7);
   std::wstring name;
@@ -254,7 +255,7 @@ TEST_F(ProfileFileTest, StoreViewsReadTheCurrentValues) {
   EXPECT_EQ(templates.StatusFormat(), L"$3");
   qvl::recording::RecordingOptions options = recording.Get();
   EXPECT_EQ(options.networkBaseHost, L"node:7146");
-  EXPECT_EQ(options.downloadBasePath, dir_.path().wstring() + L"/");
+  EXPECT_EQ(options.downloadBasePath, qvl::file::FromPath(dir_.path()) + L"/");
   EXPECT_EQ(options.extra, 508117235);
   EXPECT_EQ(options.downloadDivideByteCount, 4000);
 }

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/AppMessageEvent.h"
@@ -169,7 +170,7 @@ public:
     ::unsetenv("QVL_PRINT_ARGS_OUT");
     std::filesystem::remove_all(folder_);
   }
-  std::wstring Path() const { return FromUtf8(helper_.string()); }
+  std::wstring Path() const { return qvl::file::FromPath(helper_); }
   // The arguments of the next run that reported `count` of them (empty when none came).
   std::vector<std::string> Printed(std::size_t count) {
     for (int i = 0; i < 500; ++i) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/MenuTable.h"
@@ -233,7 +234,7 @@ TEST_F(DownloadDlgTest, RecordsAStartedRowAndStopsIt) {
   qvl::testing::TempDir folder;
   auto options = app.recordingSettings.Get();
   options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
-  options.downloadBasePath = qvl::text::FromUtf8(folder.path().string()) + L"/";
+  options.downloadBasePath = qvl::file::FromPath(folder.path()) + L"/";
   options.downloadLimitDownloadMax = 10;
   app.recordingSettings.Set(options);
   AddRows(2);
@@ -272,7 +273,7 @@ TEST_F(DownloadDlgTest, RecordsAStartedRowAndStopsIt) {
   EXPECT_GT(std::filesystem::file_size(files.front()), 0u);
   std::wstring path;
   app.downloadList.GetFilePath(0, &path);
-  EXPECT_EQ(qvl::text::FromUtf8(files.front().string()), path);
+  EXPECT_EQ(qvl::file::FromPath(files.front()), path);
   page->OnCommand(CDownloadDlg::kCmdAllColumns);
   EXPECT_EQ(page->CellText(0, 5), path);  // the file path column
 }

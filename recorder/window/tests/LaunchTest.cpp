@@ -6,6 +6,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 #include "recorder/window/ProgramLaunch.h"
 #include "recorder/settings/RecorderSettings.h"
@@ -53,7 +54,7 @@ protected:
     return printed;
   }
 
-  std::wstring Helper() const { return helper_.wstring(); }
+  std::wstring Helper() const { return qvl::file::FromPath(helper_); }
 
   std::filesystem::path folder_, helper_, out_;
 };
@@ -67,7 +68,7 @@ TEST_F(Launch, StartProgramInFolderPassesArgumentsUnchanged) {
   EXPECT_EQ(printed.arguments, (std::vector<std::string>{"-kill", "a b", "\"q\"", "日本"}));
   EXPECT_FALSE(StartProgramInFolder(L"", {}));
   EXPECT_FALSE(StartProgramInFolder(L"printargs", {}));  // no folder: nothing is started
-  EXPECT_FALSE(StartProgramInFolder((folder_ / "").wstring(), {}));
+  EXPECT_FALSE(StartProgramInFolder(qvl::file::FromPath(folder_ / ""), {}));
 }
 
 TEST_F(Launch, LaunchProgramReportsThePid) {
@@ -75,7 +76,7 @@ TEST_F(Launch, LaunchProgramReportsThePid) {
   ASSERT_TRUE(LaunchProgram(Helper(), {L"x"}, &pid));
   EXPECT_GT(pid, 0);
   EXPECT_EQ(Printed(1).arguments, (std::vector<std::string>{"x"}));
-  EXPECT_FALSE(LaunchProgram((folder_ / "missing").wstring(), {}, &pid));
+  EXPECT_FALSE(LaunchProgram(qvl::file::FromPath(folder_ / "missing"), {}, &pid));
 }
 
 TEST_F(Launch, UrlsGoToTheBoardBrowserOrTheWebBrowserAsOneArgument) {
@@ -135,7 +136,7 @@ private:
 
 TEST_F(Launch, RelativeProgramPathsAreFoundFromOurFolderNotTheProgramsOwn) {
   const auto parent = folder_.parent_path();
-  const std::wstring relative = (folder_.filename() / helper_.filename()).wstring();
+  const std::wstring relative = qvl::file::FromPath(folder_.filename() / helper_.filename());
   InFolder here(parent);
   const auto own = std::filesystem::canonical(folder_).string();
 
@@ -166,7 +167,7 @@ TEST_F(Launch, BareNamesAreTheFileInOurFolderElseFoundThroughPath) {
   const auto ours = std::filesystem::canonical(folder_).string();
 
   // In our folder: started from there, not looked up in PATH.
-  ASSERT_TRUE(LaunchProgram(helper_.filename().wstring(), {L"local"}));
+  ASSERT_TRUE(LaunchProgram(qvl::file::FromPath(helper_.filename()), {L"local"}));
   auto printed = Printed(1);
   ASSERT_TRUE(printed.ran);
   EXPECT_EQ(printed.workingFolder, ours);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/process/ProcessList.h"
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
@@ -236,7 +237,7 @@ TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
   // settings in another folder (the XDG fallback), paths still resolve beside the executable.
   app.programFolder = std::filesystem::temp_directory_path();
   app.resourceFolder = helper.parent_path().parent_path();
-  const std::wstring path = qvl::text::FromUtf8((helper.parent_path().filename() / helper.filename()).string());
+  const std::wstring path = qvl::file::FromPath(helper.parent_path().filename() / helper.filename());
   app.CloseProgramByPath(path);  // nothing runs: nothing happens
   SetCloseHelperMode("kill-arg");
   ASSERT_TRUE(app.StartPeerCast(path));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/tests/QtTestApp.h"
@@ -221,7 +222,7 @@ TEST_F(MainDlgTest, CloseStopsARunningRecordingAndJoinsItsWorker) {
   std::filesystem::create_directories(folder);
   qvl::recording::RecordingOptions options;
   options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
-  options.downloadBasePath = qvl::text::FromUtf8(folder.string()) + L"/";
+  options.downloadBasePath = qvl::file::FromPath(folder) + L"/";
   app.recordingSettings.Set(options);
   app.settings.networkBaseHost = options.networkBaseHost;
   auto texts = Texts(id);

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/file/PathText.h"
 #include "platform/net/Resolver.h"
 #include "platform/text/Utf8.h"
 #include "recorder/window/NotificationCenter.h"
@@ -341,7 +342,7 @@ protected:
     out = temp.path() / "started";
     std::ofstream(player) << "#!/bin/sh\necho \"$1\" >> '" << out.string() << "'\n";
     ::chmod(player.c_str(), 0755);
-    app.settings.players.Add(1, 0, 0, 0, L"FLV", qvl::text::FromUtf8(player.string()), L"\"$0\"");
+    app.settings.players.Add(1, 0, 0, 0, L"FLV", qvl::file::FromPath(player), L"\"$0\"");
     resolver->names["198.51.100.4"] = "bad.example";
     app.settings.blockList.Add(BlockList::kEnable | BlockList::kAutoPlayer, L"^blocked", L"bad");
     AddFilter(L"P", L".", false, true);

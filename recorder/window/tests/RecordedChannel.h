@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/window/MainApp.h"
 #include "testing/media/FlvFixture.h"
@@ -29,7 +30,7 @@ inline void SetUpRecordedChannel(CMainApp& app, qvl::testing::StandInNode& node,
   app.settings.filters.AddItem(filter);
   qvl::recording::RecordingOptions options;
   options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
-  options.downloadBasePath = qvl::text::FromUtf8(folder.string()) + L"/";
+  options.downloadBasePath = qvl::file::FromPath(folder) + L"/";
   app.recordingSettings.Set(options);
   app.settings.networkBaseHost = options.networkBaseHost;
 }

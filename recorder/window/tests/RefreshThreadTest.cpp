@@ -280,7 +280,8 @@ TEST_F(RefreshThread, AChannelADownloadFilterSelectsIsRecordedAfterTheRefresh) {
   qvl::testing::StandInNode node;
   AddYellowPage(L"YP", Base(yp));
   qvl::testing::TempDir folder;
-  SetUpRecordedChannel(app, node, yp, folder.path(), id);
+  const std::filesystem::path recordings = folder.path() / "録画" / "保存先";
+  SetUpRecordedChannel(app, node, yp, recordings, id);
 
   RefreshOnce();
   ASSERT_EQ(app.downloadList.GetCount(), 1);
@@ -295,8 +296,11 @@ TEST_F(RefreshThread, AChannelADownloadFilterSelectsIsRecordedAfterTheRefresh) {
   app.stopCopy(wideId);
   app.downloadWorker.JoinAll();
   std::size_t bytes = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
-    if (e.is_regular_file()) bytes += std::filesystem::file_size(e.path());
+  for (const auto& e : std::filesystem::recursive_directory_iterator(recordings)) {
+    if (!e.is_regular_file()) continue;
+    bytes += std::filesystem::file_size(e.path());
+    EXPECT_NE(e.path().string().find("録画テスト"), std::string::npos) << e.path();
+  }
   EXPECT_GT(bytes, 0u);
 }
 

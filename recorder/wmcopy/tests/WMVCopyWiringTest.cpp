@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/recording/WMVCopy.h"
 #include "recorder/recording/tests/FakeHost.h"
@@ -43,7 +44,7 @@ TEST_F(WMVCopyWiringTest, RecordsAWindowsMediaStream) {
   copy.channelId = L"C4563F11FB63DAC1474E3D95570D570A";
   copy.peercastHost = text::FromUtf8(server_.HostPort());
   copy.type = CWMVCopy::kWmv;
-  EXPECT_EQ(copy.Copy(text::FromUtf8(server_.Url("/stream/A.wmv")), text::FromUtf8(out_.string())), asf::kOk);
+  EXPECT_EQ(copy.Copy(text::FromUtf8(server_.Url("/stream/A.wmv")), qvl::file::FromPath(out_)), asf::kOk);
   EXPECT_EQ(copy.SplitFlag(), 0);
   EXPECT_EQ(Count(L"ダウンロード開始"), 1);
   EXPECT_EQ(Count(L"ダウンロード終了"), 1);
@@ -58,7 +59,7 @@ TEST_F(WMVCopyWiringTest, StopReachesARunningWindowsMediaCopy) {
   copy.channelId = L"C4563F11FB63DAC1474E3D95570D570A";
   copy.type = CWMVCopy::kWma;
   asf::HResult result = asf::kFail;
-  std::thread t([&] { result = copy.Copy(text::FromUtf8(server_.Url("/stream/S.wmv")), text::FromUtf8(out_.string())); });
+  std::thread t([&] { result = copy.Copy(text::FromUtf8(server_.Url("/stream/S.wmv")), qvl::file::FromPath(out_)); });
   auto progressed = [&] {
     auto all = host_.Statuses();
     return std::any_of(all.begin(), all.end(), [](auto& t) { return t.rfind(L"(000:", 0) == 0; });

@@ -10,6 +10,7 @@
 #include "platform/asf/AsfGuids.h"
 #include "platform/asf/AsfHeader.h"
 #include "platform/asf/HttpByteStream.h"
+#include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "testing/asf/AsfFixture.h"
 #include "testing/asf/MmshStandIn.h"
@@ -125,7 +126,7 @@ protected:
   }
 
   std::wstring Url(const char* path) { return text::FromUtf8(server_.Url(path)); }
-  std::wstring Out() { return text::FromUtf8(out_.string()); }
+  std::wstring Out() { return qvl::file::FromPath(out_); }
   int SourcePackets() {
     int n = 0;
     for (int p : qvl::testing::ProbeMedia(file_).packets) n += p;

@@ -1,0 +1,136 @@
+// Quorvel itself, started as a user starts it from a Japanese-named folder: it comes up, records
+// a Japanese channel into a Japanese folder and writes its settings beside itself.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/file/PathText.h"
+#include "platform/process/Spawn.h"
+#include "platform/text/Utf8.h"
+#include "recorder/settings/RecorderSettings.h"
+#include "testing/main/TempDir.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/peercast/StandInNode.h"
+#include "testing/yp/YpIndex.h"
+#include "testing/yp/YpServer.h"
+
+namespace recorder_program_test {
+
+namespace fs = std::filesystem;
+
+// Polls the condition until it holds or the deadline passes.
+template <class F>
+bool WaitFor(F condition, std::chrono::seconds deadline = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+// The first file under the folder.
+std::optional<fs::path> FirstFile(const fs::path& folder) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_regular_file(error)) return it->path();
+  }
+  return std::nullopt;
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The single-instance socket goes to a folder of the test's own, with a short name: a socket
+// path has room for 107 bytes only.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() : folder_(fs::temp_directory_path() / ("qvl-run-" + std::to_string(::getpid()))) {
+    fs::create_directories(folder_);
+    fs::permissions(folder_, fs::perms::owner_all);
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
+    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  }
+  ~RuntimeFolder() {
+    if (old_) ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    fs::remove_all(folder_, error);
+  }
+
+ private:
+  fs::path folder_;
+  std::optional<std::string> old_;
+};
+
+TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseFolder) {
+  using qvl::testing::YpIndex;
+  qvl::testing::TempDir dir;
+  const fs::path program = dir.path() / "テスト" / "番組";
+  const fs::path recordings = dir.path() / "録画" / "保存先";
+  fs::create_directories(program);
+  fs::copy_file(QUORVEL_EXE, program / "Quorvel");
+
+  const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+  qvl::testing::StandInNode node;
+  qvl::testing::StandInNode::Channel channel;
+  channel.stream = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv());
+  channel.stallAfter = channel.stream.size() / 2;  // live: it runs until stopped
+  node.AddChannel(id, channel);
+  qvl::testing::YpServer yp;
+  yp.SetBody(YpIndex::Join({YpIndex::ChannelLine("録画テスト", id, "127.0.0.1:7144", "Game", "desc", 3, 1, 300, "FLV", "1:05")},
+                           YpIndex::LineEnd::CrLf));
+  {
+    // Its settings as an earlier run left them: refresh at start, one download filter.
+    qvl::settings::SettingsEnvironment environment;
+    environment.folder = program;
+    qvl::settings::RecorderSettings store(environment);
+    store.boot = 2;
+    store.refreshAutoStart = 1;
+    store.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
+    store.downloadBasePath = qvl::file::FromPath(recordings) + L"/";
+    store.yellowPages.Add(L"YP", qvl::text::FromUtf8(yp.Server().Url("/")), L"", true, false, false, 0, 0xFFFFFF, false,
+                          false);
+    CReserveList::CItem filter;
+    filter.enable = true;
+    filter.download = true;
+    filter.name = L"録画";
+    filter.search = L"録画";
+    store.filters.AddItem(filter);
+    ASSERT_TRUE(store.SaveSettings());
+  }
+
+  RuntimeFolder runtime;
+  const auto child = qvl::process::Spawn({(program / "Quorvel").string(), {}, {}});
+  ASSERT_TRUE(child) << child.error;
+  // The recording is named when it starts; the node has sent what it has once it stalls.
+  std::optional<fs::path> file;
+  EXPECT_TRUE(WaitFor([&] { return (file = FirstFile(recordings)).has_value() && node.Stalled() > 0; }))
+      << "nothing recorded";
+
+  ::kill(child.pid, SIGTERM);
+  EXPECT_EQ(qvl::process::WaitForExit(child.pid), 0);
+  ASSERT_TRUE(file);
+  EXPECT_NE(file->string().find("録画テスト"), std::string::npos) << file->string();
+  std::error_code error;
+  EXPECT_GT(fs::file_size(*file, error), 0u) << file->string();
+  // Its settings were saved where it lives: the start counter went on.
+  EXPECT_NE(ReadText(program / "Quorvel.xml").find("boot=\"3\""), std::string::npos)
+      << ReadText(program / "Quorvel.xml").substr(0, 300);
+}
+
+}  // namespace recorder_program_test
