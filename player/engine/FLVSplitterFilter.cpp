@@ -111,7 +111,11 @@ bool ParseSps(const std::uint8_t* nal, std::size_t size, SpsInfo& info) {
         const int count = i < 6 ? 16 : 64;
         int last = 8, next = 8;
         for (int j = 0; j < count && !b.overrun; ++j) {
-          if (next != 0) next = (last + b.se() + 256) % 256;
+          if (next != 0) {
+            const std::int32_t delta = b.se();
+            if (delta < -128 || delta > 127) return false;  // outside what the syntax allows
+            next = (last + delta + 256) % 256;
+          }
           last = next == 0 ? last : next;
           if (next == 0 && j == 0) break;
         }

@@ -165,18 +165,19 @@ TEST(FLVSplitter, AvcSizeIsTheCroppedPictureOrLeftToTheDecoder) {
   qvl::testing::TempDir dir;
   struct Case {
     const char* what;
-    std::vector<std::string> options;
+    std::vector<std::string> options;  // of ffmpeg's, or none for the seed named what
     int width, height;
   };
   const Case cases[] = {
       {"4:2:0", {"-pix_fmt", "yuv420p"}, 160, 120},
       {"4:4:4", {"-pix_fmt", "yuv444p"}, 160, 120},
       {"fields", {"-pix_fmt", "yuv420p", "-flags", "+ildct+ilme", "-x264opts", "interlaced=1"}, 160, 120},
-      {"crop offset of 2^31", {}, 0, 0},
+      {"sps-crop-offset-2pow31.flv", {}, 0, 0},
+      {"sps-scaling-delta-2pow31.flv", {}, 0, 0},  // a scaling-list step of 2^31 - 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto path = qvl::testing::SourceTreePath("fuzz/seeds/flv_file/sps-crop-offset-2pow31.flv");
+    auto path = qvl::testing::SourceTreePath(std::string("fuzz/seeds/flv_file/") + c.what);
     if (!c.options.empty()) {
       path = dir.path() / (std::string(c.what) + ".flv");
       std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
