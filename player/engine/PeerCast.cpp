@@ -160,10 +160,13 @@ bool PeerCast::ReadReport(std::string& body) const {
 bool PeerCast::GetChannelInfo(ChannelInfo& info) const {
   if (!valid) return false;
   std::string body;
-  if (!ReadReport(body)) return false;
+  return ReadReport(body) && ReadChannelInfo(body, info);
+}
+
+bool PeerCast::ReadChannelInfo(const std::string& report, ChannelInfo& info) const {
   try {
     XmlParser::Tree tree;
-    qvl::text::ReadXmlText(utl::ToWide(body), tree);
+    qvl::text::ReadXmlText(utl::ToWide(report), tree);
     const XmlParser channels = XmlParser(std::move(tree)).GetChild(L"peercast.channels_relayed");
     if (!channels.HasNode()) return false;
     bool found = false;
