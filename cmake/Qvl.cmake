@@ -79,6 +79,22 @@ function(qvl_test name)
   endif()
 endfunction()
 
+# qvl_gl_test(name SOURCES ... LIBS ...): a GoogleTest executable that draws with OpenGL, run by
+# ctest on an X server of its own (Xvfb with Mesa's software renderer).
+function(qvl_gl_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} testing_main GTest::gtest)
+  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1200x24" $<TARGET_FILE:${name}>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVL_BINARY_DIR=${PROJECT_BINARY_DIR};QT_QPA_PLATFORM=xcb")
+endfunction()
+
 # qvl_bench(name SOURCES ... LIBS ...): a Google Benchmark executable (built, not run by ctest).
 function(qvl_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})

@@ -7,6 +7,7 @@
 
 #include "platform/file/AtomicFile.h"
 #include "platform/text/Utf8.h"
+#include "platform/text/XmlDepth.h"
 
 namespace sl {
 namespace {
@@ -36,10 +37,9 @@ XmlFileState ReadXmlFile(XmlParser::Tree& tree, const std::filesystem::path& pat
   std::wstring text = qvl::text::FromUtf8(*bytes);
   if (!text.empty() && text.front() == L'\uFEFF') text.erase(0, 1);
   if (text.empty()) return XmlFileState::kDamaged;
-  std::wistringstream stream(text);
   XmlParser::Tree parsed;
   try {
-    boost::property_tree::read_xml(stream, parsed);
+    qvl::text::ReadXmlText(text, parsed);
   } catch (const std::exception&) {
     return XmlFileState::kDamaged;
   }

@@ -1,7 +1,9 @@
 #include "platform/media/FormatSplitter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,6 +36,17 @@ std::uint32_t KnownSubtype(AVCodecID id, const std::vector<std::uint8_t>& extra)
     case AV_CODEC_ID_WMAPRO: return subtype::kWmaPro;
     default: return subtype::ForCodec(id);
   }
+}
+
+// A packet's time on the segment's time line, none when it leaves 64 bits on the way (the file's
+// timestamps are its own word: libavformat's rescale gives INT64_MIN when the result overflows).
+std::optional<RefTime> SegmentTime(std::int64_t pts, std::int64_t startPts, AVRational base, RefTime segmentStart) {
+  std::int64_t relative = 0;
+  if (__builtin_sub_overflow(pts, startPts, &relative)) return std::nullopt;
+  const RefTime time = av_rescale_q(relative, base, kRefBase);
+  RefTime start = 0;
+  if (time == INT64_MIN || __builtin_sub_overflow(time, segmentStart, &start)) return std::nullopt;
+  return start;
 }
 
 }  // namespace
@@ -325,9 +338,14 @@ bool FormatSplitter::QueuePacket(const AVPacket& packet, const Stream& stream) {
   sample->Assign(packet.data, static_cast<std::size_t>(packet.size));
   const std::int64_t pts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
   if (pts != AV_NOPTS_VALUE) {
-    const RefTime start = av_rescale_q(pts - stream.startPts, base, kRefBase) - segmentStart_;
-    const RefTime length = packet.duration > 0 ? av_rescale_q(packet.duration, base, kRefBase) : 0;
-    sample->SetTime(start, start + std::max<RefTime>(length, 1));
+    if (const auto start = SegmentTime(pts, stream.startPts, base, segmentStart_)) {
+      const RefTime length = packet.duration > 0 ? av_rescale_q(packet.duration, base, kRefBase) : 0;
+      RefTime stop = 0;
+      if (__builtin_add_overflow(*start, std::max<RefTime>(length, 1), &stop)) stop = INT64_MAX;
+      sample->SetTime(*start, stop);
+    } else {
+      sample->SetDiscontinuity(true);  // untimed: a jump no reference time holds
+    }
   }
   sample->SetSyncPoint((packet.flags & AV_PKT_FLAG_KEY) != 0);
   return stream.queue->Push(std::move(sample));

@@ -1,6 +1,7 @@
 #include "player/engine/FLVScriptData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -129,6 +130,24 @@ void parseKeyframes(const Bytes& value, FLVMetadata& metadata) {
   std::size_t count = std::min(positions.size(), times.size());
   metadata.keyframes.clear();
   for (std::size_t i = 0; i < count; ++i) metadata.keyframes.push_back({positions[i], times[i]});
+}
+
+std::int64_t keyframeSeekPosition(const std::vector<FLVKeyframe>& keyframes, std::int64_t time, std::int64_t first,
+                                  std::int64_t end) {
+  std::int64_t position = -1;
+  double previous = -1;
+  for (const FLVKeyframe& entry : keyframes) {
+    const double at = entry.filePosition;
+    if (!std::isfinite(entry.time) || !std::isfinite(at) || at < static_cast<double>(first) ||
+        at >= static_cast<double>(end) || at <= previous) {
+      continue;
+    }
+    previous = at;
+    if (position < 0) position = 0;
+    if (entry.time * 1e7 > static_cast<double>(time)) break;
+    position = static_cast<std::int64_t>(at);
+  }
+  return position;
 }
 
 }  // namespace dsp

@@ -97,9 +97,11 @@ bool ParseSps(const std::uint8_t* nal, std::size_t size, SpsInfo& info) {
   b.skip(8);
   info.level = static_cast<int>(b.read(8));
   b.ue();
+  std::uint32_t chroma = 1;  // 4:2:0 unless a high profile says otherwise
+  bool separatePlanes = false;
   if (info.profile >= 100) {
-    const std::uint32_t chroma = b.ue();
-    if (chroma == 3) b.skip(1);
+    chroma = b.ue();
+    if (chroma == 3) separatePlanes = b.read(1) != 0;
     b.ue();
     b.ue();
     b.skip(1);
@@ -109,7 +111,11 @@ bool ParseSps(const std::uint8_t* nal, std::size_t size, SpsInfo& info) {
         const int count = i < 6 ? 16 : 64;
         int last = 8, next = 8;
         for (int j = 0; j < count && !b.overrun; ++j) {
-          if (next != 0) next = (last + b.se() + 256) % 256;
+          if (next != 0) {
+            const std::int32_t delta = b.se();
+            if (delta < -128 || delta > 127) return false;  // outside what the syntax allows
+            next = (last + delta + 256) % 256;
+          }
           last = next == 0 ? last : next;
           if (next == 0 && j == 0) break;
         }
@@ -141,11 +147,20 @@ bool ParseSps(const std::uint8_t* nal, std::size_t size, SpsInfo& info) {
     top = b.ue();
     bottom = b.ue();
   }
-  if (b.overrun || widthMbs > 1024 || heightUnits > 1024) return false;
-  info.width = (static_cast<int>(widthMbs) * 8 - static_cast<int>(left) - static_cast<int>(right)) * 2;
-  info.height = ((2 - static_cast<int>(frameMbsOnly)) * static_cast<int>(heightUnits) * 8 - static_cast<int>(top) -
-                 static_cast<int>(bottom)) * 2;
-  return info.width > 0 && info.height > 0;
+  if (b.overrun || chroma > 3 || widthMbs > 1024 || heightUnits > 1024) return false;
+  // The crop offsets count in chroma samples (frame pairs of them when fields are coded); a crop
+  // that leaves no picture is outside what the syntax allows.
+  const bool monochrome = chroma == 0 || separatePlanes;
+  const std::uint64_t unitX = monochrome || chroma == 3 ? 1 : 2;
+  const std::uint64_t unitY = (monochrome || chroma != 1 ? 1 : 2) * (2 - frameMbsOnly);
+  const std::uint64_t codedWidth = std::uint64_t{widthMbs} * 16;
+  const std::uint64_t codedHeight = std::uint64_t{heightUnits} * 16 * (2 - frameMbsOnly);
+  const std::uint64_t cropWidth = unitX * (std::uint64_t{left} + right);
+  const std::uint64_t cropHeight = unitY * (std::uint64_t{top} + bottom);
+  if (cropWidth >= codedWidth || cropHeight >= codedHeight) return false;
+  info.width = static_cast<int>(codedWidth - cropWidth);
+  info.height = static_cast<int>(codedHeight - cropHeight);
+  return true;
 }
 
 MediaType AudioBase(std::uint8_t flags, std::uint32_t sub, std::uint16_t tag) {
@@ -662,13 +677,7 @@ void CFLVSplitterFilter::indexSeek(RefTime time) {
   std::int64_t position = -1;
   {
     std::lock_guard guard(metadataLock);
-    if (!metadata_.keyframes.empty()) {
-      position = 0;
-      for (const auto& entry : metadata_.keyframes) {
-        if (entry.time * 1e7 > static_cast<double>(time)) break;
-        position = static_cast<std::int64_t>(entry.filePosition);
-      }
-    }
+    position = dsp::keyframeSeekPosition(metadata_.keyframes, time, dataOffset, file->GetLength(file->IsStreaming()));
   }
   if (position < 0) position = estimatePosition(time);
   if (!syncTo(position)) {

@@ -4,16 +4,15 @@
 #include <chrono>
 #include <climits>
 #include <mutex>
-#include <sstream>
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 #include <boost/regex.hpp>
 
 #include "board/engine/HttpClient.h"
 #include "board/engine/ProxySettings.h"
 #include "player/engine/MediaTimer.h"
 #include "common/xml/XmlParser.h"
+#include "platform/text/XmlDepth.h"
 #include "utl/TextUtility.h"
 
 namespace network {
@@ -161,11 +160,13 @@ bool PeerCast::ReadReport(std::string& body) const {
 bool PeerCast::GetChannelInfo(ChannelInfo& info) const {
   if (!valid) return false;
   std::string body;
-  if (!ReadReport(body)) return false;
+  return ReadReport(body) && ReadChannelInfo(body, info);
+}
+
+bool PeerCast::ReadChannelInfo(const std::string& report, ChannelInfo& info) const {
   try {
-    std::wistringstream stream(utl::ToWide(body));
     XmlParser::Tree tree;
-    boost::property_tree::read_xml(stream, tree);
+    qvl::text::ReadXmlText(utl::ToWide(report), tree);
     const XmlParser channels = XmlParser(std::move(tree)).GetChild(L"peercast.channels_relayed");
     if (!channels.HasNode()) return false;
     bool found = false;

@@ -36,6 +36,8 @@ public:
 
   // The played channel's record from the node's viewxml report; true when it was listed.
   bool GetChannelInfo(ChannelInfo& info) const;
+  // The same from a report's bytes as the node sent them.
+  bool ReadChannelInfo(const std::string& report, ChannelInfo& info) const;
   // The rule that guards bump and stop: true without asking when check is off, else only
   // when the report lists the channel with no relays.
   static bool HasNoRelays(const PeerCast& channel, bool check);

@@ -10,6 +10,7 @@
 
 #include "platform/file/AtomicFile.h"
 #include "platform/text/Utf8.h"
+#include "platform/text/XmlDepth.h"
 
 namespace qvl::settings {
 namespace {
@@ -92,10 +93,9 @@ XmlReadResult ReadXmlFile(SettingsTree& tree, const std::filesystem::path& path)
   if (bytes->empty()) return XmlReadResult::kEmpty;
   std::string_view view(*bytes);
   if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
-  std::wstring text = qvl::text::FromUtf8Full(view);
-  std::wistringstream stream(text);
+  const std::wstring text = qvl::text::FromUtf8Full(view);
   try {
-    boost::property_tree::read_xml(stream, tree);
+    qvl::text::ReadXmlText(text, tree);
   } catch (const std::exception&) {
     tree.clear();
     return XmlReadResult::kDamaged;

@@ -1,11 +1,9 @@
 #include "recorder/window/RelayedChannel.h"
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
-
-#include <sstream>
 
 #include "platform/text/Utf8.h"
+#include "platform/text/XmlDepth.h"
 
 namespace {
 
@@ -27,8 +25,7 @@ bool ParseRelayedChannels(const std::wstring& text, std::vector<RelayedChannel>&
   out.clear();
   boost::property_tree::ptree tree;
   try {
-    std::istringstream in(qvl::text::ToUtf8(text));
-    boost::property_tree::read_xml(in, tree);
+    qvl::text::ReadXmlText(qvl::text::ToUtf8(text), tree);
   } catch (const boost::property_tree::ptree_error&) {
     return false;
   }

@@ -1,165 +1,42 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
-#include <QApplication>
 #include <QImage>
-#include <QImageReader>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
+#include <unistd.h>
+
 extern "C" {
-#include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
 
-#include "platform/file/PathText.h"
-#include "platform/media/EventCodes.h"
-#include "platform/media/FilterGraph.h"
-#include "platform/media/VideoFrame.h"
 #include "platform/video/ShaderResizer.h"
 #include "platform/video/VideoWindow.h"
-#include "player/engine/EVRCustom.h"
-#include "player/engine/SnapshotFileName.h"
-#include "testing/main/TempDir.h"
-#include <cstring>
-#include <ctime>
-#include <unistd.h>
 #include "testing/media/FlvFixture.h"
+#include "testing/video/VideoWindowFixture.h"
 
 namespace qvl::video {
 namespace {
 
 using media::Rect;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_video_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
-template <typename Predicate>
-bool WaitFor(Predicate predicate) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-struct Rgb {
-  int r, g, b;
-};
-
-// Eight bars, 32 pixels wide, of known colours (kept inside the legal range so that no
-// channel clips).
-constexpr std::array<Rgb, 8> kBars = {{{180, 180, 180}, {180, 180, 16}, {16, 180, 180}, {16, 180, 16},
-                                        {180, 16, 180}, {180, 16, 16}, {16, 16, 180}, {40, 40, 40}}};
-constexpr int kBarWidth = 32, kFrameWidth = 256, kFrameHeight = 64;
-
-// A 4:2:0 frame (yuv420p, or yuva420p with its alpha plane last) from ffmpeg's raw planes.
-std::shared_ptr<media::MediaSample> PlanarSample(const std::vector<std::uint8_t>& bytes, AVPixelFormat format, int width,
-                                                 int height, bool fullRange) {
-  const int planes = format == AV_PIX_FMT_YUVA420P ? 4 : 3;
-  const std::size_t size = static_cast<std::size_t>(width * height * (planes == 4 ? 5 : 3) / 2);
-  AVFrame* frame = av_frame_alloc();
-  frame->format = format;
-  frame->width = width;
-  frame->height = height;
-  frame->colorspace = AVCOL_SPC_SMPTE170M;
-  frame->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-  av_frame_get_buffer(frame, 0);
-  const std::uint8_t* at = bytes.data();
-  for (int plane = 0; plane < planes && bytes.size() >= size; ++plane) {
-    const bool full = plane == 0 || plane == 3;
-    const int w = full ? width : width / 2, h = full ? height : height / 2;
-    for (int y = 0; y < h; ++y, at += w) std::memcpy(frame->data[plane] + y * frame->linesize[plane], at, w);
-  }
-  auto sample = std::make_shared<media::MediaSample>();
-  sample->SetFrame(std::make_shared<const media::VideoFrame>(frame));
-  av_frame_free(&frame);
-  return sample;
-}
-
-// The bars made into a yuv420p frame by ffmpeg (BT.601, studio range unless full).
-std::shared_ptr<media::MediaSample> BarFrame(bool fullRange, int width = kFrameWidth, int height = kFrameHeight) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qvl_bars_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto rgb = dir / "bars.rgb";
-  const auto yuv = dir / (std::string("bars_") + (fullRange ? "pc" : "tv") + std::to_string(width) + ".yuv");
-  {
-    std::ofstream out(rgb, std::ios::binary);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const Rgb& c = kBars[static_cast<std::size_t>(x * 8 / width)];
-        const char px[3] = {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
-        out.write(px, 3);
-      }
-    }
-  }
-  int status = -1;
-  testing::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
-                       std::to_string(width) + "x" + std::to_string(height), "-i", rgb.string(), "-vf",
-                       std::string("scale=out_color_matrix=bt601:out_range=") + (fullRange ? "pc" : "tv"), "-pix_fmt",
-                       "yuv420p", "-f", "rawvideo", yuv.string()},
-                      &status);
-  EXPECT_EQ(status, 0);
-  const auto bytes = testing::ReadFileBytes(yuv);
-  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(width * height * 3 / 2));
-  auto sample = PlanarSample(bytes, AV_PIX_FMT_YUV420P, width, height, fullRange);
-  sample->SetTime(0, 400000);
-  return sample;
-}
-
-Rgb Pixel(const QImage& image, int x, int y) {
-  const QRgb p = image.pixel(x, y);
-  return {qRed(p), qGreen(p), qBlue(p)};
-}
-
-int Level(int v, std::uint32_t range) { return range == 2 ? 16 + (v * 219 + 127) / 255 : v; }
-
-class VideoWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    App();
-    frame_ = std::make_unique<QWidget>();
-    frame_->resize(640, 360);
-    frame_->show();
-    window_ = std::make_unique<VideoWindow>(frame_.get());
-    window_->SetAspectRatioMode(0);  // as the engine sets it
-    ASSERT_TRUE(WaitFor([&] { return window_->Surface()->isExposed(); }));
-  }
-  void TearDown() override {
-    window_.reset();
-    frame_.reset();
-  }
-  // Checks the bar centres of the picture drawn at dest (scale: destination pixels per frame pixel).
-  void ExpectBars(const QImage& image, const Rect& dest, std::uint32_t range, int tolerance, const std::string& what,
-                  int frameWidth = kFrameWidth) {
-    const double sx = static_cast<double>(dest.right - dest.left) / frameWidth;
-    const int barWidth = frameWidth / 8;
-    const int y = (dest.top + dest.bottom) / 2;
-    for (int i = 0; i < 8; ++i) {
-      const int x = dest.left + static_cast<int>((i * barWidth + barWidth / 2) * sx);
-      const Rgb got = Pixel(image, x, y);
-      const Rgb& want = kBars[static_cast<std::size_t>(i)];
-      EXPECT_NEAR(got.r, Level(want.r, range), tolerance) << what << " bar " << i;
-      EXPECT_NEAR(got.g, Level(want.g, range), tolerance) << what << " bar " << i;
-      EXPECT_NEAR(got.b, Level(want.b, range), tolerance) << what << " bar " << i;
-    }
-  }
-
-  std::unique_ptr<QWidget> frame_;
-  std::unique_ptr<VideoWindow> window_;
-};
+using testing::App;
+using testing::BarFrame;
+using testing::kBars;
+using testing::kBarWidth;
+using testing::kFrameHeight;
+using testing::kFrameWidth;
+using testing::Pixel;
+using testing::PlanarSample;
+using testing::Rgb;
+using testing::WaitFor;
+using VideoWindowTest = testing::VideoWindowFixture;
 
 TEST_F(VideoWindowTest, BlackBeforeTheFirstFrame) {
   const Rect dest{0, 0, 640, 360};
@@ -329,90 +206,6 @@ TEST_F(VideoWindowTest, ContextLossIsRepairedOnTheNextShow) {
   ExpectBars(image, dest, 1, 4, "after context loss");
 }
 
-// The window behind a renderer filter in a graph, the colour bars shown at dest; counts what
-// the graph was told since the last count.
-struct BarsInAGraph {
-  struct Counts {
-    int aborts = 0, changes = 0;
-  };
-  std::shared_ptr<VideoWindow> shared;
-  media::FilterGraph graph;
-  dsp::EVRCustom renderer;
-  ~BarsInAGraph() { renderer.release(); }
-  bool Show(VideoWindow* window, const Rect& dest) {
-    shared = std::shared_ptr<VideoWindow>(window, [](VideoWindow*) {});
-    if (!renderer.create(&graph, shared)) return false;
-    window->SetVideoPosition(nullptr, &dest);
-    window->ShowSample(BarFrame(false), 0);
-    window->RepaintVideo();
-    return true;
-  }
-  Counts Events() {
-    Counts n;
-    media::GraphEvent e;
-    while (graph.Events().GetEvent(e, std::chrono::milliseconds(0)) == media::kOk) {
-      if (e.code == media::event::kErrorAbort) {
-        ++n.aborts;
-        EXPECT_EQ(static_cast<media::HResult>(e.param1), media::kDisplayDeviceRemoved);
-      }
-      if (e.code == media::event::kDisplayChanged) {
-        ++n.changes;
-        EXPECT_EQ(e.param1, 0);
-        EXPECT_EQ(e.param2, 0);
-      }
-    }
-    return n;
-  }
-};
-
-// A context made again after a loss is told to the graph as a display change, once; the first
-// context and a show on a sound context tell nothing.
-TEST_F(VideoWindowTest, ContextLossSendsADisplayChangeToTheGraph) {
-  BarsInAGraph bars;
-  const Rect dest{0, 0, 256, 64};
-  ASSERT_TRUE(bars.Show(window_.get(), dest));
-  EXPECT_EQ(bars.Events().changes, 0);
-  window_->SimulateContextLoss();
-  window_->RepaintVideo();
-  EXPECT_EQ(bars.Events().changes, 1);
-  ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "after the display change");
-  window_->RepaintVideo();
-  EXPECT_EQ(bars.Events().changes, 0);
-  // Lost while a snapshot copies the frame: the same.
-  window_->SimulateContextLoss();
-  media::VideoImage image;
-  EXPECT_EQ(window_->GetCurrentImage(image), media::kOk);
-  EXPECT_EQ(bars.Events().changes, 1);
-}
-
-TEST_F(VideoWindowTest, ADeviceGoneForGoodAbortsTheGraphOncePerLoss) {
-  BarsInAGraph bars;
-  const Rect dest{0, 0, 256, 64};
-  ASSERT_TRUE(bars.Show(window_.get(), dest));
-  bars.Events();
-  window_->SimulateDeviceRemoved(true);
-  window_->SimulateContextLoss();
-  window_->RepaintVideo();
-  window_->RepaintVideo();  // still gone: told once
-  media::VideoImage image;
-  EXPECT_NE(window_->GetCurrentImage(image), media::kOk);
-  const BarsInAGraph::Counts gone = bars.Events();
-  EXPECT_EQ(gone.aborts, 1);
-  EXPECT_EQ(gone.changes, 0);
-  // Back again: a display change; a later loss for good is told again.
-  window_->SimulateDeviceRemoved(false);
-  window_->RepaintVideo();
-  const BarsInAGraph::Counts back = bars.Events();
-  EXPECT_EQ(back.aborts, 0);
-  EXPECT_EQ(back.changes, 1);
-  ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "after the device came back");
-  window_->SimulateDeviceRemoved(true);
-  window_->SimulateContextLoss();
-  window_->RepaintVideo();
-  EXPECT_EQ(bars.Events().aborts, 1);
-  window_->SimulateDeviceRemoved(false);
-}
-
 // A frame with an alpha plane (yuva420p, as VP6 with alpha decodes) made by ffmpeg from RGBA:
 // opaque, half and fully transparent quarters over the mixer's black background.
 TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
@@ -460,80 +253,6 @@ TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
   ASSERT_EQ(window_->GetCurrentImage(image), media::kOk);
   const QImage native(image.bits.data(), image.width, image.height, QImage::Format_RGB32);
   expectQuarters(native, 1, "snapshot copy");
-}
-
-// The engine's renderer: procamp in hundredths, snapshots with the size rule.
-TEST_F(VideoWindowTest, RendererProcAmpAndSnapshots) {
-  std::shared_ptr<VideoWindow> shared(window_.get(), [](VideoWindow*) {});
-  media::FilterGraph graph;
-  dsp::EVRCustom renderer;
-  dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
-  EXPECT_FALSE(renderer.getProcAmpRanges(ranges));
-  EXPECT_FALSE(renderer.create(&graph, nullptr));
-  ASSERT_TRUE(renderer.create(&graph, shared));
-  ASSERT_TRUE(renderer.getProcAmpRanges(ranges));
-  EXPECT_EQ(ranges[0], (sl::ProcAmpRange{-10000, 10000, 0, 100}));
-  EXPECT_EQ(ranges[1], (sl::ProcAmpRange{0, 1000, 100, 1}));
-  EXPECT_EQ(ranges[2], (sl::ProcAmpRange{-18000, 18000, 0, 100}));
-  EXPECT_EQ(ranges[3], (sl::ProcAmpRange{0, 1000, 100, 1}));
-  dsp::VideoControl control;
-  control.procamp = true;
-  control.brightness = -50;
-  control.contrast = 150;
-  control.hue = 30;
-  control.saturation = 80;
-  ASSERT_TRUE(renderer.setProcAmp(control));
-  media::ProcAmpValues v;
-  window_->GetProcAmpValues(15, v);
-  EXPECT_FLOAT_EQ(v.brightness, -0.5f);
-  dsp::VideoControl back;
-  ASSERT_TRUE(renderer.getProcAmp(back));
-  EXPECT_EQ(back, control);
-  control.procamp = false;
-  EXPECT_FALSE(renderer.setProcAmp(control));
-  window_->SetProcAmpValues(15, media::ProcAmpValues{});
-
-  window_->ShowSample(BarFrame(false, 1280, 720), 0);
-  const testing::TempDir dir;
-  struct Case {
-    int format, width, height;
-    bool keepNative;
-    const char* ext;
-    QSize size;
-  };
-  const Case cases[] = {{1, 320, 240, true, ".jpg", {1280, 720}},  {1, 320, 240, false, ".jpg", {320, 240}},
-                        {2, 0, 240, false, ".png", {1280, 720}},   {0, 640, 360, false, ".bmp", {640, 360}},
-                        {3, 1920, 1080, true, ".bmp", {1920, 1080}}};
-  int n = 0;
-  for (const Case& c : cases) {
-    const std::wstring name = dsp::MakeSnapshotFileName(c.format);
-    EXPECT_EQ(name.substr(name.size() - 4), std::wstring(c.ext, c.ext + 4));
-    const auto path = dir.path() / (std::to_string(n++) + "_" + std::string(name.begin(), name.end()));
-    ASSERT_TRUE(renderer.snapshot(qvl::file::FromPath(path), c.format, 90, c.width, c.height, c.keepNative));
-    QImageReader reader(QString::fromStdString(path.string()));
-    const QImage saved = reader.read();
-    ASSERT_FALSE(saved.isNull()) << path;
-    EXPECT_EQ(saved.size(), c.size) << path;
-    const int x = saved.width() * (5 * kBarWidth + 16) / kFrameWidth;
-    EXPECT_NEAR(qRed(saved.pixel(x, saved.height() / 2)), 180, 8) << path;
-  }
-  renderer.release();
-}
-
-TEST(SnapshotFileNameTest, PatternAndExtensions) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 2;
-  t.tm_mday = 4;
-  t.tm_hour = 5;
-  t.tm_min = 6;
-  t.tm_sec = 7;
-  t.tm_isdst = -1;
-  const auto when = std::chrono::system_clock::from_time_t(std::mktime(&t)) + std::chrono::milliseconds(89);
-  EXPECT_EQ(dsp::MakeSnapshotFileName(1, when), L"20260304_050607_089.jpg");
-  EXPECT_EQ(dsp::MakeSnapshotFileName(2, when), L"20260304_050607_089.png");
-  EXPECT_EQ(dsp::MakeSnapshotFileName(0, when), L"20260304_050607_089.bmp");
-  EXPECT_EQ(dsp::MakeSnapshotFileName(1, when), dsp::MakeSnapshotFileName(1, when));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,32 @@ TEST(FLVScriptDataTest, SecondTagKeepsOnlyTheFrameRate) {
   EXPECT_EQ(metadata.frameRate, 2500);
   EXPECT_EQ(metadata.encoder, "");
   EXPECT_EQ(metadata.videoDataRate, 0);
+}
+
+// A seek uses an index entry only where its numbers can be a place in the file.
+TEST(FLVScriptDataTest, SeekPositionUsesOnlyEntriesInsideTheFileAndInOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  constexpr std::int64_t kSecond = 10000000, kFirst = 13, kEnd = 5000;
+  struct Case {
+    const char* what;
+    std::vector<FLVKeyframe> index;
+    std::int64_t time;
+    std::int64_t position;
+  };
+  const Case cases[] = {
+      {"empty", {}, kSecond, -1},
+      {"plain", {{100, 0}, {900, 1}, {2000, 2}}, kSecond + 1, 900},
+      {"exactly at an entry", {{100, 0}, {900, 1}, {2000, 2}}, 2 * kSecond, 2000},
+      {"before the first entry", {{100, 1}, {900, 2}}, kSecond / 2, 0},
+      {"no integer holds it", {{100, 0}, {1e300, 1}, {-1e300, 1.5}, {2000, 2}}, 3 * kSecond / 2, 100},
+      {"not a number", {{100, 0}, {nan, 1}, {inf, 1}, {-inf, 1}, {900, nan}, {2000, 2}}, 3 * kSecond / 2, 100},
+      {"outside the file", {{5, 0}, {kEnd, 0.5}, {100, 1}, {7000, 1.5}}, 2 * kSecond, 100},
+      {"out of order", {{100, 0}, {3000, 1}, {2000, 2}, {3000, 3}, {4000, 4}}, 3 * kSecond, 3000},
+      {"only unusable entries", {{1e300, 0}, {nan, 1}}, kSecond, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keyframeSeekPosition(c.index, c.time, kFirst, kEnd), c.position) << c.what;
+  }
 }
 
 }  // namespace

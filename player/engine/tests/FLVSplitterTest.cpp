@@ -3,6 +3,7 @@
 #include "platform/media/AsyncFileSource.h"
 #include "platform/media/DecoderCatalogue.h"
 #include "player/engine/tests/FlvProbe.h"
+#include "testing/main/SourceTree.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 
@@ -156,6 +157,63 @@ TEST(FLVSplitter, NoSignatureMakesNoOutputs) {
   FilePlay play;
   EXPECT_FALSE(play.Open(path));
   EXPECT_FALSE(play.rig.splitter->Input().IsConnected());
+}
+
+// The picture size the video type gives comes from the SPS with its crop, whatever the chroma
+// format and the field coding; a crop the syntax does not allow leaves the size to the decoder.
+TEST(FLVSplitter, AvcSizeIsTheCroppedPictureOrLeftToTheDecoder) {
+  qvl::testing::TempDir dir;
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;  // of ffmpeg's, or none for the seed named what
+    int width, height;
+  };
+  const Case cases[] = {
+      {"4:2:0", {"-pix_fmt", "yuv420p"}, 160, 120},
+      {"4:4:4", {"-pix_fmt", "yuv444p"}, 160, 120},
+      {"fields", {"-pix_fmt", "yuv420p", "-flags", "+ildct+ilme", "-x264opts", "interlaced=1"}, 160, 120},
+      {"sps-crop-offset-2pow31.flv", {}, 0, 0},
+      {"sps-scaling-delta-2pow31.flv", {}, 0, 0},  // a scaling-list step of 2^31 - 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto path = qvl::testing::SourceTreePath(std::string("fuzz/seeds/flv_file/") + c.what);
+    if (!c.options.empty()) {
+      path = dir.path() / (std::string(c.what) + ".flv");
+      std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc=size=160x120:rate=25", "-t", "0.2", "-c:v", "libx264"};
+      argv.insert(argv.end(), c.options.begin(), c.options.end());
+      argv.insert(argv.end(), {"-f", "flv", path.string()});
+      qvl::testing::RunProgram(argv);
+    }
+    ASSERT_TRUE(std::filesystem::exists(path));
+    FilePlay play;
+    ASSERT_TRUE(play.Open(path));
+    auto* pin = play.rig.splitter->GetOutputPin(9);
+    ASSERT_NE(pin, nullptr);
+    const auto& type = pin->OfferedTypes().front();
+    EXPECT_EQ(type.sub, qvl::media::subtype::kAvc1);
+    EXPECT_EQ(type.video.width, c.width);
+    EXPECT_EQ(type.video.height, c.height);
+  }
+}
+
+// An onMetaData index whose file positions no 64-bit integer holds (1e300, NaN): the seek leaves
+// the index aside and finds its place by the tags.
+TEST(FLVSplitter, SeekPastAnIndexOfImpossiblePositions) {
+  FilePlay play;
+  ASSERT_TRUE(play.Open(qvl::testing::SourceTreePath("fuzz/seeds/flv_file/index-positions-1e300-nan.flv")));
+  ASSERT_EQ(play.rig.splitter->metadata().keyframes.size(), 2u);
+  const RefTime target = 750 * 10000;  // between the PCM tags at 500 and 1000 ms
+  ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.SetPositions(target, std::nullopt)));
+  ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
+  ASSERT_TRUE(play.rig.WaitForEnd(30s));
+  // From a tag at or before the target (the splitter starts one tag early) to the end.
+  const auto audio = play.rig.Audio();
+  ASSERT_GE(audio.size(), 2u);
+  EXPECT_LE(audio.front().start, 500 * 10000 - target);
+  EXPECT_EQ(audio[audio.size() - 2].start, 500 * 10000 - target);
+  EXPECT_EQ(audio.back().start, 1000 * 10000 - target);
 }
 
 }  // namespace

@@ -1,70 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <functional>
 #include <thread>
 
 #include "platform/media/EventCodes.h"
 #include "player/engine/tests/FlvProbe.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/media/HeldSource.h"
 
 namespace dsp::test {
 namespace {
 
 using namespace std::chrono_literals;
 using namespace qvl::media;
-
-// A live input held in memory: the whole length unknown, everything available, and the end of
-// the download once the reader has taken it all.
-class HeldLiveReader : public AsyncReader {
- public:
-  explicit HeldLiveReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  HResult RequestAllocator(std::shared_ptr<Allocator>, const AllocatorProperties&, std::shared_ptr<Allocator>&) override {
-    return kNotImpl;
-  }
-  HResult Request(const SamplePtr&, std::uintptr_t) override { return kNotImpl; }
-  HResult WaitForNext(std::chrono::milliseconds, SamplePtr&, std::uintptr_t&) override { return kNotImpl; }
-  HResult SyncReadAligned(const SamplePtr&) override { return kNotImpl; }
-  HResult SyncRead(std::int64_t position, std::int32_t length, std::uint8_t* buffer) override {
-    if (position < 0 || length < 0 || position + length > static_cast<std::int64_t>(bytes_.size())) return kFalse;
-    std::memcpy(buffer, bytes_.data() + position, static_cast<std::size_t>(length));
-    std::int64_t seen = readEnd_.load();
-    while (position + length > seen && !readEnd_.compare_exchange_weak(seen, position + length)) {
-    }
-    return kOk;
-  }
-  HResult Length(std::int64_t& total, std::int64_t& available) override {
-    total = 0;
-    const auto size = static_cast<std::int64_t>(bytes_.size());
-    available = size - readEnd_.load() < 15 ? -1 : size;
-    return kOk;
-  }
-  HResult BeginFlush() override { return kOk; }
-  HResult EndFlush() override { return kOk; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::atomic<std::int64_t> readEnd_{0};
-};
-
-class HeldLiveSource : public Filter {
- public:
-  explicit HeldLiveSource(std::vector<std::uint8_t> bytes)
-      : Filter("HeldLiveSource"), reader_(std::make_shared<HeldLiveReader>(std::move(bytes))) {
-    output_ = &AddOutputPin("Output");
-  }
-  OutputPin& Output() { return *output_; }
-  std::vector<MediaType> PinMediaTypes(const Pin&) const override { return {MediaType::Stream()}; }
-  HResult CheckMediaType(const Pin&, const MediaType& type) const override {
-    return type.major == MajorType::Stream ? kOk : kInvalidMediaType;
-  }
-  std::shared_ptr<AsyncReader> GetAsyncReader(const OutputPin&) const override { return reader_; }
-
- private:
-  OutputPin* output_;
-  std::shared_ptr<HeldLiveReader> reader_;
-};
 
 struct T {
   char kind;  // 'a' audio, 'v' video, 'k' video keyframe, 'x' seven bytes of garbage
@@ -201,7 +150,7 @@ TEST(LiveDemux, TimingTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SplitterRig rig;
-    auto source = std::make_shared<HeldLiveSource>(LiveBytes(c.tags));
+    auto source = std::make_shared<qvl::testing::HeldSource>(LiveBytes(c.tags), qvl::testing::HeldSource::Form::Live);
     rig.splitter->setSettings(c.settings);
     std::atomic<std::uint32_t> tick{c.clock(20000)};
     rig.splitter->setTickSource([&] { return tick.load(); });
@@ -275,7 +224,7 @@ TEST(LiveDemux, MalformedStreamsEndWithAReasonNeverACrash) {
   for (const auto& [name, bytes] : streams) {
     SCOPED_TRACE(name);
     SplitterRig rig;
-    auto source = std::make_shared<HeldLiveSource>(bytes);
+    auto source = std::make_shared<qvl::testing::HeldSource>(bytes, qvl::testing::HeldSource::Form::Live);
     rig.splitter->setTickSource([] { return 1000u; });
     rig.splitter->setPollWait([] {});
     ASSERT_TRUE(rig.Build(source, source->Output()));

@@ -7,6 +7,7 @@
 #include "player/engine/PeerCast.h"
 #include "utl/TextUtility.h"
 #include "testing/http/RawHttpServer.h"
+#include "testing/main/NestedXml.h"
 #include "testing/peercast/StandInNode.h"
 
 namespace network {
@@ -228,6 +229,10 @@ TEST(PeerCast, ReportRules) {
        true, L"B", 1},
       {"other element names", "<peercast><channels_relayed><chan id=\"" + kChannelId + "\" name=\"X\"/>" +
                                   "</channels_relayed></peercast>",
+       false, L"", 0},
+      // Would overflow the reader's stack: refused before it is parsed.
+      {"nested past any report", "<peercast><channels_relayed>" + channel + qvl::testing::NestedXml(200000) +
+                                     "</channel></channels_relayed></peercast>",
        false, L"", 0},
   };
   for (const auto& c : cases) {

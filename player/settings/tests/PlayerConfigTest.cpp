@@ -5,6 +5,7 @@
 #include "platform/file/AtomicFile.h"
 #include "player/settings/PlayerConfig.h"
 #include "common/xml/ScreenMetrics.h"
+#include "testing/main/NestedXml.h"
 #include "testing/main/TempDir.h"
 
 namespace {
@@ -178,6 +179,13 @@ TEST(PlayerConfig, DamagedFileIsKeptAsBadAndDefaultsAreUsed) {
   WriteFile(path, "<?xml version=\"1.0\"?>\n<settings volume=\"3\"/>");
   EXPECT_EQ(reread.Load(dir.path()), sl::XmlFileState::kDamaged) << "a document that is not ours is kept aside";
   EXPECT_EQ(*qvl::file::ReadWholeFile(bad), "<?xml version=\"1.0\"?>\n<settings volume=\"3\"/>");
+
+  // Nested deep enough to overflow the reader's stack: kept aside like any damaged file.
+  const std::string nested = Document(qvl::testing::NestedXml(200000));
+  WriteFile(path, nested);
+  EXPECT_EQ(reread.Load(dir.path()), sl::XmlFileState::kDamaged);
+  EXPECT_EQ(reread.audio.volume, 50);
+  EXPECT_EQ(*qvl::file::ReadWholeFile(bad), nested);
 
   WriteFile(path, "");
   EXPECT_EQ(reread.Load(dir.path()), sl::XmlFileState::kEmpty);

@@ -9,6 +9,7 @@
 #include "recorder/settings/DefaultTemplates.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/settings/tests/SettingsTestUtil.h"
+#include "testing/main/NestedXml.h"
 
 namespace fs = std::filesystem;
 using namespace qvl;
@@ -146,6 +147,7 @@ TEST(SettingsFilesTest, DamagedFilesAreKeptAndReadAsDefaults) {
       {"wrong root", "<config><network><base timeout=\"3000\"/></network></config>", true, 10000},
       {"two roots", "<root/><root/>", true, 10000},
       {"not XML", "network.base.timeout=3000", true, 10000},
+      {"nested past any settings file", Profile(qvl::testing::NestedXml(200000)), true, 10000},
       {"byte-order mark", "\xEF\xBB\xBF" + Profile("<network><base timeout=\"3000\"/></network>"), false, 3000},
       {"invalid UTF-8", Profile("<network><base timeout=\"3000\" host=\"a\xFF\"/></network>"), false, 3000},
       {"empty", "", false, 10000},

@@ -19,6 +19,7 @@
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/WindowMessages.h"
+#include "testing/main/NestedXml.h"
 #include "testing/main/TempDir.h"
 
 namespace {
@@ -190,10 +191,16 @@ TEST(PeerCastControl, RelayStatusMarksChannelsAndReportsFailure) {
   EXPECT_EQ(app.GetStatusText(0), L"接続情報取得失敗");
   EXPECT_EQ(rebuilt, 2);  // the views are rebuilt all the same
 
+  // Nested deep enough to overflow the reader's stack: a failed read like any other.
+  node.SetBody(YtViewXml(YtChannel("C4563F11FB63DAC1474E3D95570D570A", 0, 3) + qvl::testing::NestedXml(200000)));
+  app.RefreshRelayStatus(list, &handle);
+  EXPECT_EQ(app.GetStatusText(0), L"接続情報取得失敗");
+  EXPECT_EQ(rebuilt, 3);
+
   app.settings.networkBaseHost = L"127.0.0.1:1";
   app.RefreshRelayStatus(list, &handle);
   EXPECT_EQ(app.GetStatusText(0), L"接続情報取得失敗");
-  EXPECT_EQ(rebuilt, 2);
+  EXPECT_EQ(rebuilt, 3);
   QCoreApplication::processEvents();
 }
 

@@ -1,0 +1,71 @@
+#include "testing/media/HeldSource.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/media/AsyncReader.h"
+
+namespace qvl::testing {
+namespace {
+
+using media::HResult;
+
+class HeldReader : public media::AsyncReader {
+ public:
+  HeldReader(std::vector<std::uint8_t> bytes, HeldSource::Form form) : bytes_(std::move(bytes)), form_(form) {}
+  HResult RequestAllocator(std::shared_ptr<media::Allocator>, const media::AllocatorProperties&,
+                           std::shared_ptr<media::Allocator>&) override {
+    return media::kNotImpl;
+  }
+  HResult Request(const media::SamplePtr&, std::uintptr_t) override { return media::kNotImpl; }
+  HResult WaitForNext(std::chrono::milliseconds, media::SamplePtr&, std::uintptr_t&) override {
+    return media::kNotImpl;
+  }
+  HResult SyncReadAligned(const media::SamplePtr&) override { return media::kNotImpl; }
+  HResult SyncRead(std::int64_t position, std::int32_t length, std::uint8_t* buffer) override {
+    if (position < 0 || length < 0 || position + length > static_cast<std::int64_t>(bytes_.size())) {
+      return media::kFalse;
+    }
+    std::memcpy(buffer, bytes_.data() + position, static_cast<std::size_t>(length));
+    std::int64_t seen = readEnd_.load();
+    while (position + length > seen && !readEnd_.compare_exchange_weak(seen, position + length)) {
+    }
+    return media::kOk;
+  }
+  HResult Length(std::int64_t& total, std::int64_t& available) override {
+    const auto size = static_cast<std::int64_t>(bytes_.size());
+    if (form_ == HeldSource::Form::File) {
+      total = available = size;
+    } else {
+      total = 0;
+      available = size - readEnd_.load() < 15 ? -1 : size;
+    }
+    return media::kOk;
+  }
+  HResult BeginFlush() override { return media::kOk; }
+  HResult EndFlush() override { return media::kOk; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  HeldSource::Form form_;
+  std::atomic<std::int64_t> readEnd_{0};
+};
+
+}  // namespace
+
+HeldSource::HeldSource(std::vector<std::uint8_t> bytes, Form form)
+    : Filter("HeldSource"), reader_(std::make_shared<HeldReader>(std::move(bytes), form)) {
+  output_ = &AddOutputPin("Output");
+}
+
+std::vector<media::MediaType> HeldSource::PinMediaTypes(const media::Pin&) const {
+  return {media::MediaType::Stream()};
+}
+
+media::HResult HeldSource::CheckMediaType(const media::Pin&, const media::MediaType& type) const {
+  return type.major == media::MajorType::Stream ? media::kOk : media::kInvalidMediaType;
+}
+
+std::shared_ptr<media::AsyncReader> HeldSource::GetAsyncReader(const media::OutputPin&) const { return reader_; }
+
+}  // namespace qvl::testing

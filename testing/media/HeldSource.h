@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/media/Filter.h"
+
+namespace qvl::testing {
+
+// Bytes held in memory behind a source filter's pull-mode reader, for a splitter to read: as a
+// file (its length known, every byte there) or as a live input (the whole length unknown,
+// everything available, and the end of the download once the reader has taken all but the
+// last 15 bytes, as the memory source tells it).
+class HeldSource : public media::Filter {
+ public:
+  enum class Form { File, Live };
+  HeldSource(std::vector<std::uint8_t> bytes, Form form);
+
+  media::OutputPin& Output() { return *output_; }
+  std::vector<media::MediaType> PinMediaTypes(const media::Pin& pin) const override;
+  media::HResult CheckMediaType(const media::Pin& pin, const media::MediaType& type) const override;
+  std::shared_ptr<media::AsyncReader> GetAsyncReader(const media::OutputPin& pin) const override;
+
+ private:
+  media::OutputPin* output_;
+  std::shared_ptr<media::AsyncReader> reader_;
+};
+
+}  // namespace qvl::testing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/media/MediaType.h"
+#include "platform/video/VideoWindow.h"
+#include "testing/video/BarFrame.h"
+
+namespace qvl::testing {
+
+// The one application object of a GL test process.
+QApplication& App();
+
+// Runs the event loop until the predicate holds; false after 20 s.
+template <typename Predicate>
+bool WaitFor(Predicate predicate) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A video window in a shown 640 x 360 frame, exposed before the test starts.
+class VideoWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Checks the bar centres of the picture drawn at dest (scale: destination pixels per frame pixel).
+  void ExpectBars(const QImage& image, const media::Rect& dest, std::uint32_t range, int tolerance,
+                  const std::string& what, int frameWidth = kFrameWidth);
+
+  std::unique_ptr<QWidget> frame_;
+  std::unique_ptr<video::VideoWindow> window_;
+};
+
+}  // namespace qvl::testing
