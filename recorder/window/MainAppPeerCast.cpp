@@ -20,7 +20,7 @@ std::filesystem::path ToPath(const std::wstring& path) { return qvl::text::ToUtf
 
 void CMainApp::StopChannel(const std::wstring& id) {
   qvl::recording::SendNodeCommand(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost), qvl::node::AdminCommand::Stop, id, GetUserAgentString(),
-                                  settings.networkBaseTimeout);
+                                  settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
 }
 
 bool CMainApp::StartPeerCast(const std::wstring& path) {
@@ -63,7 +63,7 @@ void CMainApp::RunAdminRequests(int kind, const std::vector<std::wstring>& urls)
 }
 
 void CMainApp::SendAdminBatch(const std::vector<std::wstring>& urls) {
-  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  CHttpGetClient client(GetUserAgentString(), settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
   for (const auto& url : urls) {
     if (adminRequestFunction) {
       adminRequestFunction(url);
@@ -96,7 +96,7 @@ void CMainApp::JoinWorkers() {
 }
 
 bool CMainApp::FetchRelayedChannels(std::vector<RelayedChannel>& out) {
-  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  CHttpGetClient client(GetUserAgentString(), settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
   if (!client.Get(qvl::node::RelayStatusUrl(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost)))) return false;
   return ParseRelayedChannels(client.body, out);
 }
@@ -108,7 +108,7 @@ void CMainApp::RefreshRelayStatus(CChannelList& list, const qvl::ui::WindowHandl
     if (!closing) statusWindow->PostApp(kMsgStatusText, 0);
   };
   show(L"接続情報取得中");
-  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  CHttpGetClient client(GetUserAgentString(), settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
   if (!client.Get(qvl::node::RelayStatusUrl(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost)))) {
     show(L"接続情報取得失敗");
     return;
@@ -116,7 +116,7 @@ void CMainApp::RefreshRelayStatus(CChannelList& list, const qvl::ui::WindowHandl
   std::vector<RelayedChannel> relayed;
   const bool parsed = ParseRelayedChannels(client.body, relayed);
   if (parsed) {
-    if (settings.peercastInfoDelete) list.ClearPlayStateAll();
+    if (settings.Value(&qvl::settings::RecorderSettings::peercastInfoDelete)) list.ClearPlayStateAll();
     for (const auto& channel : relayed)
       list.SetPlayStateById(channel.id.c_str(), channel.listeners > 0, channel.relays > 0);
   }
@@ -166,5 +166,5 @@ void CMainApp::CloseProgramByPath(const std::wstring& path) {
   }
   if (!node) return;
   using namespace std::chrono_literals;
-  node->CloseGracefully(500ms, [&] { StartProgramInFolder(qvl::text::FromUtf8(program.string()), {L"-kill"}); }, 1000ms);
+  node->CloseGracefully(500ms, [&] { StartProgramInFolder(qvl::text::FromUtf8(program.string()), {L"-kill"}, ProgramBase()); }, 1000ms);
 }
