@@ -285,15 +285,18 @@ int CChannelList::AddFrom(const CChannelList& other, int i) {
   if (!source || source->texts[kTextId].empty()) return -1;
   int j = IndexOfId(source->texts[kTextId].c_str());
   if (j >= 0) {
-    CItem& target = Own(items_[static_cast<std::size_t>(j)]);
-    target.isNew = source->isNew;
-    target.downloadExecute = source->downloadExecute;
-    target.downloadObserve = source->downloadObserve;
-    target.ignored = source->ignored;
+    RefreshCandidate(Own(items_[static_cast<std::size_t>(j)]), *source);
     return j;
   }
   items_.push_back(std::make_shared<CItem>(*source));
   return static_cast<int>(items_.size()) - 1;
+}
+
+void CChannelList::RefreshCandidate(CItem& entry, const CItem& channel) {
+  entry.isNew = channel.isNew;
+  entry.downloadExecute = channel.downloadExecute;
+  entry.downloadObserve = channel.downloadObserve;
+  entry.ignored = channel.ignored;
 }
 
 void CChannelList::AddAllFrom(const CChannelList& other) {

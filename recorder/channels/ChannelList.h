@@ -161,6 +161,8 @@ class CChannelList {
   // Copies channel i of other in; when an item with its ID exists, only isNew, downloadExecute,
   // downloadObserve and ignored are refreshed. Index in this list, -1 for a bad index or empty ID.
   int AddFrom(const CChannelList& other, int i);
+  // What an entry that is already there takes from the channel AddFrom brings again.
+  static void RefreshCandidate(CItem& entry, const CItem& channel);
   void AddAllFrom(const CChannelList& other);
   // Appends a copy of the item; its index.
   int AddItem(const CItem& item);

@@ -196,7 +196,13 @@ std::wstring& SanitizeFileName(std::wstring& output, std::wstring_view input, bo
 }
 
 bool MakeUniqueFileName(std::wstring_view basePath, std::wstring_view extension,
-                        std::wstring& output) {
+                        std::wstring& output, std::error_code* error) {
+  if (error) error->clear();
+  const auto fail = [&](std::wstring candidate, std::error_code why) {
+    output = std::move(candidate);
+    if (error) *error = why;
+    return false;
+  };
   const auto slash = basePath.rfind(L'/');
   const std::wstring_view folder =
       slash == std::wstring_view::npos ? std::wstring_view() : basePath.substr(0, slash + 1);
@@ -209,20 +215,15 @@ bool MakeUniqueFileName(std::wstring_view basePath, std::wstring_view extension,
     if (tailBytes < kMaxFileNameBytes) candidate += CutToBytes(stem, kMaxFileNameBytes - tailBytes);
     candidate += tail;
     const std::string path = qvl::text::ToUtf8(candidate);
-    if (tailBytes >= kMaxFileNameBytes || path.size() >= PATH_MAX) {
-      output = candidate;
-      return false;
-    }
+    if (tailBytes >= kMaxFileNameBytes || path.size() >= PATH_MAX)
+      return fail(std::move(candidate), std::make_error_code(std::errc::filename_too_long));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);
       output = candidate;
       return true;
     }
-    if (errno != EEXIST) {
-      output = candidate;
-      return false;
-    }
+    if (errno != EEXIST) return fail(std::move(candidate), std::error_code(errno, std::generic_category()));
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Recording file names: a template with date and time codes and a few channel texts, the
 // sanitizing of the result, and the reservation of a free name in the recording folder.
@@ -53,7 +54,10 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // basePath "_001" to "_999" "." extension when taken: the file is created, empty, with
 // O_CREAT|O_EXCL, so two workers racing for one name get two files; the caller then opens it
 // for writing. The name part is cut at a character boundary so the component keeps the suffix
-// and extension within 255 bytes. False when the folder cannot take the file (the output is
-// then the candidate), and when all 999 numbers are taken (the output untouched).
+// and extension within 255 bytes. False when the folder cannot take the file: the output is
+// then the candidate and error says why (filename_too_long for a path beyond the system's
+// limits, else what the system answered when the file was made: no permission, a full disk, a
+// read-only file system, ...). False too when all 999 numbers are taken: the output untouched,
+// no error.
 bool MakeUniqueFileName(std::wstring_view basePath, std::wstring_view extension,
-                        std::wstring& output);
+                        std::wstring& output, std::error_code* error = nullptr);

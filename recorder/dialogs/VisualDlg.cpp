@@ -162,12 +162,13 @@ void CVisualDlg::StoreTo(RecorderSettings& s) const {
   s.listLineBetween = text.between;
   s.listLinkEnable = text.link;
   s.listLinkColor = text.linkColor;
-  s.listDefaultText = text.text;
+  // The refresh thread colours the channels of YPs without colours of their own with these.
+  s.SetValue(&RecorderSettings::listDefaultText, text.text);
   s.listLinkUnder = text.underline;
   const CVisualChannelBGDlg& back = *channel_->BackPage();
   s.listGradientEnable = back.gradient;
   s.listGradientBorder = back.border;
-  s.listDefaultBg = back.back;
+  s.SetValue(&RecorderSettings::listDefaultBg, back.back);
   s.listDownloadWait = back.wait;
   s.listDownloadConnect = back.connect;
   s.listDownloadRun = back.run;

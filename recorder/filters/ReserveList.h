@@ -137,9 +137,11 @@ class CReserveList {
   // The filter pass: see the .cpp. Null lists do nothing.
   void ApplyFilters(CChannelList* channels, CChannelList* downloads,
                     Matching matching = Matching::kLiteral) const;
-  // The AND test (andTest true) or the NOT test of filter `index` against one channel.
+  // The AND test (andTest true) or the NOT test of filter `index` against one channel, run by
+  // the pass's own matching.
   bool MatchSubSearch(int index, CChannelList& channels, int channel, bool andTest) const;
-  // Writes the results of matching filter `index` onto one channel and may add a candidate.
+  // Writes the results of matching filter `index` onto one channel, as the pass writes them, and
+  // may add a candidate.
   void ApplyActions(int index, CChannelList& channels, int channel, CChannelList& candidates) const;
 
   bool GetEnabled(int i) const { return Get(i, &CItem::enable); }

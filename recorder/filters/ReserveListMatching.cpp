@@ -26,21 +26,7 @@ namespace {
 using Filter = CReserveList::CItem;
 using ChannelItem = CChannelList::CItem;
 
-// The AND or NOT test over texts handed out by `fieldText(n)` (already folded when the pattern
-// ignores width). A test that is on but empty, does not compile or selects no field rejects
-// every channel as AND test and none as NOT test.
 using Pattern = std::optional<boost::wregex>;
-
-template <class FieldText>
-bool RunSubTest(std::int32_t flags, const Pattern& pattern, bool andTest, FieldText&& fieldText) {
-  if ((flags & CReserveList::kSubSearchEnable) == 0) return true;
-  if (!pattern) return !andTest;
-  for (int n = 0; n < kSearchFieldCount; ++n) {
-    if ((flags & (std::int32_t{1} << (n + 1))) == 0) continue;
-    if (RegexSearch(*pattern, fieldText(n))) return andTest;
-  }
-  return !andTest;
-}
 
 // What the range and condition tests read of a channel.
 struct ChannelFacts {
@@ -69,13 +55,6 @@ bool Rejects(const Filter& f, const ChannelFacts& c) {
   return false;
 }
 
-// A sub-search expression compiled once per filter per pass; none when it is off, empty or does
-// not compile.
-Pattern CompileSubSearch(std::int32_t flags, const std::wstring& expression, const Filter& f) {
-  if ((flags & CReserveList::kSubSearchEnable) == 0 || expression.empty()) return std::nullopt;
-  return CompileRegexWithOptions(expression, f.icase, f.width);
-}
-
 // The fields (bit n: search field n) an AND or NOT flag set selects.
 std::uint32_t SubSearchFields(std::int32_t flags) {
   return (static_cast<std::uint32_t>(flags) >> 1) & ((1u << kSearchFieldCount) - 1);
@@ -92,34 +71,35 @@ std::uint32_t BaseFields(const Filter& f) {
 // The channels of one pass: their facts and each searched text, folded once when asked for.
 class PassTexts {
  public:
-  PassTexts(const CChannelList& list, std::uint32_t rawFields, std::uint32_t foldedFields) {
-    const int count = list.GetCount();
-    facts_.reserve(count);
-    raw_.resize(static_cast<std::size_t>(rawFields ? count : 0) * kSearchFieldCount);
-    folded_.resize(static_cast<std::size_t>(foldedFields ? count : 0) * kSearchFieldCount);
-    groups_.reserve(count);
-    std::unordered_map<std::wstring, int> ids;
-    list.ForEachItem([&](int c, const ChannelItem& it) {
-      const std::wstring& id = it.texts[CChannelList::kTextId];
-      groups_.push_back(id.empty() ? -1 : ids.emplace(id, static_cast<int>(ids.size())).first->second);
-      facts_.push_back({it.uptimeMinutes, it.bitrate, it.listeners, it.relays, it.isNew,
-                        it.playing, it.hasListeners, it.hasRelays});
-      for (int n = 0; n < kSearchFieldCount; ++n) {
-        if (rawFields & (1u << n)) raw_[Slot(c, n)] = SearchFieldText(it, n);
-        if (foldedFields & (1u << n)) {
-          std::wstring& folded = folded_[Slot(c, n)];
-          folded = SearchFieldText(it, n);
-          ToHalfWidth(folded);
-        }
+  PassTexts(std::uint32_t rawFields, std::uint32_t foldedFields, int channels)
+      : rawFields_(rawFields), foldedFields_(foldedFields) {
+    facts_.reserve(channels);
+    groups_.reserve(channels);
+    if (rawFields_) raw_.reserve(static_cast<std::size_t>(channels) * kSearchFieldCount);
+    if (foldedFields_) folded_.reserve(static_cast<std::size_t>(channels) * kSearchFieldCount);
+  }
+  void Add(const ChannelItem& it) {
+    const std::wstring& id = it.texts[CChannelList::kTextId];
+    groups_.push_back(id.empty() ? -1 : ids_.emplace(id, static_cast<int>(ids_.size())).first->second);
+    facts_.push_back({it.uptimeMinutes, it.bitrate, it.listeners, it.relays, it.isNew, it.playing,
+                      it.hasListeners, it.hasRelays});
+    if (rawFields_) raw_.resize(raw_.size() + kSearchFieldCount);
+    if (foldedFields_) folded_.resize(folded_.size() + kSearchFieldCount);
+    const int c = Count() - 1;
+    for (int n = 0; n < kSearchFieldCount; ++n) {
+      if (rawFields_ & (1u << n)) raw_[Slot(c, n)] = SearchFieldText(it, n);
+      if (foldedFields_ & (1u << n)) {
+        std::wstring& folded = folded_[Slot(c, n)];
+        folded = SearchFieldText(it, n);
+        ToHalfWidth(folded);
       }
-    });
-    groupCount_ = static_cast<int>(ids.size());
+    }
   }
   int Count() const { return static_cast<int>(facts_.size()); }
   const ChannelFacts& Facts(int c) const { return facts_[c]; }
   // Channels with the same ID have the same group; -1 for an empty ID.
   int Group(int c) const { return groups_[c]; }
-  int GroupCount() const { return groupCount_; }
+  int GroupCount() const { return static_cast<int>(ids_.size()); }
   const std::wstring& Text(int c, int n, bool width) const {
     return width ? folded_[Slot(c, n)] : raw_[Slot(c, n)];
   }
@@ -128,9 +108,10 @@ class PassTexts {
   static std::size_t Slot(int c, int n) {
     return static_cast<std::size_t>(c) * kSearchFieldCount + static_cast<std::size_t>(n);
   }
+  std::uint32_t rawFields_, foldedFields_;
   std::vector<ChannelFacts> facts_;
   std::vector<int> groups_;
-  int groupCount_ = 0;
+  std::unordered_map<std::wstring, int> ids_;
   std::vector<std::wstring> raw_;
   std::vector<std::wstring> folded_;
 };
@@ -186,6 +167,119 @@ void FoldCase(std::wstring& text, const std::ctype<wchar_t>& ctype) {
   if (!text.empty()) ctype.tolower(text.data(), text.data() + text.size());
 }
 
+// One filter's tests as a pass compiled them.
+struct CompiledFilter {
+  int index;
+  Test base, andTest, notTest;
+};
+
+// The matching of one pass: every test compiled once (literal ones into the automaton of their
+// case and width option, the rest as regexes), each searched text of each channel read once and
+// scanned once per option, then the tests looked up per channel. The filter pass runs it over
+// all filters and channels, MatchSubSearch over one of each, so both apply one rule.
+class FilterMatcher {
+ public:
+  explicit FilterMatcher(CReserveList::Matching matching) : matching_(matching) {}
+
+  // The AND and NOT tests of a filter, and its base test when asked for; none when the base
+  // test can never match (an empty base expression or a syntax error).
+  std::optional<CompiledFilter> Compile(int index, const Filter& f, bool withBase) {
+    CompiledFilter c{index, {}, {}, {}};
+    if (withBase) {
+      if (f.search.empty()) return std::nullopt;
+      CompileTest(f, f.search, BaseFields(f), c.base);
+      if (c.base.kind == Test::kInvalid) return std::nullopt;
+    }
+    if (f.notFlags & CReserveList::kSubSearchEnable) CompileTest(f, f.notSearch, SubSearchFields(f.notFlags), c.notTest);
+    if (f.andFlags & CReserveList::kSubSearchEnable) CompileTest(f, f.andSearch, SubSearchFields(f.andFlags), c.andTest);
+    return c;
+  }
+
+  // Takes the channels the tests run over, after every Compile; channel c is the c-th visited.
+  template <class ForEachChannel>
+  void Read(int count, ForEachChannel&& forEachChannel) {
+    texts_.emplace(rawFields_, foldedFields_, count);
+    forEachChannel([this](const ChannelItem& it) { texts_->Add(it); });
+    std::wstring lowered;
+    for (int v = 0; v < 4; ++v) {
+      Variant& variant = variants_[v];
+      if (variant.matcher.Empty()) continue;
+      variant.matcher.Build();
+      const bool width = (v & 1) != 0;
+      const bool icase = (v & 2) != 0;
+      for (int c = 0; c < texts_->Count(); ++c) {
+        for (int n = 0; n < kSearchFieldCount; ++n) {
+          if ((variant.fields & (1u << n)) == 0) continue;
+          const std::wstring* text = &texts_->Text(c, n, width);
+          if (text->empty()) continue;
+          if (icase) {
+            lowered = *text;
+            FoldCase(lowered, ctype_);
+            text = &lowered;
+          }
+          variant.matcher.Scan(*text, [&](int key) { hits_.Add(key, c, n); });
+        }
+      }
+    }
+  }
+  const PassTexts& Texts() const { return *texts_; }
+
+  // The AND or NOT test of a filter against channel c: the AND test passes a channel it finds,
+  // the NOT test one it does not find; one that is on but empty, does not compile or selects no
+  // field rejects every channel as AND test and none as NOT test. Channels are asked in order.
+  bool PassesSubTest(const CompiledFilter& c, bool andTest, bool width, int channel) {
+    const Test& t = andTest ? c.andTest : c.notTest;
+    if (t.kind == Test::kOff) return true;
+    if (t.kind == Test::kInvalid) return !andTest;
+    return Found(t, width, channel) == andTest;
+  }
+  // Whether filter f matches channel c: the range and condition tests, the NOT and AND tests,
+  // then the base search.
+  bool Matches(const CompiledFilter& c, const Filter& f, int channel) {
+    return !Rejects(f, texts_->Facts(channel)) && PassesSubTest(c, false, f.width, channel) &&
+           PassesSubTest(c, true, f.width, channel) && Found(c.base, f.width, channel);
+  }
+
+ private:
+  void CompileTest(const Filter& f, const std::wstring& expression, std::uint32_t fields, Test& t) {
+    t.fields = fields;
+    (f.width ? foldedFields_ : rawFields_) |= fields;
+    if (expression.empty()) {
+      t.kind = Test::kInvalid;
+      return;
+    }
+    if (matching_ == CReserveList::Matching::kLiteral) {
+      if (auto literals = LiteralAlternatives(PrepareRegexPattern(expression, f.width))) {
+        Variant& v = variants_[VariantOf(f)];
+        t.kind = Test::kLiteral;
+        t.key = hits_.NewKey();
+        v.fields |= fields;
+        for (std::wstring& literal : *literals) {
+          if (f.icase) FoldCase(literal, ctype_);
+          v.matcher.Add(literal, t.key);
+        }
+        return;
+      }
+    }
+    t.regex = CompileRegexWithOptions(expression, f.icase, f.width);
+    t.kind = t.regex ? Test::kRegex : Test::kInvalid;
+  }
+  bool Found(const Test& t, bool width, int c) {
+    if (t.kind == Test::kLiteral) return (hits_.Fields(t.key, c) & t.fields) != 0;
+    for (int n = 0; n < kSearchFieldCount; ++n)
+      if ((t.fields & (1u << n)) && RegexSearch(*t.regex, texts_->Text(c, n, width))) return true;
+    return false;
+  }
+
+  CReserveList::Matching matching_;
+  std::array<Variant, 4> variants_;
+  LiteralHits hits_;
+  const std::locale locale_;  // the one the regexes of this pass are compiled in
+  const std::ctype<wchar_t>& ctype_ = std::use_facet<std::ctype<wchar_t>>(locale_);
+  std::uint32_t rawFields_ = 0, foldedFields_ = 0;
+  std::optional<PassTexts> texts_;
+};
+
 // The download candidates of a pass and the ignore candidates that veto them, by channel ID
 // (as a group number: channels with the same ID share one). Each filter's candidates are
 // collected, then moved behind the earlier ones, replacing any with the same ID, so the
@@ -199,13 +293,8 @@ class PassCandidates {
     if (group < 0) return;
     const int at = filterAt_[group];
     if (at >= 0) {
-      // What CChannelList::AddFrom does for an ID it already holds.
-      if (Record& r = filter_[at]; r.item) {
-        r.item->isNew = it.isNew;
-        r.item->downloadExecute = it.downloadExecute;
-        r.item->downloadObserve = it.downloadObserve;
-        r.item->ignored = it.ignored;
-      }
+      // As CChannelList::AddFrom keeps an ID it already holds.
+      if (Record& r = filter_[at]; r.item) CChannelList::RefreshCandidate(*r.item, it);
       return;
     }
     filterAt_[group] = static_cast<int>(filter_.size());
@@ -299,17 +388,12 @@ bool CReserveList::MatchSubSearch(int index, CChannelList& channels, int channel
   std::lock_guard guard(mutex_);
   if (!IsValidIndex(index)) return andTest ? false : true;
   const Filter& f = *items_[index];
-  const std::int32_t flags = andTest ? f.andFlags : f.notFlags;
-  const std::wstring& expression = andTest ? f.andSearch : f.notSearch;
-  const Pattern pattern = CompileSubSearch(flags, expression, f);
-  std::wstring text;
-  return RunSubTest(flags, pattern, andTest,
-                    [&](int n) -> const std::wstring& {
-                      text.clear();
-                      GetSearchFieldText(channels, channel, n, &text);
-                      if (f.width) ToHalfWidth(text);
-                      return text;
-                    });
+  FilterMatcher matcher(Matching::kLiteral);
+  const auto compiled = matcher.Compile(index, f, false);
+  ChannelItem item;
+  channels.GetItem(channel, &item);  // a channel out of range has no texts
+  matcher.Read(1, [&](auto&& add) { add(item); });
+  return matcher.PassesSubTest(*compiled, andTest, f.width, 0);
 }
 
 void CReserveList::ApplyActions(int index, CChannelList& channels, int channel,
@@ -337,109 +421,27 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
     });
   }
 
-  // Compile every test once: literal ones into the automata, the rest as regexes.
-  struct Compiled {
-    int index;
-    Test base, andTest, notTest;
-  };
-  std::vector<Compiled> compiled;
-  std::array<Variant, 4> variants;
-  LiteralHits hits;
-  const std::locale locale;  // the one the regexes of this pass are compiled in
-  const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
-  std::uint32_t rawFields = 0, foldedFields = 0;
-
-  auto compile = [&](const Filter& f, const std::wstring& expression, std::uint32_t fields,
-                     Test& t) {
-    t.fields = fields;
-    (f.width ? foldedFields : rawFields) |= fields;
-    if (expression.empty()) {
-      t.kind = Test::kInvalid;
-      return;
-    }
-    if (matching == Matching::kLiteral) {
-      if (auto literals = LiteralAlternatives(PrepareRegexPattern(expression, f.width))) {
-        Variant& v = variants[VariantOf(f)];
-        t.kind = Test::kLiteral;
-        t.key = hits.NewKey();
-        v.fields |= fields;
-        for (std::wstring& literal : *literals) {
-          if (f.icase) FoldCase(literal, ctype);
-          v.matcher.Add(literal, t.key);
-        }
-        return;
-      }
-    }
-    t.regex = CompileRegexWithOptions(expression, f.icase, f.width);
-    t.kind = t.regex ? Test::kRegex : Test::kInvalid;
-  };
-
+  // Every filter that can match, last to first: each match overwrites what the later ones wrote.
+  FilterMatcher matcher(matching);
+  std::vector<CompiledFilter> compiled;
   for (int index = GetCount() - 1; index >= 0; --index) {
     const Filter& f = *items_[index];
     if (!f.enable) continue;
     if (!f.favorite && !f.download && !f.ignore) continue;
-    if (f.search.empty()) continue;
-    Compiled c{index, {}, {}, {}};
-    // A syntax error leaves the pattern invalid: the filter then matches no channel.
-    compile(f, f.search, BaseFields(f), c.base);
-    if (c.base.kind == Test::kInvalid) continue;
-    if (f.notFlags & kSubSearchEnable)
-      compile(f, f.notSearch, SubSearchFields(f.notFlags), c.notTest);
-    if (f.andFlags & kSubSearchEnable)
-      compile(f, f.andSearch, SubSearchFields(f.andFlags), c.andTest);
-    compiled.push_back(std::move(c));
+    if (auto c = matcher.Compile(index, f, true)) compiled.push_back(std::move(*c));
   }
-
-  const PassTexts texts(*channels, rawFields, foldedFields);
-
-  // One scan of each searched text per case and width option.
-  std::wstring lowered;
-  for (int v = 0; v < 4; ++v) {
-    Variant& variant = variants[v];
-    if (variant.matcher.Empty()) continue;
-    variant.matcher.Build();
-    const bool width = (v & 1) != 0;
-    const bool icase = (v & 2) != 0;
-    for (int c = 0; c < channelCount; ++c) {
-      for (int n = 0; n < kSearchFieldCount; ++n) {
-        if ((variant.fields & (1u << n)) == 0) continue;
-        const std::wstring* text = &texts.Text(c, n, width);
-        if (text->empty()) continue;
-        if (icase) {
-          lowered = *text;
-          FoldCase(lowered, ctype);
-          text = &lowered;
-        }
-        variant.matcher.Scan(*text, [&](int key) { hits.Add(key, c, n); });
-      }
-    }
-  }
-
-  auto found = [&](const Test& t, bool width, int c) {
-    if (t.kind == Test::kLiteral) return (hits.Fields(t.key, c) & t.fields) != 0;
-    for (int n = 0; n < kSearchFieldCount; ++n)
-      if ((t.fields & (1u << n)) && RegexSearch(*t.regex, texts.Text(c, n, width))) return true;
-    return false;
-  };
-  // The AND test passes a channel it finds, the NOT test one it does not find.
-  auto passes = [&](const Test& t, bool andTest, bool width, int c) {
-    if (t.kind == Test::kOff) return true;
-    if (t.kind == Test::kInvalid) return !andTest;
-    return found(t, width, c) == andTest;
-  };
+  matcher.Read(channelCount, [&](auto&& add) {
+    channels->ForEachItem([&](int, const ChannelItem& it) { add(it); });
+  });
 
   const int dropLimit = DropLimit();
-  PassCandidates candidates(texts.GroupCount());
-  for (const Compiled& compiledFilter : compiled) {
-    const int index = compiledFilter.index;
-    const Filter& f = *items_[index];
-    for (int c = 0; c < channelCount; ++c) {
-      if (Rejects(f, texts.Facts(c))) continue;
-      if (!passes(compiledFilter.notTest, false, f.width, c)) continue;
-      if (!passes(compiledFilter.andTest, true, f.width, c)) continue;
-      if (!found(compiledFilter.base, f.width, c)) continue;
-      channels->ModifyItem(c, [&](ChannelItem& it) {
-        if (WriteResults(f, index, dropLimit, it)) candidates.Add(texts.Group(c), it, f.ignore);
+  PassCandidates candidates(matcher.Texts().GroupCount());
+  for (const CompiledFilter& c : compiled) {
+    const Filter& f = *items_[c.index];
+    for (int channel = 0; channel < channelCount; ++channel) {
+      if (!matcher.Matches(c, f, channel)) continue;
+      channels->ModifyItem(channel, [&](ChannelItem& it) {
+        if (WriteResults(f, c.index, dropLimit, it)) candidates.Add(matcher.Texts().Group(channel), it, f.ignore);
       });
     }
     candidates.EndFilter();

@@ -1,5 +1,8 @@
 #include "recorder/recording/DownloadWorker.h"
 
+#include <limits.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include <boost/regex.hpp>
@@ -243,9 +246,12 @@ bool CDownloadWorker::BuildRecordingPath(std::wstring& output, const std::wstrin
     return false;
   }
   std::error_code error;
-  std::filesystem::create_directories(qvl::file::ToPath(folder), error);
-  if (error || !std::filesystem::is_directory(qvl::file::ToPath(folder), error)) {
-    Status(id, L"フォルダ作成エラー");
+  const std::filesystem::path folderPath = qvl::file::ToPath(folder);
+  std::filesystem::create_directories(folderPath, error);
+  if (!error && !std::filesystem::is_directory(folderPath, error) && !error)
+    error = std::make_error_code(std::errc::not_a_directory);
+  if (error) {
+    Status(id, FolderErrorText(error));
     FinishDownload(id);
     return false;
   }
@@ -259,17 +265,30 @@ bool CDownloadWorker::BuildRecordingPath(std::wstring& output, const std::wstrin
   }
   const std::wstring extension = EqualsNoCase(type, L"wma") ? L"wma" : EqualsNoCase(type, L"flv") ? L"flv" : L"wmv";
   std::wstring unique;
-  if (!MakeUniqueFileName(folder + fileName, extension, unique)) {
-    if (unique.empty()) {
-      Status(id, L"連番のファイル名がすべて使われています (999)");
-    } else {
-      Status(id, L"ファイルパスが長すぎます (" + std::to_wstring(unique.size()) + L"/" + std::to_wstring(kMaxPathLength) + L")");
-    }
+  if (!MakeUniqueFileName(folder + fileName, extension, unique, &error)) {
+    Status(id, FileErrorText(unique, error));
     FinishDownload(id);
     return false;
   }
   output = unique;
   return true;
+}
+
+std::wstring CDownloadWorker::FolderErrorText(std::error_code error) {
+  return L"フォルダ作成エラー (" + text::FromUtf8(error.message()) + L")";
+}
+
+std::wstring CDownloadWorker::FileErrorText(const std::wstring& path, std::error_code error) {
+  if (path.empty()) return L"連番のファイル名がすべて使われています (999)";
+  if (error != std::errc::filename_too_long) return L"ファイル作成エラー (" + text::FromUtf8(error.message()) + L")";
+  const std::filesystem::path asPath = file::ToPath(path);
+  const std::string& bytes = asPath.native();
+  std::size_t longest = 0;
+  for (const auto& part : asPath) longest = std::max(longest, part.native().size());
+  const auto counted = [](std::size_t length, long limit) {
+    return L"ファイルパスが長すぎます (" + std::to_wstring(length) + L"/" + std::to_wstring(limit) + L")";
+  };
+  return longest > NAME_MAX ? counted(longest, NAME_MAX) : counted(bytes.size(), PATH_MAX);
 }
 
 }  // namespace qvl::recording

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,7 +21,6 @@ class RecordingHost;
 class CDownloadWorker {
 public:
   static constexpr int kMaxFolderLength = 250;
-  static constexpr int kMaxPathLength = 260;
   // A playlist is one address; a larger body is not a playlist.
   static constexpr std::size_t kMaxPlaylistBytes = 64 * 1024;
 
@@ -41,6 +41,13 @@ public:
                           const std::wstring& type);
   bool RetryWait(const std::wstring& id, const std::wstring& message);
   void FinishDownload(const std::wstring& id);
+
+  // The status of a recording file that could not be made, from what MakeUniqueFileName left:
+  // the candidate path and the error (no path: every numbered name is taken). A path beyond the
+  // system's limits is counted as they count it: the bytes of its longest part against
+  // NAME_MAX when that part is too long, else the bytes of the whole path against PATH_MAX.
+  static std::wstring FileErrorText(const std::wstring& path, std::error_code error);
+  static std::wstring FolderErrorText(std::error_code error);
 
 private:
   void Status(const std::wstring& id, const std::wstring& text);

@@ -82,9 +82,12 @@ void OptionValues::CopyIn(const RecorderSettings& from, OptionValues& to) {
 }
 
 void OptionValues::CopyOut(RecorderSettings& to) const {
-  for (const auto& f : kNumbers) to.*f.setting = this->*f.value;
-  // Workers read these texts while we write them.
-  for (const auto& f : kTexts) to.SetText(f.setting, this->*f.value);
+  {
+    // Workers read these values while we write them; one lock, so none sees half an OK.
+    const auto lock = to.LockValues();
+    for (const auto& f : kNumbers) to.*f.setting = this->*f.value;
+    for (const auto& f : kTexts) to.*f.setting = this->*f.value;
+  }
   to.yellowPages.CopyFrom(yellowPages);
   to.players.CopyFrom(players);
   to.tools.CopyFrom(tools);

@@ -41,7 +41,8 @@ struct FontSetting {
 // The recorder's settings: the members of Quorvel.xml, Filter.xml, Visual.xml and Search.txt,
 // each named after its element path and attribute, with the defaults of their readers. The
 // application object owns one. Flat members are written on the user-interface thread only; the
-// texts that worker threads read are read through Text() and written through SetText().
+// values that worker threads read are read through Text() or Value() and written through
+// SetText(), SetValue() or under LockValues().
 class RecorderSettings {
  public:
   static constexpr int kCurrentVersion = 100;
@@ -84,6 +85,19 @@ class RecorderSettings {
   // Texts read from any thread.
   std::wstring Text(const std::wstring RecorderSettings::*member) const;
   void SetText(std::wstring RecorderSettings::*member, const std::wstring& value);
+  // Any other value read from any thread, under the same lock; LockValues() holds it around
+  // several that are read or written together (the members are then used directly).
+  template <class T>
+  T Value(const T RecorderSettings::*member) const {
+    std::lock_guard lock(textMutex_);
+    return this->*member;
+  }
+  template <class T>
+  void SetValue(T RecorderSettings::*member, const T& value) {
+    std::lock_guard lock(textMutex_);
+    this->*member = value;
+  }
+  [[nodiscard]] std::unique_lock<std::mutex> LockValues() const { return std::unique_lock(textMutex_); }
 
   // Versions: loaded from the files (nothing consults them).
   int profileVersion = kCurrentVersion;

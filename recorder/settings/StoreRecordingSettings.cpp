@@ -3,15 +3,16 @@
 namespace qvl::settings {
 
 qvl::recording::RecordingOptions StoreRecordingSettings::Get() const {
-  using S = RecorderSettings;
   qvl::recording::RecordingOptions o;
-  o.networkBaseHost = s_.Text(&S::networkBaseHost);
+  // One lock for all: an OK in between never mixes its values with the ones before.
+  const auto lock = s_.LockValues();
+  o.networkBaseHost = s_.networkBaseHost;
   o.networkBaseTimeout = s_.networkBaseTimeout;
-  o.peercastBasePath = s_.Text(&S::peercastBasePath);
-  o.downloadBasePath = s_.Text(&S::downloadBasePath);
+  o.peercastBasePath = s_.peercastBasePath;
+  o.downloadBasePath = s_.downloadBasePath;
   if (!o.downloadBasePath.empty() && o.downloadBasePath.back() != L'/') o.downloadBasePath += L'/';
   o.downloadBaseSubFolder = s_.downloadBaseSubFolder != 0;
-  o.downloadFormatFilename = s_.Text(&S::downloadFormatFilename);
+  o.downloadFormatFilename = s_.downloadFormatFilename;
   o.downloadFormatFullwidth = s_.downloadFormatFullwidth != 0;
   o.downloadFormatUnderbar = s_.downloadFormatUnderbar != 0;
   o.downloadLimitDownloadEnable = s_.downloadLimitDownloadEnable != 0;

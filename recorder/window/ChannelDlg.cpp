@@ -452,8 +452,12 @@ void CChannelDlg::SetSearchOption(int command) {
   const auto fields = SearchOptionFields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (kSearchOptionIds[i] != command) continue;
-    bool& flag = app_.settings.search.*fields[i].member;
-    flag = !flag;
+    {
+      // The refresh thread searches with these options while we change them.
+      const auto lock = app_.settings.LockValues();
+      bool& flag = app_.settings.search.*fields[i].member;
+      flag = !flag;
+    }
     OnSearch();
     return;
   }
@@ -511,10 +515,13 @@ void CChannelDlg::OnSelectionChanged() {
 
 void CChannelDlg::OnHeaderClick(int column) {
   auto& s = app_.settings;
+  ColumnFormat format;
+  const bool known = s.columnFormat.GetColumn(column, format);
+  // The refresh thread sorts by these while we set them.
+  auto lock = s.LockValues();
   s.sortEnable = false;
   s.sortToggle = true;
-  ColumnFormat format;
-  if (!s.columnFormat.GetColumn(column, format)) return;
+  if (!known) return;
   if (column == s.listSortLastTarget) {
     s.listSortLastGreater = !s.listSortLastGreater;
   } else {
@@ -535,6 +542,8 @@ void CChannelDlg::OnHeaderClick(int column) {
   }
   target[2] = column;
   greater[2] = s.listSortLastGreater;
+  const bool lastGreater = s.listSortLastGreater != 0;
+  lock.unlock();
 
   SortKeys keys;
   {
@@ -544,7 +553,7 @@ void CChannelDlg::OnHeaderClick(int column) {
   for (int k = 0; k < 3; ++k) {
     if (keys.target[k] < 0) continue;
     bool descending = keys.greater[k] != 0;
-    if (keys.toggle[k] && s.listSortLastGreater) descending = !descending;
+    if (keys.toggle[k] && lastGreater) descending = !descending;
     app_.SortChannels(keys.target[k], descending);
   }
   app_.RebuildChannelViews();

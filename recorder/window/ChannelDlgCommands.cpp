@@ -354,9 +354,9 @@ std::wstring YellowPagePageUrl(const CChannelList& channels, int channel, const 
 }
 
 // The web browser itself (never the board browser), for absolute web addresses only.
-void OpenWithWebBrowser(const RecorderSettings& settings, const std::wstring& url) {
+void OpenWithWebBrowser(const CMainApp& app, const std::wstring& url) {
   if (!IsHttpUrl(url)) return;
-  RunProgram(settings.browserBaseDefault, settings.browserBasePath, url);
+  RunProgram(app.settings.browserBaseDefault, app.settings.browserBasePath, url, app.ProgramBase());
 }
 
 }  // namespace
@@ -368,11 +368,11 @@ void CChannelDlg::OnOpenYellowPagePage(const wchar_t* page) {
     if (!url.empty()) urls.push_back(std::move(url));
   }
   if (urls.size() > 1 && !ConfirmMany()) return;
-  for (const auto& url : urls) OpenWithWebBrowser(app_.settings, url);
+  for (const auto& url : urls) OpenWithWebBrowser(app_, url);
 }
 
 void CChannelDlg::OnOpenYellowPageUrl() {
-  if (!stripMenuUrl_.empty()) OpenWithWebBrowser(app_.settings, stripMenuUrl_);
+  if (!stripMenuUrl_.empty()) OpenWithWebBrowser(app_, stripMenuUrl_);
 }
 
 void CChannelDlg::OnCopy(int command) {
@@ -463,7 +463,7 @@ void CChannelDlg::OnAddToFilter(int filter) {
 }
 
 void CChannelDlg::OnOpenDownloadFolder() {
-  RunProgram(true, L"", app_.settings.Text(&RecorderSettings::downloadBasePath));
+  RunProgram(true, L"", app_.settings.Text(&RecorderSettings::downloadBasePath), {});
 }
 
 void CChannelDlg::OnToolSettings() {

@@ -1,7 +1,5 @@
 #include "recorder/window/ChannelLaunch.h"
 
-#include "platform/file/PathText.h"
-#include "platform/text/Utf8.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/CommandTemplate.h"
 #include "recorder/channels/HttpGetClient.h"
@@ -35,16 +33,12 @@ std::optional<ChannelLaunch> ChannelLaunch::Make(const CChannelList& list, int c
 
 void ChannelLaunch::Run(CMainApp& app) const {
   if (!connectUrl.empty()) {
-    CHttpGetClient client(app.GetUserAgentString(), app.settings.networkLocalTimeout);
+    CHttpGetClient client(app.GetUserAgentString(), app.settings.Value(&qvl::settings::RecorderSettings::networkLocalTimeout));
     client.Get(connectUrl);
   }
   if (browser) {
     OpenUrlWithBrowser(app.settings, url, false, app.ProgramBase());
     return;
   }
-  // A relative program lives beside ours; a bare name is looked up as LaunchProgram does.
-  const std::filesystem::path given = qvl::file::ToPath(path);
-  const std::wstring program =
-      given.parent_path().empty() ? path : qvl::file::FromPath(AbsoluteProgramPath(path, app.ProgramBase()));
-  StartChannelProgram(program, argumentTemplate, fields, node, filterName, ypName, ypUrl);
+  StartChannelProgram(path, argumentTemplate, fields, node, filterName, ypName, ypUrl, app.ProgramBase());
 }

@@ -359,7 +359,7 @@ void CDownloadDlg::OnOpenFolder() {
   if (openFolder) {
     openFolder(folder);
   } else {
-    RunProgram(true, L"", folder);
+    RunProgram(true, L"", folder, {});
   }
 }
 

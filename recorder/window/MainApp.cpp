@@ -80,7 +80,8 @@ bool CMainApp::BuildRecordingFileName(const std::wstring& id, std::wstring& out)
 }
 
 std::wstring CMainApp::GetUserAgentString() const {
-  return SelectUserAgent(settings.networkBaseSelectUserAgent, settings.Text(&qvl::settings::RecorderSettings::networkBaseUserAgent));
+  using S = qvl::settings::RecorderSettings;
+  return SelectUserAgent(settings.Value(&S::networkBaseSelectUserAgent), settings.Text(&S::networkBaseUserAgent));
 }
 
 void CMainApp::Sleep(int milliseconds) {

@@ -18,9 +18,9 @@
 #include "recorder/channels/ChannelViewSet.h"
 #include "recorder/recording/DownloadWorker.h"
 #include "recorder/recording/RecordingHost.h"
-#include "recorder/recording/RecordingSettings.h"
 #include "recorder/recording/WMVCopyList.h"
 #include "recorder/settings/RecorderSettings.h"
+#include "recorder/settings/StoreRecordingSettings.h"
 #include "recorder/window/RelayedChannel.h"
 
 class CNotificationCenter;
@@ -165,6 +165,7 @@ public:
   void RemoveChannelsOfDisabledYellowPages();
   void SortChannels(int kind, bool descending);
   void ApplyMenuSort(int entry);
+  // The current tab's view, on the window's thread only (the display dialog refills the table).
   int ViewRowToChannel(int row) const;
   int GetCurrentTabItemCount() const;
   // The channel tab's search text and YP selector, which every rebuild searches again.
@@ -206,8 +207,9 @@ private:
 
 public:
   // The recording engine, declared last so it goes first: the destructor ends every copy and
-  // worker before the lists and locks they use. The options are set by whoever loads them.
-  qvl::recording::MemoryRecordingSettings recordingSettings;
+  // worker before the lists and locks they use. It reads its options from the settings at every
+  // use, so a download started after the option dialog's OK takes the values of that OK.
+  qvl::settings::StoreRecordingSettings recordingSettings{settings};
   qvl::recording::CWMVCopyList copyList{this, recordingSettings};
   qvl::recording::CDownloadWorker downloadWorker{*this, recordingSettings, copyList};
 };

@@ -13,21 +13,15 @@
 #include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/WindowMessages.h"
 
-namespace {
-
-std::filesystem::path ToPath(const std::wstring& path) { return qvl::text::ToUtf8(path); }
-
-}  // namespace
-
 void CMainApp::StopChannel(const std::wstring& id) {
   qvl::recording::SendNodeCommand(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost), qvl::node::AdminCommand::Stop, id, GetUserAgentString(),
-                                  settings.networkBaseTimeout);
+                                  settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
 }
 
 bool CMainApp::StartPeerCast(const std::wstring& path) {
   std::lock_guard guard(nodeStartLock_);
   // A bare name starts nothing; a relative path is the node beside our program.
-  if (path.empty() || ToPath(path).parent_path().empty()) return false;
+  if (path.empty() || qvl::file::ToPath(path).parent_path().empty()) return false;
   const auto program = AbsoluteProgramPath(path, ProgramBase());
   if (qvl::process::IsProgramRunning(program)) return false;
   const auto started = qvl::process::SpawnDetached({program.string(), {}, program.parent_path()});
@@ -64,7 +58,7 @@ void CMainApp::RunAdminRequests(int kind, const std::vector<std::wstring>& urls)
 }
 
 void CMainApp::SendAdminBatch(const std::vector<std::wstring>& urls) {
-  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  CHttpGetClient client(GetUserAgentString(), settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
   for (const auto& url : urls) {
     if (adminRequestFunction) {
       adminRequestFunction(url);
@@ -97,7 +91,7 @@ void CMainApp::JoinWorkers() {
 }
 
 bool CMainApp::FetchRelayedChannels(std::vector<RelayedChannel>& out) {
-  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  CHttpGetClient client(GetUserAgentString(), settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
   if (!client.Get(qvl::node::RelayStatusUrl(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost)))) return false;
   return ParseRelayedChannels(client.body, out);
 }
@@ -109,7 +103,7 @@ void CMainApp::RefreshRelayStatus(CChannelList& list, const qvl::ui::WindowHandl
     if (!closing) statusWindow->PostApp(kMsgStatusText, 0);
   };
   show(L"接続情報取得中");
-  CHttpGetClient client(GetUserAgentString(), settings.networkBaseTimeout);
+  CHttpGetClient client(GetUserAgentString(), settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
   if (!client.Get(qvl::node::RelayStatusUrl(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost)))) {
     show(L"接続情報取得失敗");
     return;
@@ -117,7 +111,7 @@ void CMainApp::RefreshRelayStatus(CChannelList& list, const qvl::ui::WindowHandl
   std::vector<RelayedChannel> relayed;
   const bool parsed = ParseRelayedChannels(client.body, relayed);
   if (parsed) {
-    if (settings.peercastInfoDelete) list.ClearPlayStateAll();
+    if (settings.Value(&qvl::settings::RecorderSettings::peercastInfoDelete)) list.ClearPlayStateAll();
     for (const auto& channel : relayed)
       list.SetPlayStateById(channel.id.c_str(), channel.listeners > 0, channel.relays > 0);
   }
@@ -167,5 +161,5 @@ void CMainApp::CloseProgramByPath(const std::wstring& path) {
   }
   if (!node) return;
   using namespace std::chrono_literals;
-  node->CloseGracefully(500ms, [&] { StartProgramInFolder(qvl::file::FromPath(program), {L"-kill"}); }, 1000ms);
+  node->CloseGracefully(500ms, [&] { StartProgramInFolder(qvl::file::FromPath(program), {L"-kill"}, ProgramBase()); }, 1000ms);
 }

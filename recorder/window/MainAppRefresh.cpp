@@ -1,6 +1,7 @@
 // The application object's work after each refresh: filters, views, notifications, automatic
 // downloads and plays, and the clocks the refresh and the monitor run on.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cwchar>
@@ -52,10 +53,11 @@ std::tm CMainApp::LocalTime() const {
 }
 
 int CMainApp::BalloonTime() const {
-  return static_cast<int>(CNotificationCenter::DisplayTime(settings.notifyBalloonEnable, settings.notifyBalloonTimeout));
+  return static_cast<int>(CNotificationCenter::DisplayTime(settings.Value(&RecorderSettings::notifyBalloonEnable),
+                                                           settings.Value(&RecorderSettings::notifyBalloonTimeout)));
 }
 
-int CMainApp::BalloonFlags(int kind) const { return kind | (settings.notifyAlarmSystem ? 0 : NIIF_NOSOUND); }
+int CMainApp::BalloonFlags(int kind) const { return kind | (settings.Value(&RecorderSettings::notifyAlarmSystem) ? 0 : NIIF_NOSOUND); }
 
 void CMainApp::SetChannelSearch(const std::wstring& text, int ypSelector) {
   std::lock_guard guard(searchLock_);
@@ -69,7 +71,7 @@ void CMainApp::UpdateChannelState() {
   copy.CopyFrom(channelList);
 
   // The first list after start-up is not "new" unless asked for.
-  if (refreshTotalCount == 0 && !settings.refreshFirstNew) {
+  if (refreshTotalCount == 0 && !settings.Value(&RecorderSettings::refreshFirstNew)) {
     for (int i = 0; i < copy.GetCount(); ++i) copy.SetNew(i, false);
     std::lock_guard guard(downloadList.GetMutex());
     for (int i = 0; i < downloadList.GetCount(); ++i) downloadList.SetNew(i, false);
@@ -77,34 +79,37 @@ void CMainApp::UpdateChannelState() {
 
   settings.filters.ApplyFilters(&copy, &downloadList);
 
+  // The live channels of the copy that have a download row, by ID (the last with it), taken
+  // before the download list is locked: the filter pass locks a channel list first, then it.
+  std::unordered_map<std::wstring, CChannelList::CItem> live;
+  std::wstring id;
+  for (int row = 0; row < downloadList.GetCount(); ++row) {
+    if (downloadList.GetId(row, &id) && !id.empty()) live.emplace(id, CChannelList::CItem());
+  }
+  if (!live.empty()) {
+    for (int i = 0; i < copy.GetCount(); ++i) {
+      if (!copy.GetIdValid(i) || !copy.GetTypeKnown(i) || !copy.GetId(i, &id)) continue;
+      if (const auto found = live.find(id); found != live.end()) copy.GetItem(i, &found->second);
+    }
+  }
   int downloadRows = 0;
   {
     std::lock_guard guard(downloadList.GetMutex());
     downloadRows = downloadList.GetCount();
-    if (downloadRows > 0) {
+    for (int row = 0; row < downloadRows; ++row) {
       // A row whose channel is not live stays at INT_MAX, which the download tab shows as ended.
-      for (int row = 0; row < downloadRows; ++row) downloadList.SetMissingCount(row, INT_MAX);
-      std::unordered_map<std::wstring, int> live;  // ID -> the last live channel with it
-      std::wstring id;
-      for (int i = 0; i < copy.GetCount(); ++i) {
-        if (!copy.GetIdValid(i) || !copy.GetTypeKnown(i) || !copy.GetId(i, &id)) continue;
-        live[id] = i;
-      }
-      CChannelList::CItem channel;
-      CChannelList::Texts texts;
-      std::wstring summary;
-      for (int row = 0; row < downloadRows; ++row) {
-        if (!downloadList.GetId(row, &id)) continue;
-        const auto found = live.find(id);
-        if (found == live.end() || !copy.GetItem(found->second, &channel)) continue;
-        downloadList.SetSummary(row, channel.summary.c_str());
-        downloadList.SetTexts(row, channel.texts);
-        downloadList.SetListeners(row, channel.listeners);
-        downloadList.SetRelays(row, channel.relays);
-        downloadList.SetBitrate(row, channel.bitrate);
-        downloadList.SetUptimeMinutes(row, channel.uptimeMinutes);
-        downloadList.SetMissingCount(row, channel.missingCount);
-      }
+      downloadList.SetMissingCount(row, INT_MAX);
+      if (!downloadList.GetId(row, &id) || id.empty()) continue;
+      const auto found = live.find(id);
+      if (found == live.end() || found->second.texts[CChannelList::kTextId] != id) continue;
+      const CChannelList::CItem& channel = found->second;
+      downloadList.SetSummary(row, channel.summary.c_str());
+      downloadList.SetTexts(row, channel.texts);
+      downloadList.SetListeners(row, channel.listeners);
+      downloadList.SetRelays(row, channel.relays);
+      downloadList.SetBitrate(row, channel.bitrate);
+      downloadList.SetUptimeMinutes(row, channel.uptimeMinutes);
+      downloadList.SetMissingCount(row, channel.missingCount);
     }
   }
   mainWindow.PostCall([this, downloadRows] {
@@ -113,18 +118,29 @@ void CMainApp::UpdateChannelState() {
 
   channelList.CopyFrom(copy);
 
-  if (settings.sortEnable) {
-    ApplyMenuSort(settings.sortIndex);
+  // The window's sort menu and column headers set these meanwhile.
+  bool menuSort = false;
+  int menuEntry = 0;
+  std::array<int, 3> targets{}, greater{};
+  {
+    const auto lock = settings.LockValues();
+    menuSort = settings.sortEnable != 0;
+    menuEntry = settings.sortIndex;
+    targets = settings.listSortTarget;
+    greater = settings.listSortGreater;
+  }
+  if (menuSort) {
+    ApplyMenuSort(menuEntry);
     return;
   }
   for (int k = 0; k < 3; ++k) {
     ColumnFormat column;
-    if (!settings.columnFormat.GetColumn(settings.listSortTarget[k], column)) continue;
+    if (!settings.columnFormat.GetColumn(targets[k], column)) continue;
     const SortKeys keys = column.sortKeys;
     for (int j = 0; j < 3; ++j) {
       if (keys.target[j] < 0) continue;
       bool descending = keys.greater[j] != 0;
-      if (keys.toggle[j] && settings.listSortGreater[k]) descending = !descending;
+      if (keys.toggle[j] && greater[k]) descending = !descending;
       SortChannels(keys.target[j], descending);
     }
   }
@@ -138,7 +154,7 @@ void CMainApp::ApplyMenuSort(int entry) {
   for (int k = 0; k < 3; ++k) {
     // An entry's "greater" flag asks for ascending order.
     bool effective = item.descending[k] != 0;
-    if (item.toggle[k] && settings.sortToggle) effective = !effective;
+    if (item.toggle[k] && settings.Value(&RecorderSettings::sortToggle)) effective = !effective;
     SortChannels(item.targets[k], !effective);
   }
 }
@@ -151,10 +167,11 @@ void CMainApp::RebuildChannelViews() {
     text = searchText_;
     selector = searchYellowPage_;
   }
-  views.RebuildAll(text, selector, settings.yellowPages, settings.search);
-  const int rows = GetCurrentTabItemCount();
-  mainWindow.PostCall([this, rows] {
-    if (setChannelRows) setChannelRows(rows);
+  views.RebuildAll(text, selector, settings.yellowPages, settings.Value(&RecorderSettings::search));
+  // The rows of the current tab are counted on the window's thread: the tab and the main-tab
+  // table it is looked up in are the window's, changed there by the display dialog.
+  mainWindow.PostCall([this] {
+    if (setChannelRows) setChannelRows(GetCurrentTabItemCount());
   });
 }
 
@@ -183,7 +200,7 @@ void CMainApp::NotifyRefreshResults() {
   const int time = BalloonTime();
   const int flags = BalloonFlags(NIIF_INFO);
 
-  if (settings.notifyBaseFavorite) {
+  if (settings.Value(&RecorderSettings::notifyBaseFavorite)) {
     struct Entry {
       int filter = 0, download = 0;
       std::wstring filterName, name, summary, alarm;
@@ -223,7 +240,7 @@ void CMainApp::NotifyRefreshResults() {
     }
   }
 
-  if (settings.notifyBaseNew) {
+  if (settings.Value(&RecorderSettings::notifyBaseNew)) {
     std::vector<std::pair<std::wstring, std::wstring>> fresh;
     {
       std::lock_guard guard(channelList.GetMutex());
@@ -238,7 +255,7 @@ void CMainApp::NotifyRefreshResults() {
     }
     if (!fresh.empty()) {
       const std::wstring sound =
-          settings.notifyAlarmEnable ? settings.Text(&RecorderSettings::notifyAlarmPath) : std::wstring();
+          settings.Value(&RecorderSettings::notifyAlarmEnable) ? settings.Text(&RecorderSettings::notifyAlarmPath) : std::wstring();
       notifications->Add(Formatted(L"新着(%d)", static_cast<int>(fresh.size())), ChannelListBody(fresh), flags, time,
                          sound);
     }
@@ -249,7 +266,7 @@ void CMainApp::NotifyRefreshResults() {
 void CMainApp::StartAutoDownloads() {
   if (!mainWindow.IsAlive() || closing) return;
   StartPeerCastIfNotRunning(settings.Text(&RecorderSettings::peercastBasePath));
-  const bool observing = settings.observeBaseEnable && observeState == 1;
+  const bool observing = settings.Value(&RecorderSettings::observeBaseEnable) && observeState == 1;
   std::lock_guard guard(downloadList.GetMutex());
   for (int row = 0; row < downloadList.GetCount(); ++row) {
     const bool take = downloadList.GetDownloadExecute(row) || (observing && downloadList.GetDownloadObserve(row));
@@ -279,7 +296,7 @@ void CMainApp::StartAutoDownloads() {
 
 void CMainApp::StartAutoPlayers() {
   if (!mainWindow.IsAlive() || closing) return;
-  const int max = settings.playerAutoMax;
+  const int max = settings.Value(&RecorderSettings::playerAutoMax);
   if (max < 1 || max > 10) return;
 
   struct Play {
@@ -320,7 +337,7 @@ void CMainApp::StartAutoPlayers() {
 }
 
 void CMainApp::ResetChannelFilterState(bool markNew) {
-  const int drop = settings.refreshDropDrop;
+  const int drop = settings.Value(&RecorderSettings::refreshDropDrop);
   std::lock_guard guard(channelList.GetMutex());
   for (int i = 0; i < channelList.GetCount(); ++i) {
     if (markNew && channelList.GetMissingCount(i) <= drop) channelList.SetNew(i, true);
@@ -347,11 +364,19 @@ void CMainApp::ResetChannelFilterState(bool markNew) {
 }
 
 void CMainApp::RemoveChannelsOfDisabledYellowPages() {
+  // The YP list is read before the channel list is locked: the window locks them in that order.
+  std::vector<std::wstring> enabled;
+  {
+    std::lock_guard ypGuard(settings.yellowPages.Mutex());
+    std::wstring url;
+    for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) {
+      if (settings.yellowPages.GetEnabled(yp) && settings.yellowPages.GetUrl(yp, url)) enabled.push_back(url);
+    }
+  }
   std::lock_guard guard(channelList.GetMutex());
   channelList.SetMissingAll(true);
-  std::wstring url, channelUrl;
-  for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) {
-    if (!settings.yellowPages.GetEnabled(yp) || !settings.yellowPages.GetUrl(yp, url)) continue;
+  std::wstring channelUrl;
+  for (const auto& url : enabled) {
     for (int i = 0; i < channelList.GetCount(); ++i) {
       if (channelList.GetYellowPageUrl(i, &channelUrl) && channelUrl == url) channelList.SetMissing(i, false);
     }

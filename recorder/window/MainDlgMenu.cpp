@@ -46,7 +46,8 @@ void CMainDlg::RegisterMenuCommands() {
   for (const auto& [group, member] : radios) {
     commands.OnRange(group.front().id, group.back().id, [this, &s, group = group, member = member](int id) {
       for (const auto& entry : group) {
-        if (entry.id == id) s.*member = entry.value;
+        // The refresh thread reads these while the menu sets them.
+        if (entry.id == id) s.SetValue(member, entry.value);
       }
       qvl::ui::CheckMenuRadio(*mainMenu_, group.front().id, group.back().id, id);
     });
@@ -139,8 +140,9 @@ void CMainDlg::OnSysCommand(int systemCommand) {
 void CMainDlg::OnToggle(int id) {
   const auto* toggle = mainmenu::FindToggle(id);
   if (!toggle) return;
-  auto& value = app_.settings.*toggle->setting;
-  value = value ? 0 : 1;
+  // Worker threads read some of these while the menu sets them.
+  const auto value = app_.settings.Value(toggle->setting) ? 0 : 1;
+  app_.settings.SetValue(toggle->setting, value);
   SetCommandState(id, std::nullopt, value != 0);
   if (toggle->systemId) UpdateSystemMenuChecks();
   switch (id) {
@@ -243,7 +245,7 @@ void CMainDlg::OnWebSearch() {
   if (openWebSearch) {
     openWebSearch(url);
   } else {
-    RunProgram(app_.settings.browserBaseDefault, app_.settings.browserBasePath, url);
+    RunProgram(app_.settings.browserBaseDefault, app_.settings.browserBasePath, url, app_.ProgramBase());
   }
 }
 

@@ -24,6 +24,8 @@ std::wstring CountdownTitle(bool inside, long long seconds) {
 }  // namespace
 
 bool CMainDlg::InsideObserveWindow(const RecorderSettings& s, int minute) {
+  // The filter tab sets the window on the window thread while the monitor reads it.
+  const auto lock = s.LockValues();
   if (s.observeBaseAlways) return true;
   const int begin = s.observeBaseBegin, end = s.observeBaseEnd;
   // A window over midnight has its begin after its end.
@@ -53,7 +55,7 @@ void CMainDlg::MonitorPass(MonitorState& state) {
 
   notifications.Pace(static_cast<std::uint32_t>(now) | 1u, static_cast<std::uint32_t>(app.BalloonTime()));
 
-  if (!s.observeBaseEnable) return restart();
+  if (!s.Value(&RecorderSettings::observeBaseEnable)) return restart();
 
   const std::tm local = app.LocalTime();
   const int minute = local.tm_hour * 60 + local.tm_min;
@@ -72,18 +74,20 @@ void CMainDlg::MonitorPass(MonitorState& state) {
       restart();
       StartRefreshThread(false);
     }
-    if (s.shutdownFinalizeEnable) {
-      if (!state.endReported && !s.observeBaseAlways && minute == s.observeBaseEnd) {
+    if (s.Value(&RecorderSettings::shutdownFinalizeEnable)) {
+      const int end = s.Value(&RecorderSettings::observeBaseEnd);
+      if (!state.endReported && !s.Value(&RecorderSettings::observeBaseAlways) && minute == end) {
         state.endReported = true;
         Handle().PostApp(kMsgMonitorEnd);
-      } else if (state.endReported && minute != s.observeBaseEnd) {
+      } else if (state.endReported && minute != end) {
         state.endReported = false;
       }
     }
   }
 
-  if (s.shutdownInactiveEnable && app.observeState != 0) {
-    const long long limit = inside ? s.shutdownInactiveExecute : s.shutdownInactiveExpire;  // minutes
+  if (s.Value(&RecorderSettings::shutdownInactiveEnable) && app.observeState != 0) {
+    const long long limit = s.Value(inside ? &RecorderSettings::shutdownInactiveExecute
+                                           : &RecorderSettings::shutdownInactiveExpire);  // minutes
     const std::uint64_t elapsed = state.previous - state.reference;
     const long long remaining = limit * 60 - static_cast<long long>(elapsed / 1000);
     SetTitleFromWorker(state, CountdownTitle(inside, remaining < 0 ? 0 : remaining));
@@ -114,7 +118,7 @@ void CMainDlg::MonitorPass(MonitorState& state) {
 void CMainDlg::MonitorLoop() {
   MonitorState state = NewMonitorState();
   // The title the window starts with.
-  state.title = app_.settings.observeBaseEnable ? L"監視待機中 - Quorvel" : L"Quorvel";
+  state.title = app_.settings.Value(&RecorderSettings::observeBaseEnable) ? L"監視待機中 - Quorvel" : L"Quorvel";
   while (app_.monitorRunning) {
     MonitorPass(state);
     std::unique_lock lock(monitorLock_);

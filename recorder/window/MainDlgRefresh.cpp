@@ -109,7 +109,7 @@ void CMainDlg::RefreshYellowPages(bool oneShot) {
     app.refreshNowRequest = 0;
     // A request that came while the thread was ending would otherwise block every later one.
     app.refreshPending = 0;
-    const bool observe = app.settings.observeBaseEnable != 0;
+    const bool observe = app.settings.Value(&RecorderSettings::observeBaseEnable) != 0;
     window.PostCall([this, observe] {
       SetCommandState(kCmdAutoRefresh, !observe, false);
       SetCommandState(kCmdAutoRefreshAtStart, !observe);
@@ -134,7 +134,7 @@ void CMainDlg::RefreshYellowPages(bool oneShot) {
 
   for (;;) {
     RefreshCycle(window);
-    const int interval = app.settings.refreshAutoInterval;
+    const int interval = app.settings.Value(&RecorderSettings::refreshAutoInterval);
     if (oneShot || interval < 1 || interval > 30) return finish();
     for (int s = interval * 60; s >= 1; --s) {
       std::lock_guard guard(countdownLock_);
@@ -165,8 +165,9 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
   const int count = s.yellowPages.GetCount();
   // One client for the cycle, reset per YP: its buffers serve every YP's body in turn.
   CHttpGetClient client(userAgent,
-                        s.networkGlobalEnableProxy ? s.Text(&RecorderSettings::networkGlobalProxy) : std::wstring(),
-                        s.networkBaseTimeout, s.networkGlobalGzip != 0);
+                        s.Value(&RecorderSettings::networkGlobalEnableProxy) ? s.Text(&RecorderSettings::networkGlobalProxy)
+                                                                            : std::wstring(),
+                        s.Value(&RecorderSettings::networkBaseTimeout), s.Value(&RecorderSettings::networkGlobalGzip) != 0);
   for (int i = 0; i < count; ++i) {
     // Once closing, the YPs not yet asked keep their channels: nobody waits on their time-outs.
     if (app.closing) break;
@@ -183,15 +184,16 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
     client.Reset();
     if (client.Get(address)) {
       ++successCount;
-      const qvl::COLORREF text =
-          s.yellowPages.GetTextColorEnabled(i) ? s.yellowPages.GetTextColor(i) : s.listDefaultText;
-      const qvl::COLORREF bg = s.yellowPages.GetBgColorEnabled(i) ? s.yellowPages.GetBgColor(i) : s.listDefaultBg;
+      const qvl::COLORREF text = s.yellowPages.GetTextColorEnabled(i) ? s.yellowPages.GetTextColor(i)
+                                                                     : s.Value(&RecorderSettings::listDefaultText);
+      const qvl::COLORREF bg = s.yellowPages.GetBgColorEnabled(i) ? s.yellowPages.GetBgColor(i)
+                                                                 : s.Value(&RecorderSettings::listDefaultBg);
       copy.UpdateFromIndexText(name.c_str(), url.c_str(), s.yellowPages.GetNoAllList(i), text, bg,
-                               client.body.c_str(), s.refreshDropDelete);
+                               client.body.c_str(), s.Value(&RecorderSettings::refreshDropDelete));
       std::lock_guard guard(app.yellowPageStateLock);
       bool& told = app.yellowPageSuccessState[key];
-      if (!s.notifyYpSuccess) told = false;
-      if (s.notifyBaseSuccess && !told) {
+      if (!s.Value(&RecorderSettings::notifyYpSuccess)) told = false;
+      if (s.Value(&RecorderSettings::notifyBaseSuccess) && !told) {
         told = true;
         app.yellowPageFailureState[key] = false;
         if (!successText.empty()) successText += L"\n";
@@ -205,8 +207,8 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
       copy.SetNewForYellowPage(url.c_str(), false);
       std::lock_guard guard(app.yellowPageStateLock);
       bool& told = app.yellowPageFailureState[key];
-      if (!s.notifyYpFail) told = false;
-      if (s.notifyBaseFail && !told) {
+      if (!s.Value(&RecorderSettings::notifyYpFail)) told = false;
+      if (s.Value(&RecorderSettings::notifyBaseFail) && !told) {
         told = true;
         app.yellowPageSuccessState[key] = false;
         if (!failureText.empty()) failureText += L"\n";
@@ -219,7 +221,7 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
       }
     }
   }
-  if (s.peercastInfoRefresh) app.RefreshRelayStatus(copy, nullptr);
+  if (s.Value(&RecorderSettings::peercastInfoRefresh)) app.RefreshRelayStatus(copy, nullptr);
 
   // The lists draw nothing half-published; the window thread turns them off and on again.
   window.PostCall([this] { FreezeLists(true); });

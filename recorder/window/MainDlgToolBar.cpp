@@ -104,15 +104,18 @@ void CMainDlg::BuildTemplateMenu() {
 void CMainDlg::OnSortMenu(int id) {
   auto& s = app_.settings;
   const int index = id - kCmdSortFirst;
-  s.sortEnable = 1;
-  s.listSortLastGreater = 1;
-  if (index == s.sortIndex) {
-    s.sortToggle = s.sortToggle ? 0 : 1;  // the same entry again runs its toggling keys the other way
-  } else {
-    s.sortToggle = 0;
+  bool changed = false;
+  {
+    // The refresh thread sorts by these while we set them.
+    const auto lock = s.LockValues();
+    s.sortEnable = 1;
+    s.listSortLastGreater = 1;
+    changed = index != s.sortIndex;
+    // The same entry again runs its toggling keys the other way.
+    s.sortToggle = changed ? 0 : (s.sortToggle ? 0 : 1);
     s.sortIndex = index;
-    if (sortPopup_) qvl::ui::CheckMenuRadio(*sortPopup_, kCmdSortFirst, kCmdSortLast, id);
   }
+  if (changed && sortPopup_) qvl::ui::CheckMenuRadio(*sortPopup_, kCmdSortFirst, kCmdSortLast, id);
   if (applyMenuSort) applyMenuSort(index);
   RunPass(rebuildChannelViews);
   if (channelList_) channelList_->SelectOnly(-1);

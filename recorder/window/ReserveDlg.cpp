@@ -458,7 +458,8 @@ void CReserveDlg::OnSave() {
 
 void CReserveDlg::OnWatch() {
   *observeState = 0;
-  settings_.observeBaseEnable = watch_->isChecked() ? 1 : 0;
+  // The monitor thread reads the observe window while we set it.
+  settings_.SetValue(&qvl::settings::RecorderSettings::observeBaseEnable, watch_->isChecked() ? 1 : 0);
   if (setTitle) setTitle(settings_.observeBaseEnable ? L"監視待機中 - Quorvel" : L"Quorvel");
   if (*autoRefreshRunning && !*autoRefreshStopRequested) *autoRefreshStopRequested = 1;
   const bool grey = *autoRefreshStopRequested || settings_.observeBaseEnable;
@@ -469,8 +470,8 @@ void CReserveDlg::OnWatch() {
 }
 
 void CReserveDlg::OnTimeChanged() {
-  settings_.observeBaseBegin = MinutesOfDay(begin_->time());
-  settings_.observeBaseEnd = MinutesOfDay(end_->time());
+  settings_.SetValue(&qvl::settings::RecorderSettings::observeBaseBegin, MinutesOfDay(begin_->time()));
+  settings_.SetValue(&qvl::settings::RecorderSettings::observeBaseEnd, MinutesOfDay(end_->time()));
 }
 
-void CReserveDlg::OnAlways() { settings_.observeBaseAlways = always_->isChecked() ? 1 : 0; }
+void CReserveDlg::OnAlways() { settings_.SetValue(&qvl::settings::RecorderSettings::observeBaseAlways, always_->isChecked() ? 1 : 0); }

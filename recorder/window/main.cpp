@@ -18,7 +18,6 @@
 #include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/settings/StoreChannelSettings.h"
-#include "recorder/settings/StoreRecordingSettings.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/ProgramLaunch.h"
@@ -59,7 +58,6 @@ int main(int argc, char** argv) {
   app.resourceFolder = folders.resources;
   // The channel directory reads its settings (ended threshold, network) through this view.
   ChannelSettings::SetCurrent(std::make_shared<qvl::settings::StoreChannelSettings>(store));
-  app.recordingSettings.Set(qvl::settings::StoreRecordingSettings(store).Get());
   app.saveSettings = [&store] { return store.SaveSettings(); };
   CMainDlg dialog(app);
   window = dialog.Handle();
@@ -77,7 +75,7 @@ int main(int argc, char** argv) {
   };
   dialog.runAbout = [&dialog, &store, &app] {
     CVersionDlg about(&dialog);
-    about.openUrl = [&store, &app](const std::wstring& url) { OpenUrlWithBrowser(store, url, false, app.programFolder); };
+    about.openUrl = [&store, &app](const std::wstring& url) { OpenUrlWithBrowser(store, url, false, app.ProgramBase()); };
     about.DoModal();
   };
   // One text window as well: it reopens with the size it had when last closed.

@@ -20,43 +20,49 @@ bool WantsStream(const httplib::Request& req) {
 }  // namespace
 
 MmshStandIn::MmshStandIn(TestHttpServer& server, const std::string& path, AsfParts parts, Options options)
-    : parts_(std::move(parts)), options_(options) {
-  server.SetHandler(path, [this, &server](const httplib::Request& req, httplib::Response& res) {
-    res.status = options_.status;
-    if (options_.status != 200) return;
+    : state_(std::make_shared<State>()) {
+  state_->parts = std::move(parts);
+  state_->options = options;
+  server.SetHandler(path, [state = state_, &server](const httplib::Request& req, httplib::Response& res) {
+    const AsfParts& asf = state->parts;
+    const Options& setup = state->options;
+    res.status = setup.status;
+    if (setup.status != 200) return;
     res.set_header("Server", "Rex/9.0.0.2980");
     res.set_header("Cache-Control", "no-cache");
     res.set_header("Pragma", "no-cache");
     res.set_header("Pragma", "client-id=3587303426");
     res.set_header("Pragma", "features=\"broadcast, playlist\"");
     if (!WantsStream(req)) {
-      ++describes_;
+      ++state->describes;
       res.set_header("Connection", "Keep-Alive");
       // The header goes as one "$H" chunk here too, which real clients (ffmpeg's mmsh) expect.
       std::vector<std::uint8_t> chunk;
-      AppendChunk(chunk, 0x4824, 0, parts_.header);
+      AppendChunk(chunk, 0x4824, 0, asf.header);
       res.set_content(std::string(chunk.begin(), chunk.end()), "application/vnd.ms.wms-hdr.asfv1");
       return;
     }
-    ++streams_;
+    ++state->streams;
     auto sent = std::make_shared<std::size_t>(0);
     res.set_content_provider(
-        "application/x-mms-framed", [this, &server, sent](std::size_t, httplib::DataSink& sink) {
+        "application/x-mms-framed", [state, &server, sent](std::size_t, httplib::DataSink& sink) {
+          const AsfParts& asf = state->parts;
+          const Options& setup = state->options;
           std::vector<std::uint8_t> out;
           std::size_t& n = *sent;
-          if (n == 0) AppendChunk(out, 0x4824, 0, parts_.header);
-          if (options_.cutAfterPackets && n >= *options_.cutAfterPackets) {
+          if (n == 0) AppendChunk(out, 0x4824, 0, asf.header);
+          if (setup.cutAfterPackets && n >= *setup.cutAfterPackets) {
             // Half a chunk, then the connection goes.
             std::vector<std::uint8_t> half;
-            if (n < parts_.packets.size()) AppendChunk(half, 0x4424, static_cast<std::uint32_t>(n), parts_.packets[n]);
+            if (n < asf.packets.size()) AppendChunk(half, 0x4424, static_cast<std::uint32_t>(n), asf.packets[n]);
             sink.write(reinterpret_cast<const char*>(half.data()), half.size() / 2);
             return false;
           }
-          if (options_.stallAfterPackets && n == *options_.stallAfterPackets) {
-            if (!server.Wait(options_.stallMs)) return false;
+          if (setup.stallAfterPackets && n == *setup.stallAfterPackets) {
+            if (!server.Wait(setup.stallMs)) return false;
           }
-          if (n < parts_.packets.size()) {
-            AppendChunk(out, 0x4424, static_cast<std::uint32_t>(n), parts_.packets[n]);
+          if (n < asf.packets.size()) {
+            AppendChunk(out, 0x4424, static_cast<std::uint32_t>(n), asf.packets[n]);
             ++n;
             return sink.write(reinterpret_cast<const char*>(out.data()), out.size());
           }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,14 +28,19 @@ public:
 
   MmshStandIn(TestHttpServer& server, const std::string& path, AsfParts parts, Options options);
 
-  int StreamRequests() const { return streams_; }
-  int DescribeRequests() const { return describes_; }
+  int StreamRequests() const { return state_->streams; }
+  int DescribeRequests() const { return state_->describes; }
 
 private:
-  AsfParts parts_;
-  Options options_;
-  std::atomic<int> streams_{0};
-  std::atomic<int> describes_{0};
+  // Shared with the server's handler: a reply still being sent when the stand-in goes (a client
+  // that gave up early) keeps what it sends.
+  struct State {
+    AsfParts parts;
+    Options options;
+    std::atomic<int> streams{0};
+    std::atomic<int> describes{0};
+  };
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace qvl::testing

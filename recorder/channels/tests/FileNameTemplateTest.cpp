@@ -1,6 +1,7 @@
 #include "recorder/channels/FileNameTemplate.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <thread>
 
 #include "platform/file/PathText.h"
+#include "platform/text/Utf8.h"
+#include "testing/main/OtherUserFiles.h"
 
 namespace {
 
@@ -157,6 +160,41 @@ TEST_F(UniqueNameTest, FailsWhenTheFolderCannotTakeIt) {
   out = L"untouched";
   EXPECT_FALSE(MakeUniqueFileName(Base(L"z"), L"flv", out));
   EXPECT_EQ(out, L"untouched");
+}
+
+// What the system answered when the file could not be made comes back with the candidate.
+TEST_F(UniqueNameTest, SaysWhyTheFolderCannotTakeIt) {
+  std::ofstream(folder_ / "ファイル") << "x";  // a file where a folder should be
+  std::wstring longFolder;
+  while (qvl::text::ToUtf8(longFolder).size() < PATH_MAX) longFolder += L"長いフォルダの名前/";
+  struct Case {
+    std::wstring base;
+    std::errc error;
+  } cases[] = {
+      {Base(L"無いフォルダ/録画"), std::errc::no_such_file_or_directory},
+      {Base(L"ファイル/録画"), std::errc::not_a_directory},
+      {Base(longFolder + L"録画"), std::errc::filename_too_long},
+  };
+  for (const auto& c : cases) {
+    std::wstring out;
+    std::error_code error;
+    EXPECT_FALSE(MakeUniqueFileName(c.base, L"flv", out, &error));
+    EXPECT_EQ(out, c.base + L".flv");
+    EXPECT_EQ(error, c.error) << error.message();
+  }
+}
+
+TEST_F(UniqueNameTest, AFolderWithoutWritePermissionSaysSo) {
+  using fs::perms;
+  fs::permissions(folder_, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                               perms::others_read | perms::others_exec);
+  qvl::testing::OtherUserFiles otherUser;
+  if (!otherUser.Active()) GTEST_SKIP() << otherUser.WhyNot();
+  std::wstring out;
+  std::error_code error;
+  EXPECT_FALSE(MakeUniqueFileName(Base(L"録画"), L"flv", out, &error));
+  EXPECT_EQ(error, std::errc::permission_denied) << error.message();
+  EXPECT_EQ(out, Base(L"録画.flv"));
 }
 
 TEST_F(UniqueNameTest, RacingWorkersGetTwoNames) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <limits.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "platform/file/PathText.h"
@@ -9,6 +11,7 @@
 #include "recorder/recording/DownloadWorker.h"
 #include "recorder/recording/WMVCopyList.h"
 #include "recorder/recording/tests/FakeHost.h"
+#include "testing/main/OtherUserFiles.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
 
@@ -253,6 +256,72 @@ TEST_F(DownloadWorkerTest, PathErrorsEndWithoutRetry) {
   host.statuses.clear();
   RunToEnd();
   EXPECT_EQ(host.Statuses().back(), L"連番のファイル名がすべて使われています (999)");
+}
+
+// A recording file that cannot be made shows the system's reason, and the download ends
+// without retrying.
+TEST_F(DownloadWorkerTest, AFileThatCannotBeMadeShowsTheSystemsReason) {
+  options.downloadLimitRetryMax = 3;
+  const auto locked = folder / "書けないフォルダ";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  std::ofstream(folder / "ファイル") << "x";  // a file where the folder should be
+  Channel(SmallStream());
+  const auto reason = [](std::errc e) { return text::FromUtf8(std::make_error_code(e).message()); };
+  struct Case {
+    std::filesystem::path downloads;
+    bool subFolder, otherUser;
+    std::wstring status;
+  } cases[] = {
+      {locked, false, true, L"ファイル作成エラー (" + reason(std::errc::permission_denied) + L")"},
+      {locked, true, true, L"フォルダ作成エラー (" + reason(std::errc::permission_denied) + L")"},
+      {folder / "ファイル", false, false, L"フォルダ作成エラー (" + reason(std::errc::file_exists) + L")"},
+      {folder / "ファイル", true, false, L"フォルダ作成エラー (" + reason(std::errc::not_a_directory) + L")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.downloads.string() + (c.subFolder ? " sub-folder" : ""));
+    options.downloadBasePath = file::FromPath(c.downloads) + L"/";
+    options.downloadBaseSubFolder = c.subFolder;
+    Apply();
+    host.statuses.clear();
+    {
+      // The worker thread takes the rights of the thread that starts it.
+      std::optional<qvl::testing::OtherUserFiles> otherUser;
+      if (c.otherUser) otherUser.emplace();
+      if (otherUser && !otherUser->Active()) GTEST_SKIP() << otherUser->WhyNot();
+      ASSERT_TRUE(worker.StartDownload(0));
+    }
+    worker.JoinAll();
+    EXPECT_EQ(host.Statuses().back(), c.status);
+    EXPECT_EQ(host.list.GetRetryCount(0), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(locked));
+  }
+}
+
+// The status of a path beyond the system's limits counts what the limit counts.
+TEST(DownloadWorkerTexts, FileErrorsCountBytesAgainstTheSystemsLimits) {
+  const std::wstring part(100, L'録');  // 300 bytes: a name too long on its own
+  std::wstring deep;
+  while (text::ToUtf8(deep).size() < PATH_MAX) deep += L"/フォルダ";
+  const std::wstring deepPath = deep + L"/録画.flv";
+  const auto tooLong = std::make_error_code(std::errc::filename_too_long);
+  struct Case {
+    std::wstring path;
+    std::error_code error;
+    std::wstring status;
+  } cases[] = {
+      {L"/録画/" + part + L".flv", tooLong, L"ファイルパスが長すぎます (304/" + std::to_wstring(NAME_MAX) + L")"},
+      {deepPath, tooLong,
+       L"ファイルパスが長すぎます (" + std::to_wstring(text::ToUtf8(deepPath).size()) + L"/" + std::to_wstring(PATH_MAX) + L")"},
+      {L"/録画/a.flv", std::make_error_code(std::errc::no_space_on_device),
+       L"ファイル作成エラー (" + text::FromUtf8(std::make_error_code(std::errc::no_space_on_device).message()) + L")"},
+      {L"/録画/a.flv", std::make_error_code(std::errc::read_only_file_system),
+       L"ファイル作成エラー (" + text::FromUtf8(std::make_error_code(std::errc::read_only_file_system).message()) + L")"},
+      {L"", {}, L"連番のファイル名がすべて使われています (999)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CDownloadWorker::FileErrorText(c.path, c.error), c.status);
 }
 
 TEST_F(DownloadWorkerTest, CloseStopsRunningCopiesAndWaitsForThem) {

@@ -31,6 +31,7 @@
 #include "recorder/window/ChannelDlg.h"
 #include "recorder/window/NotificationCenter.h"
 #include "recorder/window/WindowMessages.h"
+#include "recorder/window/tests/LaunchProbes.h"
 #include "recorder/window/tests/WindowFixture.h"
 #include "testing/peercast/StandInNode.h"
 #include "testing/yp/YpIndex.h"
@@ -153,47 +154,6 @@ protected:
   int menusShown = 0;
   int pick = 0;
 };
-
-// A folder with the argument-printing helper as a player or tool; Printed waits for its report.
-class PrintedLaunch {
-public:
-  PrintedLaunch() {
-    folder_ = std::filesystem::temp_directory_path() / ("qvl channel page " + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    helper_ = folder_ / "player";
-    std::filesystem::copy_file(qvl::process::test_support::PrintArgsHelperPath(), helper_,
-                               std::filesystem::copy_options::overwrite_existing);
-    out_ = folder_ / "out";
-    ::setenv("QVL_PRINT_ARGS_OUT", out_.c_str(), 1);
-  }
-  ~PrintedLaunch() {
-    ::unsetenv("QVL_PRINT_ARGS_OUT");
-    std::filesystem::remove_all(folder_);
-  }
-  std::wstring Path() const { return qvl::file::FromPath(helper_); }
-  // The arguments of the next run that reported `count` of them (empty when none came).
-  std::vector<std::string> Printed(std::size_t count) {
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream in(out_, std::ios::binary);
-      const std::string all{std::istreambuf_iterator<char>(in), {}};
-      if (static_cast<std::size_t>(std::count(all.begin(), all.end(), '\0')) >= count + 1) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t nul; (nul = all.find('\0', start)) != std::string::npos; start = nul + 1)
-          fields.push_back(all.substr(start, nul - start));
-        std::filesystem::remove(out_);
-        return {fields.begin() + 1, fields.end()};
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
-  }
-  bool Ran() const { return std::filesystem::exists(out_); }
-
-private:
-  std::filesystem::path folder_, helper_, out_;
-};
-
 
 TEST(ChannelDetails, OneLineAndMultiLineForms) {
   struct Case {

@@ -93,9 +93,7 @@ protected:
     }
     s.SetText(&qvl::settings::RecorderSettings::networkBaseHost, L"127.0.0.1:7144");
     // No worker ever gets a slot unless a test wants a recording.
-    auto options = app.recordingSettings.Get();
-    options.downloadLimitDownloadMax = 0;
-    app.recordingSettings.Set(options);
+    s.downloadLimitDownloadMax = 0;
     app.adminRequestFunction = [this](const std::wstring& url) {
       std::lock_guard guard(adminLock);
       adminUrls.push_back(url);
@@ -232,11 +230,10 @@ TEST_F(DownloadDlgTest, RecordsAStartedRowAndStopsIt) {
   channel.stallAfter = channel.stream.size() / 2;  // live: runs until stopped
   node.AddChannel(qvl::text::ToUtf8(kId0), channel);
   qvl::testing::TempDir folder;
-  auto options = app.recordingSettings.Get();
-  options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
-  options.downloadBasePath = qvl::file::FromPath(folder.path()) + L"/";
-  options.downloadLimitDownloadMax = 10;
-  app.recordingSettings.Set(options);
+  app.settings.SetText(&qvl::settings::RecorderSettings::networkBaseHost, qvl::text::FromUtf8(node.HostPort()));
+  app.settings.SetText(&qvl::settings::RecorderSettings::downloadBasePath,
+                       qvl::file::FromPath(folder.path()) + L"/");
+  app.settings.SetValue(&qvl::settings::RecorderSettings::downloadLimitDownloadMax, 10);
   AddRows(2);
   page->List()->SetItemCountKeepScroll(2);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include "platform/file/PathText.h"
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 #include "recorder/window/ProgramLaunch.h"
+#include "recorder/window/tests/LaunchProbes.h"
+#include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 
 namespace {
@@ -61,22 +64,22 @@ protected:
 
 
 TEST_F(Launch, StartProgramInFolderPassesArgumentsUnchanged) {
-  ASSERT_TRUE(StartProgramInFolder(Helper(), {L"-kill", L"a b", L"\"q\"", L"日本"}));
+  ASSERT_TRUE(StartProgramInFolder(Helper(), {L"-kill", L"a b", L"\"q\"", L"日本"}, folder_));
   const auto printed = Printed(4);
   ASSERT_TRUE(printed.ran);
   EXPECT_EQ(printed.workingFolder, std::filesystem::canonical(folder_).string());
   EXPECT_EQ(printed.arguments, (std::vector<std::string>{"-kill", "a b", "\"q\"", "日本"}));
-  EXPECT_FALSE(StartProgramInFolder(L"", {}));
-  EXPECT_FALSE(StartProgramInFolder(L"printargs", {}));  // no folder: nothing is started
-  EXPECT_FALSE(StartProgramInFolder(qvl::file::FromPath(folder_ / ""), {}));
+  EXPECT_FALSE(StartProgramInFolder(L"", {}, folder_));
+  EXPECT_FALSE(StartProgramInFolder(L"print args", {}, folder_));  // no folder: nothing is started
+  EXPECT_FALSE(StartProgramInFolder(qvl::file::FromPath(folder_ / ""), {}, folder_));
 }
 
 TEST_F(Launch, LaunchProgramReportsThePid) {
   pid_t pid = -1;
-  ASSERT_TRUE(LaunchProgram(Helper(), {L"x"}, &pid));
+  ASSERT_TRUE(LaunchProgram(Helper(), {L"x"}, folder_, &pid));
   EXPECT_GT(pid, 0);
   EXPECT_EQ(Printed(1).arguments, (std::vector<std::string>{"x"}));
-  EXPECT_FALSE(LaunchProgram(qvl::file::FromPath(folder_ / "missing"), {}, &pid));
+  EXPECT_FALSE(LaunchProgram(qvl::file::FromPath(folder_ / "missing"), {}, folder_, &pid));
 }
 
 TEST_F(Launch, UrlsGoToTheBoardBrowserOrTheWebBrowserAsOneArgument) {
@@ -108,84 +111,113 @@ TEST_F(Launch, PlayerTemplatesKeepChannelTextsInsideTheirArgument) {
   fields[1] = L"C4563F11FB63DAC1474E3D95570D570A";
   fields[2] = L"1.2.3.4:7144";
   fields[9] = L"FLV";
-  ASSERT_TRUE(StartChannelProgram(Helper(), L"\"$0\" -x $0", fields, L"localhost:7144", L"", L"YP", L"http://yp/"));
+  ASSERT_TRUE(StartChannelProgram(Helper(), L"\"$0\" -x $0", fields, L"localhost:7144", L"", L"YP", L"http://yp/",
+                                  folder_));
   const auto printed = Printed(3);
   ASSERT_TRUE(printed.ran);
   EXPECT_EQ(printed.workingFolder, std::filesystem::canonical(folder_).string());
   // Split before expansion: the unquoted name with blanks is still one argument.
   EXPECT_EQ(printed.arguments, (std::vector<std::string>{"名前 ”a” & b", "-x", "名前 ”a” & b"}));
-  EXPECT_FALSE(StartChannelProgram(L"", L"$0", fields, L"", L"", L"", L""));
+  EXPECT_FALSE(StartChannelProgram(L"", L"$0", fields, L"", L"", L"", L"", folder_));
 }
 
-// Runs the body with our current folder (and PATH) changed, restoring both after.
-class InFolder {
-public:
-  explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-    if (const char* path = std::getenv("PATH")) oldPath_ = path;
-  }
-  ~InFolder() {
-    std::filesystem::current_path(old_);
-    ::setenv("PATH", oldPath_.c_str(), 1);
-  }
-
-private:
-  std::filesystem::path old_;
-  std::string oldPath_;
-};
-
-TEST_F(Launch, RelativeProgramPathsAreFoundFromOurFolderNotTheProgramsOwn) {
-  const auto parent = folder_.parent_path();
-  const std::wstring relative = qvl::file::FromPath(folder_.filename() / helper_.filename());
-  InFolder here(parent);
+TEST_F(Launch, RelativeProgramPathsAreTakenFromTheProgramFolderNeverTheCurrentOne) {
+  // The program folder holds "<folder>/print args"; the start-up folder holds the same path.
+  const auto programFolder = folder_.parent_path();
+  const auto relativePath = folder_.filename() / helper_.filename();
+  const std::wstring relative = qvl::file::FromPath(relativePath);
+  StartUpFolder startUp(folder_ / "起動フォルダ");
+  startUp.AddDecoy(relativePath);
+  InFolder here(startUp.Path());
   const auto own = std::filesystem::canonical(folder_).string();
 
-  ASSERT_TRUE(StartProgramInFolder(relative, {L"a"}));
+  ASSERT_TRUE(StartProgramInFolder(relative, {L"a"}, programFolder));
   auto printed = Printed(1);
   ASSERT_TRUE(printed.ran);
   EXPECT_EQ(printed.workingFolder, own);
 
-  ASSERT_TRUE(LaunchProgram(relative, {L"b"}));
+  ASSERT_TRUE(LaunchProgram(relative, {L"b"}, programFolder));
   printed = Printed(1);
   ASSERT_TRUE(printed.ran);
   EXPECT_EQ(printed.workingFolder, own);
   EXPECT_EQ(printed.arguments, (std::vector<std::string>{"b"}));
 
   std::vector<std::wstring> fields(20);
-  ASSERT_TRUE(StartChannelProgram(relative, L"c", fields, L"localhost:7144", L"", L"", L""));
+  ASSERT_TRUE(StartChannelProgram(relative, L"c", fields, L"localhost:7144", L"", L"", L"", programFolder));
   printed = Printed(1);
   ASSERT_TRUE(printed.ran);
   EXPECT_EQ(printed.workingFolder, own);
+  EXPECT_FALSE(startUp.DecoyRan());
+
+  // Without a program folder a relative path starts nothing.
+  EXPECT_FALSE(LaunchProgram(relative, {}, {}));
+  EXPECT_FALSE(StartProgramInFolder(relative, {}, {}));
 }
 
-TEST_F(Launch, BareNamesAreTheFileInOurFolderElseFoundThroughPath) {
+TEST_F(Launch, BareNamesAreLookedUpInPathOnly) {
   const auto bin = folder_ / "bin";
   std::filesystem::create_directories(bin);
   std::filesystem::copy_file(helper_, bin / "qvl-path-browser");
-  InFolder here(folder_);
-  ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
-  const auto ours = std::filesystem::canonical(folder_).string();
+  StartUpFolder startUp(folder_ / "起動フォルダ");
+  startUp.AddDecoy("qvl-path-browser");
+  startUp.AddDecoy("qvl-here-only");
+  InFolder here(startUp.Path());
+  // "." and an empty entry would both mean the current folder.
+  ::setenv("PATH", (".::" + bin.string() + ":/usr/bin:/bin").c_str(), 1);
+  const auto ours = std::filesystem::canonical(startUp.Path()).string();
 
-  // In our folder: started from there, not looked up in PATH.
-  ASSERT_TRUE(LaunchProgram(qvl::file::FromPath(helper_.filename()), {L"local"}));
+  // A browser named by its name only, as "firefox" is: the one in PATH, run from our folder.
+  ASSERT_TRUE(RunProgram(false, L"qvl-path-browser", L"http://example.org/", folder_));
   auto printed = Printed(1);
   ASSERT_TRUE(printed.ran);
   EXPECT_EQ(printed.workingFolder, ours);
-  // A browser named by its name only, as "firefox" is: found through PATH.
-  ASSERT_TRUE(RunProgram(false, L"qvl-path-browser", L"http://example.org/"));
-  printed = Printed(1);
-  ASSERT_TRUE(printed.ran);
-  EXPECT_EQ(printed.workingFolder, ours);
   EXPECT_EQ(printed.arguments, (std::vector<std::string>{"http://example.org/"}));
-  EXPECT_FALSE(LaunchProgram(L"qvl-no-such-program", {}));
+  std::vector<std::wstring> fields(20);
+  fields[0] = L"録画テスト";
+  ASSERT_TRUE(StartChannelProgram(L"qvl-path-browser", L"$0", fields, L"localhost:7144", L"", L"", L"", folder_));
+  EXPECT_EQ(Printed(1).arguments, (std::vector<std::string>{"録画テスト"}));
+  // Only in the start-up folder, or nowhere: nothing is started.
+  EXPECT_FALSE(LaunchProgram(L"qvl-here-only", {}, folder_));
+  EXPECT_FALSE(StartChannelProgram(L"qvl-here-only", L"$0", fields, L"localhost:7144", L"", L"", L"", folder_));
+  EXPECT_FALSE(LaunchProgram(L"qvl-no-such-program", {}, folder_));
+  EXPECT_FALSE(startUp.DecoyRan());
 }
 
-TEST(LaunchRules, AbsoluteProgramPathAgainstABaseOrOurFolder) {
+// A refresh opens pages (an automatic play with a browser entry) while the option dialog's OK
+// writes the browser settings; under the sanitizer (scripts/tsan) this shows they are shared
+// safely. Neither browser exists, so nothing is started.
+TEST(LaunchRules, BrowserSettingsChangeWhileARefreshOpensPages) {
+  qvl::settings::RecorderSettings settings;
+  qvl::settings::OptionValues values;
+  qvl::settings::OptionValues::CopyIn(settings, values);
+  values.browserBaseDefault = 0;
+  values.browserOtherUrl = L"/never/";
+  values.CopyOut(settings);
+  std::atomic<bool> done{false};
+  std::thread refresh([&] {
+    for (int i = 0; i < 200; ++i) {
+      EXPECT_TRUE(OpenUrlWithBrowser(settings, L"http://jbbs.example/bbs/read.cgi/game/1/2/", true, "/opt/Quorvel"));
+    }
+    done = true;
+  });
+  for (int i = 0; !done; ++i) {
+    values.browserOtherPath = i % 2 ? L"掲示板/ブラウザ" : L"/opt/なし/ブラウザ";
+    values.browserOtherUrl = i % 2 ? L"/never/" : L"^ftp:";
+    values.browserBasePath = i % 2 ? L"qvl-no-such-browser" : L"qvl-no-such-browser-either";
+    values.CopyOut(settings);
+  }
+  refresh.join();
+  const auto path = settings.Text(&qvl::settings::RecorderSettings::browserBasePath);
+  EXPECT_TRUE(path == L"qvl-no-such-browser" || path == L"qvl-no-such-browser-either");
+}
+
+TEST(LaunchRules, AbsoluteProgramPathAgainstTheProgramFolder) {
   EXPECT_EQ(AbsoluteProgramPath(L"/opt/peercast/peercast", "/home/u/Quorvel"), "/opt/peercast/peercast");
   EXPECT_EQ(AbsoluteProgramPath(L"PeerCast/peercast", "/home/u/Quorvel"), "/home/u/Quorvel/PeerCast/peercast");
   EXPECT_EQ(AbsoluteProgramPath(L"../pc/peercast", "/home/u/Quorvel"), "/home/u/pc/peercast");
-  EXPECT_EQ(AbsoluteProgramPath(L"QVLPlayer/QVLPlayer"), std::filesystem::current_path() / "QVLPlayer/QVLPlayer");
-  EXPECT_EQ(AbsoluteProgramPath(L""), "");
+  EXPECT_EQ(AbsoluteProgramPath(L"QVLPlayer/QVLPlayer", {}), "");  // never our current folder
+  EXPECT_EQ(AbsoluteProgramPath(L"/opt/peercast/peercast", {}), "/opt/peercast/peercast");
+  EXPECT_EQ(AbsoluteProgramPath(L"", "/home/u/Quorvel"), "");
 }
 
 TEST(LaunchRules, OnlyAbsoluteHttpUrlsAreHandedOn) {
@@ -193,7 +225,7 @@ TEST(LaunchRules, OnlyAbsoluteHttpUrlsAreHandedOn) {
   for (const wchar_t* bad : {L"", L"file:///etc/passwd", L"javascript:alert(1)", L"-e http://x/", L"www.example.org",
                              L"http://", L"http:// x", L"ftp://example.org/"}) {
     EXPECT_FALSE(OpenUrlWithBrowser(settings, bad, true, {})) << std::wstring(bad).size();
-    EXPECT_FALSE(RunProgram(true, L"", bad));
+    EXPECT_FALSE(RunProgram(true, L"", bad, {}));
   }
   EXPECT_TRUE(IsHttpUrl(L"HTTP://Example.org"));
   EXPECT_TRUE(IsHttpUrl(L"http://127.0.0.1:7144/pls/ABC?tip=1.2.3.4:7144"));

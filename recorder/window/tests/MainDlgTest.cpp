@@ -220,11 +220,8 @@ TEST_F(MainDlgTest, CloseStopsARunningRecordingAndJoinsItsWorker) {
   const auto folder = std::filesystem::temp_directory_path() / ("qvl-window-rec-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  qvl::recording::RecordingOptions options;
-  options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
-  options.downloadBasePath = qvl::file::FromPath(folder) + L"/";
-  app.recordingSettings.Set(options);
-  app.settings.networkBaseHost = options.networkBaseHost;
+  app.settings.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
+  app.settings.downloadBasePath = qvl::file::FromPath(folder) + L"/";
   auto texts = Texts(id);
   texts[CChannelList::kTextType] = L"FLV";
   app.downloadList.AddItem(CChannelList::CItem(L"YP", L"", false, 0, 0, texts));

@@ -3,16 +3,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "platform/file/PathText.h"
 #include "platform/net/Resolver.h"
 #include "platform/text/Utf8.h"
+#include "recorder/dialogs/VisualDlg.h"
 #include "recorder/window/NotificationCenter.h"
 #include "recorder/window/tests/RefreshFixture.h"
 #include "testing/main/TempDir.h"
@@ -56,6 +59,15 @@ protected:
     qvl::net::SetResolver(nullptr);
   }
 
+  // Channels "fav" (matched by a favourite filter) and "plain", the favourite tab shown.
+  void ShowOneFavouriteOfTwo() {
+    AddFilter(L"F", L"^fav");
+    AddChannel(L"fav", 1);
+    AddChannel(L"plain", 2);
+    app.UpdateChannelState();
+    app.settings.mainTabs = MainTabTable::Defaults();
+    app.settings.tabMainLast = MainTabTable::kFavorite;
+  }
   void AddChannel(const std::wstring& name, int n, int listeners = 1, const std::wstring& tip = L"192.0.2.1:7144",
                   const std::wstring& yp = L"http://yp.example/") {
     CChannelList::Texts texts;
@@ -261,12 +273,7 @@ TEST_F(PostProcessing, ChannelsOfDisabledYellowPagesAreRemoved) {
 }
 
 TEST_F(PostProcessing, ViewsAndTheCurrentTabsRows) {
-  AddFilter(L"F", L"^fav");
-  AddChannel(L"fav", 1);
-  AddChannel(L"plain", 2);
-  app.UpdateChannelState();
-  app.settings.mainTabs = MainTabTable::Defaults();
-  app.settings.tabMainLast = MainTabTable::kFavorite;
+  ShowOneFavouriteOfTwo();
   app.RebuildChannelViews();
   EXPECT_EQ(app.GetCurrentTabItemCount(), 1);
   EXPECT_EQ(app.ViewRowToChannel(0), 0);
@@ -282,8 +289,33 @@ TEST_F(PostProcessing, ViewsAndTheCurrentTabsRows) {
   EXPECT_EQ(app.ViewRowToChannel(0), 1);
   app.settings.tabMainLast = MainTabTable::kDownload;
   EXPECT_EQ(app.GetCurrentTabItemCount(), 0);
+  // The window counts the rows of the tab it shows when it gets the rebuild's word, not those
+  // of a tab it showed when the rebuild ran.
   QCoreApplication::processEvents();
-  EXPECT_EQ(dialog->channelRows, 1);  // the search view, as the last rebuild saw it
+  EXPECT_EQ(dialog->channelRows, 0);
+  app.settings.tabMainLast = MainTabTable::kSearch;
+  app.RebuildChannelViews();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->channelRows, 1);
+}
+
+// The display dialog's OK refills the main-tab table on the window's thread while a refresh
+// rebuilds the views on its own; under the sanitizer (scripts/tsan) this shows the refresh leaves
+// the table to the window. The window then counts the rows of the tab it shows.
+TEST_F(PostProcessing, TheDisplayDialogsOkWhileARefreshRebuildsTheViews) {
+  ShowOneFavouriteOfTwo();
+  CVisualDlg display(dialog.get());
+  display.LoadFrom(app.settings);
+  std::atomic<bool> done{false};
+  std::thread refresh([&] {
+    for (int i = 0; i < 50; ++i) app.RebuildChannelViews();
+    done = true;
+  });
+  while (!done) display.StoreTo(app.settings);
+  refresh.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app.settings.mainTabs.Entries(), MainTabTable::Defaults().Entries());
+  EXPECT_EQ(dialog->channelRows, 1);
 }
 
 TEST_F(PostProcessing, AutomaticDownloadsStartMarkedRowsObserveRowsWaitBlockedRowsAreReported) {
@@ -304,11 +336,7 @@ TEST_F(PostProcessing, AutomaticDownloadsStartMarkedRowsObserveRowsWaitBlockedRo
   app.downloadList.SetDownloadObserve(1, true);
   app.downloadList.SetDownloadExecute(2, true);
   // Nothing answers at the node: the workers end once asked to stop.
-  app.recordingSettings.Set([] {
-    qvl::recording::RecordingOptions options;
-    options.networkBaseHost = L"127.0.0.1:1";
-    return options;
-  }());
+  app.settings.networkBaseHost = L"127.0.0.1:1";
 
   for (int pass = 0; pass < 2; ++pass) {
     app.downloadList.SetStatusTextById(Id(2).c_str(), L"");

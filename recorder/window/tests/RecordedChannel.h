@@ -28,9 +28,6 @@ inline void SetUpRecordedChannel(CMainApp& app, qvl::testing::StandInNode& node,
   filter.name = L"録画";
   filter.search = L"録画";
   app.settings.filters.AddItem(filter);
-  qvl::recording::RecordingOptions options;
-  options.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
-  options.downloadBasePath = qvl::file::FromPath(folder) + L"/";
-  app.recordingSettings.Set(options);
-  app.settings.networkBaseHost = options.networkBaseHost;
+  app.settings.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
+  app.settings.downloadBasePath = qvl::file::FromPath(folder) + L"/";
 }

@@ -235,9 +235,10 @@ TEST_F(RefreshThread, StartUpRefreshAndTheObserveWindowsCommands) {
                             {kCmdAutoRefreshAtStart, L"起動時に自動更新", true, true, true}},
                            &second->commands);
   app.mainWindow = second->Handle();
-  app.settings.observeBaseEnable = 1;
-  app.settings.observeBaseBegin = 0;
-  app.settings.observeBaseEnd = 0;
+  // The first window's monitor thread runs meanwhile.
+  app.settings.SetValue(&qvl::settings::RecorderSettings::observeBaseEnable, 1);
+  app.settings.SetValue(&qvl::settings::RecorderSettings::observeBaseBegin, 0);
+  app.settings.SetValue(&qvl::settings::RecorderSettings::observeBaseEnd, 0);
   minuteOfDay = 600;  // outside
   second->OnInitDialog();
   EXPECT_EQ(second->windowTitle(), QStringLiteral("監視待機中 - Quorvel"));

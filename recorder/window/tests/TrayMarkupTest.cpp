@@ -19,6 +19,8 @@ namespace {
 // A status notifier watcher and a notification server in one object, answering on its own thread.
 class FakeDesktop : public QDBusVirtualObject {
 public:
+  // Waits for a handler still running on the bus thread.
+  ~FakeDesktop() override { std::lock_guard lock(mutex_); }
   void Set(bool host, QStringList caps) {
     std::lock_guard lock(mutex_);
     host_ = host;

@@ -1,14 +1,22 @@
 // The main window with its real pages, end to end: a yellow page and a PeerCast stand-in on
 // 127.0.0.1, the refresh command, the download filter, the filter tab and the close.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include <algorithm>
 
+#include "platform/ui/PlainText.h"
+#include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/settings/DefaultTemplates.h"
 #include "recorder/lists/DownloadListCtrl.h"
 #include "recorder/lists/FilterListCtrl.h"
 #include "recorder/window/ChannelDlg.h"
 #include "recorder/window/DownloadDlg.h"
+#include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/ReserveDlg.h"
+#include "recorder/window/tests/LaunchProbes.h"
 #include "recorder/window/tests/RecordedChannel.h"
 #include "recorder/window/tests/RefreshFixture.h"
 #include "testing/main/TempDir.h"
@@ -17,6 +25,7 @@
 
 namespace {
 
+using qvl::settings::RecorderSettings;
 using qvl::testing::YpIndex;
 using qvl::testing::YpServer;
 
@@ -117,6 +126,89 @@ TEST_F(WiredWindow, ADownloadFilterPutsTheRecordingOnTheDownloadPage) {
   app.downloadList.SetStopRequested(0, true);
   app.stopCopy(wideId);
   app.downloadWorker.JoinAll();
+}
+
+// The option dialog's OK reaches the next download without a restart: it asks the node of
+// that OK and records into its folder. A recording already running goes on with its file.
+TEST_F(WiredWindow, ADownloadStartedAfterTheOptionDialogsOkTakesItsValues) {
+  const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+  qvl::testing::StandInNode node;
+  qvl::testing::TempDir folder;
+  SetUpRecordedChannel(app, node, yp, folder / "最初のフォルダ", id);
+  app.settings.networkBaseHost = L"127.0.0.1:1";  // nothing answers there
+  CAllConfigDlg options(app.settings, dialog.get());
+  dialog->runOptionsDialog = [&options](qvl::settings::OptionValues& values) { return options.RunOptions(values); };
+  dialog->saveProfile = [] { return true; };
+  // Types the node's address and the download folder on their pages and presses OK.
+  const auto runOptions = [&](const std::wstring& host, const std::filesystem::path& downloads) {
+    QTimer::singleShot(0, &options, [&options, host, downloads] {
+      options.networkPage.Control<QLineEdit>(1035)->setText(qvl::ui::ToQString(host));
+      options.downloadPage.Control<QLineEdit>(1200)->setText(
+          qvl::ui::ToQString(qvl::file::FromPath(downloads) + L"/"));
+      options.findChild<QPushButton*>("1")->click();
+    });
+    dialog->commands.Dispatch(kCmdOptions);
+  };
+  Start();
+  const auto recordings = folder / "録画フォルダ";
+  runOptions(qvl::text::FromUtf8(node.HostPort()), recordings);
+  ASSERT_EQ(app.settings.Text(&RecorderSettings::networkBaseHost), qvl::text::FromUtf8(node.HostPort()));
+
+  Refresh();  // the download filter starts the recording
+  ASSERT_EQ(app.downloadList.GetCount(), 1);
+  const std::wstring wideId = qvl::text::FromUtf8(id);
+  ASSERT_TRUE(WaitFor([&] { return app.copyList.IsRunning(wideId); }));
+  std::wstring file;
+  ASSERT_TRUE(app.downloadList.GetFilePath(0, &file));
+  EXPECT_EQ(qvl::file::ToPath(file).parent_path(), recordings / "録画テスト");
+  EXPECT_TRUE(std::filesystem::is_regular_file(qvl::text::ToUtf8(file)));
+  EXPECT_FALSE(std::filesystem::exists(folder / "最初のフォルダ"));
+
+  runOptions(L"127.0.0.1:1", folder / "別のフォルダ");
+  std::wstring still;
+  ASSERT_TRUE(app.downloadList.GetFilePath(0, &still));
+  EXPECT_EQ(still, file);
+  EXPECT_TRUE(app.copyList.IsRunning(wideId));
+
+  app.downloadList.SetStopRequested(0, true);
+  app.stopCopy(wideId);
+  app.downloadWorker.JoinAll();
+}
+
+// Started from a folder that holds a program named like the configured browser: a contact
+// address opens in the browser of that name found in PATH, never the start-up folder's one, and
+// the window leaves our current folder as it was.
+TEST_F(WiredWindow, ABrowserGivenByItsNameIsNeverTheOneInTheStartUpFolder) {
+  PrintedLaunch browser("qvl-web-browser");
+  qvl::testing::TempDir folder;
+  const StartUpFolder startUp(folder / "起動フォルダ");
+  startUp.AddDecoy("qvl-web-browser");
+  InFolder here(startUp.Path());
+  // "." and an empty entry would both stand for the current folder.
+  ::setenv("PATH", (".::" + browser.Folder().string() + ":/usr/bin:/bin").c_str(), 1);
+  app.programFolder = app.resourceFolder = folder / "プログラム";
+  app.settings.browserBaseDefault = 0;
+  app.settings.browserBasePath = L"qvl-web-browser";
+  Start();
+  Refresh();
+  ShowTab(MainTabTable::kChannel);
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), startUp.Path()));
+
+  CChannelListCtrl* list = dialog->ChannelPage()->List();
+  std::wstring url;
+  int row = 0;
+  for (; row < list->GetItemCount(); ++row) {
+    app.channelList.GetContactUrl(app.ViewRowToChannel(row), &url);
+    if (IsHttpUrl(url)) break;
+  }
+  ASSERT_LT(row, list->GetItemCount());
+  list->clearSelection();
+  list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_TRUE(dialog->ChannelPage()->commands.Dispatch(kCmdOpenContact));
+  std::string ranIn;
+  EXPECT_EQ(browser.Printed(1, &ranIn), (std::vector<std::string>{qvl::text::ToUtf8(url)}));
+  EXPECT_TRUE(std::filesystem::equivalent(ranIn, startUp.Path()));
+  EXPECT_FALSE(startUp.DecoyRan());
 }
 
 TEST_F(WiredWindow, TheFilterTabListsTheFiltersAndSharesTheRunState) {
