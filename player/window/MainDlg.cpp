@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -41,6 +43,13 @@ namespace {
 
 constexpr int kKeepAwakeMs = 30000;
 constexpr int kCursorHideMs = 1000;
+
+bool IsEditingKey(const QKeyEvent& key) {
+  for (auto standard : {QKeySequence::Paste, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::SelectAll,
+                        QKeySequence::Undo})
+    if (key.matches(standard)) return true;
+  return false;
+}
 
 std::wstring AfterLastSeparator(const std::wstring& path) {
   const auto slash = path.find_last_of(L"/\\");
@@ -280,6 +289,8 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
     const bool typing = w->inherits("QLineEdit") || w->inherits("QTextEdit") || w->inherits("QPlainTextEdit");
     const unsigned mod = qvl::ui::ModifierMaskOf(QGuiApplication::queryKeyboardModifiers());
     if (typing && (mod & ~1u) == 0 && key->key() != Qt::Key_Tab) return false;
+    // Nor are the editing keys: a paste into the post box is a paste, never an address to open.
+    if (typing && IsEditingKey(*key)) return false;
     if (OnShortcutKey(qvl::ui::VirtualKeyOf(*key), mod)) return true;
     // Enter and Escape never end the window.
     return key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -531,6 +542,12 @@ void CMainDlg::StartCursorHideTimer() {
   unsetCursor();
   if (cursorTimer_) killTimer(cursorTimer_);
   cursorTimer_ = startTimer(kCursorHideMs);
+}
+
+void CMainDlg::StopCursorHideTimer() {
+  if (cursorTimer_) killTimer(cursorTimer_);
+  cursorTimer_ = 0;
+  unsetCursor();
 }
 
 void CMainDlg::StartKeepAwake() {

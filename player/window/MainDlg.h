@@ -130,6 +130,13 @@ public:
   // The open dialog: the address to open, false on cancel. Tests answer here.
   std::function<bool(std::wstring& address)> runOpenDialog;
   std::function<void()> runOptions;
+  // The settings file as the option pages write it at once ("保存", the end page's buttons, OK):
+  // its in-memory image and the writer of the whole file.
+  struct SettingsFile {
+    sl::PlayerConfig* image = nullptr;
+    std::function<bool(const sl::PlayerConfig& image)> save;
+  };
+  SettingsFile settingsFile;
   std::function<void()> runAbout;
   // The status texts of the engine and the channel, as the status bar shows them.
   std::function<StatusValues()> statusValues;
@@ -184,6 +191,7 @@ public:
   const utl::Gesture& GestureState() const { return gesture_; }
   std::wstring GestureText() const { return gestureText_; }
   bool Closed() const { return closed_; }
+  bool CursorHideTimerActive() const { return cursorTimer_ != 0; }
   std::wstring LastSnapshotPath() const { return lastSnapshot_; }
   int pendingRestore = -1;  // 1 after minimise-and-mute, 3 after minimise-and-pause
   bool wasPlaying = false;
@@ -241,6 +249,10 @@ private:
   void StartKeepAwake();
   void StopKeepAwake();
   void StartCursorHideTimer();
+  // Timer 0 killed and the cursor shown.
+  void StopCursorHideTimer();
+  // The options command: the dialog runs on copies of the live settings (see runOptions).
+  void OnOptions();
   // Window and view.
   void Zoom100();
   void ToggleFullScreen();

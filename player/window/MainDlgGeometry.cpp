@@ -250,6 +250,18 @@ void CMainDlg::EndMoveSize() {
   sizeSide_ = 0;
 }
 
+void CMainDlg::OnOptions() {
+  StopCursorHideTimer();
+  if (runOptions) runOptions();
+  StartCursorHideTimer();
+  const auto& c = Config();
+  if (c.window.show.edit && c.detail.board.focus && bbs_) {
+    bbs_->FocusPostEdit();
+  } else {
+    setFocus();
+  }
+}
+
 void CMainDlg::ApplyOptions() {
   auto& c = Config();
   // New looks may change the bars' heights; the window keeps its video area.
@@ -257,6 +269,7 @@ void CMainDlg::ApplyOptions() {
   RefreshWindowLists();
   ApplyPriority();
   ApplyWindowFlags();
+  if (channelTextsChanged) channelTextsChanged();
   if (status_) status_->SetConfig(c.display.status);
   if (subpane_) subpane_->SeekBar().SetConfig(c.display.seek, c.display.hint);
   if (layout_) {
@@ -268,9 +281,4 @@ void CMainDlg::ApplyOptions() {
   ApplyBoardOptions();
   ShowBars(true, true, true);
   GrowWindow(0, 0, 0, BarsHeight() - before);
-  if (c.window.show.edit && c.detail.board.focus && bbs_) {
-    bbs_->FocusPostEdit();
-  } else {
-    setFocus();
-  }
 }

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   dialog.SetEngine(std::move(engine));
   WireKeepAwake(awake, dialog);
   WirePlayerWindow(global, fileImage, services, dialog);
-  WireOptions(global, fileImage, services, dialog);
+  WireOptions(global, services, dialog);
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&dialog] { dialog.close(); });
   dialog.onClosed = [&application] { QTimer::singleShot(0, &application, &QApplication::quit); };
   // SIGTERM and SIGHUP close the window as its close button does, so the settings are saved.
