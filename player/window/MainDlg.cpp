@@ -35,6 +35,7 @@
 #include "player/window/BoxDlg.h"
 #include "player/window/ChannelDlg.h"
 #include "player/window/FrameDlg.h"
+#include "player/window/FrameSizer.h"
 #include "player/window/StatusDlg.h"
 #include "player/window/SubpaneDlg.h"
 #include "player/window/WindowFrame.h"
@@ -507,6 +508,21 @@ void CMainDlg::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (box_) box_->hide();
   LayoutPanes();
+  const qvl::RECT before = lastRect_;
+  lastRect_ = WindowRect();
+  // The manager sizes a framed window by its frame; the aspect follows once it lets go.
+  const auto& c = Config();
+  if (inSizeMove_ || !c.window.show.frame || !c.window.ratio.fixed || !NormalState() || !isVisible()) return;
+  if (!frameSizer_) {
+    frameSizer_ = new CFrameSizer(
+        this, [this] { return WindowRect(); }, [this](const qvl::RECT& r) { SetWindowRect(r); },
+        [this](qvl::RECT& r, int side) {
+          // Checked again when the sizing ends: a toggle meanwhile leaves the size as it is.
+          const auto& now = Config();
+          if (now.window.show.frame && now.window.ratio.fixed && NormalState()) AdjustSizingRect(r, true, false, side);
+        });
+  }
+  frameSizer_->OnResized(before);
 }
 
 void CMainDlg::changeEvent(QEvent* e) {

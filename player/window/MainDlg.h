@@ -35,6 +35,7 @@ class CBoxDlg;
 class CBrowserDlg;
 class CChannelDlg;
 class CFrameDlg;
+class CFrameSizer;
 class CSearchDlg;
 class CThreadDlg;
 class CLayoutCtrl;
@@ -188,6 +189,7 @@ public:
   CStatusDlg* StatusBar() const { return status_; }
   CSubpaneDlg* Subpane() const { return subpane_; }
   CMoveSnapper* FrameSnapper() const { return frameSnapper_; }
+  CFrameSizer* FrameSizer() const { return frameSizer_; }
   const utl::Gesture& GestureState() const { return gesture_; }
   std::wstring GestureText() const { return gestureText_; }
   bool Closed() const { return closed_; }
@@ -291,6 +293,8 @@ private:
   utl::WindowSnap snap_;
   CDesktopSnap desktop_;  // the other windows' frames, read as a move begins
   CMoveSnapper* frameSnapper_ = nullptr;  // moves by the window manager's frame
+  CFrameSizer* frameSizer_ = nullptr;     // sizing by the window manager's frame
+  qvl::RECT lastRect_;                    // the window rectangle the last resize or move left
   utl::Gesture gesture_;
   bool capturing_ = false;
   bool wheelDuringGesture_ = false;

@@ -234,6 +234,9 @@ void CMainDlg::TrackMoveSize(const QPoint& global) {
 // settles. Our own borderless moves snap as they go.
 void CMainDlg::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // A move of the same size; one that comes with a new size is the resize's to note.
+  const qvl::RECT now = WindowRect();
+  if (now.Width() == lastRect_.Width() && now.Height() == lastRect_.Height()) lastRect_ = now;
   if (inSizeMove_ || !Config().window.show.frame || !NormalState()) return;
   if (!frameSnapper_) {
     frameSnapper_ = new CMoveSnapper(*this, [this] {
