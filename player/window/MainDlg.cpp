@@ -260,6 +260,12 @@ void CMainDlg::ApplyWindowFlags() {
   const bool topmost = global_.fullScreen ? Config().window.fullscreen.topmost : shown.topmost;
   if (topmost) flags |= Qt::WindowStaysOnTopHint;
   if (flags == windowFlags()) return;
+  if (windowHandle()) {
+    // Changed in place (frame hints, topmost state): a window made again loses the video's surface.
+    overrideWindowFlags(flags);
+    windowHandle()->setFlags(flags);
+    return;
+  }
   const QRect g = geometry();
   const bool visible = isVisible();
   setWindowFlags(flags);

@@ -1,9 +1,7 @@
 #include "player/window/OptionsWiring.h"
 
 #include "player/engine/DSPlayer.h"
-#include "player/options/DetailEndDlg.h"
 #include "player/options/OptionDlg.h"
-#include "player/options/VideoAdjustDlg.h"
 #include "player/settings/GlobalValues.h"
 #include "player/window/MainDlg.h"
 
@@ -17,35 +15,35 @@ void TakeProcAmp(dsp::VideoControl& target, const dsp::VideoControl& source) {
   target.saturation = source.saturation;
 }
 
-// The video page talks to the running picture; every call only tries the engine's lock.
-void WireVideoPage(CVideoAdjustDlg& page, dsp::DSPlayer& p, gl::GlobalValues& global, CMainDlg& dialog) {
-  page.engine.procAmpRanges = [&p]() -> std::optional<CVideoAdjustDlg::Ranges> {
+// The video page talks to the running picture (every call only tries the engine's lock); "保存"
+// makes the adjustment the live one and the file's, written at once. The end page's buttons
+// write the file too.
+COptionDlg::Services PageServices(dsp::DSPlayer& p, gl::GlobalValues& global, CMainDlg& dialog) {
+  COptionDlg::Services s;
+  s.video.procAmpRanges = [&p]() -> std::optional<CVideoAdjustDlg::Ranges> {
     CVideoAdjustDlg::Ranges ranges;
     if (!p.getProcAmpRanges(ranges)) return std::nullopt;
     return ranges;
   };
-  page.engine.setProcAmp = [&p](const dsp::VideoControl& values) { p.setProcAmp(values); };
-  page.engine.setNominalRange = [&p](int index) { p.setNominalRange(index); };
-  page.engine.setResizer = [&p](int type) { p.setResizer(type); };
-  // "保存": the adjustment becomes the live one and the file's, written at once.
-  page.save = [&global, &dialog](const sl::VideoConfig& video) {
+  s.video.setProcAmp = [&p](const dsp::VideoControl& values) { p.setProcAmp(values); };
+  s.video.setNominalRange = [&p](int index) { p.setNominalRange(index); };
+  s.video.setResizer = [&p](int type) { p.setResizer(type); };
+  s.saveVideo = [&global, &dialog](const sl::VideoConfig& video) {
     global.config.video = video;
     const CMainDlg::SettingsFile& file = dialog.settingsFile;
     if (!file.image) return;
     file.image->video = video;
     if (file.save) file.save(*file.image);
   };
-}
-
-void WireEndPage(CDetailEndDlg& page, gl::GlobalValues& global, CMainDlg& dialog) {
-  page.services.image = dialog.settingsFile.image;
-  page.services.live = &global.config;
-  page.services.normalWindowRect = [&dialog] {
+  s.end.image = dialog.settingsFile.image;
+  s.end.live = &global.config;
+  s.end.normalWindowRect = [&dialog] {
     qvl::RECT r;
     dialog.GetNormalWindowRect(r);
     return r;
   };
-  page.services.save = dialog.settingsFile.save;
+  s.end.save = dialog.settingsFile.save;
+  return s;
 }
 
 }  // namespace
@@ -59,14 +57,12 @@ void WireOptions(gl::GlobalValues& global, PlayerServices& services, CMainDlg& d
       dsp::VideoControl now;
       if (p.getProcAmp(now)) TakeProcAmp(live.video, now);
     }
-    COptionDlg options(live, global.programFolder.folder, &dialog);
+    COptionDlg options(live, global.programFolder.folder, &dialog, PageServices(p, global, dialog));
     COperationShortcutDlg::Names names;
     names.command = [](std::uint32_t id) { return utl::ShortcutManager::CommandName(id); };
     names.key = [](std::uint32_t key) { return utl::ShortcutManager::KeyName(key); };
     names.modifier = [](std::uint32_t mod) { return utl::ShortcutManager::ModifierName(mod); };
     options.SetShortcutNames(names);
-    WireVideoPage(options.VideoAdjustPage(), p, global, dialog);
-    WireEndPage(options.EndPage(), global, dialog);
     if (options.exec() == QDialog::Accepted) {
       // Only these sections come back: what the window changed meanwhile (the recent entry,
       // the placement a save button stored) stays.
