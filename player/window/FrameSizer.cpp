@@ -5,7 +5,7 @@
 
 CFrameSizer::CFrameSizer(QObject* parent, std::function<qvl::RECT()> windowRect,
                          std::function<void(const qvl::RECT&)> setWindowRect,
-                         std::function<void(qvl::RECT& rect, int side)> fit)
+                         std::function<bool(qvl::RECT& rect, int side)> fit)
     : QObject(parent),
       leftButtonHeld(&qvl::ui::LeftButtonHeld),
       windowRect_(std::move(windowRect)),
@@ -22,6 +22,7 @@ void CFrameSizer::OnResized(const qvl::RECT& before) {
     sizing_ = true;
     start_ = before;
   }
+  retries_ = 0;
   timer_.start();
 }
 
@@ -31,11 +32,13 @@ void CFrameSizer::Settle() {
     timer_.start();  // held still, not let go yet
     return;
   }
-  sizing_ = false;
   const qvl::RECT now = windowRect_();
   const int side = window_geometry::SideOfResize(start_, now);
-  if (side == 0) return;
   qvl::RECT fitted = now;
-  fit_(fitted, side);
+  if (side != 0 && !fit_(fitted, side) && ++retries_ <= kRetries) {
+    timer_.start();
+    return;
+  }
+  sizing_ = false;
   if (fitted != now) setWindowRect_(fitted);
 }

@@ -15,10 +15,13 @@
 class CFrameSizer : public QObject {
 public:
   static constexpr int kSettleMs = 150;
+  // How often a fit the window cannot make yet (the engine busy with the picture's size) is tried again.
+  static constexpr int kRetries = 20;
 
-  // fit: the window rectangle sized from that edge, fitted; the window takes it when it differs.
+  // fit: the window rectangle sized from that edge, fitted, and true; false when it cannot be
+  // fitted now. The window takes the fitted rectangle when it differs.
   CFrameSizer(QObject* parent, std::function<qvl::RECT()> windowRect, std::function<void(const qvl::RECT&)> setWindowRect,
-              std::function<void(qvl::RECT& rect, int side)> fit);
+              std::function<bool(qvl::RECT& rect, int side)> fit);
 
   // From the window's resize, with the rectangle it had before.
   void OnResized(const qvl::RECT& before);
@@ -33,8 +36,9 @@ public:
 private:
   std::function<qvl::RECT()> windowRect_;
   std::function<void(const qvl::RECT&)> setWindowRect_;
-  std::function<void(qvl::RECT&, int)> fit_;
+  std::function<bool(qvl::RECT&, int)> fit_;
   QTimer timer_;
   bool sizing_ = false;
+  int retries_ = 0;
   qvl::RECT start_;
 };

@@ -525,7 +525,12 @@ void CMainDlg::resizeEvent(QResizeEvent* e) {
         [this](qvl::RECT& r, int side) {
           // Checked again when the sizing ends: a toggle meanwhile leaves the size as it is.
           const auto& now = Config();
-          if (now.window.show.frame && now.window.ratio.fixed && NormalState()) AdjustSizingRect(r, true, false, side);
+          if (!now.window.show.frame || !now.window.ratio.fixed || !NormalState()) return true;
+          // The video's own aspect needs its size from the engine, which may be busy just now.
+          int w = 0, h = 0;
+          if (now.window.aspect == 0 && !(engine_.getVideoSize && engine_.getVideoSize(w, h))) return false;
+          AdjustSizingRect(r, true, false, side);
+          return true;
         });
   }
   frameSizer_->OnResized(before);
