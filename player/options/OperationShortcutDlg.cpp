@@ -131,7 +131,9 @@ void COperationShortcutDlg::OnInitDialog() {
 
   SetBoxColor(keyBox_, kWhite);
   SetBoxColor(gestureBox_, kWhite);
+  // A box that goes with the page while it has the focus still hears its focus leave.
   qvl::ui::EventHook::Install(keyBox_, [this](QObject*, QEvent* event) {
+    if (!keyBox_) return false;
     switch (event->type()) {
       case QEvent::FocusIn:
         SetBoxColor(keyBox_, kLightYellow);
@@ -157,6 +159,7 @@ void COperationShortcutDlg::OnInitDialog() {
     }
   });
   qvl::ui::EventHook::Install(gestureBox_, [this](QObject*, QEvent* event) {
+    if (!gestureBox_) return false;
     switch (event->type()) {
       case QEvent::FocusIn:
         SetBoxColor(gestureBox_, kLightYellow);

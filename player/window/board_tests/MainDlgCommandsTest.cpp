@@ -160,7 +160,9 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
     Live().playMode = e.mode;
     dialog_->OnPlayerEvent(CMainDlg::kFileEnd);
     EXPECT_EQ(Current(), Wide(folder / e.expected)) << e.mode << " from " << e.from;
-    if (std::string(e.from) != e.expected) ASSERT_TRUE(Ready());
+    if (std::string(e.from) != e.expected) {
+      ASSERT_TRUE(Ready());
+    }
   }
   ASSERT_TRUE(Play(folder / "a1.flv"));
   Live().playMode = 1;  // repeat: back to the start
@@ -485,6 +487,8 @@ TEST_F(MainDlgCommands, OpenDialogClipboardTheEditingKeysAndTheAboutBox) {
   box.clear();
   dialog_->setFocus();
   ASSERT_TRUE(WaitUntil([&] { return dialog_->hasFocus(); }, 10000));
+  // Left, the post box asks for Latin input: the input method's own state is not there to keep.
+  EXPECT_TRUE(box.inputMethodHints().testFlag(Qt::ImhPreferLatin));
   EXPECT_TRUE(withCtrl("v", [&] { return Current() == Wide(other); }));
 
   // The about box names the program and its version.

@@ -2,6 +2,8 @@
 // program wires it, driven while it runs, and what reaches the picture, the live settings and
 // the settings file.
 #include <QComboBox>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -9,9 +11,11 @@
 #include <regex>
 
 #include "player/options/DetailEndDlg.h"
+#include "player/options/OperationShortcutDlg.h"
 #include "player/options/OptionDlg.h"
 #include "player/options/VideoAdjustDlg.h"
 #include "player/engine/PeerCastManager.h"
+#include "player/window/FrameDlg.h"
 #include "player/window/board_tests/PlayerWindowRig.h"
 
 namespace main_dlg_options_test {
@@ -157,6 +161,56 @@ TEST_F(MainDlgOptions, OkBringsBackOnlyTheOptionSectionsAndTheEndPageWritesTheFi
   EXPECT_EQ(Attribute(file, "snapshot", "jpegQuality"), 55);
   EXPECT_EQ(Attribute(file, "placement", "left"), normal.left);
   EXPECT_EQ(Attribute(file, "placement", "bottom"), normal.bottom);
+}
+
+// A gesture drawn with the right button over the shortcut page's gesture box (the box hands the
+// mouse to the page) becomes the selected command's; after OK the window runs it.
+TEST_F(MainDlgOptions, GestureDrawnOnTheShortcutPageRunsItsCommandAfterOk) {
+  ASSERT_TRUE(Play(clip_));
+  std::vector<int> drawn;
+  Options([&](COptionDlg& options) {
+    auto& page = ShowPage<COperationShortcutDlg>(options, L"ショートカット");
+    int row = -1;
+    for (std::size_t i = 0; i < page.shortcuts.shortcuts.size(); ++i)
+      if (page.shortcuts.shortcuts[i].id == 32812) row = static_cast<int>(i);  // "一時停止"
+    ASSERT_GE(row, 0);
+    page.SelectRow(row);
+    CShortcutEdit* box = page.GestureBox();
+    box->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 5000));
+    auto mouse = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, QPointF(at), QPointF(box->mapToGlobal(at)), button, held, Qt::NoModifier);
+      QApplication::sendEvent(box, &e);
+    };
+    const QPoint start(box->width() / 2, box->height() / 2);
+    mouse(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+    for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(0, 10 * step), Qt::NoButton, Qt::RightButton);
+    for (int step = 1; step <= 4; ++step)
+      mouse(QEvent::MouseMove, start + QPoint(10 * step, 40), Qt::NoButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(40, 40), Qt::RightButton, Qt::NoButton);
+    drawn = page.shortcuts.shortcuts[static_cast<std::size_t>(row)].gesture;
+    options.accept();
+  });
+  EXPECT_EQ(drawn, (std::vector<int>{4, 2}));  // down, right
+  EXPECT_EQ(Live().operation.shortcuts.Find(32812)->gesture, (std::vector<int>{4, 2}));
+  // The same gesture over the video pauses.
+  int menus = 0;
+  dialog_->trackMenu = [&](QMenu&) {
+    ++menus;
+    return 0;
+  };
+  QWidget* frame = dialog_->Frame();
+  auto mouse = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(frame->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(frame, &e);
+  };
+  const QPoint start(40, 40);
+  mouse(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+  for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(0, 10 * step), Qt::NoButton, Qt::RightButton);
+  for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(10 * step, 40), Qt::NoButton, Qt::RightButton);
+  mouse(QEvent::MouseButtonRelease, start + QPoint(40, 40), Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(menus, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !Player().isPlaying(); }, 5000));
 }
 
 }  // namespace main_dlg_options_test

@@ -138,7 +138,8 @@ protected:
       const std::size_t seen = log_.size();
       global_.log.TakeMatching(log_, [](const utl::Log&) { return true; });
       for (std::size_t i = seen; i < log_.size(); ++i)
-        built = built || log_[i].text.find(L"GraphManager::render") != std::wstring::npos && log_[i].text.find(L"(Exit)") != std::wstring::npos;
+        built = built || (log_[i].text.find(L"GraphManager::render") != std::wstring::npos &&
+                          log_[i].text.find(L"(Exit)") != std::wstring::npos);
       qvl::media::VideoSize size;
       dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
       return built && Player().getVideoSize(size) && size.cx > 0 && Player().getProcAmpRanges(ranges) &&
