@@ -19,39 +19,12 @@ namespace dsp {
 namespace online_builder_test {
 
 using test::Recorder;
+using test::StatusTrail;
 using test::WaitFor;
 
 constexpr const char* kId = "0123456789ABCDEF0123456789ABCDEF";
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-// Every status text the player shows, in order.
-class StatusTrail {
- public:
-  explicit StatusTrail(DSPlayer& player) : player_(player) {
-    player_.status.SetObserver([this](const std::optional<std::wstring>& text) {
-      std::lock_guard guard(lock_);
-      seen_.push_back(text.value_or(L""));
-    });
-  }
-  ~StatusTrail() { player_.status.SetObserver(nullptr); }
-  // Whether the texts came in this order (others may come between them).
-  bool SawInOrder(const std::vector<std::wstring>& texts) const {
-    std::lock_guard guard(lock_);
-    auto at = seen_.begin();
-    for (const auto& text : texts) {
-      at = std::find(at, seen_.end(), text);
-      if (at == seen_.end()) return false;
-      ++at;
-    }
-    return true;
-  }
-
- private:
-  DSPlayer& player_;
-  mutable std::mutex lock_;
-  std::vector<std::wstring> seen_;
-};
 
 TEST(OnlineBuilder, PlainStreamPlaysAndItsEndIsRebuiltAfterTheCountdown) {
   qvl::testing::FlvSpec spec;

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
 
@@ -20,7 +19,7 @@
 #include <vector>
 
 #include "platform/text/Utf8.h"
-#include "views/ViewSchemeHandler.h"
+#include "views/tests/ViewTestApp.h"
 #include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
@@ -34,31 +33,6 @@
 namespace player_window_rig {
 
 namespace fs = std::filesystem;
-
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "player_board_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qApp) return static_cast<QApplication*>(qApp);
-    ViewSchemeHandler::RegisterScheme();  // before the application, as the web engine needs
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-// Runs the event loop until done() holds or the bound passes; whether it held.
-inline bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > boundMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
 
 // Runs open(), which shows a modal dialog, and drives that dialog with drive() once it is up;
 // drive() ends it. A dialog that drive() left open is rejected after the bound.
@@ -95,7 +69,7 @@ inline std::string ReadText(const fs::path& path) {
 class PlayerWindowRig : public ::testing::Test {
 protected:
   void SetUp() override {
-    App();
+    ViewTestApp();
     if (!QGuiApplication::primaryScreen()) GTEST_SKIP() << "no screen";
     fs::create_directories(folder_);
     fs::create_directories(media_);
