@@ -6,7 +6,7 @@
 
 bool CIMEEdit::focusSwitch = false;
 
-CIMEEdit::CIMEEdit(QWidget* parent) : CSimpleEdit(parent) {
+CIMEEdit::CIMEEdit(QWidget* parent) : QPlainTextEdit(parent) {
   readOpenState = [this] { return !inputMethodHints().testFlag(Qt::ImhPreferLatin); };
   setOpenState = [this](bool open) {
     setInputMethodHints(open ? (inputMethodHints() & ~Qt::ImhPreferLatin) : (inputMethodHints() | Qt::ImhPreferLatin));
@@ -16,12 +16,12 @@ CIMEEdit::CIMEEdit(QWidget* parent) : CSimpleEdit(parent) {
 }
 
 void CIMEEdit::focusInEvent(QFocusEvent* event) {
-  CSimpleEdit::focusInEvent(event);
+  QPlainTextEdit::focusInEvent(event);
   if (!focusSwitch && setOpenState) setOpenState(imeOpen_);
 }
 
 void CIMEEdit::focusOutEvent(QFocusEvent* event) {
-  CSimpleEdit::focusOutEvent(event);
+  QPlainTextEdit::focusOutEvent(event);
   if (focusSwitch) return;
   if (readOpenState) imeOpen_ = readOpenState();
   if (setOpenState) setOpenState(false);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
+#include <QPlainTextEdit>
 
-#include "common/controls/SimpleEdit.h"
+#include <functional>
 
 // The post box: keeps its own input-method state across focus changes. Getting the focus puts
 // back the state it had when it last lost it; losing the focus remembers the state and turns
-// the input method off.
-class CIMEEdit : public CSimpleEdit {
+// the input method off. A post has lines, so the box is a multi-line edit.
+class CIMEEdit : public QPlainTextEdit {
 public:
   explicit CIMEEdit(QWidget* parent = nullptr);
 

@@ -7,7 +7,7 @@
 CShortcutEdit::CShortcutEdit(QWidget* parent) : CSimpleEdit(parent) { setMouseTracking(true); }
 
 void CShortcutEdit::Forward(QMouseEvent* event) {
-  QWidget* parent = parentWidget();
+  QWidget* parent = target_ ? target_ : parentWidget();
   if (!parent) {
     event->ignore();
     return;

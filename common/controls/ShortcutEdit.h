@@ -9,6 +9,10 @@ class CShortcutEdit : public CSimpleEdit {
 public:
   explicit CShortcutEdit(QWidget* parent = nullptr);
 
+  // Where the mouse goes when the parent is not the page (a field inside a group box); the
+  // parent when null.
+  void SetMouseTarget(QWidget* target) { target_ = target; }
+
 protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -17,4 +21,5 @@ protected:
 
 private:
   void Forward(QMouseEvent* event);
+  QWidget* target_ = nullptr;
 };

@@ -6,11 +6,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/hwcontext.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 }
 
 #include "platform/media/VideoFrame.h"
+#include "platform/media/VideoRenderer.h"
 
 namespace qvl::media {
 
@@ -49,6 +52,28 @@ std::vector<std::uint8_t> AvcConfigRecord(const MediaType& type) {
   return record;
 }
 
+bool HasVaapi(const AVCodec* codec) {
+  for (int i = 0;; ++i) {
+    const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
+    if (config == nullptr) return false;
+    if (config->device_type == AV_HWDEVICE_TYPE_VAAPI && (config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX))
+      return true;
+  }
+}
+
+// The device's surfaces when the decoder offers them for this stream; else the first format it
+// decodes in software (a profile the device does not take).
+AVPixelFormat PickFormat(AVCodecContext* context, const AVPixelFormat* offered) {
+  for (const AVPixelFormat* f = offered; *f != AV_PIX_FMT_NONE; ++f)
+    if (*f == AV_PIX_FMT_VAAPI) return *f;
+  static_cast<std::atomic<bool>*>(context->opaque)->store(true);
+  for (const AVPixelFormat* f = offered; *f != AV_PIX_FMT_NONE; ++f) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(*f);
+    if (d != nullptr && !(d->flags & AV_PIX_FMT_FLAG_HWACCEL)) return *f;
+  }
+  return AV_PIX_FMT_NONE;
+}
+
 }  // namespace
 
 DecoderFilter::DecoderFilter(DecoderInfo info) : Filter("DecoderFilter"), info_(std::move(info)) {
@@ -59,6 +84,44 @@ DecoderFilter::DecoderFilter(DecoderInfo info) : Filter("DecoderFilter"), info_(
 DecoderFilter::~DecoderFilter() {
   std::lock_guard guard(streamLock_);
   Close();
+  DropHardware();
+}
+
+std::string DecoderFilter::Decoding() const {
+  std::lock_guard guard(streamLock_);
+  if (hardwareDevice_ != nullptr && hardwareRefused_) return "software (the VA-API device refused the stream)";
+  return decoding_;
+}
+
+void DecoderFilter::DropHardware() {
+  av_buffer_unref(&hardwareDevice_);
+  av_frame_free(&transferred_);
+  hardwareRefused_ = false;
+  decoding_ = "software";
+}
+
+void DecoderFilter::SetUpHardware(const HardwareDecoding& hardware) {
+  DropHardware();
+  if (!hardware.allowed) {
+    decoding_ = "software (hardware decoding is off)";
+    return;
+  }
+  const AVCodec* codec = avcodec_find_decoder_by_name(info_.name.c_str());
+  if (codec == nullptr || !HasVaapi(codec)) {
+    decoding_ = "software (no VA-API decoding for " + info_.name + ")";
+    return;
+  }
+  const std::string node = hardware.FindRenderNode();
+  if (node.empty()) {
+    decoding_ = "software (no VA-API device in " + hardware.devices.string() + ")";
+    return;
+  }
+  if (av_hwdevice_ctx_create(&hardwareDevice_, AV_HWDEVICE_TYPE_VAAPI, node.c_str(), nullptr, 0) < 0) {
+    hardwareDevice_ = nullptr;
+    decoding_ = "software (the VA-API device " + node + " could not be opened)";
+    return;
+  }
+  decoding_ = "VA-API (" + node + ")";
 }
 
 std::vector<MediaType> DecoderFilter::PinMediaTypes(const Pin& pin) const {
@@ -101,8 +164,22 @@ HResult DecoderFilter::CheckMediaType(const Pin& pin, const MediaType& type) con
 }
 
 HResult DecoderFilter::CompleteConnect(Pin& pin, Pin& peer) {
-  (void)peer;
-  if (&pin != input_) return kOk;
+  if (&pin == output_) {
+    // The renderer says whether its decoders may use the GPU, as a renderer hands a decoder
+    // its device; the codec opens again on the device when there is one.
+    const auto* renderer = dynamic_cast<const VideoRenderer*>(&peer.Owner());
+    if (info_.major != MajorType::Video || renderer == nullptr) return kOk;
+    std::lock_guard guard(streamLock_);
+    SetUpHardware(renderer->GetHardwareDecoding());
+    if (hardwareDevice_ == nullptr || context_ == nullptr) return kOk;
+    const MediaType type = inputType_;
+    if (Failed(Open(type))) {
+      DropHardware();
+      decoding_ = "software (the VA-API device could not open the codec)";
+      return Open(type);
+    }
+    return kOk;
+  }
   MediaType type;
   input_->ConnectionMediaType(type);
   std::lock_guard guard(streamLock_);
@@ -110,8 +187,13 @@ HResult DecoderFilter::CompleteConnect(Pin& pin, Pin& peer) {
 }
 
 void DecoderFilter::BreakConnect(Pin& pin) {
-  if (&pin != input_) return;
   std::lock_guard guard(streamLock_);
+  if (&pin == output_) {
+    if (hardwareDevice_ == nullptr) return;
+    DropHardware();
+    if (context_ != nullptr) Open(MediaType(inputType_));
+    return;
+  }
   Close();
 }
 
@@ -144,6 +226,11 @@ HResult DecoderFilter::Open(const MediaType& type) {
     context_->extradata_size = static_cast<int>(extra.size());
   }
   context_->pkt_timebase = kTimeBase;
+  if (hardwareDevice_ != nullptr) {
+    context_->hw_device_ctx = av_buffer_ref(hardwareDevice_);
+    context_->opaque = &hardwareRefused_;
+    context_->get_format = PickFormat;
+  }
   if (info_.major == MajorType::Video) {
     // Every core: frame and slice threads, as many as libavcodec finds.
     context_->thread_count = 0;
@@ -228,7 +315,18 @@ void DecoderFilter::AnnounceType(MediaSample& sample, const MediaType& type) {
   outputType_ = type;
 }
 
-HResult DecoderFilter::DeliverVideo(const AVFrame& frame) {
+HResult DecoderFilter::DeliverVideo(const AVFrame& decoded) {
+  const AVFrame* shown = &decoded;
+  if (decoded.format == AV_PIX_FMT_VAAPI) {
+    // The presenter draws from system memory: the surface comes down first.
+    if (transferred_ == nullptr) transferred_ = av_frame_alloc();
+    if (transferred_ == nullptr) return kOutOfMemory;
+    av_frame_unref(transferred_);
+    if (av_hwframe_transfer_data(transferred_, &decoded, 0) < 0 || av_frame_copy_props(transferred_, &decoded) < 0)
+      return kOk;  // a frame that cannot come down is skipped
+    shown = transferred_;
+  }
+  const AVFrame& frame = *shown;
   auto sample = std::make_shared<MediaSample>();
   sample->SetFrame(std::make_shared<const VideoFrame>(&frame));
   MediaType type = MediaType::RawVideo(frame.width, frame.height, frame.format);

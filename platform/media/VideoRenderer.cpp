@@ -34,6 +34,16 @@ VideoRenderer::~VideoRenderer() {
   sws_freeContext(converter_);
 }
 
+void VideoRenderer::SetHardwareDecoding(HardwareDecoding hardware) {
+  std::lock_guard guard(hardwareLock_);
+  hardware_ = std::move(hardware);
+}
+
+HardwareDecoding VideoRenderer::GetHardwareDecoding() const {
+  std::lock_guard guard(hardwareLock_);
+  return hardware_;
+}
+
 bool VideoRenderer::IsDirectFormat(int f) {
   switch (f) {
     case AV_PIX_FMT_YUV420P:
@@ -185,6 +195,9 @@ SamplePtr VideoRenderer::Converted(const SamplePtr& sample) {
 
 HResult VideoRenderer::Receive(InputPin& pin, const SamplePtr& received) {
   (void)pin;
+  const std::shared_ptr<ReferenceClock> clock = SyncSource();
+  RefTime arrived = 0;
+  const bool timed = clock && Succeeded(clock->GetTime(arrived));
   if (const auto& changed = received->NewMediaType()) AdoptType(*changed);
   SamplePtr sample = Converted(received);
   if (!sample) return kOk;  // a frame that cannot be converted is skipped
@@ -218,6 +231,9 @@ HResult VideoRenderer::Receive(InputPin& pin, const SamplePtr& received) {
       return kOk;
     }
   }
+  // How long a frame for playback took to get ready here, on the graph's clock.
+  if (RefTime now = 0; timed && Succeeded(clock->GetTime(now)))
+    NotifyEvent(event::kProcessingLatency, static_cast<std::intptr_t>(now - arrived), 0);
   const HResult hr = scheduler_.Submit(sample, false);
   if (Failed(hr)) {
     NotifyEvent(event::kErrorAbort, hr, 0);

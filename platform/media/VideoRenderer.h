@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/media/Filter.h"
+#include "platform/media/HardwareDecoding.h"
 #include "platform/media/QualProp.h"
 #include "platform/media/Scheduler.h"
 #include "platform/media/VideoDisplay.h"
@@ -36,6 +37,10 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
   static bool IsDirectFormat(int pixelFormat);
   // Frames waiting in the scheduler before Receive holds the decoder back.
   static constexpr std::size_t kQueueDepth = 5;
+
+  // What the decoders connected to this renderer may do; set before the graph is connected.
+  void SetHardwareDecoding(HardwareDecoding hardware);
+  HardwareDecoding GetHardwareDecoding() const;
 
   // Frame stepping, as the presenter's step message: of the next count frames the last is shown
   // at once and the others are dropped, then EC_STEP_COMPLETE (0) is sent; in pause the
@@ -81,6 +86,8 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
 
   std::mutex convertLock_;
   SwsContext* converter_ = nullptr;
+  mutable std::mutex hardwareLock_;
+  HardwareDecoding hardware_;
 };
 
 }  // namespace qvl::media

@@ -34,12 +34,15 @@ void EVRCustom::release() {
 }
 
 bool EVRCustom::create(qm::FilterGraph* graph, std::shared_ptr<qm::VideoDisplay> window) {
-  (void)hardwareDecoding_;  // decoding runs in libavcodec on the CPU; nothing to share
   if (graph == nullptr || !window) return false;
   window_ = window;
   window->BeginStream();
   window->SetAspectRatioMode(0);  // the picture fills the rectangle the player gives
   renderer_ = std::make_shared<qm::VideoRenderer>(window, systemTime_);
+  // The decoders connected to the renderer ask it whether they may decode on the GPU.
+  qm::HardwareDecoding hardware;
+  hardware.allowed = hardwareDecoding_;
+  renderer_->SetHardwareDecoding(hardware);
   filter_ = renderer_;
   qualProp_ = renderer_;
   return qm::Succeeded(graph->AddFilter(filter_, kFilterName));

@@ -248,6 +248,11 @@ bool GraphManager::renderCommon(const PlayerWindow& window, const std::wstring& 
     if (!connected) graph->RemoveFilter(*filter);
   }
   readVideoFormat();
+  for (const auto& filter : graph->Filters()) {
+    const auto* decoder = dynamic_cast<const DecoderFilter*>(filter.get());
+    if (decoder && decoder->Info().major == MajorType::Video)
+      Print(L"GraphManager::renderStream (Video Decoding: %s)", Wide(decoder->Decoding()));
+  }
   Print(extended ? L"GraphManager::renderEx (Exit)" : L"GraphManager::render (Exit)");
   logFilters(graph.get());
   return true;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -81,7 +82,8 @@ void COperationShortcutDlg::OnInitDialog() {
   auto* boxes = new QHBoxLayout;
   auto* keyGroup = new QGroupBox(QStringLiteral("キー"), page);
   auto* keyLayout = new QHBoxLayout(keyGroup);
-  keyBox_ = new QLineEdit(keyGroup);
+  keyBox_ = new CShortcutEdit(keyGroup);
+  keyBox_->SetMouseTarget(page);
   keyBox_->setAlignment(Qt::AlignCenter);
   keyBox_->setReadOnly(true);
   keyLayout->addWidget(keyBox_, 1);
@@ -96,9 +98,9 @@ void COperationShortcutDlg::OnInitDialog() {
   boxes->addWidget(keyGroup, 3);
   auto* gestureGroup = new QGroupBox(QStringLiteral("マウスジェスチャー"), page);
   auto* gestureLayout = new QHBoxLayout(gestureGroup);
-  gestureBox_ = new QLineEdit(gestureGroup);
+  gestureBox_ = new CShortcutEdit(gestureGroup);
+  gestureBox_->SetMouseTarget(page);
   gestureBox_->setReadOnly(true);
-  gestureBox_->setContextMenuPolicy(Qt::NoContextMenu);
   gestureLayout->addWidget(gestureBox_, 1);
   gestureClear_ = new QPushButton(QStringLiteral("クリア"), gestureGroup);
   gestureLayout->addWidget(gestureClear_);
@@ -129,7 +131,9 @@ void COperationShortcutDlg::OnInitDialog() {
 
   SetBoxColor(keyBox_, kWhite);
   SetBoxColor(gestureBox_, kWhite);
+  // A box that goes with the page while it has the focus still hears its focus leave.
   qvl::ui::EventHook::Install(keyBox_, [this](QObject*, QEvent* event) {
+    if (!keyBox_) return false;
     switch (event->type()) {
       case QEvent::FocusIn:
         SetBoxColor(keyBox_, kLightYellow);
@@ -155,6 +159,7 @@ void COperationShortcutDlg::OnInitDialog() {
     }
   });
   qvl::ui::EventHook::Install(gestureBox_, [this](QObject*, QEvent* event) {
+    if (!gestureBox_) return false;
     switch (event->type()) {
       case QEvent::FocusIn:
         SetBoxColor(gestureBox_, kLightYellow);
@@ -166,15 +171,23 @@ void COperationShortcutDlg::OnInitDialog() {
         if (row >= 0) gestureBox_->setText(qvl::ui::ToQString(GestureText(shortcuts.shortcuts[static_cast<std::size_t>(row)].gesture)));
         return false;
       }
+      default:
+        return false;
+    }
+  });
+  // The boxes hand their right button and moves to the page, in its coordinates: a gesture is
+  // drawn over the gesture box once it has the focus.
+  qvl::ui::EventHook::Install(page, [this](QObject*, QEvent* event) {
+    switch (event->type()) {
       case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton) return false;
-        OnGestureDown(gestureBox_->mapTo(Window(), mouse->position().toPoint()));
-        return true;
+        OnGestureDown(mouse->position().toPoint());
+        return capturing_;
       }
       case QEvent::MouseMove:
         if (!capturing_) return false;
-        OnGestureMove(gestureBox_->mapTo(Window(), static_cast<QMouseEvent*>(event)->position().toPoint()));
+        OnGestureMove(static_cast<QMouseEvent*>(event)->position().toPoint());
         return true;
       case QEvent::MouseButtonRelease:
         if (!capturing_ || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;

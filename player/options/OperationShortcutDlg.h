@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/ShortcutEdit.h"
 #include "common/options/OptionPage.h"
 #include "player/settings/Gesture.h"
 #include "player/settings/ShortcutManager.h"
 
 class QCheckBox;
-class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTreeWidget;
@@ -56,8 +56,8 @@ public:
   static std::wstring GestureText(const std::vector<int>& gesture);
 
   QTreeWidget* List() const { return list_; }
-  QLineEdit* KeyBox() const { return keyBox_; }
-  QLineEdit* GestureBox() const { return gestureBox_; }
+  CShortcutEdit* KeyBox() const { return keyBox_; }
+  CShortcutEdit* GestureBox() const { return gestureBox_; }
   QCheckBox* ModifierCheck(int bit) const;  // 0 Shift, 1 Ctrl, 2 Alt
   QSpinBox* DistanceSpin() const { return distance_; }
   bool Capturing() const { return capturing_; }
@@ -74,10 +74,10 @@ private:
   utl::Gesture gesture_;
   bool capturing_ = false;
   QTreeWidget* list_ = nullptr;
-  QLineEdit* keyBox_ = nullptr;
+  CShortcutEdit* keyBox_ = nullptr;
   QCheckBox* modifiers_[3] = {};
   QPushButton* keyClear_ = nullptr;
-  QLineEdit* gestureBox_ = nullptr;
+  CShortcutEdit* gestureBox_ = nullptr;
   QPushButton* gestureClear_ = nullptr;
   QSpinBox* distance_ = nullptr;
 };

@@ -157,8 +157,12 @@ struct COptionDlg::PageSet {
   CDisplayResDlg res;
 };
 
-COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path programFolder, QWidget* parent)
+COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path programFolder, QWidget* parent,
+                       const Services& services)
     : QDialog(parent), config_(config), programFolder_(std::move(programFolder)), owned_(std::make_unique<PageSet>(config_, skinNames_)) {
+  owned_->video.engine = services.video;
+  owned_->video.save = services.saveVideo;
+  owned_->end.services = services.end;
   setWindowTitle(QStringLiteral("オプション"));
   const qvl::ui::DialogUnits units(font());
   auto* layout = new QHBoxLayout(this);

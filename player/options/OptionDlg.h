@@ -3,17 +3,18 @@
 #include <QDialog>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "player/options/DetailEndDlg.h"
 #include "player/options/OperationShortcutDlg.h"
+#include "player/options/VideoAdjustDlg.h"
 #include "player/settings/PlayerConfig.h"
 
 class CDetailDecoderDlg;
-class CDetailEndDlg;
 class COptionPage;
-class CVideoAdjustDlg;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -62,7 +63,16 @@ public:
     kStateInformation,
   };
 
-  COptionDlg(const sl::PlayerConfig& config, std::filesystem::path programFolder, QWidget* parent = nullptr);
+  // What the pages that act at once reach: the running picture for the video page, the settings
+  // file for its "保存" and the end page's buttons. Given before any page is made.
+  struct Services {
+    CVideoAdjustDlg::Engine video;
+    std::function<void(const sl::VideoConfig&)> saveVideo;
+    CDetailEndDlg::Services end;
+  };
+
+  COptionDlg(const sl::PlayerConfig& config, std::filesystem::path programFolder, QWidget* parent = nullptr,
+             const Services& services = {});
   ~COptionDlg() override;
 
   // The working copy the pages edit.
@@ -76,7 +86,6 @@ public:
 
   const std::vector<OptionPageEntry>& Pages() const { return pages_; }
   int SelectedPage() const { return config_.optionState.option; }
-  // The pages the caller wires to the engine and the settings file before the run.
   CVideoAdjustDlg& VideoAdjustPage();
   CDetailDecoderDlg& DecoderPage();
   CDetailEndDlg& EndPage();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 
+
 #include "board/engine/CallbackIds.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/PlainText.h"
@@ -40,7 +41,7 @@ CBBSDlg::CBBSDlg(gl::GlobalValues& global, network::PeerCastManager& peercast, H
   font_ = utl::FontFromLogFont(look_.font);
   bold_ = BoldOf(font_);
   postFont_ = utl::FontFromLogFont(look_.editFont);
-  postBox_ = new QPlainTextEdit(this);
+  postBox_ = new CIMEEdit(this);
   postBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
   postBox_->setFont(postFont_);
   postBox_->installEventFilter(this);

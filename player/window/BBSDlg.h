@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "common/controls/IMEEdit.h"
 #include "player/engine/PeerCastManager.h"
 #include "player/settings/BBSConfig.h"
 #include "player/settings/GlobalValues.h"
@@ -16,7 +17,6 @@
 #include "player/window/ResDlg.h"
 #include "platform/ui/WindowTarget.h"
 
-class QPlainTextEdit;
 class QPushButton;
 
 // The board bar: a strip under the video that follows the channel's contact thread (last post
@@ -73,7 +73,7 @@ public:
   bool Posting() const { return posting_; }
   const sl::BBSConfig& Look() const { return look_; }
   CResDlg& Overlay() { return *overlay_; }
-  QPlainTextEdit& PostBox() { return *postBox_; }
+  CIMEEdit& PostBox() { return *postBox_; }
   QPushButton& SendButton() { return *send_; }
   const BBSBarPainter::Placed& Placed() const { return placed_; }
   bool PopupTimerActive() const { return popupTimer_.isActive(); }
@@ -138,7 +138,7 @@ private:
   bool barShown_ = false;
   int counterWidth_ = 0;
   bool posting_ = false;
-  QPlainTextEdit* postBox_ = nullptr;
+  CIMEEdit* postBox_ = nullptr;
   QPushButton* send_ = nullptr;
   QTimer popupTimer_;
   QTimer statusTimer_;

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -33,6 +35,7 @@
 #include "player/window/BoxDlg.h"
 #include "player/window/ChannelDlg.h"
 #include "player/window/FrameDlg.h"
+#include "player/window/FrameSizer.h"
 #include "player/window/StatusDlg.h"
 #include "player/window/SubpaneDlg.h"
 #include "player/window/WindowFrame.h"
@@ -41,6 +44,13 @@ namespace {
 
 constexpr int kKeepAwakeMs = 30000;
 constexpr int kCursorHideMs = 1000;
+
+bool IsEditingKey(const QKeyEvent& key) {
+  for (auto standard : {QKeySequence::Paste, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::SelectAll,
+                        QKeySequence::Undo})
+    if (key.matches(standard)) return true;
+  return false;
+}
 
 std::wstring AfterLastSeparator(const std::wstring& path) {
   const auto slash = path.find_last_of(L"/\\");
@@ -250,6 +260,12 @@ void CMainDlg::ApplyWindowFlags() {
   const bool topmost = global_.fullScreen ? Config().window.fullscreen.topmost : shown.topmost;
   if (topmost) flags |= Qt::WindowStaysOnTopHint;
   if (flags == windowFlags()) return;
+  if (windowHandle()) {
+    // Changed in place (frame hints, topmost state): a window made again loses the video's surface.
+    overrideWindowFlags(flags);
+    windowHandle()->setFlags(flags);
+    return;
+  }
   const QRect g = geometry();
   const bool visible = isVisible();
   setWindowFlags(flags);
@@ -280,6 +296,8 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
     const bool typing = w->inherits("QLineEdit") || w->inherits("QTextEdit") || w->inherits("QPlainTextEdit");
     const unsigned mod = qvl::ui::ModifierMaskOf(QGuiApplication::queryKeyboardModifiers());
     if (typing && (mod & ~1u) == 0 && key->key() != Qt::Key_Tab) return false;
+    // Nor are the editing keys: a paste into the post box is a paste, never an address to open.
+    if (typing && IsEditingKey(*key)) return false;
     if (OnShortcutKey(qvl::ui::VirtualKeyOf(*key), mod)) return true;
     // Enter and Escape never end the window.
     return key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -496,6 +514,26 @@ void CMainDlg::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (box_) box_->hide();
   LayoutPanes();
+  const qvl::RECT before = lastRect_;
+  lastRect_ = WindowRect();
+  // The manager sizes a framed window by its frame; the aspect follows once it lets go.
+  const auto& c = Config();
+  if (inSizeMove_ || !c.window.show.frame || !c.window.ratio.fixed || !NormalState() || !isVisible()) return;
+  if (!frameSizer_) {
+    frameSizer_ = new CFrameSizer(
+        this, [this] { return WindowRect(); }, [this](const qvl::RECT& r) { SetWindowRect(r); },
+        [this](qvl::RECT& r, int side) {
+          // Checked again when the sizing ends: a toggle meanwhile leaves the size as it is.
+          const auto& now = Config();
+          if (!now.window.show.frame || !now.window.ratio.fixed || !NormalState()) return true;
+          // The video's own aspect needs its size from the engine, which may be busy just now.
+          int w = 0, h = 0;
+          if (now.window.aspect == 0 && !(engine_.getVideoSize && engine_.getVideoSize(w, h))) return false;
+          AdjustSizingRect(r, true, false, side);
+          return true;
+        });
+  }
+  frameSizer_->OnResized(before);
 }
 
 void CMainDlg::changeEvent(QEvent* e) {
@@ -531,6 +569,12 @@ void CMainDlg::StartCursorHideTimer() {
   unsetCursor();
   if (cursorTimer_) killTimer(cursorTimer_);
   cursorTimer_ = startTimer(kCursorHideMs);
+}
+
+void CMainDlg::StopCursorHideTimer() {
+  if (cursorTimer_) killTimer(cursorTimer_);
+  cursorTimer_ = 0;
+  unsetCursor();
 }
 
 void CMainDlg::StartKeepAwake() {

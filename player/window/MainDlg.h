@@ -36,6 +36,7 @@ class CBoxDlg;
 class CBrowserDlg;
 class CChannelDlg;
 class CFrameDlg;
+class CFrameSizer;
 class CSearchDlg;
 class CThreadDlg;
 class CLayoutCtrl;
@@ -131,6 +132,13 @@ public:
   // The open dialog: the address to open, false on cancel. Tests answer here.
   std::function<bool(std::wstring& address)> runOpenDialog;
   std::function<void()> runOptions;
+  // The settings file as the option pages write it at once ("保存", the end page's buttons, OK):
+  // its in-memory image and the writer of the whole file.
+  struct SettingsFile {
+    sl::PlayerConfig* image = nullptr;
+    std::function<bool(const sl::PlayerConfig& image)> save;
+  };
+  SettingsFile settingsFile;
   std::function<void()> runAbout;
   // The status texts of the engine and the channel, as the status bar shows them.
   std::function<StatusValues()> statusValues;
@@ -182,9 +190,11 @@ public:
   CStatusDlg* StatusBar() const { return status_; }
   CSubpaneDlg* Subpane() const { return subpane_; }
   CMoveSnapper* FrameSnapper() const { return frameSnapper_; }
+  CFrameSizer* FrameSizer() const { return frameSizer_; }
   const utl::Gesture& GestureState() const { return gesture_; }
   std::wstring GestureText() const { return gestureText_; }
   bool Closed() const { return closed_; }
+  bool CursorHideTimerActive() const { return cursorTimer_ != 0; }
   std::wstring LastSnapshotPath() const { return lastSnapshot_; }
   int pendingRestore = -1;  // 1 after minimise-and-mute, 3 after minimise-and-pause
   bool wasPlaying = false;
@@ -242,6 +252,10 @@ private:
   void StartKeepAwake();
   void StopKeepAwake();
   void StartCursorHideTimer();
+  // Timer 0 killed and the cursor shown.
+  void StopCursorHideTimer();
+  // The options command: the dialog runs on copies of the live settings (see runOptions).
+  void OnOptions();
   // Window and view.
   void Zoom100();
   void ToggleFullScreen();
@@ -280,6 +294,8 @@ private:
   utl::WindowSnap snap_;
   CDesktopSnap desktop_;  // the other windows' frames, read as a move begins
   CMoveSnapper* frameSnapper_ = nullptr;  // moves by the window manager's frame
+  CFrameSizer* frameSizer_ = nullptr;     // sizing by the window manager's frame
+  qvl::RECT lastRect_;                    // the window rectangle the last resize or move left
   utl::Gesture gesture_;
   bool capturing_ = false;
   bool wheelDuringGesture_ = false;

@@ -296,9 +296,7 @@ QMenu* CMainDlg::BuildBoardMenu() {
 }
 
 void CMainDlg::BoardMenu() {
-  if (cursorTimer_) killTimer(cursorTimer_);
-  cursorTimer_ = 0;
-  unsetCursor();
+  StopCursorHideTimer();
   std::unique_ptr<QMenu> menu(BuildBoardMenu());
   int chosen = 0;
   if (trackMenu) {

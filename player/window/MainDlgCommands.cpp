@@ -6,14 +6,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <ctime>
 #include <filesystem>
 
 #include "platform/file/PathText.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ScreenRect.h"
+#include "player/engine/SnapshotFileName.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
 #include "player/settings/GlobalValues.h"
@@ -26,25 +25,6 @@
 #include "player/window/SeekDlg.h"
 #include "player/window/StatusDlg.h"
 #include "player/window/SubpaneDlg.h"
-
-namespace {
-
-using qvl::ui::ToRect;
-
-// "yyyymmdd_hhmmss_mmm" and the extension of the format (1 JPEG, 2 PNG, other BMP).
-std::wstring SnapshotFileName(int format) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&t, &local);
-  wchar_t text[64];
-  std::swprintf(text, 64, L"%04d%02d%02d_%02d%02d%02d_%03d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                local.tm_hour, local.tm_min, local.tm_sec, ms);
-  return std::wstring(text) + (format == 1 ? L".jpg" : format == 2 ? L".png" : L".bmp");
-}
-
-}  // namespace
 
 void CMainDlg::RegisterCommands() {
   auto& on = commands;
@@ -185,9 +165,7 @@ void CMainDlg::RegisterCommands() {
   });
   on.On(33067, [this, &c] {
     c.window.fullscreen.mouse = !c.window.fullscreen.mouse;
-    if (cursorTimer_) killTimer(cursorTimer_);
-    cursorTimer_ = 0;
-    unsetCursor();
+    StopCursorHideTimer();
   });
   on.On(33068, [this, &c] {
     c.window.fullscreen.topmost = !c.window.fullscreen.topmost;
@@ -273,9 +251,7 @@ void CMainDlg::RegisterCommands() {
   on.On(32935, [this] {
     if (runAbout) runAbout();
   });
-  on.On(33023, [this] {
-    if (runOptions) runOptions();
-  });
+  on.On(33023, [this] { OnOptions(); });
 }
 
 std::wstring CMainDlg::BoardBrowserPath(const std::wstring& configured) const {
@@ -350,7 +326,7 @@ void CMainDlg::Snapshot() {
     h = v.Height();
   }
   // The engine takes the file as text: a folder whose name is not UTF-8 would be another one.
-  const auto file = qvl::file::FromPathExact(folder / qvl::file::ToPath(SnapshotFileName(s.format)));
+  const auto file = qvl::file::FromPathExact(folder / qvl::file::ToPath(dsp::MakeSnapshotFileName(s.format)));
   if (!file) return;
   lastSnapshot_ = *file;
   if (engine_.snapshot) engine_.snapshot(lastSnapshot_, s.format, s.jpegQuality, w, h, s.fit);
@@ -452,7 +428,9 @@ void CMainDlg::ToggleFullScreen() {
     ApplyWindowFlags();
     SetWindowRect(global_.restorePlacement.rcNormalPosition);
     LayoutPanes();
-    unsetCursor();
+    update();
+    // A hide the full screen had started would blank the cursor over the normal window.
+    StopCursorHideTimer();
     return;
   }
   QScreen* screen = QGuiApplication::screenAt(QCursor::pos());

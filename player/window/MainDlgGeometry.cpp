@@ -234,6 +234,9 @@ void CMainDlg::TrackMoveSize(const QPoint& global) {
 // settles. Our own borderless moves snap as they go.
 void CMainDlg::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // A move of the same size; one that comes with a new size is the resize's to note.
+  const qvl::RECT now = WindowRect();
+  if (now.Width() == lastRect_.Width() && now.Height() == lastRect_.Height()) lastRect_ = now;
   if (inSizeMove_ || !Config().window.show.frame || !NormalState()) return;
   if (!frameSnapper_) {
     frameSnapper_ = new CMoveSnapper(*this, [this] {
@@ -250,6 +253,18 @@ void CMainDlg::EndMoveSize() {
   sizeSide_ = 0;
 }
 
+void CMainDlg::OnOptions() {
+  StopCursorHideTimer();
+  if (runOptions) runOptions();
+  StartCursorHideTimer();
+  const auto& c = Config();
+  if (c.window.show.edit && c.detail.board.focus && bbs_) {
+    bbs_->FocusPostEdit();
+  } else {
+    setFocus();
+  }
+}
+
 void CMainDlg::ApplyOptions() {
   auto& c = Config();
   // New looks may change the bars' heights; the window keeps its video area.
@@ -257,6 +272,7 @@ void CMainDlg::ApplyOptions() {
   RefreshWindowLists();
   ApplyPriority();
   ApplyWindowFlags();
+  if (channelTextsChanged) channelTextsChanged();
   if (status_) status_->SetConfig(c.display.status);
   if (subpane_) subpane_->SeekBar().SetConfig(c.display.seek, c.display.hint);
   if (layout_) {
@@ -268,9 +284,4 @@ void CMainDlg::ApplyOptions() {
   ApplyBoardOptions();
   ShowBars(true, true, true);
   GrowWindow(0, 0, 0, BarsHeight() - before);
-  if (c.window.show.edit && c.detail.board.focus && bbs_) {
-    bbs_->FocusPostEdit();
-  } else {
-    setFocus();
-  }
 }

@@ -101,9 +101,7 @@ void CMainDlg::OnRButtonDown(const QPoint& point) {
   gesture_.Begin(Config().operation.shortcuts.movement, {point.x(), point.y()});
   capturing_ = true;
   wheelDuringGesture_ = false;
-  if (cursorTimer_) killTimer(cursorTimer_);
-  cursorTimer_ = 0;
-  unsetCursor();
+  StopCursorHideTimer();
 }
 
 void CMainDlg::OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) {
@@ -143,9 +141,7 @@ void CMainDlg::OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) {
     if (area.contains(point)) {
       box_->move(mapToGlobal(area.topLeft()));
       box_->ShowPopup(true);
-      if (cursorTimer_) killTimer(cursorTimer_);
-      cursorTimer_ = 0;
-      unsetCursor();
+      StopCursorHideTimer();
       return;
     }
   }
@@ -158,7 +154,7 @@ void CMainDlg::OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) {
         subpane_->show();
         if (c.detail.board.focus && bbs_) bbs_->FocusPostEdit();
         LayoutPanes();
-        unsetCursor();
+        StopCursorHideTimer();
         return;
       }
       if (!subpane_->isHidden() && !inStrip) {
@@ -167,7 +163,7 @@ void CMainDlg::OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) {
         LayoutPanes();
       }
     } else if (inStrip) {
-      unsetCursor();
+      StopCursorHideTimer();
       return;
     }
     StartCursorHideTimer();
@@ -201,9 +197,7 @@ void CMainDlg::OnRButtonUp(const QPoint& point) {
       return;
     }
   }
-  if (cursorTimer_) killTimer(cursorTimer_);
-  cursorTimer_ = 0;
-  unsetCursor();
+  StopCursorHideTimer();
   std::unique_ptr<QMenu> menu(BuildContextMenu());
   int chosen = 0;
   if (trackMenu) {
@@ -240,6 +234,7 @@ void CMainDlg::DoWheelAction(bool up, int action, bool invert) {
   const int level = (mods & Qt::ShiftModifier) ? 1 : (mods & Qt::ControlModifier) ? 2 : 0;
   auto pick = [level](int normal, int low, int high) { return level == 1 ? low : level == 2 ? high : normal; };
   switch (action) {
+    case -1: break;  // "なし"
     case 1: SendCommand(flag ? pick(32791, 32794, 32795) : pick(32793, 32796, 32797)); break;
     case 2: {
       const int step = pick(c.operation.scroll.normal, c.operation.scroll.low, c.operation.scroll.high);

@@ -5,26 +5,87 @@
 #include "player/settings/GlobalValues.h"
 #include "player/window/MainDlg.h"
 
-void WireOptions(gl::GlobalValues& global, sl::PlayerConfig& fileImage, PlayerServices& services, CMainDlg& dialog) {
+namespace {
+
+void TakeProcAmp(dsp::VideoControl& target, const dsp::VideoControl& source) {
+  target.procamp = source.procamp;
+  target.brightness = source.brightness;
+  target.contrast = source.contrast;
+  target.hue = source.hue;
+  target.saturation = source.saturation;
+}
+
+// The video page talks to the running picture (every call only tries the engine's lock); "保存"
+// makes the adjustment the live one and the file's, written at once. The end page's buttons
+// write the file too.
+COptionDlg::Services PageServices(dsp::DSPlayer& p, gl::GlobalValues& global, CMainDlg& dialog) {
+  COptionDlg::Services s;
+  s.video.procAmpRanges = [&p]() -> std::optional<CVideoAdjustDlg::Ranges> {
+    CVideoAdjustDlg::Ranges ranges;
+    if (!p.getProcAmpRanges(ranges)) return std::nullopt;
+    return ranges;
+  };
+  s.video.setProcAmp = [&p](const dsp::VideoControl& values) { p.setProcAmp(values); };
+  s.video.setNominalRange = [&p](int index) { p.setNominalRange(index); };
+  s.video.setResizer = [&p](int type) { p.setResizer(type); };
+  s.saveVideo = [&global, &dialog](const sl::VideoConfig& video) {
+    global.config.video = video;
+    const CMainDlg::SettingsFile& file = dialog.settingsFile;
+    if (!file.image) return;
+    file.image->video = video;
+    if (file.save) file.save(*file.image);
+  };
+  s.end.image = dialog.settingsFile.image;
+  s.end.live = &global.config;
+  s.end.normalWindowRect = [&dialog] {
+    qvl::RECT r;
+    dialog.GetNormalWindowRect(r);
+    return r;
+  };
+  s.end.save = dialog.settingsFile.save;
+  return s;
+}
+
+}  // namespace
+
+void WireOptions(gl::GlobalValues& global, PlayerServices& services, CMainDlg& dialog) {
   dsp::DSPlayer& p = *services.player;
-  dialog.runOptions = [&global, &dialog, &p, image = &fileImage] {
-    COptionDlg options(global.config, global.programFolder.folder, &dialog);
+  dialog.runOptions = [&global, &dialog, &p] {
+    auto& live = global.config;
+    // Without an adjustment of its own the page starts from what the picture shows now.
+    if (!live.video.procamp) {
+      dsp::VideoControl now;
+      if (p.getProcAmp(now)) TakeProcAmp(live.video, now);
+    }
+    COptionDlg options(live, global.programFolder.folder, &dialog, PageServices(p, global, dialog));
     COperationShortcutDlg::Names names;
     names.command = [](std::uint32_t id) { return utl::ShortcutManager::CommandName(id); };
     names.key = [](std::uint32_t key) { return utl::ShortcutManager::KeyName(key); };
     names.modifier = [](std::uint32_t mod) { return utl::ShortcutManager::ModifierName(mod); };
     options.SetShortcutNames(names);
-    const bool ok = options.exec() == QDialog::Accepted;
-    if (ok) {
-      global.config = options.Config();
-      auto& c = global.config;
-      p.setConnectSettings(c.detail.network);
-      p.setTypeSettings(c.detail.type);
-      p.setDecoders(dsp::BuildConfig::PreferredDecoders(c.detail));
+    if (options.exec() == QDialog::Accepted) {
+      // Only these sections come back: what the window changed meanwhile (the recent entry,
+      // the placement a save button stored) stays.
+      const sl::PlayerConfig& edited = options.Config();
+      live.video = edited.video;
+      live.detail = edited.detail;
+      p.setConnectSettings(live.detail.network);
+      p.setTypeSettings(live.detail.type);
+      p.setDecoders(dsp::BuildConfig::PreferredDecoders(live.detail));
+      live.operation = edited.operation;
+      live.display = edited.display;
       dialog.ApplyOptions();
-      image->TakeSections(c);
-      image->Save(global.programFolder.folder);
+      const CMainDlg::SettingsFile& file = dialog.settingsFile;
+      if (file.image) {
+        file.image->TakeSections(live);
+        if (file.save) file.save(*file.image);
+      }
+    } else {
+      // The page's previews go; the picture shows the live adjustment again.
+      p.setProcAmp(live.video);
+      p.setNominalRange(live.video.nominalRange);
+      p.setResizer(live.video.resizer);
     }
-    options.TakeRemembered(global.config);
+    options.TakeRemembered(live);
   };
 }

@@ -5,6 +5,7 @@
 #include "player/engine/DSPlayer.h"
 #include "player/engine/PeerCastManager.h"
 #include "player/settings/GlobalValues.h"
+#include "player/settings/PlayerConfig.h"
 #include "player/window/FrameDlg.h"
 #include "player/window/MainDlg.h"
 #include "player/window/OpenFileDlg.h"
@@ -67,6 +68,8 @@ void WirePlayerWindow(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Pla
   network::PeerCastManager& pc = *services.peercast;
   dsp::DSPlayer& p = *services.player;
   dialog.peercastManager = &pc;
+  dialog.settingsFile.image = &fileImage;
+  dialog.settingsFile.save = [&global](const sl::PlayerConfig& image) { return image.Save(global.programFolder.folder); };
   dialog.runOpenDialog = [&global, &dialog](std::wstring& address) {
     auto& size = global.config.dialog.file;
     COpenFileDlg open(&dialog);

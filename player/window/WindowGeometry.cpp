@@ -58,4 +58,14 @@ int SideOfZone(int zone) {
   return zone >= 0 && zone < 8 ? kSides[zone] : 0;
 }
 
+int SideOfResize(const qvl::RECT& before, const qvl::RECT& after) {
+  if (after.Width() == before.Width() && after.Height() == before.Height()) return 0;
+  const bool left = after.left != before.left, right = after.right != before.right;
+  const bool top = after.top != before.top, bottom = after.bottom != before.bottom;
+  if ((left && right) || (top && bottom)) return 0;
+  if (top) return left ? kTopLeft : right ? kTopRight : kTop;
+  if (bottom) return left ? kBottomLeft : right ? kBottomRight : kBottom;
+  return left ? kLeft : right ? kRight : 0;
+}
+
 }  // namespace window_geometry

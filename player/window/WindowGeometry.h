@@ -28,4 +28,8 @@ qvl::SIZE StepArea(const qvl::SIZE& base, const qvl::SIZE& current, int percent)
 // The sizing edge of a border zone of utl::HitTestFrame (0 top ... 7 bottom-right); 0 for none.
 int SideOfZone(int zone);
 
+// The sizing edge a resize from `before` to `after` was made from, by the edges that moved;
+// 0 when the size stayed (a move) or both opposite edges moved.
+int SideOfResize(const qvl::RECT& before, const qvl::RECT& after);
+
 }  // namespace window_geometry

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   dialog.SetEngine(std::move(engine));
   WireKeepAwake(awake, dialog);
   WirePlayerWindow(global, fileImage, services, dialog);
-  WireOptions(global, fileImage, services, dialog);
+  WireOptions(global, services, dialog);
   dialog.onClosed = [&application] { QTimer::singleShot(0, &application, &QApplication::quit); };
   // Logout, SIGTERM and SIGHUP close the window as its close button does, so the settings are saved.
   qvl::ui::SessionEnd sessionEnd([&dialog] { dialog.close(); });

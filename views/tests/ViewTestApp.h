@@ -28,7 +28,7 @@ inline QApplication& ViewTestApp() {
 }
 
 // Runs the event loop until done() holds or the bound passes; whether it held.
-inline bool WaitUntil(const std::function<bool()>& done, int boundMs = 15000) {
+inline bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {

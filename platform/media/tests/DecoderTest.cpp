@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 extern "C" {
 #include <libavutil/pixfmt.h>
 }
@@ -7,12 +10,15 @@ extern "C" {
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/DecoderCatalogue.h"
 #include "platform/media/DecoderFilter.h"
+#include "platform/media/EventCodes.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/SystemClock.h"
 #include "platform/media/VideoFrame.h"
+#include "platform/media/VideoRenderer.h"
 #include "platform/media/tests/TestSink.h"
 #include "platform/media/tests/TestSource.h"
+#include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 
 namespace qvl::media {
@@ -204,6 +210,55 @@ TEST(DecoderFilterTest, RefusesTypesItDoesNotDecodeAndBrokenSetup) {
   std::vector<Packet> junk = TestSource::Ticks(10, 40 * kUnitsPerMs);
   auto frames = Play(Fixture().video, junk, 400 * kUnitsPerMs, MediaType::RawVideo(0, 0, -1));
   EXPECT_TRUE(frames.empty());
+}
+
+// The renderer's hardware allowance reaches the decoder connected to it; a machine without a
+// usable render node decodes in software, and the decoder says why.
+TEST(DecoderFilterTest, HardwareDecodingFallsBackToSoftwareAndSaysWhy) {
+  const FlvStreams& flv = Fixture();
+  ASSERT_FALSE(flv.videoPackets.empty());
+  qvl::testing::TempDir none, broken;
+  std::ofstream(broken.path() / "renderD128") << "not a device";
+  const struct {
+    bool allowed;
+    std::filesystem::path devices;
+    std::string decoding;
+  } cases[] = {
+      {false, none.path(), "software (hardware decoding is off)"},
+      {true, none.path(), "software (no VA-API device in " + none.path().string() + ")"},
+      {true, broken.path(), "software (the VA-API device " + (broken.path() / "renderD128").string() + " could not be opened)"},
+  };
+  for (const auto& c : cases) {
+    auto time = std::make_shared<ManualTimeSource>(kUnitsPerSecond);
+    FilterGraph graph(DecoderCatalogue::System());
+    graph.SetSyncSource(std::make_shared<SystemClock>(time));
+    auto source = std::make_shared<TestSource>(flv.video, flv.videoPackets, flv.duration);
+    auto renderer = std::make_shared<VideoRenderer>(nullptr, time);
+    HardwareDecoding hardware;
+    hardware.allowed = c.allowed;
+    hardware.devices = c.devices;
+    renderer->SetHardwareDecoding(hardware);
+    graph.AddFilter(source, "Source");
+    graph.AddFilter(renderer, "Renderer");
+    ASSERT_EQ(graph.RenderStream(*source, MajorType::Video, *renderer), kOk) << c.decoding;
+    auto* decoder = dynamic_cast<DecoderFilter*>(&renderer->Input().ConnectedTo()->Owner());
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->Decoding(), c.decoding);
+    // Still plays: every frame shown, each one's time to get ready reported.
+    ASSERT_EQ(graph.Run(), kOk);
+    time->AdvanceMs(60000);
+    bool complete = false;
+    int latencies = 0;
+    for (GraphEvent e; !complete && graph.Events().GetEvent(e, 20000ms) == kOk;) {
+      complete = e.code == event::kComplete;
+      if (e.code == event::kProcessingLatency && e.param1 >= 0) ++latencies;
+    }
+    EXPECT_TRUE(complete) << c.decoding;
+    graph.Stop();
+    EXPECT_EQ(renderer->Statistics().framesDrawn + renderer->Statistics().framesDropped,
+              static_cast<int>(flv.videoPackets.size())) << c.decoding;
+    EXPECT_GT(latencies, 0);
+  }
 }
 
 TEST(DecoderFilterTest, DecodingChainsSurviveStateChangesAndSeeksWhileSamplesFlow) {

@@ -16,34 +16,10 @@ namespace channel_playback_test {
 
 using qvl::testing::StandInNode;
 using test::Recorder;
+using test::StatusTrail;
 using test::WaitFor;
 
 constexpr const char* kChannelId = "0123456789ABCDEF0123456789ABCDEF";
-
-// Every status text the player shows, in order.
-class StatusTrail {
- public:
-  explicit StatusTrail(DSPlayer& player) : player_(player) {
-    player_.status.SetObserver([this](const std::optional<std::wstring>& text) {
-      std::lock_guard guard(lock_);
-      seen_.push_back(text.value_or(L""));
-    });
-  }
-  ~StatusTrail() { player_.status.SetObserver(nullptr); }
-  std::vector<std::wstring> Seen() const {
-    std::lock_guard guard(lock_);
-    return seen_;
-  }
-  bool Saw(const std::wstring& text) const {
-    auto all = Seen();
-    return std::find(all.begin(), all.end(), text) != all.end();
-  }
-
- private:
-  DSPlayer& player_;
-  mutable std::mutex lock_;
-  std::vector<std::wstring> seen_;
-};
 
 std::vector<std::uint8_t> LiveStream(int seconds) {
   qvl::testing::FlvSpec spec;

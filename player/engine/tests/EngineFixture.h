@@ -1,16 +1,20 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/VideoSink.h"
 #include "player/engine/BuilderParts.h"
+#include "player/engine/DSPlayer.h"
 #include "player/engine/DSR.h"
 #include "player/engine/NullVideoRenderer.h"
 #include "player/engine/PlayerWindow.h"
@@ -38,6 +42,42 @@ inline std::string DumpLog(utl::SyncLog& log) {
   for (const auto& e : entries) text += qvl::text::ToUtf8(e.text) + (e.detail.empty() ? "" : " | " + qvl::text::ToUtf8(e.detail)) + "\n";
   return text;
 }
+
+// Every status text the player shows, in order.
+class StatusTrail {
+ public:
+  explicit StatusTrail(DSPlayer& player) : player_(player) {
+    player_.status.SetObserver([this](const std::optional<std::wstring>& text) {
+      std::lock_guard guard(lock_);
+      seen_.push_back(text.value_or(L""));
+    });
+  }
+  ~StatusTrail() { player_.status.SetObserver(nullptr); }
+  std::vector<std::wstring> Seen() const {
+    std::lock_guard guard(lock_);
+    return seen_;
+  }
+  bool Saw(const std::wstring& text) const {
+    auto all = Seen();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+  // Whether the texts came in this order (others may come between them).
+  bool SawInOrder(const std::vector<std::wstring>& texts) const {
+    const auto all = Seen();
+    auto at = all.begin();
+    for (const auto& text : texts) {
+      at = std::find(at, all.end(), text);
+      if (at == all.end()) return false;
+      ++at;
+    }
+    return true;
+  }
+
+ private:
+  DSPlayer& player_;
+  mutable std::mutex lock_;
+  std::vector<std::wstring> seen_;
+};
 
 // What the engine posted to the window, and the times the renderers saw.
 class Recorder {

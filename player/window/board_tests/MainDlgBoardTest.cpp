@@ -23,7 +23,7 @@
 #include "views/BrowserDlg.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
-#include "views/ViewSchemeHandler.h"
+#include "views/tests/ViewTestApp.h"
 #include "common/controls/LayoutCtrl.h"
 #include "utl/Mlang.h"
 #include "player/engine/PeerCastManager.h"
@@ -40,6 +40,7 @@
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
+#include "player/window/board_tests/PlayerWindowRig.h"
 
 namespace main_dlg_board_test {
 
@@ -50,30 +51,6 @@ using qvl::testing::StandInNode;
 const std::string kChannelId = "C4563F11FB63DAC1474E3D95570D570A";
 const std::string kKey = "1700002000";
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "player_board_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ViewSchemeHandler::RegisterScheme();  // before the application, as the web engine needs
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-// Runs the event loop until done() holds or the bound passes; whether it held.
-bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > boundMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
-
 std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
 
 std::string Line(int n, const std::wstring& message, const std::wstring& title = L"") {
@@ -82,50 +59,26 @@ std::string Line(int n, const std::wstring& message, const std::wstring& title =
          "\n";
 }
 
-class MainDlgBoard : public ::testing::Test {
+class MainDlgBoard : public player_window_rig::PlayerWindowRig {
 protected:
   void SetUp() override {
-    App();
-    if (!QGuiApplication::primaryScreen()) GTEST_SKIP() << "no screen";
+    PlayerWindowRig::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     board_.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
     board_.SetFile("/b/subject.txt", Sjis(std::wstring(kKey.begin(), kKey.end()) + L".dat<>実況スレ (1)\n"));
     board_.SetFile(DatPath(), Line(1, L"最初の書き込み", L"実況スレ"));
-
-    const auto clip = qvl::testing::MakeFlv({.seconds = 20});
-    ASSERT_FALSE(clip.empty());
-    clip_ = clip;
     StandInNode::Channel channel;
-    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip), 0);
+    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip_), 0);
     channel.bytesPerSecond = channel.stream.size() / 20 + 1;  // as a live relay sends it
     channel.contact = ThreadUrl();
     node_.AddChannel(kChannelId, channel);
-
-    // A Japanese program folder, as our users unpack the player into.
-    global_.programFolder.folder = dir_.path() / "テスト" / "番組";
-    fs::create_directories(global_.programFolder.folder);
-    const char* source = std::getenv("QVL_SOURCE_DIR");
-    global_.programFolder.resources = fs::path(source ? source : ".") / "board";  // skin/
-    services_ = std::make_unique<PlayerServices>(global_);
-    dialog_ = std::make_unique<CMainDlg>(global_, image_, PlayerEngine{});
-    dialog_->SetEngine(MakePlayerEngine(*services_, *dialog_));
-    WirePlayerWindow(global_, image_, *services_, *dialog_);
-    dialog_->OnInitDialog();
     auto& c = global_.config;
     c.window.show.seek = false;  // only the board bar comes and goes below
     c.window.show.browser = false;
-    c.window.ratio.play = false;
     c.detail.board.delay = 0;
     c.detail.board.reload = false;
     c.detail.board.userAgent = L"ua";
     c.detail.board.timeout = 5000;
-    dialog_->setGeometry(40, 40, 320, 300);
-    dialog_->show();
-  }
-  void TearDown() override {
-    if (dialog_) dialog_->close();
-    if (services_ && services_->player) services_->player->stop();
-    dialog_.reset();
-    services_.reset();
   }
 
   std::string DatPath() const { return "/b/dat/" + kKey + ".dat"; }
@@ -151,13 +104,6 @@ protected:
   }
 
   BoardServer board_;
-  StandInNode node_;
-  qvl::testing::TempDir dir_;
-  fs::path clip_;
-  gl::GlobalValues global_;
-  sl::PlayerConfig image_;
-  std::unique_ptr<PlayerServices> services_;
-  std::unique_ptr<CMainDlg> dialog_;
 };
 
 TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesThemAway) {
@@ -199,7 +145,7 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   bar->OnPost();
   ASSERT_TRUE(WaitUntil([&] { return !bar->Posting(); }));
   EXPECT_TRUE(bar->PostBox().toPlainText().isEmpty());
-  std::ifstream in(global_.programFolder.folder / "ログ" / "書き込み.txt", std::ios::binary);
+  std::ifstream in(folder_ / "ログ" / "書き込み.txt", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("テスト投稿です\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(ThreadUrl()), std::string::npos) << log;

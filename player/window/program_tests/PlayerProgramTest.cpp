@@ -110,15 +110,20 @@ protected:
     ASSERT_TRUE(started);
     pid_ = started.pid;
   }
-  // A key to the player's window, by xdotool.
-  bool Key(const std::string& key) {
+  // The player's main window as xdotool names it; empty when it never showed.
+  std::string Window() {
     std::string window;
     WaitFor([&] {
       window = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -1");
       return !window.empty();
     });
+    if (!window.empty()) window.erase(window.find_last_not_of("\n") + 1);
+    return window;
+  }
+  // A key to the player's window, by xdotool.
+  bool Key(const std::string& key) {
+    const std::string window = Window();
     if (window.empty()) return false;
-    window.erase(window.find_last_not_of("\n") + 1);
     Shell("xdotool windowfocus --sync " + window + " key --window " + window + " " + key + " 2>/dev/null");
     return true;
   }
@@ -137,6 +142,14 @@ protected:
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+  }
+  // The window's size as the X server has it.
+  QSize WindowSize(const std::string& window) {
+    const std::string text = Shell("xdotool getwindowgeometry " + window + " 2>/dev/null");
+    int w = 0, h = 0;
+    const auto at = text.find("Geometry: ");
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "Geometry: %dx%d", &w, &h) != 2) return {};
+    return {w, h};
   }
   // The picture stays the same for a second.
   bool Still() {
@@ -221,6 +234,52 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
   pid_ = -1;
   EXPECT_NE(SavedSettings().find(clip_.string()), std::string::npos) << "the recent entry";
+}
+
+// A framed window that the window manager sizes by its frame: the manager owns the sizing, so
+// the video's aspect comes back once the button is let go. (No manager runs here: the sizing is
+// the server's own resize while the button is held, as the manager's grab holds it.)
+TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+  Start();
+  ASSERT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty());
+  const QSize start = WindowSize(window);
+  ASSERT_EQ(start.width(), kWidth);
+  const int bars = start.height() - kHeight;
+  ASSERT_GE(bars, 0);
+  // Each edge dragged with the button held, as the manager holds it, until the player has laid
+  // the picture out in the new size (it shows where the old window did not reach); then let go,
+  // and the other side follows.
+  const struct {
+    const char* edge;
+    QSize dragged;
+    QRect newlyShown;  // picture there once the player has the new size, relative to the window
+    QSize expected;
+  } drags[] = {
+      {"right edge out", {kWidth + 160, kHeight + bars}, {kWidth, 40, 60, 160}, {kWidth + 160, 360 + bars}},
+      {"bottom edge down", {kWidth + 160, 480 + bars}, {40, 400, 400, 16}, {640, 480 + bars}},
+  };
+  QScreen* screen = QGuiApplication::primaryScreen();
+  auto shown = [&](const QRect& area) {
+    const QImage image = screen->grabWindow(0, kLeft + area.x(), kTop + area.y(), area.width(), area.height()).toImage();
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4)
+        if (qGray(image.pixel(x, y)) > 40) ++lit;
+    return lit > 10;
+  };
+  for (const auto& d : drags) {
+    Shell("xdotool mousemove 1270 790 mousedown 1");
+    Shell("xdotool windowsize " + window + " " + std::to_string(d.dragged.width()) + " " +
+          std::to_string(d.dragged.height()));
+    const bool laidOut = WaitFor([&] { return shown(d.newlyShown); }, std::chrono::seconds(10));
+    Shell("xdotool mouseup 1");
+    ASSERT_TRUE(laidOut) << d.edge;
+    EXPECT_TRUE(WaitFor([&] { return WindowSize(window) == d.expected; }, std::chrono::seconds(10)))
+        << d.edge << ": " << WindowSize(window).width() << "x" << WindowSize(window).height();
+  }
 }
 
 // Shift_JIS, as a 2ch-style board serves its files.

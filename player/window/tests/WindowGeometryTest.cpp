@@ -51,4 +51,18 @@ TEST(WindowGeometry, ZoomAndSteps) {
   EXPECT_EQ(SideOfZone(-1), 0);
 }
 
+TEST(WindowGeometry, SideOfAResizeIsTheEdgeThatMoved) {
+  const qvl::RECT start{100, 100, 420, 340};
+  const struct {
+    qvl::RECT after;
+    int side;
+  } cases[] = {
+      {{100, 100, 500, 340}, kRight},      {{60, 100, 420, 340}, kLeft},         {{100, 100, 420, 400}, kBottom},
+      {{100, 80, 420, 340}, kTop},         {{100, 100, 500, 400}, kBottomRight}, {{60, 60, 420, 340}, kTopLeft},
+      {{100, 60, 460, 340}, kTopRight},    {{60, 100, 420, 380}, kBottomLeft},   {{140, 140, 460, 380}, 0},
+      {{90, 100, 430, 340}, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SideOfResize(start, c.after), c.side) << c.after.left << "," << c.after.top;
+}
+
 }  // namespace
