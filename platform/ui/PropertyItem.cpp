@@ -322,13 +322,22 @@ void PropertyItem::CreateEditor() {
         if (refreshing_) return;
         const auto [value, clamped] = ParseTyped(FromQString(text));
         number_ = value;
-        if (clamped) {
+        // Past the upper bound more digits only go further: the edit shows the bound at once. Below
+        // the lower bound the item holds the bound while the text stays as typed, so that "1" can
+        // still become "10" in a range from 5; the edit shows the held value once editing ends.
+        if (clamped && value == max_) {
           refreshing_ = true;
           edit->setText(QString::number(value));
           edit->selectAll();
           refreshing_ = false;
         }
         Changed();
+      });
+      QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit] {
+        if (edit->text() == QString::number(number_)) return;
+        refreshing_ = true;
+        edit->setText(QString::number(number_));
+        refreshing_ = false;
       });
       editor = edit;
       break;

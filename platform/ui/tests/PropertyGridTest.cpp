@@ -34,19 +34,24 @@ protected:
 };
 
 TEST_F(PropertyGridTest, NumberEditClampsTypedTextToTheRange) {
+  // The item holds a number inside its range at every change; the text shows the upper bound at
+  // once and the lower one when editing ends, so a number can still be typed digit by digit.
   struct Case {
     int minimum, maximum;
     const char* typed;
-    const char* shown;
+    const char* shown;  // while editing
     int value;
+    const char* finished;  // once editing ends
   };
   const Case cases[] = {
-      {1000, 600000, "", "1000", 1000},            // clearing crosses the lower bound
-      {1000, 600000, "6000001", "600000", 600000},  // a seventh digit crosses the upper one
-      {0, 100, "700", "100", 100},
-      {0, 100, "", "", 0},                          // no bound crossed: stays empty, reads 0
-      {0, 2147483647, "99999999999", "2147483647", 2147483647},
-      {0, 100, "42", "42", 42},
+      {1000, 600000, "", "", 1000, "1000"},                          // clearing crosses the lower bound
+      {1000, 600000, "6000001", "600000", 600000, "600000"},         // a seventh digit crosses the upper one
+      {0, 100, "700", "100", 100, "100"},
+      {0, 100, "", "", 0, "0"},                                      // no bound crossed: reads 0
+      {0, 2147483647, "99999999999", "2147483647", 2147483647, "2147483647"},
+      {0, 100, "42", "42", 42, "42"},
+      {5, 999, "1", "1", 5, "5"},                                    // on the way to 10..49
+      {5, 999, "12", "12", 12, "12"},
   };
   for (const Case& c : cases) {
     PropertyItem* item = AddNumber(50000, c.minimum, c.maximum);
@@ -54,6 +59,9 @@ TEST_F(PropertyGridTest, NumberEditClampsTypedTextToTheRange) {
     ASSERT_NE(edit, nullptr);
     edit->setText(QString::fromUtf8(c.typed));
     EXPECT_EQ(edit->text().toStdString(), c.shown) << c.typed;
+    EXPECT_EQ(item->NumberValue(), c.value) << c.typed;
+    emit edit->editingFinished();
+    EXPECT_EQ(edit->text().toStdString(), c.finished) << c.typed;
     EXPECT_EQ(item->NumberValue(), c.value) << c.typed;
   }
 }

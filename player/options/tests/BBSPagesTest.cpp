@@ -59,6 +59,8 @@ TEST_F(BBSPagesTest, ThreadTabRangesAndRoundTrip) {
   }
   auto* interval = qobject_cast<QLineEdit*>(FindRow(page, L"自動更新", L"更新間隔(秒)")->Editor());
   interval->setText(QStringLiteral("1"));
+  EXPECT_EQ(FindRow(page, L"自動更新", L"更新間隔(秒)")->NumberValue(), 5);
+  emit interval->editingFinished();
   EXPECT_EQ(interval->text(), QStringLiteral("5"));
   FindRow(page, L"スレッド移動する読み込み動作", L"アドレスバーから入力")->Toggle();
   FindRow(page, L"新着レス", L"新規読み込み時のレスを新着レスにする")->Toggle();
@@ -157,6 +159,8 @@ TEST_F(BBSPagesTest, BarPopupStoresThePositionChoiceAndClampsTheCount) {
   EXPECT_TRUE(FindRow(page, L"表示位置", L"ポップアップ位置")->SelectChoice(L"ウィンドウ中央でカーソル左右を切り替え"));
   auto* count = qobject_cast<QLineEdit*>(FindRow(page, L"全般", L"表示レス数")->Editor());
   count->setText(QString());
+  EXPECT_EQ(FindRow(page, L"全般", L"表示レス数")->NumberValue(), 1);
+  emit count->editingFinished();
   EXPECT_EQ(count->text(), QStringLiteral("1"));
   auto* delay = qobject_cast<QLineEdit*>(FindRow(page, L"全般", L"ポップアップするまでの時間")->Editor());
   delay->setText(QStringLiteral("5000"));
