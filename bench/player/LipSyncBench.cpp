@@ -46,6 +46,7 @@
 #include "testing/media/FlvFixture.h"
 #include "testing/media/PulseDaemon.h"
 #include "testing/media/SinkMonitor.h"
+#include "testing/peercast/StandInNode.h"
 #include "utl/SyncLog.h"
 
 extern char** environ;
@@ -180,7 +181,27 @@ class FlashDisplay : public qvl::media::VideoDisplay {
   std::vector<RefTime> flashes_;
 };
 
-void BM_LipSyncOurs(benchmark::State& state) {
+// The node that relays the file as a live channel: what it holds (two seconds) at once, then
+// at the stream's own pace.
+const std::string kChannelId = "0123456789ABCDEF0123456789ABCDEF";
+
+qvl::testing::StandInNode& Node() {
+  static qvl::testing::StandInNode node;
+  static const bool added = [] {
+    qvl::testing::StandInNode::Channel channel;
+    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(File()), 300000);
+    channel.chunk = 4096;
+    channel.bytesPerSecond = channel.stream.size() / static_cast<std::size_t>(Seconds());
+    channel.burstBytes = channel.bytesPerSecond * 2;
+    node.AddChannel(kChannelId, channel);
+    return true;
+  }();
+  (void)added;
+  return node;
+}
+
+// Plays address through the engine until it ends (a file's end event, a stream's rebuild).
+void PlayOurs(benchmark::State& state, const std::wstring& address) {
   const auto latency = std::chrono::milliseconds(state.range(0));
   if (File().empty()) return state.SkipWithError("ffmpeg could not make the file");
   if (!Server().Ready()) return state.SkipWithError("no pulseaudio to start");
@@ -216,18 +237,32 @@ void BM_LipSyncOurs(benchmark::State& state) {
     dsp::DSPlayer player(&log, parts);
     dsp::BuildConfig config;
     config.volume = 100;  // the beep as loud as mpv plays it
-    player.init(window, File().wstring(), config);
+    config.connect.rebuildWait = 60;  // a stream's end counts down to its rebuild: the end here
+    player.init(window, address, config);
     player.start();
+    auto rebuilding = [&] {
+      std::wstring status;
+      return player.status.Get(status) && status.find(L"再構築") == 0;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds() + 10);
-    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (ended == 0 && !rebuilding() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(20ms);
-      if (auto* renderer = audio.load()) device = static_cast<double>(renderer->Lead() - qvl::media::AudioRenderer::kLeadMargin) / kUnitsPerMs;
+      if (auto* renderer = audio.load()) {
+        device = static_cast<double>(renderer->Lead() - qvl::media::AudioRenderer::kLeadMargin) / kUnitsPerMs;
+      }
     }
     player.stop();
     offsets = Match(display->Flashes(), Server().monitor->Onsets());
   }
   Report(state, offsets);
   state.counters["device_ms"] = device;
+}
+
+void BM_LipSyncOurs(benchmark::State& state) { PlayOurs(state, File().wstring()); }
+
+void BM_LipSyncOursLive(benchmark::State& state) {
+  const std::string address = "http://" + Node().HostPort() + "/pls/" + kChannelId;
+  PlayOurs(state, std::wstring(address.begin(), address.end()));
 }
 
 // A process with its standard output and error read into a string; waits for its end.
@@ -308,7 +343,7 @@ class PixelWatch {
   std::vector<RefTime> flashes_;
 };
 
-void BM_LipSyncMpv(benchmark::State& state) {
+void PlayMpv(benchmark::State& state, const std::string& target) {
   const int latency = static_cast<int>(state.range(0));
   if (File().empty()) return state.SkipWithError("ffmpeg could not make the file");
   if (!Server().Ready()) return state.SkipWithError("no pulseaudio to start");
@@ -324,7 +359,7 @@ void BM_LipSyncMpv(benchmark::State& state) {
     const std::string out =
         Run({"mpv", "--no-config", "--vo=x11", "--ao=pulse", "--pulse-buffer=" + std::to_string(latency), "--hwdec=no",
              "--geometry=320x240+0+0", "--no-border", "--osd-level=0", "--no-osc", "--keep-open=no",
-             "--term-status-msg=AVSYNC ${avsync}", File().string()});
+             "--term-status-msg=AVSYNC ${avsync}", target});
     offsets = Match(watch.Flashes(), Server().monitor->Onsets());
     // mpv's own figure, once playback has settled.
     static const std::regex kLine("AVSYNC +(-?[0-9.]+)");
@@ -340,6 +375,10 @@ void BM_LipSyncMpv(benchmark::State& state) {
   Report(state, offsets);
   state.counters["mpv_avsync_mean_ms"] = avsync;
 }
+
+void BM_LipSyncMpv(benchmark::State& state) { PlayMpv(state, File().string()); }
+
+void BM_LipSyncMpvLive(benchmark::State& state) { PlayMpv(state, Node().StreamUrl(kChannelId)); }
 
 // The file's own offset: each beep's first sample minus its white frame, as ffmpeg decodes them.
 void BM_LipSyncContent(benchmark::State& state) {
@@ -379,5 +418,7 @@ void BM_LipSyncContent(benchmark::State& state) {
 BENCHMARK(BM_LipSyncContent)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LipSyncOurs)->Arg(30)->Arg(200)->Arg(700)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LipSyncMpv)->Arg(30)->Arg(200)->Arg(700)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncOursLive)->Arg(30)->Arg(200)->Arg(700)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpvLive)->Arg(30)->Arg(200)->Arg(700)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();
