@@ -6,12 +6,11 @@
 // the same run.
 //
 // What it compares, per flash after the first 3 s: the time the beep leaves the sink (taken from
-// the sink's monitor, with the record stream's timing) minus the time the white frame is shown.
-// - ours: shown = the moment the video renderer hands the frame to the display (the window
-//   draws it at its next repaint);
-// - mpv (--vo=x11 on a private Xvfb): shown = the moment the pixel at the window's centre turns
-//   white on the X server, polled about every millisecond; mpv's own A/V figure (${avsync}) is
-//   reported beside it.
+// the sink's monitor, with the record stream's timing) minus the time the white frame is on the
+// screen of a private Xvfb: the moment the pixel at the window's centre turns white, polled
+// about every millisecond, for ours (the player's OpenGL video window, Mesa's software GL) and
+// for mpv (--vo=x11) alike. Also reported: for ours the same against the moment the video
+// renderer hands the frame to the window (handoff_*), for mpv its own A/V figure (${avsync}).
 // Positive: the sound comes after the picture. The file's own offset (first beep sample minus
 // first white frame as ffmpeg decodes them) is reported as content_ms. Without mpv its column is
 // skipped. QVL_BENCH_LIPSYNC_SECONDS (default 15) sizes the file.
@@ -23,6 +22,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -40,6 +45,7 @@
 #include "platform/media/PulseOutput.h"
 #include "platform/media/VideoDisplay.h"
 #include "platform/media/VideoFrame.h"
+#include "platform/video/VideoWindow.h"
 #include "player/engine/DSPlayer.h"
 #include "player/engine/DSR.h"
 #include "testing/desktop/PrivateXServer.h"
@@ -141,129 +147,67 @@ void Report(benchmark::State& state, const Offsets& o) {
   state.counters["offset_abs_max_ms"] = std::max(std::abs(o.min), std::abs(o.max));
 }
 
-// The display side of the video renderer: notes when a white frame (after a dark one) is handed
-// over to be shown.
+// The display side of the video renderer, in front of the video window: notes when a white
+// frame (after a dark one) is handed over to be shown, and passes everything on.
 class FlashDisplay : public qvl::media::VideoDisplay {
  public:
-  qvl::media::HResult ShowSample(const qvl::media::SamplePtr& sample, RefTime) override {
+  explicit FlashDisplay(std::shared_ptr<qvl::media::VideoDisplay> window) : window_(std::move(window)) {}
+  qvl::media::HResult ShowSample(const qvl::media::SamplePtr& sample, RefTime time) override {
     const qvl::media::VideoFrame* frame = sample ? sample->Frame().get() : nullptr;
-    if (frame == nullptr || frame->Plane(0) == nullptr) return qvl::media::kOk;
-    const std::uint8_t luma = frame->Plane(0)[(frame->Height() / 2) * frame->Stride(0) + frame->Width() / 2];
-    const bool white = luma > 128;
-    std::lock_guard guard(lock_);
-    if (white && !white_) flashes_.push_back(SteadyNow());
-    white_ = white;
-    return qvl::media::kOk;
+    if (frame != nullptr && frame->Plane(0) != nullptr) {
+      const std::uint8_t luma = frame->Plane(0)[(frame->Height() / 2) * frame->Stride(0) + frame->Width() / 2];
+      const bool white = luma > 128;
+      std::lock_guard guard(lock_);
+      if (white && !white_) flashes_.push_back(SteadyNow());
+      white_ = white;
+    }
+    return window_->ShowSample(sample, time);
   }
   std::vector<RefTime> Flashes() {
     std::lock_guard guard(lock_);
     return flashes_;
   }
-  void BeginStream() override {}
-  qvl::media::HResult SetVideoPosition(const qvl::media::NormalizedRect*, const qvl::media::Rect*) override { return qvl::media::kOk; }
-  qvl::media::HResult GetVideoPosition(qvl::media::NormalizedRect&, qvl::media::Rect&) const override { return qvl::media::kOk; }
-  qvl::media::HResult GetNativeVideoSize(qvl::media::VideoSize*, qvl::media::VideoSize*) const override { return qvl::media::kOk; }
-  qvl::media::HResult SetAspectRatioMode(std::uint32_t) override { return qvl::media::kOk; }
-  qvl::media::HResult GetAspectRatioMode(std::uint32_t&) const override { return qvl::media::kOk; }
-  qvl::media::HResult RepaintVideo() override { return qvl::media::kOk; }
-  qvl::media::HResult GetCurrentImage(qvl::media::VideoImage&) override { return qvl::media::kNotInitialized; }
-  qvl::media::HResult GetProcAmpRange(std::uint32_t, qvl::media::ProcAmpValueRange&) const override { return qvl::media::kOk; }
-  qvl::media::HResult SetProcAmpValues(std::uint32_t, const qvl::media::ProcAmpValues&) override { return qvl::media::kOk; }
-  qvl::media::HResult GetProcAmpValues(std::uint32_t, qvl::media::ProcAmpValues&) const override { return qvl::media::kOk; }
-  qvl::media::HResult SetNominalRange(std::uint32_t) override { return qvl::media::kOk; }
-  qvl::media::HResult SetResizerType(int) override { return qvl::media::kOk; }
-  qvl::media::HResult GetResizerType(int&) const override { return qvl::media::kOk; }
-  bool Snapshot(const std::wstring&, int, int, int, int, bool) override { return false; }
+  void BeginStream() override { window_->BeginStream(); }
+  void SetMediaType(const qvl::media::MediaType& type) override { window_->SetMediaType(type); }
+  qvl::media::HResult SetVideoPosition(const qvl::media::NormalizedRect* source, const qvl::media::Rect* destination) override {
+    return window_->SetVideoPosition(source, destination);
+  }
+  qvl::media::HResult GetVideoPosition(qvl::media::NormalizedRect& source, qvl::media::Rect& destination) const override {
+    return window_->GetVideoPosition(source, destination);
+  }
+  qvl::media::HResult GetNativeVideoSize(qvl::media::VideoSize* size, qvl::media::VideoSize* aspect) const override {
+    return window_->GetNativeVideoSize(size, aspect);
+  }
+  qvl::media::HResult SetAspectRatioMode(std::uint32_t mode) override { return window_->SetAspectRatioMode(mode); }
+  qvl::media::HResult GetAspectRatioMode(std::uint32_t& mode) const override { return window_->GetAspectRatioMode(mode); }
+  qvl::media::HResult RepaintVideo() override { return window_->RepaintVideo(); }
+  qvl::media::HResult GetCurrentImage(qvl::media::VideoImage& image) override { return window_->GetCurrentImage(image); }
+  qvl::media::HResult GetProcAmpRange(std::uint32_t property, qvl::media::ProcAmpValueRange& range) const override {
+    return window_->GetProcAmpRange(property, range);
+  }
+  qvl::media::HResult SetProcAmpValues(std::uint32_t mask, const qvl::media::ProcAmpValues& values) override {
+    return window_->SetProcAmpValues(mask, values);
+  }
+  qvl::media::HResult GetProcAmpValues(std::uint32_t mask, qvl::media::ProcAmpValues& values) const override {
+    return window_->GetProcAmpValues(mask, values);
+  }
+  qvl::media::HResult SetNominalRange(std::uint32_t range) override { return window_->SetNominalRange(range); }
+  qvl::media::HResult SetResizerType(int type) override { return window_->SetResizerType(type); }
+  qvl::media::HResult GetResizerType(int& type) const override { return window_->GetResizerType(type); }
+  void SetDisplayChangedSink(std::function<void()> sink) override { window_->SetDisplayChangedSink(std::move(sink)); }
+  void SetDeviceErrorSink(std::function<void(qvl::media::HResult)> sink) override {
+    window_->SetDeviceErrorSink(std::move(sink));
+  }
+  bool Snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative) override {
+    return window_->Snapshot(path, format, quality, width, height, keepNative);
+  }
 
  private:
+  std::shared_ptr<qvl::media::VideoDisplay> window_;
   std::mutex lock_;
   bool white_ = false;
   std::vector<RefTime> flashes_;
 };
-
-// The node that relays the file as a live channel: what it holds (two seconds) at once, then
-// at the stream's own pace.
-const std::string kChannelId = "0123456789ABCDEF0123456789ABCDEF";
-
-qvl::testing::StandInNode& Node() {
-  static qvl::testing::StandInNode node;
-  static const bool added = [] {
-    qvl::testing::StandInNode::Channel channel;
-    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(File()), 300000);
-    channel.chunk = 4096;
-    channel.bytesPerSecond = channel.stream.size() / static_cast<std::size_t>(Seconds());
-    channel.burstBytes = channel.bytesPerSecond * 2;
-    node.AddChannel(kChannelId, channel);
-    return true;
-  }();
-  (void)added;
-  return node;
-}
-
-// Plays address through the engine until it ends (a file's end event, a stream's rebuild).
-void PlayOurs(benchmark::State& state, const std::wstring& address) {
-  const auto latency = std::chrono::milliseconds(state.range(0));
-  if (File().empty()) return state.SkipWithError("ffmpeg could not make the file");
-  if (!Server().Ready()) return state.SkipWithError("no pulseaudio to start");
-  Offsets offsets;
-  double device = 0;
-  for (auto _ : state) {
-    Server().monitor->Clear();
-    utl::SyncLog log;
-    auto display = std::make_shared<FlashDisplay>();
-    std::atomic<qvl::media::AudioRenderer*> audio{nullptr};
-    std::atomic<int> ended{0};
-    dsp::BuilderParts parts = dsp::BuilderParts::Defaults();
-    parts.audioRenderer = [&]() -> std::shared_ptr<dsp::IBaseAudioRenderer> {
-      struct Watched : dsp::DSR {
-        using DSR::DSR;
-        std::atomic<qvl::media::AudioRenderer*>* audio = nullptr;
-        bool create(qvl::media::FilterGraph* graph) override {
-          if (!DSR::create(graph)) return false;
-          *audio = static_cast<qvl::media::AudioRenderer*>(getFilter());
-          return true;
-        }
-      };
-      auto renderer = std::make_shared<Watched>(
-          [latency] { return std::make_unique<qvl::media::PulseOutput>(latency); });
-      renderer->audio = &audio;
-      return renderer;
-    };
-    dsp::PlayerWindow window;
-    window.display = display;
-    window.post = [&](unsigned message, std::uintptr_t code, std::intptr_t) {
-      if (message == dsp::kPlayerEventMessage && code == 2) ++ended;
-    };
-    dsp::DSPlayer player(&log, parts);
-    dsp::BuildConfig config;
-    config.volume = 100;  // the beep as loud as mpv plays it
-    config.connect.rebuildWait = 60;  // a stream's end counts down to its rebuild: the end here
-    player.init(window, address, config);
-    player.start();
-    auto rebuilding = [&] {
-      std::wstring status;
-      return player.status.Get(status) && status.find(L"再構築") == 0;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds() + 10);
-    while (ended == 0 && !rebuilding() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
-      if (auto* renderer = audio.load()) {
-        device = static_cast<double>(renderer->Lead() - qvl::media::AudioRenderer::kLeadMargin) / kUnitsPerMs;
-      }
-    }
-    player.stop();
-    offsets = Match(display->Flashes(), Server().monitor->Onsets());
-  }
-  Report(state, offsets);
-  state.counters["device_ms"] = device;
-}
-
-void BM_LipSyncOurs(benchmark::State& state) { PlayOurs(state, File().wstring()); }
-
-void BM_LipSyncOursLive(benchmark::State& state) {
-  const std::string address = "http://" + Node().HostPort() + "/pls/" + kChannelId;
-  PlayOurs(state, std::wstring(address.begin(), address.end()));
-}
 
 // A process with its standard output and error read into a string; waits for its end.
 std::string Run(const std::vector<std::string>& argv) {
@@ -343,19 +287,143 @@ class PixelWatch {
   std::vector<RefTime> flashes_;
 };
 
+// A private X server for both players' pictures, and the toolkit on it for ours.
+struct Screen {
+  qvl::testing::PrivateXServer x{640, 480};
+  std::unique_ptr<QApplication> app;
+  Screen() {
+    if (x.Display().empty()) return;
+    ::setenv("DISPLAY", x.Display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "bench_lipsync";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  bool Ready() const { return app != nullptr; }
+};
+
+Screen& Display() {
+  static Screen screen;
+  return screen;
+}
+
+// The centre of the 320x240 picture each player shows at the screen's top left corner.
+constexpr int kWatchX = 160;
+constexpr int kWatchY = 120;
+
+// The node that relays the file as a live channel: what it holds (two seconds) at once, then
+// at the stream's own pace.
+const std::string kChannelId = "0123456789ABCDEF0123456789ABCDEF";
+
+qvl::testing::StandInNode& Node() {
+  static qvl::testing::StandInNode node;
+  static const bool added = [] {
+    qvl::testing::StandInNode::Channel channel;
+    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(File()), 300000);
+    channel.chunk = 4096;
+    channel.bytesPerSecond = channel.stream.size() / static_cast<std::size_t>(Seconds());
+    channel.burstBytes = channel.bytesPerSecond * 2;
+    node.AddChannel(kChannelId, channel);
+    return true;
+  }();
+  (void)added;
+  return node;
+}
+
+// Plays address through the engine until it ends (a file's end event, a stream's rebuild).
+void PlayOurs(benchmark::State& state, const std::wstring& address) {
+  const auto latency = std::chrono::milliseconds(state.range(0));
+  if (File().empty()) return state.SkipWithError("ffmpeg could not make the file");
+  if (!Server().Ready()) return state.SkipWithError("no pulseaudio to start");
+  if (!Display().Ready()) return state.SkipWithError("no Xvfb to start");
+  Offsets offsets, handoff;
+  double lead = 0;
+  for (auto _ : state) {
+    Server().monitor->Clear();
+    utl::SyncLog log;
+    QWidget frame;
+    frame.setWindowFlag(Qt::FramelessWindowHint);
+    frame.setGeometry(0, 0, 320, 240);
+    frame.show();
+    auto video = qvl::video::VideoWindow::Create(&frame);
+    while (!video->Surface()->isExposed()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const qvl::media::Rect whole{0, 0, 320, 240};
+    video->SetVideoPosition(nullptr, &whole);
+    auto display = std::make_shared<FlashDisplay>(video);
+    PixelWatch watch(Display().x.Display(), kWatchX, kWatchY);
+    std::atomic<qvl::media::AudioRenderer*> audio{nullptr};
+    std::atomic<int> ended{0};
+    dsp::BuilderParts parts = dsp::BuilderParts::Defaults();
+    parts.audioRenderer = [&]() -> std::shared_ptr<dsp::IBaseAudioRenderer> {
+      struct Watched : dsp::DSR {
+        using DSR::DSR;
+        std::atomic<qvl::media::AudioRenderer*>* audio = nullptr;
+        bool create(qvl::media::FilterGraph* graph) override {
+          if (!DSR::create(graph)) return false;
+          *audio = static_cast<qvl::media::AudioRenderer*>(getFilter());
+          return true;
+        }
+      };
+      auto renderer = std::make_shared<Watched>(
+          [latency] { return std::make_unique<qvl::media::PulseOutput>(latency); });
+      renderer->audio = &audio;
+      return renderer;
+    };
+    dsp::PlayerWindow window;
+    window.display = display;
+    window.post = [&](unsigned message, std::uintptr_t code, std::intptr_t) {
+      if (message == dsp::kPlayerEventMessage && code == 2) ++ended;
+    };
+    dsp::DSPlayer player(&log, parts);
+    dsp::BuildConfig config;
+    config.volume = 100;  // the beep as loud as mpv plays it
+    config.connect.rebuildWait = 60;  // a stream's end counts down to its rebuild: the end here
+    player.init(window, address, config);
+    player.start();
+    auto rebuilding = [&] {
+      std::wstring status;
+      return player.status.Get(status) && status.find(L"再構築") == 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds() + 10);
+    // The window draws on this thread: it waits for its events, woken now and then to look.
+    QTimer wake;
+    wake.start(20);
+    while (ended == 0 && !rebuilding() && std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      if (auto* renderer = audio.load()) lead = static_cast<double>(renderer->Lead()) / kUnitsPerMs;
+    }
+    player.stop();
+    offsets = Match(watch.Flashes(), Server().monitor->Onsets());
+    handoff = Match(display->Flashes(), Server().monitor->Onsets());
+    display.reset();
+    video.reset();
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  Report(state, offsets);
+  state.counters["handoff_offset_mean_ms"] = handoff.mean;
+  state.counters["handoff_offset_abs_max_ms"] = std::max(std::abs(handoff.min), std::abs(handoff.max));
+  state.counters["lead_ms"] = lead;
+}
+
+void BM_LipSyncOurs(benchmark::State& state) { PlayOurs(state, File().wstring()); }
+
+void BM_LipSyncOursLive(benchmark::State& state) {
+  const std::string address = "http://" + Node().HostPort() + "/pls/" + kChannelId;
+  PlayOurs(state, std::wstring(address.begin(), address.end()));
+}
+
 void PlayMpv(benchmark::State& state, const std::string& target) {
   const int latency = static_cast<int>(state.range(0));
   if (File().empty()) return state.SkipWithError("ffmpeg could not make the file");
   if (!Server().Ready()) return state.SkipWithError("no pulseaudio to start");
   if (Run({"mpv", "--version"}).find("mpv") == std::string::npos) return state.SkipWithError("mpv is not installed");
-  static qvl::testing::PrivateXServer x(640, 480);
-  if (x.Display().empty()) return state.SkipWithError("no Xvfb to start");
-  ::setenv("DISPLAY", x.Display().c_str(), 1);
+  if (!Display().Ready()) return state.SkipWithError("no Xvfb to start");
   Offsets offsets;
   double avsync = 0;
   for (auto _ : state) {
     Server().monitor->Clear();
-    PixelWatch watch(x.Display(), 160, 120);
+    PixelWatch watch(Display().x.Display(), kWatchX, kWatchY);
     const std::string out =
         Run({"mpv", "--no-config", "--vo=x11", "--ao=pulse", "--pulse-buffer=" + std::to_string(latency), "--hwdec=no",
              "--geometry=320x240+0+0", "--no-border", "--osd-level=0", "--no-osc", "--keep-open=no",

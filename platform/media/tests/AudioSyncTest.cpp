@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -201,6 +203,116 @@ TEST(AudioSyncTest, WhatFollowsAGapInTheStreamIsHeardAtItsTime) {
       return h.streamTime == 5 * kUnitsPerSecond || h.streamTime == 6 * kUnitsPerSecond;
     })) << what;
   }
+}
+
+// A live source with no lead at all: each block comes only some time after it is due, so no
+// output latency can hear it on time.
+class LateSource : public Filter {
+ public:
+  LateSource(std::vector<test::Packet> packets, RefTime late)
+      : Filter("LateSource"), packets_(std::move(packets)), late_(late) {
+    output_ = &AddOutputPin("Out");
+  }
+  ~LateSource() override { StopThread(); }
+  OutputPin& Output() { return *output_; }
+  std::vector<MediaType> PinMediaTypes(const Pin&) const override { return {MediaType::Pcm(kRate, kChannels)}; }
+  HResult CheckMediaType(const Pin&, const MediaType& type) const override {
+    return type == MediaType::Pcm(kRate, kChannels) ? kOk : kInvalidMediaType;
+  }
+  int Delivered() const { return delivered_.load(); }
+
+ protected:
+  HResult OnRun(RefTime) override {
+    if (!thread_.joinable()) thread_ = std::thread([this] { Stream(); });
+    return kOk;
+  }
+  HResult OnStop() override {
+    StopThread();
+    return kOk;
+  }
+
+ private:
+  void StopThread() {
+    {
+      std::lock_guard guard(lock_);
+      stop_ = true;
+    }
+    woken_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  void Stream() {
+    auto clock = SyncSource();
+    for (const test::Packet& packet : packets_) {
+      // Wait on the clock until the block is late_ past its time.
+      bool fired = false;
+      ReferenceClock::Cookie cookie = 0;
+      clock->AdviseTime(StartTime(), packet.time + late_, [this, &fired] {
+        {
+          std::lock_guard guard(lock_);
+          fired = true;
+        }
+        woken_.notify_all();
+      }, cookie);
+      bool stopped = false;
+      {
+        std::unique_lock guard(lock_);
+        woken_.wait(guard, [&] { return fired || stop_; });
+        stopped = stop_;
+      }
+      clock->Unadvise(cookie);
+      if (stopped) break;
+      SamplePtr sample;
+      if (Failed(output_->GetDeliveryBuffer(sample, std::chrono::seconds(5))) || !sample) break;
+      sample->Assign(packet.data.data(), packet.data.size());
+      sample->SetTime(packet.time, packet.time + packet.duration);
+      sample->SetSyncPoint(true);
+      if (output_->Deliver(sample) != kOk) break;
+      ++delivered_;
+    }
+  }
+
+  OutputPin* output_ = nullptr;
+  std::vector<test::Packet> packets_;
+  RefTime late_;
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable woken_;
+  bool stop_ = false;
+  std::atomic<int> delivered_{0};
+};
+
+TEST(AudioSyncTest, AStreamThatComesTooLateIsPlayedLateRatherThanNotAtAll) {
+  auto card = std::make_shared<ManualTimeSource>(kUnitsPerSecond);
+  auto clock = std::make_shared<SystemClock>(card);
+  auto made = std::make_unique<testing::SimulatedSoundOutput>(card, 200 * kMs);
+  testing::SimulatedSoundOutput* output = made.get();
+  auto renderer = std::make_shared<AudioRenderer>(nullptr, std::move(made));
+  auto source = std::make_shared<LateSource>(Beeps(10), 100 * kMs);
+  FilterGraph graph;
+  graph.AddFilter(source, "Source");
+  graph.AddFilter(renderer, "DirectSound Renderer");
+  ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
+  ASSERT_EQ(graph.SetSyncSource(clock), kOk);
+  ASSERT_EQ(graph.Run(), kOk);
+  // Both wait on the clock: step it on whenever neither has anything to do now.
+  for (RefTime t = 0; t < 10 * kUnitsPerSecond; t += kStep) {
+    card->Advance(kStep);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const auto next = clock->NextAdvise();
+      if (next && *next > clock->Now() + kMs) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+      std::this_thread::yield();
+    }
+  }
+  // A second of it was left out trying to catch up; the rest is heard, as late as it came.
+  const auto error = renderer->SyncError();
+  graph.Stop();
+  EXPECT_GE(output->Onsets().size(), 7u);
+  ASSERT_TRUE(error);
+  EXPECT_GE(*error, 100 * kMs);
+  EXPECT_LE(*error, 400 * kMs);
+  EXPECT_GE(renderer->SamplesPlayed(), renderer->SamplesDropped());
 }
 
 // The same through a real sound server: a private PulseAudio with a null sink, the beeps
