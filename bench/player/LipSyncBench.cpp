@@ -2,8 +2,11 @@
 // (H.264 + AAC in FLV, made by ffmpeg), played by the real engine graph (file builder, FLV
 // splitter, libavcodec decoders, the audio renderer on PulseAudio, the video renderer and its
 // scheduler) into a private PulseAudio with a null sink, at several output latencies (the
-// latency each player's stream asks of the server), and by mpv on the same file and sink in
-// the same run.
+// latency each player's stream asks of the server: 30, 200, 700 and 1400 ms; the server gives
+// the sink about half of it, so 1400 ms puts some 700 ms in the sink itself), and by mpv on the
+// same file and sink in the same run; then both again on the file relayed as a live channel by
+// the stand-in node (two seconds at once, then at its own pace). lead_ms is how far ahead ours
+// writes: the sink's latency and a margin.
 //
 // What it compares, per flash after the first 3 s: the time the beep leaves the sink (taken from
 // the sink's monitor, with the record stream's timing) minus the time the white frame is on the
@@ -11,9 +14,10 @@
 // about every millisecond, for ours (the player's OpenGL video window, Mesa's software GL) and
 // for mpv (--vo=x11) alike. Also reported: for ours the same against the moment the video
 // renderer hands the frame to the window (handoff_*), for mpv its own A/V figure (${avsync}).
-// Positive: the sound comes after the picture. The file's own offset (first beep sample minus
-// first white frame as ffmpeg decodes them) is reported as content_ms. Without mpv its column is
-// skipped. QVL_BENCH_LIPSYNC_SECONDS (default 15) sizes the file.
+// Positive: the sound comes after the picture. The file's own offsets (each beep's first sample
+// minus its white frame, as ffmpeg decodes them) are reported as BM_LipSyncContent. Without mpv
+// its rows are skipped; bench/player/run-lipsync installs it. QVL_BENCH_LIPSYNC_SECONDS
+// (default 15) sizes the file.
 
 #include <benchmark/benchmark.h>
 
@@ -484,9 +488,9 @@ void BM_LipSyncContent(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LipSyncContent)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LipSyncOurs)->Arg(30)->Arg(200)->Arg(700)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LipSyncMpv)->Arg(30)->Arg(200)->Arg(700)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LipSyncOursLive)->Arg(30)->Arg(200)->Arg(700)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LipSyncMpvLive)->Arg(30)->Arg(200)->Arg(700)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncOurs)->Arg(30)->Arg(200)->Arg(700)->Arg(1400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpv)->Arg(30)->Arg(200)->Arg(700)->Arg(1400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncOursLive)->Arg(30)->Arg(200)->Arg(700)->Arg(1400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpvLive)->Arg(30)->Arg(200)->Arg(700)->Arg(1400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

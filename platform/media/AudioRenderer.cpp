@@ -246,7 +246,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
   if (timed && !StartOutput(start)) return kFalse;
   std::lock_guard guard(deviceLock_);
   const bool written = output_->IsOpen() &&
-                       (timed ? Play(sample->Data(), sample->ActualLength(), start, stop, StartTime() + start)
+                       (timed ? Play(sample->Data(), sample->ActualLength(), stop, StartTime() + start)
                               : WritePcm(sample->Data(), sample->ActualLength()));
   if (!written) {
     ++dropped_;
@@ -267,12 +267,6 @@ void AudioRenderer::Unalign() {
   writtenTo_.reset();
   lateSince_.reset();
   syncError_.reset();
-}
-
-RefTime AudioRenderer::BytesToTime(std::size_t bytes) const {
-  const std::size_t frame = static_cast<std::size_t>(format_.audio.channels) * 2;
-  if (frame == 0 || format_.audio.sampleRate == 0) return 0;
-  return static_cast<RefTime>(bytes / frame) * kUnitsPerSecond / format_.audio.sampleRate;
 }
 
 std::size_t AudioRenderer::TimeToBytes(RefTime time) const {
@@ -325,7 +319,7 @@ bool AudioRenderer::StartOutput(RefTime start) {
   }
 }
 
-bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime start, RefTime stop, RefTime due) {
+bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime stop, RefTime due) {
   auto clock = SyncSource();
   auto timing = output_->GetTiming();
   if (!clock || !timing) return WritePcm(data, size);
@@ -340,7 +334,6 @@ bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime sta
   syncError_ = error;
   if (SyncSource() != clock_) drift_.Update(error, timing->latency - timing->device > kMinAhead);
   writtenTo_ = stop;
-  (void)start;
   return WritePcm(data, size);
 }
 

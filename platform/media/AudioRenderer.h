@@ -80,14 +80,13 @@ class AudioRenderer : public Filter {
   bool StartOutput(RefTime start);
   // Plays one timed block so that its first sample is heard at due on the clock; under
   // deviceLock_. False when the output took nothing.
-  bool Play(const std::uint8_t* data, std::size_t size, RefTime start, RefTime stop, RefTime due);
+  bool Play(const std::uint8_t* data, std::size_t size, RefTime stop, RefTime due);
   // Sound starts (again): the block goes where it is heard at its time, after silence or
   // without its late part. False when all of it was late.
   bool Align(const std::uint8_t* data, std::size_t size, RefTime due);
   bool WriteSilence(RefTime length);
   // One block, resampled against the drift when the graph follows another clock.
   bool WritePcm(const std::uint8_t* data, std::size_t size);
-  RefTime BytesToTime(std::size_t bytes) const;
   std::size_t TimeToBytes(RefTime time) const;
   void Unalign();
   void Wake();
