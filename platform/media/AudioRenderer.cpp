@@ -10,6 +10,21 @@ namespace qvl::media {
 
 namespace {
 constexpr auto kOpenTimeout = std::chrono::milliseconds(2000);
+// Silence that gets a stopped output playing, so that its timing can be read before the sound:
+// what the device takes at once and this much more, so that it is seen playing.
+constexpr RefTime kPrimer = 60 * kUnitsPerMs;
+// How long the sound waits for a stopped output to start (a server waking an idle or suspended
+// device), how often it asks meanwhile, and how long for each timing answer.
+constexpr auto kStartWait = std::chrono::milliseconds(3000);
+constexpr auto kStartPoll = std::chrono::milliseconds(5);
+constexpr auto kTimingWait = std::chrono::milliseconds(50);
+// Stream times that jump by more than this start the sound anew (a gap or an overlap).
+constexpr RefTime kGap = 40 * kUnitsPerMs;
+// How long on the clock blocks may come too late to be heard on time before the stream is
+// taken to be late by nature and played late rather than not at all.
+constexpr RefTime kMaxLateTime = 1000 * kUnitsPerMs;
+// Below this much held beyond the device, hurrying would run the output dry.
+constexpr RefTime kMinAhead = 40 * kUnitsPerMs;
 
 double Attenuation(long hundredthsDb) { return hundredthsDb <= -10000 ? 0.0 : std::pow(10.0, hundredthsDb / 2000.0); }
 }  // namespace
@@ -51,9 +66,14 @@ void AudioRenderer::BreakConnect(Pin& pin) {
 
 void AudioRenderer::OpenDevice(const MediaType& type) {
   output_->Close();
-  ResetDrift();
-  if (output_->Open(type.audio.sampleRate, type.audio.channels, "QVLPlayer", kOpenTimeout)) ApplyVolume();
+  Unalign();
+  acceptLate_ = false;
+  if (!output_->Open(type.audio.sampleRate, type.audio.channels, "QVLPlayer", kOpenTimeout)) return;
+  ApplyVolume();
+  if (auto timing = output_->GetTiming()) device_ = timing->device;
 }
+
+RefTime AudioRenderer::Lead() const { return std::max(kMinLead, device_.load() + kLeadMargin); }
 
 bool AudioRenderer::HasDevice() const {
   std::lock_guard guard(deviceLock_);
@@ -116,6 +136,12 @@ HResult AudioRenderer::OnPause(FilterState from) {
   {
     std::lock_guard guard(deviceLock_);
     output_->SetCorked(true);
+    if (from == FilterState::Running) {
+      // What was written ahead would be heard late after the pause (the device starts over):
+      // the sound starts again from the next block, at its time.
+      output_->Flush();
+      Unalign();
+    }
   }
   Wake();
   return kOk;
@@ -141,9 +167,10 @@ HResult AudioRenderer::OnRun(RefTime start) {
 HResult AudioRenderer::OnStop() {
   Wake();
   std::lock_guard guard(deviceLock_);
-  ResetDrift();
   output_->SetCorked(true);
   output_->Flush();
+  Unalign();
+  acceptLate_ = false;
   return kOk;
 }
 
@@ -200,7 +227,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     auto clock = SyncSource();
     if (!timed || !clock) break;
     const bool device = HasDevice();
-    if (WaitUntil(clock, StartTime(), start - (device ? kLead : 0))) break;
+    if (WaitUntil(clock, StartTime(), start - (device ? Lead() : 0))) break;
     std::lock_guard guard(waitLock_);
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;
@@ -216,41 +243,140 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     onSample = onSample_;
   }
   if (onSample) onSample(timed ? start : 0);
+  if (timed && !StartOutput(start)) return kFalse;
   std::lock_guard guard(deviceLock_);
-  if (!output_->IsOpen() || !WritePcm(sample->Data(), sample->ActualLength(), timed ? stop - start : 0)) {
+  const bool written = output_->IsOpen() &&
+                       (timed ? Play(sample->Data(), sample->ActualLength(), stop, StartTime() + start)
+                              : WritePcm(sample->Data(), sample->ActualLength()));
+  if (!written) {
     ++dropped_;
     return kOk;
   }
   ++played_;
-  if (timed) {
-    // What is heard now was written to play at stop minus the server's latency.
-    if (auto latency = output_->Latency()) time_->Steer(StartTime() + stop - *latency);
+  if (timed && SyncSource() == clock_) {
+    // Our own clock follows the sound: what is heard now was written to play at stop minus
+    // the output's latency.
+    if (auto timing = output_->GetTiming()) time_->Steer(StartTime() + stop - timing->latency);
   }
   return kOk;
 }
 
-void AudioRenderer::ResetDrift() {
+void AudioRenderer::Unalign() {
   drift_.Reset();
-  driftTarget_.reset();
-  driftWritten_ = driftSum_ = 0;
-  driftCount_ = 0;
+  aligned_ = false;
+  writtenTo_.reset();
+  lateSince_.reset();
+  syncError_.reset();
 }
 
-bool AudioRenderer::WritePcm(const std::uint8_t* data, std::size_t size, RefTime length) {
+std::size_t AudioRenderer::TimeToBytes(RefTime time) const {
+  const std::size_t frame = static_cast<std::size_t>(format_.audio.channels) * 2;
+  if (time <= 0) return 0;
+  return static_cast<std::size_t>(time * format_.audio.sampleRate / kUnitsPerSecond) * frame;
+}
+
+bool AudioRenderer::WriteSilence(RefTime length) {
+  const std::size_t bytes = TimeToBytes(length);
+  if (bytes == 0) return true;
+  const std::vector<std::uint8_t> zeros(bytes, 0);
+  return output_->Write(zeros.data(), zeros.size());
+}
+
+bool AudioRenderer::StartOutput(RefTime start) {
+  {
+    std::lock_guard guard(deviceLock_);
+    if (!output_->IsOpen()) return true;
+    auto timing = output_->GetTiming();
+    if (!timing) return true;
+    // Once sound plays, only a break of the output or a jump of the stream times starts it anew.
+    if (aligned_ && (timing->breaks != breaks_ || (writtenTo_ && std::abs(start - *writtenTo_) > kGap))) Unalign();
+    if (aligned_ || timing->playing) return true;
+    // A stopped output says when it would play, not when it will: it gets a little silence to
+    // start on, and the sound waits until it plays.
+    WriteSilence(timing->device + kPrimer);
+    output_->Start();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+  for (;;) {
+    {
+      std::lock_guard guard(deviceLock_);
+      if (!output_->IsOpen()) return true;
+      const auto before = output_->GetTiming();
+      output_->Refresh(kTimingWait);
+      const auto timing = output_->GetTiming();
+      if (!timing || timing->playing) return true;
+      if (before && timing->breaks != before->breaks) {
+        // It played the silence out before it was seen playing: again.
+        WriteSilence(timing->device + kPrimer);
+        output_->Start();
+      }
+    }
+    if (std::chrono::steady_clock::now() > deadline) return true;
+    std::unique_lock guard(waitLock_);
+    const std::uint64_t generation = generation_;
+    woken_.wait_for(guard, kStartPoll, [&] { return flushing_ || generation_ != generation; });
+    if (flushing_ || State() != FilterState::Running) return false;
+  }
+}
+
+bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime stop, RefTime due) {
+  auto clock = SyncSource();
+  auto timing = output_->GetTiming();
+  if (!clock || !timing) return WritePcm(data, size);
+  device_ = timing->device;
+  if (!aligned_) {
+    const bool written = Align(data, size, due);
+    if (written) writtenTo_ = stop;
+    return written;
+  }
+  // What is written now is heard after the output's latency: that is how late this block is.
+  const RefTime error = clock->Now() + timing->latency - due;
+  syncError_ = error;
+  if (SyncSource() != clock_) drift_.Update(error, timing->latency - timing->device > kMinAhead);
+  writtenTo_ = stop;
+  return WritePcm(data, size);
+}
+
+bool AudioRenderer::Align(const std::uint8_t* data, std::size_t size, RefTime due) {
+  auto clock = SyncSource();
+  output_->Refresh(kTimingWait);
+  const auto timing = output_->GetTiming();
+  if (!timing) return WritePcm(data, size);
+  device_ = timing->device;
+  const RefTime now = clock->Now();
+  // Nothing can be heard sooner than the device's latency from now: a write position behind
+  // that (run dry) is caught up with silence the device skips.
+  const RefTime catchUp = std::max<RefTime>(timing->device - timing->latency, 0);
+  const RefTime early = due - (now + timing->latency + catchUp);
+  std::size_t skip = 0;
+  if (early < 0) {
+    if (!lateSince_) lateSince_ = now;
+    // A stream that keeps coming too late for the device is played late rather than not at all.
+    if (now - *lateSince_ > kMaxLateTime) acceptLate_ = true;
+    if (!acceptLate_) {
+      // Late: its first part is left out, before any of it sounds.
+      skip = std::min(TimeToBytes(-early), size);
+      if (skip >= size) {
+        WriteSilence(catchUp);
+        return false;
+      }
+    }
+  }
+  WriteSilence(catchUp + std::max<RefTime>(early, 0));
+  aligned_ = true;
+  breaks_ = timing->breaks;
+  lateSince_.reset();
+  drift_.Reset();
+  syncError_ = skip > 0 || early >= 0 ? 0 : -early;
+  return WritePcm(data + skip, size - skip);
+}
+
+bool AudioRenderer::WritePcm(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return true;
   // Our own clock follows the server already; another clock needs the samples to follow it.
   if (SyncSource() == clock_ || !drift_.Configure(format_.audio.sampleRate, format_.audio.channels)) {
     return output_->Write(data, size);
   }
-  if (auto latency = output_->Latency()) {
-    if (driftTarget_) {
-      drift_.Update(*latency, *driftTarget_);
-    } else if (driftWritten_ >= kUnitsPerSecond) {
-      // The second second of playback says what the server holds once it has settled.
-      driftSum_ += *latency;
-      if (++driftCount_ > 0 && driftWritten_ >= 2 * kUnitsPerSecond) driftTarget_ = driftSum_ / driftCount_;
-    }
-  }
-  driftWritten_ += std::max<RefTime>(length, 0);
   if (!drift_.Process(data, size, driftOut_)) return output_->Write(data, size);
   return driftOut_.empty() || output_->Write(driftOut_.data(), driftOut_.size());
 }
@@ -265,9 +391,9 @@ double AudioRenderer::DriftCorrection() const {
   return drift_.Correction();
 }
 
-std::optional<RefTime> AudioRenderer::DriftTarget() const {
+std::optional<RefTime> AudioRenderer::SyncError() const {
   std::lock_guard guard(deviceLock_);
-  return driftTarget_;
+  return syncError_;
 }
 
 HResult AudioRenderer::EndOfStream(InputPin& pin) {
@@ -309,7 +435,8 @@ HResult AudioRenderer::BeginFlush(InputPin& pin) {
   woken_.notify_all();
   std::lock_guard guard(deviceLock_);
   output_->Flush();
-  ResetDrift();
+  Unalign();
+  acceptLate_ = false;
   return kOk;
 }
 

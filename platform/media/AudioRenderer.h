@@ -46,10 +46,13 @@ class AudioRenderer : public Filter {
   // Called on the streaming thread with each sample's start time as it is handed to the sound
   // server (or dropped for want of one).
   void SetOnSample(std::function<void(RefTime)> onSample);
-  // The resampling correction in use while the graph follows another clock (0 otherwise), and
-  // what the output should hold, once measured after playback settled.
+  // The resampling correction in use while the graph follows another clock (0 otherwise).
   double DriftCorrection() const;
-  std::optional<RefTime> DriftTarget() const;
+  // How much later than its time the latest block is heard (negative: sooner), as the
+  // output's timing says; empty before sound has started.
+  std::optional<RefTime> SyncError() const;
+  // How far ahead of its time each block is written: the output's device latency and a margin.
+  RefTime Lead() const;
 
   HResult CheckMediaType(const Pin& pin, const MediaType& type) const override;
   HResult CompleteConnect(Pin& pin, Pin& peer) override;
@@ -59,7 +62,8 @@ class AudioRenderer : public Filter {
   HResult BeginFlush(InputPin& pin) override;
   HResult EndFlush(InputPin& pin) override;
 
-  static constexpr RefTime kLead = 200 * kUnitsPerMs;  // written ahead of its time to the server
+  static constexpr RefTime kMinLead = 150 * kUnitsPerMs;
+  static constexpr RefTime kLeadMargin = 100 * kUnitsPerMs;  // beyond what the device holds
 
  protected:
   HResult OnStop() override;
@@ -71,9 +75,20 @@ class AudioRenderer : public Filter {
   bool WaitUntil(const std::shared_ptr<ReferenceClock>& clock, RefTime base, RefTime stream);
   void OpenDevice(const MediaType& type);
   void ApplyVolume();
-  // Writes one block, resampled against the drift when the graph follows another clock.
-  bool WritePcm(const std::uint8_t* data, std::size_t size, RefTime length);
-  void ResetDrift();
+  // Gets a stopped output playing before sound starts (again) at stream time start, so that
+  // its timing holds; false when a flush or a stop came first.
+  bool StartOutput(RefTime start);
+  // Plays one timed block so that its first sample is heard at due on the clock; under
+  // deviceLock_. False when the output took nothing.
+  bool Play(const std::uint8_t* data, std::size_t size, RefTime stop, RefTime due);
+  // Sound starts (again): the block goes where it is heard at its time, after silence or
+  // without its late part. False when all of it was late.
+  bool Align(const std::uint8_t* data, std::size_t size, RefTime due);
+  bool WriteSilence(RefTime length);
+  // One block, resampled against the drift when the graph follows another clock.
+  bool WritePcm(const std::uint8_t* data, std::size_t size);
+  std::size_t TimeToBytes(RefTime time) const;
+  void Unalign();
   void Wake();
 
   InputPin* input_ = nullptr;
@@ -82,14 +97,17 @@ class AudioRenderer : public Filter {
   mutable std::mutex deviceLock_;  // the output and the format
   std::unique_ptr<SoundOutput> output_;
   MediaType format_;
-  // The sound card's drift against a graph clock that is not ours: measured as what the
-  // server holds, against what it held once playback had settled.
+  // What keeps the sound at its time: aligned once when sound starts, then steered by
+  // resampling against the drift while the graph follows another clock.
   DriftCompensator drift_;
   std::vector<std::uint8_t> driftOut_;
-  std::optional<RefTime> driftTarget_;
-  RefTime driftWritten_ = 0;
-  RefTime driftSum_ = 0;
-  int driftCount_ = 0;
+  bool aligned_ = false;
+  std::uint64_t breaks_ = 0;         // the output's breaks when it was aligned
+  std::optional<RefTime> writtenTo_;  // stream time at the output's write position
+  std::optional<RefTime> lateSince_;  // clock time since blocks come too late to be heard on time
+  bool acceptLate_ = false;          // the stream comes too late to be heard on time: play it late
+  std::optional<RefTime> syncError_;
+  std::atomic<RefTime> device_{0};
   std::function<void(RefTime)> onSample_;
   long volume_ = 0;
   long balance_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/media/BaseSplitterFilter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/media/InputPin.h"
 
@@ -108,8 +110,52 @@ HResult BaseSplitterFilter::DeliverPacket(PacketPtr packet) {
     const RefTime base = startTime_.load();
     if (packet->start != kNoTime) packet->start -= base;
     if (packet->stop != kNoTime) packet->stop -= base;
+    if (packet->start != kNoTime && (newestStart_.load() == kNoTime || packet->start > newestStart_.load())) {
+      newestStart_ = packet->start;
+    }
   }
-  return out->QueuePacket(std::move(packet), [this] { return CheckRequest(); });
+  // A queue full by time waits, unless another output has run empty: its stream would stall
+  // behind this one (streams interleaved far apart, or one of them pausing).
+  auto starving = [this, out] {
+    for (SplitterOutputPin* other : OutputPins()) {
+      if (other != out && other->IsConnected() && other->Queue().Count() == 0) return true;
+    }
+    return false;
+  };
+  return out->QueuePacket(std::move(packet), [this] { return CheckRequest(); }, starving);
+}
+
+void BaseSplitterFilter::SetQueueDuration(RefTime duration) {
+  for (SplitterOutputPin* out : OutputPins()) out->SetQueueDuration(duration);
+}
+
+bool BaseSplitterFilter::PlayOut() {
+  constexpr auto kPoll = std::chrono::milliseconds(10);
+  // Beyond this, what is left is not being played by the clock (renderers that take all at
+  // once): the end need not wait for it.
+  constexpr RefTime kMaxPlayOut = 2 * kUnitsPerSecond;
+  constexpr RefTime kMargin = 100 * kUnitsPerMs;  // the last frame on show
+  auto failed = [this] {
+    for (SplitterOutputPin* out : OutputPins()) {
+      if (out->IsConnected() && Failed(out->LastDeliveryResult())) return true;
+    }
+    return false;
+  };
+  for (;;) {
+    if (CheckRequest() || failed()) return false;
+    if (QueuedPackets() == 0 || State() != FilterState::Running) break;
+    std::this_thread::sleep_for(kPoll);
+  }
+  auto clock = SyncSource();
+  const RefTime newest = newestStart_.load();
+  if (!clock || newest == kNoTime || State() != FilterState::Running) return true;
+  const RefTime end = StartTime() + newest + kMargin;
+  if (end - clock->Now() > kMaxPlayOut) return true;
+  while (clock->Now() < end) {
+    if (CheckRequest() || failed() || State() != FilterState::Running) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return true;
 }
 
 PacketPtr BaseSplitterFilter::NewPacket(std::uint32_t trackId) {
@@ -213,6 +259,7 @@ void BaseSplitterFilter::DemuxThread() {
       requestPending_ = false;
     }
     const RefTime start = startTime_.load();
+    newestStart_ = kNoTime;
     if (!DemuxInit()) continue;
     for (SplitterOutputPin* out : OutputPins()) {
       if (!out->IsConnected()) continue;

@@ -42,6 +42,8 @@ class BaseSplitterFilter : public Filter, public MediaSeeking {
   std::vector<SplitterOutputPin*> OutputPins() const;
   // Packets waiting in every output queue.
   std::size_t QueuedPackets() const;
+  // How much media time each output's queue may hold (a few seconds unless set).
+  void SetQueueDuration(RefTime duration);
 
  protected:
   // Once per connection of the input: build the outputs from the stream's first bytes.
@@ -62,6 +64,10 @@ class BaseSplitterFilter : public Filter, public MediaSeeking {
   void DeliverEndFlush();
   // A command (stop, seek) is waiting for the demux thread.
   bool CheckRequest() const { return requestPending_.load(); }
+  // After the data ended: waits until every output has handed on what it queued and the graph
+  // has played up to the newest packet, so that ending the stream then loses nothing. False
+  // when a command or a failed delivery came first.
+  bool PlayOut();
 
   HResult OnStop() override;
   HResult OnPause(FilterState from) override;
@@ -88,6 +94,7 @@ class BaseSplitterFilter : public Filter, public MediaSeeking {
   Command command_ = Command::None;
   bool idle_ = true;
   std::atomic<bool> requestPending_{false};
+  std::atomic<RefTime> newestStart_{kNoTime};  // of the data packets delivered, stream time
   std::thread demuxThread_;
   // The outputs, changed only while connecting (the filter stopped, no demux thread).
   std::vector<SplitterOutputPin*> outputs_;

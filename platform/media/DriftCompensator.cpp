@@ -13,8 +13,9 @@ extern "C" {
 namespace qvl::media {
 
 namespace {
-// A proportional-integral controller on the buffered time: the proportional part holds a steady
-// drift to a few milliseconds of error, the integral part takes that last error away.
+// A proportional-integral controller on the lateness: the proportional part takes a change
+// out within seconds and holds a steady drift to a few milliseconds, the integral part takes
+// that last error away.
 constexpr double kProportional = 0.5;  // per second
 constexpr double kIntegral = 0.05;     // per second squared
 constexpr double kSmoothing = 0.2;     // of each new measurement
@@ -50,8 +51,8 @@ void DriftCompensator::Reset() {
   if (swr_ != nullptr) swr_set_compensation(swr_, 0, 0);
 }
 
-void DriftCompensator::Update(RefTime buffered, RefTime target) {
-  const double error = static_cast<double>(buffered - target) / static_cast<double>(kUnitsPerSecond);
+void DriftCompensator::Update(RefTime late, bool mayHurry) {
+  const double error = static_cast<double>(late) / static_cast<double>(kUnitsPerSecond);
   if (!measured_) {
     error_ = error;
     measured_ = true;
@@ -62,10 +63,12 @@ void DriftCompensator::Update(RefTime buffered, RefTime target) {
   // The time between two measurements, counted in the samples that passed.
   const double elapsed = rate_ > 0 ? static_cast<double>(processed_) / rate_ : 0.0;
   processed_ = 0;
+  const double high = kMaxCorrection;
+  const double low = mayHurry ? -kMaxCorrection : 0.0;
   // Anti-windup: the integral only grows while the output is not at its limit.
   const double proposed = -(kProportional * error_ + kIntegral * (integral_ + error_ * elapsed));
-  if (std::abs(proposed) < kMaxCorrection) integral_ += error_ * elapsed;
-  correction_ = std::clamp(-(kProportional * error_ + kIntegral * integral_), -kMaxCorrection, kMaxCorrection);
+  if (proposed > low && proposed < high) integral_ += error_ * elapsed;
+  correction_ = std::clamp(-(kProportional * error_ + kIntegral * integral_), low, high);
 }
 
 bool DriftCompensator::Process(const std::uint8_t* data, std::size_t bytes, std::vector<std::uint8_t>& out) {

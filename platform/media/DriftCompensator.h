@@ -9,10 +9,9 @@ struct SwrContext;
 
 namespace qvl::media {
 
-// Keeps a sound card that runs at its own rate level with the graph's clock when the audio
-// renderer is not the clock: the PCM is resampled by a fraction of a percent (swresample's
-// compensation) so that what the card holds stays at its target, a long stream neither running
-// dry nor piling up latency.
+// Keeps the sound at its time when the audio renderer is not the graph's clock: the PCM is
+// resampled by up to a few percent (swresample's compensation) so that what is heard follows
+// the clock, whether the sound card runs at its own rate or the output's latency changed.
 class DriftCompensator {
  public:
   DriftCompensator() = default;
@@ -24,15 +23,16 @@ class DriftCompensator {
   bool Configure(std::uint32_t rate, std::uint16_t channels);
   // Forgets the measurements (a flush, a stop, a new format).
   void Reset();
-  // One measurement: how much audio the card holds now and how much it should hold.
-  void Update(RefTime buffered, RefTime target);
+  // One measurement: how much later than its time the sound is heard (negative: sooner).
+  // mayHurry false: the output holds too little to play faster, only slower.
+  void Update(RefTime late, bool mayHurry = true);
   // Converts one block at the current correction into out (replaced).
   bool Process(const std::uint8_t* data, std::size_t bytes, std::vector<std::uint8_t>& out);
 
   // The current speed-up of the output against the input: -0.01 plays 1 % fewer samples.
   double Correction() const { return correction_; }
 
-  static constexpr double kMaxCorrection = 0.01;
+  static constexpr double kMaxCorrection = 0.02;
 
  private:
   SwrContext* swr_ = nullptr;

@@ -1,14 +1,27 @@
 #include "platform/media/PacketQueue.h"
 
+#include <algorithm>
+
 namespace qvl::media {
 
-bool PacketQueue::Push(PacketPtr packet, const std::function<bool()>& giveUp) {
+bool PacketQueue::Push(PacketPtr packet, const std::function<bool()>& giveUp, const std::function<bool()>& starving) {
   if (!packet) return false;
   std::unique_lock guard(lock_);
   for (;;) {
     if (flushing_ || closed_) return false;
-    const bool full = dataCount_ >= limits_.maxPackets || (bytes_ > 0 && bytes_ + packet->Size() > limits_.maxBytes);
-    if (!full || packet->kind != Packet::Kind::Data) break;
+    if (packet->kind != Packet::Kind::Data) break;
+    const std::size_t count = dataCount_ + inHand_.load(std::memory_order_relaxed);
+    bool full = count >= limits_.maxPackets || (bytes_ > 0 && bytes_ + packet->Size() > limits_.maxBytes);
+    if (!full && limits_.maxDuration > 0 && packet->start != kNoTime) {
+      const RefTime oldest = OldestLocked();
+      if (oldest != kNoTime && packet->start - oldest > limits_.maxDuration) {
+        guard.unlock();
+        full = !(starving && starving());
+        guard.lock();
+        if (flushing_ || closed_) return false;
+      }
+    }
+    if (!full) break;
     if (giveUp) {
       guard.unlock();
       const bool stop = giveUp();
@@ -21,13 +34,27 @@ bool PacketQueue::Push(PacketPtr packet, const std::function<bool()>& giveUp) {
   }
   bytes_ += packet->Size();
   const bool marker = packet->kind != Packet::Kind::Data;
-  if (!marker) ++dataCount_;
+  if (!marker) {
+    ++dataCount_;
+    if (packet->start != kNoTime) newest_ = packet->start;
+  }
   packets_.push_back(std::move(packet));
   // Wake the consumer only when it would take something now.
   if (consumer_ == Waiting::Empty || (consumer_ == Waiting::Batch && (marker || dataCount_ >= kBatch))) {
     arrived_.notify_one();
   }
   return true;
+}
+
+void PacketQueue::Handing(RefTime start, std::size_t left) {
+  handing_.store(start, std::memory_order_relaxed);
+  inHand_.store(left, std::memory_order_relaxed);
+}
+
+void PacketQueue::SetMaxDuration(RefTime duration) {
+  std::lock_guard guard(lock_);
+  limits_.maxDuration = std::max<RefTime>(duration, 0);
+  changed_.notify_all();
 }
 
 bool PacketQueue::PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds timeout, std::chrono::microseconds linger,
@@ -51,6 +78,15 @@ bool PacketQueue::PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds t
   if (closed_ || packets_.empty()) return false;
   out.swap(packets_);
   generation = generation_.load(std::memory_order_relaxed);
+  // Still counted while the consumer holds them, from its first timed packet on.
+  RefTime first = kNoTime;
+  for (const auto& p : out) {
+    if (p->kind == Packet::Kind::Data && p->start != kNoTime) {
+      first = p->start;
+      break;
+    }
+  }
+  Handing(first, dataCount_);
   bytes_ = 0;
   dataCount_ = 0;
   if (producerWaiting_) changed_.notify_all();
@@ -151,6 +187,7 @@ void PacketQueue::SetFlushing(bool on) {
     packets_.clear();
     bytes_ = 0;
     dataCount_ = 0;
+    newest_ = kNoTime;
   }
   changed_.notify_all();
   arrived_.notify_all();
@@ -163,6 +200,7 @@ void PacketQueue::Close() {
   packets_.clear();
   bytes_ = 0;
   dataCount_ = 0;
+  newest_ = kNoTime;
   changed_.notify_all();
   arrived_.notify_all();
 }
@@ -180,24 +218,24 @@ bool PacketQueue::IsClosed() const {
 
 std::size_t PacketQueue::Count() const {
   std::lock_guard guard(lock_);
-  return dataCount_;
+  return dataCount_ + inHand_.load(std::memory_order_relaxed);
+}
+
+RefTime PacketQueue::OldestLocked() const {
+  if (inHand_.load(std::memory_order_relaxed) > 0) {
+    const RefTime handing = handing_.load(std::memory_order_relaxed);
+    if (handing != kNoTime) return handing;
+  }
+  for (const auto& p : packets_) {
+    if (p->kind == Packet::Kind::Data && p->start != kNoTime) return p->start;
+  }
+  return kNoTime;
 }
 
 RefTime PacketQueue::DurationLocked() const {
-  RefTime first = kNoTime, last = kNoTime;
-  for (const auto& p : packets_) {
-    if (p->kind == Packet::Kind::Data && p->start != kNoTime) {
-      first = p->start;
-      break;
-    }
-  }
-  for (auto it = packets_.rbegin(); it != packets_.rend(); ++it) {
-    if ((*it)->kind == Packet::Kind::Data && (*it)->start != kNoTime) {
-      last = (*it)->start;
-      break;
-    }
-  }
-  return first == kNoTime || last == kNoTime ? 0 : last - first;
+  const RefTime first = OldestLocked();
+  const bool any = dataCount_ + inHand_.load(std::memory_order_relaxed) > 0;
+  return !any || first == kNoTime || newest_ == kNoTime ? 0 : std::max<RefTime>(newest_ - first, 0);
 }
 
 RefTime PacketQueue::Duration() const {

@@ -14,14 +14,17 @@
 
 namespace qvl::media {
 
-// The packets waiting for one output pin's delivery thread. Bounded in packets and bytes: a
-// producer waits while it is full, so a stream that arrives faster than it plays cannot grow
-// the queue without end.
+// The packets waiting for one output pin's delivery thread, counted until the consumer has
+// handed them on. Bounded by the media time it holds (a few seconds), and in packets and bytes
+// against pathological streams: a producer waits while it is full, so a stream that arrives
+// faster than it plays is read as fast as it plays.
 class PacketQueue {
  public:
   struct Limits {
     std::size_t maxPackets = 10000;
     std::size_t maxBytes = 64u << 20;
+    // Newest minus oldest timed packet start; 0: no bound by time.
+    RefTime maxDuration = 4 * kUnitsPerSecond;
   };
 
   PacketQueue() : PacketQueue(Limits{}) {}
@@ -31,8 +34,9 @@ class PacketQueue {
   PacketQueue& operator=(const PacketQueue&) = delete;
 
   // Waits while full. False when the packet was dropped: the queue is flushing or closed, or
-  // giveUp answered true while waiting.
-  bool Push(PacketPtr packet, const std::function<bool()>& giveUp = {});
+  // giveUp answered true while waiting. starving: another stream of the same source has nothing
+  // queued, so waiting for time here would hold it up too; the time bound then gives way.
+  bool Push(PacketPtr packet, const std::function<bool()>& giveUp = {}, const std::function<bool()>& starving = {});
   // Waits at most timeout; null when nothing came or the queue is closed.
   PacketPtr Pop(std::chrono::milliseconds timeout);
   // Everything queued, in order, into out (emptied first); waits at most linger for a batch to
@@ -53,6 +57,12 @@ class PacketQueue {
   // Changes with every flush (PopAll gives the one its batch belongs to): a consumer holding a
   // batch drops it when a flush came since. Read without the lock, once per packet.
   std::uint64_t FlushGeneration() const { return generation_.load(std::memory_order_acquire); }
+  // The consumer of a batch says which packet it hands on now (its start, and how many data
+  // packets of the batch are left with it); Handed when it is through. Without the lock, once
+  // per packet.
+  void Handing(RefTime start, std::size_t left);
+  void Handed() { Handing(kNoTime, 0); }
+  void SetMaxDuration(RefTime duration);
 
   // While flushing, everything queued is dropped and pushes are refused.
   void SetFlushing(bool on);
@@ -61,14 +71,17 @@ class PacketQueue {
   void Open();
   bool IsClosed() const;
 
+  // Data packets queued or still with the consumer.
   std::size_t Count() const;
-  // Newest minus oldest timed data packet start; 0 when fewer than one is queued.
+  // Newest minus oldest timed data packet start, of those queued or still with the consumer; 0
+  // when fewer than two are.
   RefTime Duration() const;
   // Count and duration under one lock.
   void Figures(RefTime& duration, int& count) const;
 
  private:
   RefTime DurationLocked() const;
+  RefTime OldestLocked() const;
 
   static constexpr std::size_t kBatch = 256;
 
@@ -86,6 +99,9 @@ class PacketQueue {
   std::deque<PacketPtr> packets_;
   std::size_t bytes_ = 0;
   std::size_t dataCount_ = 0;
+  RefTime newest_ = kNoTime;  // of the timed data packets pushed since the last flush
+  std::atomic<RefTime> handing_{kNoTime};
+  std::atomic<std::size_t> inHand_{0};
   bool flushing_ = false;
   bool closed_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <sys/time.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace qvl::media {
@@ -34,6 +37,22 @@ void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
   out->stateChanged_.notify_all();
 }
 
+void PulseOutput::OnBreak(pa_stream* stream, void* self) {
+  (void)stream;
+  ++static_cast<PulseOutput*>(self)->breaks_;
+}
+
+void PulseOutput::OnTimingUpdated(pa_stream* stream, int success, void* self) {
+  (void)stream;
+  (void)success;
+  auto* out = static_cast<PulseOutput*>(self);
+  {
+    std::lock_guard guard(out->stateLock_);
+    ++out->updates_;
+  }
+  out->stateChanged_.notify_all();
+}
+
 bool PulseOutput::WaitReady(std::chrono::milliseconds timeout, bool stream) {
   std::unique_lock guard(stateLock_);
   int& state = stream ? streamState_ : contextState_;
@@ -46,6 +65,7 @@ bool PulseOutput::Open(std::uint32_t rate, std::uint16_t channels, const std::st
   Close();
   if (rate == 0 || channels == 0 || channels > PA_CHANNELS_MAX) return false;
   contextState_ = streamState_ = 0;
+  corked_ = true;
   loop_ = pa_threaded_mainloop_new();
   if (loop_ == nullptr) return false;
   if (pa_threaded_mainloop_start(loop_) < 0) {
@@ -71,12 +91,20 @@ bool PulseOutput::Open(std::uint32_t rate, std::uint16_t channels, const std::st
   bool started = false;
   if (stream_ != nullptr) {
     pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
+    // Each of these breaks what is heard off from what was heard before: the renderer aligns
+    // its sound again.
+    pa_stream_set_underflow_callback(stream_, &PulseOutput::OnBreak, this);
+    pa_stream_set_moved_callback(stream_, &PulseOutput::OnBreak, this);
+    pa_stream_set_suspended_callback(stream_, &PulseOutput::OnBreak, this);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(250000, &spec));
-    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(latency_.count()) * 1000, &spec));
+    // No prebuffer: once started the stream runs on with the server's clock, also when it runs
+    // dry (late samples are skipped), so what is written at a position is heard at its time.
+    attr.prebuf = 0;
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     started = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
@@ -87,6 +115,8 @@ bool PulseOutput::Open(std::uint32_t rate, std::uint16_t channels, const std::st
     return false;
   }
   channels_ = channels;
+  // The device's latency is known from the first timing answer on.
+  Refresh(timeout);
   return true;
 }
 
@@ -95,6 +125,9 @@ void PulseOutput::Close() {
   pa_threaded_mainloop_lock(loop_);
   if (stream_ != nullptr) {
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+    pa_stream_set_moved_callback(stream_, nullptr, nullptr);
+    pa_stream_set_suspended_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -122,7 +155,15 @@ bool PulseOutput::Write(const std::uint8_t* data, std::size_t size) {
 void PulseOutput::SetCorked(bool corked) {
   if (stream_ == nullptr) return;
   pa_threaded_mainloop_lock(loop_);
+  corked_ = corked;
   if (pa_operation* op = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) pa_operation_unref(op);
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseOutput::Start() {
+  if (stream_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (pa_operation* op = pa_stream_trigger(stream_, nullptr, nullptr)) pa_operation_unref(op);
   pa_threaded_mainloop_unlock(loop_);
 }
 
@@ -133,16 +174,62 @@ void PulseOutput::Flush() {
   pa_threaded_mainloop_unlock(loop_);
 }
 
-std::optional<RefTime> PulseOutput::Latency() {
+std::optional<SoundOutput::Timing> PulseOutput::GetTiming() {
   if (stream_ == nullptr) return std::nullopt;
+  Timing timing;
   pa_threaded_mainloop_lock(loop_);
-  pa_usec_t usec = 0;
-  int negative = 0;
-  const bool known = pa_stream_get_latency(stream_, &usec, &negative) >= 0;
+  const pa_timing_info* info = pa_stream_get_timing_info(stream_);
+  const bool known = info != nullptr;
+  if (known) {
+    // The server's own latency stops at zero and its smoothed time never goes back: both are
+    // taken from the timing answer here, so that a write position the playback has passed
+    // (run dry) is negative, and a stream that started late is seen as such at once.
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+    auto usec = [&](std::int64_t bytes) {
+      return static_cast<RefTime>(pa_bytes_to_usec(static_cast<std::uint64_t>(std::max<std::int64_t>(bytes, 0)), spec));
+    };
+    RefTime played = usec(info->read_index) - static_cast<RefTime>(info->sink_usec);
+    timing.playing = info->playing != 0 && !corked_;
+    if (timing.playing) {
+      timeval now{};
+      gettimeofday(&now, nullptr);
+      played += std::max<RefTime>(static_cast<RefTime>(pa_timeval_diff(&now, &info->timestamp)), 0) *
+                (pa_timeval_cmp(&now, &info->timestamp) >= 0 ? 1 : 0);
+    }
+    timing.latency = (usec(info->write_index) - played) * 10;
+    // What the sink is set to hold, not what it happens to hold at this instant.
+    const pa_usec_t sink = info->configured_sink_usec > 0 ? info->configured_sink_usec : info->sink_usec;
+    timing.device = static_cast<RefTime>(sink + info->transport_usec) * 10;
+  }
   pa_threaded_mainloop_unlock(loop_);
   if (!known) return std::nullopt;
-  const RefTime latency = static_cast<RefTime>(usec) * 10;
-  return negative ? -latency : latency;
+  timing.breaks = breaks_.load();
+  return timing;
+}
+
+bool PulseOutput::Refresh(std::chrono::milliseconds timeout) {
+  if (stream_ == nullptr) return false;
+  std::uint64_t before = 0;
+  {
+    std::lock_guard guard(stateLock_);
+    before = updates_;
+  }
+  pa_threaded_mainloop_lock(loop_);
+  pa_operation* op = pa_stream_update_timing_info(stream_, &PulseOutput::OnTimingUpdated, this);
+  pa_threaded_mainloop_unlock(loop_);
+  if (op == nullptr) return false;
+  bool answered = false;
+  {
+    std::unique_lock guard(stateLock_);
+    answered = stateChanged_.wait_for(guard, timeout, [&] { return updates_ != before || streamState_ != 1; }) &&
+               updates_ != before;
+  }
+  pa_threaded_mainloop_lock(loop_);
+  // Not answered in time: the callback must not run into a stream that is closed meanwhile.
+  if (!answered) pa_operation_cancel(op);
+  pa_operation_unref(op);
+  pa_threaded_mainloop_unlock(loop_);
+  return answered;
 }
 
 void PulseOutput::SetVolume(double left, double right) {

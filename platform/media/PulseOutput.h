@@ -21,7 +21,9 @@ namespace qvl::media {
 // thread. Opening never starts a sound server and gives up after its time-out.
 class PulseOutput : public SoundOutput {
  public:
-  PulseOutput() = default;
+  // latency: what the stream asks of the server, as its target length (PULSE_LATENCY_MSEC
+  // overrides it; the server may give less or more).
+  explicit PulseOutput(std::chrono::milliseconds latency = kRequestedLatency) : latency_(latency) {}
   ~PulseOutput() override;
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
@@ -35,14 +37,21 @@ class PulseOutput : public SoundOutput {
   bool Write(const std::uint8_t* data, std::size_t size) override;
   void SetCorked(bool corked) override;
   void Flush() override;
-  std::optional<RefTime> Latency() override;
+  void Start() override;
+  std::optional<Timing> GetTiming() override;
+  bool Refresh(std::chrono::milliseconds timeout) override;
   void SetVolume(double left, double right) override;
+
+  static constexpr std::chrono::milliseconds kRequestedLatency{250};
 
  private:
   static void OnContextState(pa_context* context, void* self);
   static void OnStreamState(pa_stream* stream, void* self);
+  static void OnBreak(pa_stream* stream, void* self);
+  static void OnTimingUpdated(pa_stream* stream, int success, void* self);
   bool WaitReady(std::chrono::milliseconds timeout, bool stream);
 
+  std::chrono::milliseconds latency_;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
@@ -51,6 +60,9 @@ class PulseOutput : public SoundOutput {
   std::condition_variable stateChanged_;
   int contextState_ = 0;  // 0 pending, 1 ready, -1 failed
   int streamState_ = 0;
+  std::uint64_t updates_ = 0;  // timing answers received, under stateLock_
+  std::atomic<std::uint64_t> breaks_{0};
+  bool corked_ = true;
 };
 
 }  // namespace qvl::media

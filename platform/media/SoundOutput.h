@@ -14,6 +14,20 @@ namespace qvl::media {
 // programs (PulseOutput), a stand-in that plays on injected time in tests.
 class SoundOutput {
  public:
+  // What the output says of its timing, all of it from one moment.
+  struct Timing {
+    // How long until the write position is heard: what is held plus the device's part.
+    RefTime latency = 0;
+    // How long the device holds what it has taken before it is heard: nothing written less
+    // than this ahead of its time can be heard on time.
+    RefTime device = 0;
+    // Playing now; a stream not yet started (or run dry and stopped) says false.
+    bool playing = false;
+    // Counts the times playback broke off by itself (ran dry, moved to another device,
+    // suspended); what is heard after such a break no longer follows what was heard before.
+    std::uint64_t breaks = 0;
+  };
+
   virtual ~SoundOutput() = default;
   // False when no device answers or the stream cannot be made; the output then stays closed.
   virtual bool Open(std::uint32_t rate, std::uint16_t channels, const std::string& name,
@@ -23,8 +37,12 @@ class SoundOutput {
   virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
   virtual void SetCorked(bool corked) = 0;
   virtual void Flush() = 0;
-  // How long until what was written so far has been heard; empty when the device does not say.
-  virtual std::optional<RefTime> Latency() = 0;
+  // Plays what is written at once instead of waiting until the device's prebuffer is full.
+  virtual void Start() = 0;
+  // The timing as the device last told it, brought forward to now; empty when it has not told.
+  virtual std::optional<Timing> GetTiming() = 0;
+  // Asks the device for its timing now and waits at most timeout for the answer.
+  virtual bool Refresh(std::chrono::milliseconds timeout) = 0;
   // Linear factors 0..1 for the left and right channels (the others take their mean).
   virtual void SetVolume(double left, double right) = 0;
 };

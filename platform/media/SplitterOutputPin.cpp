@@ -11,11 +11,12 @@ SplitterOutputPin::SplitterOutputPin(Filter& owner, std::string name, std::uint3
 
 SplitterOutputPin::~SplitterOutputPin() { StopDelivery(); }
 
-HResult SplitterOutputPin::QueuePacket(PacketPtr packet, const std::function<bool()>& giveUp) {
+HResult SplitterOutputPin::QueuePacket(PacketPtr packet, const std::function<bool()>& giveUp,
+                                       const std::function<bool()>& starving) {
   if (!IsConnected()) return kFalse;
   const HResult last = lastResult_.load();
   if (Failed(last)) return last;
-  queue_.Push(std::move(packet), giveUp);
+  queue_.Push(std::move(packet), giveUp, starving);
   return lastResult_.load();
 }
 
@@ -78,11 +79,19 @@ void SplitterOutputPin::DeliveryThread() {
   while (running_.load()) {
     std::uint64_t generation = 0;
     if (!queue_.PopAll(batch, std::chrono::milliseconds(200), std::chrono::microseconds(2000), generation)) continue;
+    std::size_t left = 0;
+    for (const PacketPtr& packet : batch) left += packet->kind == Packet::Kind::Data ? 1 : 0;
     for (PacketPtr& packet : batch) {
       // A flush since the batch was taken makes the rest of it stale.
       if (!running_.load() || queue_.FlushGeneration() != generation) break;
+      if (packet->kind == Packet::Kind::Data) {
+        // Still the queue's until handed on, so that it bounds what waits here by time.
+        if (packet->start != kNoTime) queue_.Handing(packet->start, left);
+        --left;
+      }
       DeliverOne(packet);
     }
+    queue_.Handed();
     queue_.Recycle(batch);
   }
 }

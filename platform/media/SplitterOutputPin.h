@@ -23,9 +23,11 @@ class SplitterOutputPin : public OutputPin {
   std::uint32_t Id() const { return id_; }
   const std::vector<MediaType>& OfferedTypes() const { return types_; }
 
-  // Queues the packet (waiting while the queue is full, until giveUp says so). The result is
-  // the latest delivery result downstream; a packet dropped by a flush is not a failure.
-  HResult QueuePacket(PacketPtr packet, const std::function<bool()>& giveUp);
+  // Queues the packet (waiting while the queue is full, until giveUp says so; starving lets it
+  // past the time bound, see PacketQueue::Push). The result is the latest delivery result
+  // downstream; a packet dropped by a flush is not a failure.
+  HResult QueuePacket(PacketPtr packet, const std::function<bool()>& giveUp,
+                      const std::function<bool()>& starving = {});
   HResult LastDeliveryResult() const { return lastResult_.load(); }
 
   // The delivery thread runs from the filter's pause until its stop.
@@ -37,6 +39,8 @@ class SplitterOutputPin : public OutputPin {
   void EndFlush();
 
   const PacketQueue& Queue() const { return queue_; }
+  // How much media time the queue may hold.
+  void SetQueueDuration(RefTime duration) { queue_.SetMaxDuration(duration); }
   // A packet to fill for this pin, recycled when one is spare.
   PacketPtr NewPacket() { return queue_.Fresh(); }
 

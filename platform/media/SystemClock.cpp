@@ -95,6 +95,15 @@ std::size_t SystemClock::PendingAdvises() const {
   return advises_.size();
 }
 
+std::optional<RefTime> SystemClock::NextAdvise() const {
+  std::lock_guard guard(lock_);
+  std::optional<RefTime> next;
+  for (const auto& [cookie, advise] : advises_) {
+    if (!next || advise.due < *next) next = advise.due;
+  }
+  return next;
+}
+
 void SystemClock::Wake() {
   {
     std::lock_guard guard(lock_);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/media/ReferenceClock.h"
@@ -32,6 +33,8 @@ class SystemClock : public ReferenceClock {
   void SetDefaultTimerResolution(RefTime resolution);
   RefTime GetDefaultTimerResolution() const;
   std::size_t PendingAdvises() const;
+  // The earliest time an advise is due at; for tests that step an injected time.
+  std::optional<RefTime> NextAdvise() const;
 
  private:
   struct Advise {

@@ -25,7 +25,7 @@ namespace dsp {
 class AsyncBufferingLoader {
  public:
   static constexpr std::size_t kHeadBytes = 1024;
-  static constexpr std::size_t kMaxBuffered = 32u << 20;
+  static constexpr std::size_t kMaxBuffered = 4u << 20;
 
   AsyncBufferingLoader() = default;
   ~AsyncBufferingLoader();

@@ -20,7 +20,7 @@ struct BuilderParts {
   std::function<std::shared_ptr<IBaseSource>()> asyncSource;
   std::function<std::shared_ptr<IBaseVideoRenderer>(bool dxva2)> videoRenderer;
   std::function<std::shared_ptr<IBaseAudioRenderer>()> audioRenderer;
-  // The millisecond tick of the stall watch and the bump interval.
+  // The millisecond tick of the stall watch, the bump interval and the live demux loop.
   std::function<std::uint32_t()> tick;
   // The time base of each graph's reference clock; the monotonic clock when null.
   std::shared_ptr<qvl::media::TimeSource> clockTime;

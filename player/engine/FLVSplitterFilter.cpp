@@ -27,6 +27,9 @@ constexpr std::int64_t kLoopLimitMs = 10000;
 // A broken previous-size chain on a file cannot make the backward step run for ever.
 constexpr int kMaxBackSteps = 1000000;
 
+// What the output queues hold beyond the initial buffer.
+constexpr RefTime kQueueTime = 4 * qvl::media::kUnitsPerSecond;
+
 constexpr std::uint32_t kAudio = 8;
 constexpr std::uint32_t kVideo = 9;
 
@@ -813,6 +816,9 @@ bool CFLVSplitterFilter::DemuxLoop() {
   live.keyframeWait = s.keyframe;
   live.optimisePending = s.optimize;
   const RefTime bufferUnits = static_cast<RefTime>(s.buffer) * 10000;
+  // The outputs hold a few seconds beyond the initial buffer: a stream that comes faster than
+  // it plays waits for room instead of piling up.
+  SetQueueDuration(kQueueTime + (streaming ? std::max<RefTime>(bufferUnits, 0) : 0));
 
   auto logBufferState = [&] {
     std::int64_t ad = 0, vd = 0;
@@ -855,6 +861,8 @@ bool CFLVSplitterFilter::DemuxLoop() {
     }
     if (cause != nullptr) {
       if (streaming) {
+        // The data ended: what is queued is played before the stream ends.
+        if (std::wstring(cause) == L"Data") PlayOut();
         logger.Print(L"DemuxLoop (%s)", std::wstring(cause));
         abort(kAbortLoopCheck);
       }

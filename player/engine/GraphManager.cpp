@@ -188,6 +188,7 @@ bool GraphManager::renderCommon(const PlayerWindow& window, const std::wstring& 
   } else {
     if (source->getType() == 3) {
       auto flv = std::make_shared<CFLVSplitterFilter>(GetLog());
+      if (tickSource) flv->setTickSource(tickSource);
       flvProp = flv.get();
       splitter = flv;
       graph->AddFilter(splitter, "FLV Splitter");

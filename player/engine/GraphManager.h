@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ class GraphManager : public utl::Logger {
 
   // The clock's time base for every graph made from now on (tests inject a hand-moved one).
   void setTimeSource(std::shared_ptr<qvl::media::TimeSource> time) { timeSource = std::move(time); }
+  // The millisecond tick the FLV splitter times a live stream by (timeGetTime when empty); tests
+  // run it with the clock.
+  void setTick(std::function<std::uint32_t()> tick) { tickSource = std::move(tick); }
 
  private:
   enum class Kind { Generic, Flv };
@@ -95,6 +99,7 @@ class GraphManager : public utl::Logger {
   std::int64_t avgTimePerFrame = 0;
   std::vector<FilterEntry> filters;
   std::shared_ptr<qvl::media::TimeSource> timeSource;
+  std::function<std::uint32_t()> tickSource;
 };
 
 }  // namespace dsp

@@ -18,6 +18,7 @@ const std::wstring kStopped = L"停止";
 IBaseBuilder::IBaseBuilder(utl::SyncLog* log, StatusHolder& statusHolder, BuilderParts builderParts)
     : utl::Logger(log, utl::kLogGraph), status(statusHolder), parts(std::move(builderParts)), graph(log) {
   graph.setTimeSource(parts.clockTime);
+  graph.setTick(parts.tick);
 }
 
 IBaseBuilder::~IBaseBuilder() {

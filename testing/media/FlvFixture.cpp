@@ -58,16 +58,25 @@ std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, c
   static std::mutex lock;
   static std::map<std::string, std::filesystem::path> made;
   const std::string key = std::to_string(spec.seconds) + "-" + std::to_string(spec.gop) + "-" + std::to_string(spec.rate) + "-" + spec.size + "-" +
-                          (spec.audio ? "a" : "") + (spec.video ? "v" : "") + "." + extension;
+                          (spec.audio ? "a" : "") + (spec.video ? "v" : "") + (spec.flashBeep ? "-fb" : "") + "." + extension;
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
   const auto path = CacheFolder() / ("fixture-" + key);
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   const std::string seconds = std::to_string(spec.seconds);
   if (spec.video) {
-    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=" + spec.size + ":rate=" + std::to_string(spec.rate)});
+    const std::string picture = spec.flashBeep ? "color=c=black:size=" + spec.size + ":rate=" + std::to_string(spec.rate) +
+                                                     ",drawbox=c=white:t=fill:enable='lt(mod(t,1),0.1)'"
+                                               : "testsrc=size=" + spec.size + ":rate=" + std::to_string(spec.rate);
+    argv.insert(argv.end(), {"-f", "lavfi", "-i", picture});
   }
-  if (spec.audio) argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"});
+  if (spec.audio) {
+    // Evaluated for every sample, so each beep starts on its second (a gated tone would start
+    // on the tone's next frame of 1024 samples).
+    const std::string sound = spec.flashBeep ? "aevalsrc=if(lt(mod(t\\,1)\\,0.1)\\,0.75*sin(2*PI*1000*t)\\,0):s=44100"
+                                             : "sine=frequency=440:sample_rate=44100";
+    argv.insert(argv.end(), {"-f", "lavfi", "-i", sound});
+  }
   if (spec.video) {
     argv.insert(argv.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-g", std::to_string(spec.gop),
                              "-keyint_min", std::to_string(spec.gop), "-sc_threshold", "0", "-pix_fmt", "yuv420p"});

@@ -16,6 +16,9 @@ struct FlvSpec {
   std::string size = "160x120";
   bool audio = true;
   bool video = true;
+  // A white picture and a 1 kHz beep in the first 100 ms of every second, black and silence
+  // between (for lip sync), instead of the test pattern and the steady tone.
+  bool flashBeep = false;
 };
 
 // Path of an FLV made for spec; made once per process. Empty when ffmpeg failed.

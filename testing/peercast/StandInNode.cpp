@@ -225,9 +225,10 @@ void StandInNode::ServeStream(const std::string& id, RawHttpServer::Connection& 
     }
     if (!c.Write(piece)) return;
     sent = limit;
-    if (channel->bytesPerSecond > 0) {
+    if (channel->bytesPerSecond > 0 && sent > channel->burstBytes) {
       // A relay passes the stream on at its own pace.
-      const auto due = begun + std::chrono::microseconds(sent * 1000000 / channel->bytesPerSecond);
+      const auto due =
+          begun + std::chrono::microseconds((sent - channel->burstBytes) * 1000000 / channel->bytesPerSecond);
       for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
         if (!c.Wait(static_cast<int>(std::clamp<long long>(left, 1, 50)))) return;

@@ -26,6 +26,9 @@ public:
     std::size_t chunk = 16384;
     // Bytes per second the node sends at most, as a live relay does; 0 sends as fast as read.
     std::size_t bytesPerSecond = 0;
+    // The first this many bytes go out at once, as a node sends the buffer it holds to a new
+    // listener; the pace holds from there on.
+    std::size_t burstBytes = 0;
     // After this many bytes the stream stalls until the node stops or Release() is called;
     // SIZE_MAX never stalls.
     std::size_t stallAfter = SIZE_MAX;

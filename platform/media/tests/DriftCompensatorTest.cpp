@@ -49,7 +49,7 @@ DriftRun Simulate(double graphFaster, bool compensate, double minutes) {
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
     if (compensate) {
-      drift.Update(buffered, kTarget);
+      drift.Update(buffered - kTarget);
       EXPECT_TRUE(drift.Process(bytes, block.size() * 2, out));
       written += static_cast<std::int64_t>(out.size() / (kChannels * 2));
     } else {
@@ -76,8 +76,8 @@ TEST(DriftCompensatorTest, WithoutItTheBufferRunsAway) {
 TEST(DriftCompensatorTest, CorrectionIsBoundedAndResets) {
   DriftCompensator drift;
   ASSERT_TRUE(drift.Configure(44100, 1));
-  drift.Update(0, 0);
-  drift.Update(10 * kUnitsPerSecond, 0);  // ten seconds too much: as fast as allowed
+  drift.Update(0);
+  drift.Update(10 * kUnitsPerSecond);  // ten seconds late: as fast as allowed
   EXPECT_DOUBLE_EQ(drift.Correction(), -DriftCompensator::kMaxCorrection);
   std::vector<std::int16_t> pcm(4410, 1000);
   std::vector<std::uint8_t> out;
@@ -86,6 +86,14 @@ TEST(DriftCompensatorTest, CorrectionIsBoundedAndResets) {
   drift.Reset();
   EXPECT_EQ(drift.Correction(), 0.0);
   EXPECT_FALSE(DriftCompensator().Process(out.data(), out.size(), out));
+  // An output that holds too little to hurry is only ever slowed.
+  drift.Update(0, false);
+  drift.Update(10 * kUnitsPerSecond, false);
+  EXPECT_EQ(drift.Correction(), 0.0);
+  drift.Reset();
+  drift.Update(0, false);
+  drift.Update(-10 * kUnitsPerSecond, false);
+  EXPECT_DOUBLE_EQ(drift.Correction(), DriftCompensator::kMaxCorrection);
 }
 
 }  // namespace
