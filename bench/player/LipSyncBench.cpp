@@ -215,32 +215,7 @@ class FlashDisplay : public qvl::media::VideoDisplay {
 };
 
 // A process with its standard output and error read into a string; waits for its end.
-std::string Run(const std::vector<std::string>& argv) {
-  int pipes[2];
-  if (::pipe(pipes) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipes[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipes[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipes[0]);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipes[1]);
-  std::string output;
-  if (spawned == 0) {
-    char buffer[65536];
-    ssize_t got = 0;
-    while ((got = ::read(pipes[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-  }
-  ::close(pipes[0]);
-  return output;
-}
+std::string Run(const std::vector<std::string>& argv) { return qvl::testing::RunProgram(argv, nullptr, true); }
 
 // Watches one pixel of the X server's screen and notes when it turns white.
 class PixelWatch {

@@ -21,14 +21,17 @@ std::filesystem::path CacheFolder() { return ProcessCacheFolder("qvl-flv"); }
 
 }  // namespace
 
-std::string RunProgram(const std::vector<std::string>& argv, int* status) {
+std::string RunProgram(const std::vector<std::string>& argv, int* status, bool withErrors) {
   int pipes[2];
   if (::pipe(pipes) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipes[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipes[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (withErrors)
+    posix_spawn_file_actions_adddup2(&actions, pipes[1], 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -45,7 +45,8 @@ std::vector<FlvTag> ParseFlvTags(const std::vector<std::uint8_t>& file);
 void AppendFlvTag(std::vector<std::uint8_t>& out, std::uint8_t type, std::uint32_t timestamp,
                   const std::vector<std::uint8_t>& data);
 
-// Runs a program with an argument vector and gives its standard output; exit code in status.
-std::string RunProgram(const std::vector<std::string>& argv, int* status = nullptr);
+// Runs a program with an argument vector and gives its standard output (with its standard error
+// after it when withErrors, else that is dropped); exit code in status.
+std::string RunProgram(const std::vector<std::string>& argv, int* status = nullptr, bool withErrors = false);
 
 }  // namespace qvl::testing
