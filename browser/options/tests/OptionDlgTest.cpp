@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 
-#include "views/ViewSchemeHandler.h"
+#include "views/tests/ViewTestApp.h"
 #include "browser/options/BrowserPages.h"
 #include "browser/options/OptionDlg.h"
 #include "platform/ui/PropertyGrid.h"
@@ -19,20 +19,8 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "browser-options-test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ViewSchemeHandler::RegisterScheme();
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 TEST(BrowserOptionDlg, TwelvePagesInThreeGroupsAndGroupsKeepThePage) {
-  App();
+  ViewTestApp();
   qvl::testing::TempDir skins;
   std::filesystem::create_directories(skins / "default");
   std::filesystem::create_directories(skins / "chat");
@@ -61,7 +49,7 @@ TEST(BrowserOptionDlg, TwelvePagesInThreeGroupsAndGroupsKeepThePage) {
 }
 
 TEST(BrowserOptionDlg, ResetOfOnePageLeavesTheOtherPagesFields) {
-  App();
+  ViewTestApp();
   sl::PageViewState state;
   sl::BrowserBoardConfig record;
   record.interval = 99;
@@ -113,7 +101,7 @@ void Type(PropertyItem& row, const std::string& text) {
 // What each number row of the three pages takes when typed into, as the record gets it once
 // the page goes.
 TEST(BrowserOptionPages, NumberRowsKeepToTheirRanges) {
-  App();
+  ViewTestApp();
   struct Case {
     int page;  // 0 スレッド, 1 書き込み欄 (no number rows), 2 ウィンドウ
     std::wstring label;
@@ -157,7 +145,7 @@ TEST(BrowserOptionPages, NumberRowsKeepToTheirRanges) {
 // "書き込みログファイルパス" is greyed while "書き込みログを作成する" is off, as the page opens
 // and as the check changes.
 TEST(BrowserOptionPages, TheLogPathFollowsTheLogSwitch) {
-  App();
+  ViewTestApp();
   for (const bool log : {false, true}) {
     sl::PageViewState state;
     sl::BrowserBoardConfig board;
@@ -180,7 +168,7 @@ TEST(BrowserOptionPages, TheLogPathFollowsTheLogSwitch) {
 // "すべてデフォルト" on each page restores that page's fields and no other page's, and the
 // grid shows them at once.
 TEST(BrowserOptionPages, EachResetRestoresOnlyItsPage) {
-  App();
+  ViewTestApp();
   const sl::BrowserBoardConfig defaults;
   auto edited = [] {
     sl::BrowserBoardConfig b;
