@@ -4,22 +4,19 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <functional>
 
-SingleInstance::SingleInstance(const std::string& name, std::filesystem::path folder) {
-  if (folder.empty()) folder = RuntimeFolder();
-  socketPath_ = folder / (name + ".instance");
-}
+namespace {
 
-SingleInstance::~SingleInstance() = default;
-
-std::filesystem::path SingleInstance::RuntimeFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
-  // Without a runtime folder the socket name carries the user id so users never meet. A TMPDIR
-  // that names no folder means /tmp, never an end of the program.
+// A folder of our own under the temporary folder; the name carries the user id so users never meet.
+// A TMPDIR that names no folder means /tmp, never an end of the program.
+std::filesystem::path UserTempFolder() {
   std::error_code error;
   std::filesystem::path temp = std::filesystem::temp_directory_path(error);
   if (error || temp.empty()) temp = "/tmp";
@@ -27,6 +24,28 @@ std::filesystem::path SingleInstance::RuntimeFolder() {
   std::filesystem::create_directories(folder, error);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
   return folder;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const std::string& name, std::filesystem::path folder) {
+  if (folder.empty()) folder = RuntimeFolder();
+  socketPath_ = folder / (name + ".instance");
+  // A socket address holds 107 bytes: behind a longer folder every start would fail to listen and
+  // end. Such a folder gets a short stand-in named after it, where every start still meets.
+  if (socketPath_.native().size() >= sizeof(sockaddr_un::sun_path)) {
+    const std::size_t key = std::hash<std::string>{}(socketPath_.native());
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016zx", key);
+    socketPath_ = UserTempFolder() / (name + "-" + hex + ".instance");
+  }
+}
+
+SingleInstance::~SingleInstance() = default;
+
+std::filesystem::path SingleInstance::RuntimeFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
+  return UserTempFolder();
 }
 
 bool SingleInstance::HandOver() {

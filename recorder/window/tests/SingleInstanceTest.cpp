@@ -57,6 +57,25 @@ TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
   EXPECT_EQ(shown, 2);
 }
 
+// A runtime folder too long for a socket address (a deep XDG_RUNTIME_DIR): still one instance.
+TEST(SingleInstance, AFolderTooLongForASocketAddressStillHandsOver) {
+  QtTestApp();
+  auto folder = Folder();
+  while (folder.native().size() < 160) folder /= "とても長い実行時フォルダ";
+  std::filesystem::create_directories(folder);
+  SingleInstance first("Quorvel", folder);
+  EXPECT_LT(first.SocketPath().native().size(), sizeof(sockaddr_un::sun_path));
+  int shown = 0;
+  first.onShowRequest = [&] { ++shown; };
+  ASSERT_TRUE(first.Acquire());
+  EXPECT_EQ(RunProbe(folder), 0);
+  for (int i = 0; i < 200 && shown == 0; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ::usleep(5000);
+  }
+  EXPECT_EQ(shown, 1);
+}
+
 TEST(SingleInstance, StaleSocketOfAKilledInstanceDoesNotBlockStart) {
   QtTestApp();
   const auto folder = Folder();
