@@ -179,9 +179,20 @@ const char* const kSource = R"JS(
     if (!count) markList = null;
     return count;
   };
+  // A page first laid out in a window too small for it keeps the scroll bars it got there when
+  // the window grows to its size, and wraps beside them: dropped, they come back only if needed.
+  let fitting = false;
+  function fitToWindow() {
+    const d = document.documentElement;
+    const saved = d.style.overflow;
+    d.style.overflow = 'hidden';
+    void d.offsetWidth;
+    d.style.overflow = saved;
+    q.scrollTo(d.scrollHeight);
+  }
   // The size the posts take whatever the window's size now: their widest line unwrapped, at
   // most maxWidth, and their height at that width, margins included; then the thickness of a
-  // scroll bar. Once the window has its new size the page is scrolled to its end.
+  // scroll bar. Each time the window takes its new size the page fits it and scrolls to its end.
   q.contentSize = function (maxWidth) {
     const b = document.body;
     if (!b) return null;
@@ -200,7 +211,8 @@ const char* const kSource = R"JS(
     document.documentElement.appendChild(probe);
     const bar = probe.offsetWidth - probe.clientWidth;
     probe.remove();
-    window.addEventListener('resize', function () { q.scrollTo(document.documentElement.scrollHeight); }, {once: true});
+    if (!fitting) window.addEventListener('resize', fitToWindow);
+    fitting = true;
     return [width, height, bar];
   };
 

@@ -3,6 +3,7 @@
 #include "browser/window/tests/BrowserWindowFixture.h"
 
 #include <QImage>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,6 +70,62 @@ TEST_F(BrowserWindow, PopupsAreSizedToTheirPostsWhateverCameBefore) {
   ASSERT_TRUE(ShowPopup(View(), shortLink, L"anchor:1"));
   EXPECT_EQ(popup.size(), shortSize);
   EXPECT_LT(shortSize.width(), wide.width() / 2);
+  popup.CloseAll();
+}
+
+// What the popup's page shows once its viewport has the window's size and a frame has been
+// drawn at it: the scroll bars (0 none, 1 vertical, 2 horizontal, 3 both) and whether every
+// line of it is in view.
+struct PopupPage {
+  int bars = -1;
+  bool whole = false;
+};
+PopupPage PageOf(CPopupBrowserDlg& popup) {
+  PopupPage page;
+  const int width = popup.WebView()->width();
+  if (!WaitUntil([&] { return Eval(popup, QStringLiteral("innerWidth")).toInt() == width; })) return page;
+  Eval(popup, QStringLiteral("window.drawn = false; requestAnimationFrame(() => requestAnimationFrame(() => {"
+                             " window.drawn = true; })); true"));
+  WaitUntil([&] {
+    if (!Eval(popup, QStringLiteral("window.drawn")).toBool()) return false;
+    const QVariantList v = Eval(popup, QStringLiteral("(() => { const d = document.documentElement;"
+                                                      " return [innerWidth, innerWidth - d.clientWidth,"
+                                                      " innerHeight - d.clientHeight, d.scrollHeight - innerHeight,"
+                                                      " d.scrollWidth - innerWidth]; })()"))
+                               .toList();
+    if (v.size() != 5) return false;
+    page.bars = (v[1].toInt() > 0 ? 1 : 0) | (v[2].toInt() > 0 ? 2 : 0);
+    page.whole = v[3].toInt() <= 0 && v[4].toInt() <= 0;
+    return true;
+  });
+  return page;
+}
+
+// The first popup of a new window is sized as every later one: a post whose line just fits
+// shows whole, with no scroll bar, and comes up the same size, again whole, after a smaller one.
+TEST_F(BrowserWindow, TheFirstPopupIsSizedAsLaterOnes) {
+  server.SetFile("/b/dat/1700000000.dat",
+                 PostLine(1, L"最初の書き込みです", L"スレ") +
+                     PostLine(2, L"二番目の書き込み。少し長めの本文を書いておきます。日本語の文字幅を確認するため") +
+                     PostLine(3, L"&gt;&gt;1 &gt;&gt;2 を参照"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  CPopupBrowserDlg& popup = View().Popup();
+  const QString second = QStringLiteral("div[id=\"res:3\"] a[class=\"anchor:2\"]");
+  const QString first = QStringLiteral("div[id=\"res:3\"] a[class=\"anchor:1\"]");
+
+  ASSERT_TRUE(ShowPopup(View(), second, L"anchor:2"));
+  const QSize size = popup.size();
+  const PopupPage page = PageOf(popup);
+  EXPECT_EQ(page.bars, 0) << size.width() << "x" << size.height();
+  EXPECT_TRUE(page.whole);
+  ASSERT_TRUE(ShowPopup(View(), first, L"anchor:1"));
+  ASSERT_TRUE(ShowPopup(View(), second, L"anchor:2"));
+  EXPECT_EQ(popup.size(), size);
+  const PopupPage again = PageOf(popup);
+  EXPECT_EQ(again.bars, 0);
+  EXPECT_TRUE(again.whole);
   popup.CloseAll();
 }
 
