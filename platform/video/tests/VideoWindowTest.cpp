@@ -206,6 +206,95 @@ TEST_F(VideoWindowTest, ContextLossIsRepairedOnTheNextShow) {
   ExpectBars(image, dest, 1, 4, "after context loss");
 }
 
+// Scaled on the CPU (as on a software GL) and drawn in at 1:1: the same bars for every resizer
+// type, both input and both output ranges, also where the picture does not start at the corner.
+TEST_F(VideoWindowTest, CpuScalingDrawsTheSameBarsForEveryResizerType) {
+  window_->SetScaling(VideoWindow::Scaling::Cpu);
+  for (bool fullInput : {false, true}) {
+    window_->ShowSample(BarFrame(fullInput), 0);
+    for (std::uint32_t range : {1u, 2u}) {
+      window_->SetNominalRange(range);
+      for (int type = 0; type <= 20; ++type) {
+        window_->SetResizerType(type);
+        for (const Rect& dest : {Rect{0, 0, 384, 96}, Rect{40, 20, 360, 100}, Rect{3, 7, 131, 39}}) {
+          window_->SetVideoPosition(nullptr, &dest);
+          const QImage image = window_->GrabFramebuffer();
+          const std::string what =
+              "type " + std::to_string(type) + " range " + std::to_string(range) + (fullInput ? " full" : " studio") +
+              " at " + std::to_string(dest.left) + "," + std::to_string(dest.top);
+          EXPECT_TRUE(window_->ScaledOnCpu()) << what;
+          ExpectBars(image, dest, range, 4, what);
+          // Black around the picture, none of it outside.
+          if (dest.left > 0) {
+            EXPECT_EQ(Pixel(image, dest.left - 1, (dest.top + dest.bottom) / 2).g, 0) << what;
+          }
+          EXPECT_EQ(Pixel(image, dest.right, (dest.top + dest.bottom) / 2).g, 0) << what;
+          EXPECT_EQ(Pixel(image, (dest.left + dest.right) / 2, dest.bottom).g, 0) << what;
+        }
+      }
+    }
+  }
+}
+
+// The proportions kept (the picture centred between black bands), a zoomed part of the frame
+// and the procamp, all through the CPU's scaling.
+TEST_F(VideoWindowTest, CpuScalingKeepsTheProportionsTheZoomAndTheProcAmp) {
+  window_->SetScaling(VideoWindow::Scaling::Cpu);
+  window_->ShowSample(BarFrame(false), 0);
+  window_->SetAspectRatioMode(1);
+  const Rect full{0, 0, 640, 360};
+  window_->SetVideoPosition(nullptr, &full);
+  QImage image = window_->GrabFramebuffer();
+  EXPECT_TRUE(window_->ScaledOnCpu());
+  // 256 x 64 in 640 x 360 is 640 x 160, centred.
+  EXPECT_EQ(Pixel(image, 320, 90).g, 0);
+  EXPECT_EQ(Pixel(image, 320, 270).g, 0);
+  ExpectBars(image, Rect{0, 100, 640, 260}, 1, 4, "proportions kept");
+
+  window_->SetAspectRatioMode(0);
+  const media::NormalizedRect right{0.5f, 0.0f, 1.0f, 1.0f};
+  const Rect dest{0, 0, 512, 128};
+  window_->SetVideoPosition(&right, &dest);
+  image = window_->GrabFramebuffer();
+  EXPECT_TRUE(window_->ScaledOnCpu());
+  for (int i = 0; i < 4; ++i) {
+    const Rgb got = Pixel(image, i * 128 + 64, 64);
+    EXPECT_NEAR(got.r, kBars[4 + i].r, 4) << "zoomed bar " << 4 + i;
+    EXPECT_NEAR(got.g, kBars[4 + i].g, 4) << "zoomed bar " << 4 + i;
+    EXPECT_NEAR(got.b, kBars[4 + i].b, 4) << "zoomed bar " << 4 + i;
+  }
+
+  media::ProcAmpValues v;
+  v.saturation = 0;
+  ASSERT_EQ(window_->SetProcAmpValues(15, v), media::kOk);
+  const Rgb grey = Pixel(window_->GrabFramebuffer(), 64, 64);  // bar 4, magenta
+  EXPECT_NEAR(grey.r, grey.g, 3);
+  EXPECT_NEAR(grey.g, grey.b, 3);
+  EXPECT_GT(grey.g, 40);
+}
+
+// Which way a picture is scaled: on the CPU by default only on a software GL, never for a
+// picture drawn at 1:1, and the GL's way when told.
+TEST_F(VideoWindowTest, ASoftwareGlScalesOnTheCpuUnlessTold) {
+  window_->SetScaling(VideoWindow::Scaling::Auto);
+  window_->ShowSample(BarFrame(false), 0);
+  struct Case {
+    Rect dest;
+    bool scaled;  // a scaled picture that fits the window
+  };
+  const Case cases[] = {{{0, 0, 384, 96}, true}, {{0, 0, 256, 64}, false}, {{0, 0, 128, 32}, true}};
+  for (const Case& c : cases) {
+    window_->SetVideoPosition(nullptr, &c.dest);
+    window_->GrabFramebuffer();
+    EXPECT_EQ(window_->ScaledOnCpu(), c.scaled && window_->SoftwareGl()) << c.dest.right;
+  }
+  window_->SetScaling(VideoWindow::Scaling::Gpu);
+  const Rect dest{0, 0, 384, 96};
+  window_->SetVideoPosition(nullptr, &dest);
+  ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "the GL's way");
+  EXPECT_FALSE(window_->ScaledOnCpu());
+}
+
 // A frame with an alpha plane (yuva420p, as VP6 with alpha decodes) made by ffmpeg from RGBA:
 // opaque, half and fully transparent quarters over the mixer's black background.
 TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
