@@ -49,7 +49,6 @@ using qvl::media::kUnitsPerSecond;
 using qvl::media::RefTime;
 
 constexpr int kVideoWidth = 960, kVideoHeight = 540;
-constexpr int kBarRoom = 200;  // under the video: the board bar and what the player lays out with it
 constexpr auto kSettle = 8s;
 // Inside the frame mark (a quarter of the picture's height), scaled into the window.
 constexpr int kMarkX = 40, kMarkY = 40;
@@ -121,7 +120,7 @@ struct Stage {
     fs::copy(fs::path(QVL_SOURCE_DIR) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
     std::ofstream(folder / "QVLPlayer.xml")
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\"><placement left=\"0\" top=\"0\" right=\""
-        << kVideoWidth << "\" bottom=\"" << kVideoHeight + kBarRoom << "\"/><window><ratio play=\"false\"/></window></root>\n";
+        << kVideoWidth << "\" bottom=\"" << kVideoHeight << "\"/><window><ratio play=\"false\"/></window></root>\n";
   }
 
   // Out of both windows, so no player shows its pointer-driven parts.
@@ -222,6 +221,8 @@ void Measure(benchmark::State& state, const qvl::process::SpawnRequest& request)
     const auto deadline = std::chrono::steady_clock::now() + 40s;
     while (watch.Changes().size() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
     if (watch.Changes().size() < 10) {
+      if (const char* shots = std::getenv("QVL_SCREENSHOT_DIR"))
+        qvl::testing::RunProgram({"import", "-display", stage.x.Display(), "-window", "root", std::string(shots) + "/live-no-frames.png"});
       ::kill(child.pid, SIGKILL);
       qvl::process::WaitForExit(child.pid);
       return state.SkipWithError("no frames within 40 s");

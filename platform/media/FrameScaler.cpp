@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -65,6 +66,19 @@ std::shared_ptr<const VideoFrame> FrameScaler::Scale(const VideoFrame& frame, co
   }
   if (out_->colorspace == AVCOL_SPC_UNSPECIFIED)
     out_->colorspace = whole->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+  const AVPixFmtDescriptor* to = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+  const AVPixFmtDescriptor* from = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(in->format));
+  if (to != nullptr && from != nullptr && (to->flags & AV_PIX_FMT_FLAG_RGB) && !(from->flags & AV_PIX_FMT_FLAG_RGB)) {
+    // Into RGB by the frame's own matrix and input range, to full-range RGB.
+    const int space = out_->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709
+                      : out_->colorspace == AVCOL_SPC_BT2020_NCL || out_->colorspace == AVCOL_SPC_BT2020_CL ? SWS_CS_BT2020
+                                                                                                           : SWS_CS_ITU601;
+    const bool full = in->color_range == AVCOL_RANGE_JPEG || in->format == AV_PIX_FMT_YUVJ420P ||
+                      in->format == AV_PIX_FMT_YUVJ422P || in->format == AV_PIX_FMT_YUVJ444P;
+    sws_setColorspaceDetails(context_, sws_getCoefficients(space), full ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
+                             1 << 16, 1 << 16);
+    out_->color_range = AVCOL_RANGE_JPEG;
+  }
   sws_scale(context_, in->data, in->linesize, 0, in->height, out_->data, out_->linesize);
   av_frame_free(&in);
   return std::make_shared<const VideoFrame>(out_);

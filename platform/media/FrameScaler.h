@@ -32,7 +32,8 @@ class FrameScaler {
   // source (in frame pixels; an empty one is the whole frame) scaled to width x height in
   // format (an AVPixelFormat). The output keeps the frame's properties; a colour matrix the
   // frame leaves unset is written as the one its own height implies (BT.709 from 720 lines up,
-  // else BT.601), so the picture keeps its colours at any size. Null when libswscale cannot do it.
+  // else BT.601), so the picture keeps its colours at any size; into RGB that matrix and the
+  // frame's input range give full-range RGB. Null when libswscale cannot do it.
   std::shared_ptr<const VideoFrame> Scale(const VideoFrame& frame, const Rect& source, int width, int height, int format,
                                           const Filter& filter);
   // The same with the bilinear filter.

@@ -17,6 +17,7 @@
 #include "platform/media/VideoFrame.h"
 
 extern "C" {
+#include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
 #include "platform/video/ShaderResizer.h"
@@ -285,10 +286,13 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
                      (scaling_ == Scaling::Cpu || (scaling_ == Scaling::Auto && softwareGl_));
     scaledOnCpu_ = false;
     if (cpu) {
-      const ScaledKey key{frameSerial_, s, d, resizerType_};
+      // RGB straight from libswscale where nothing is left for the mixer to do.
+      const bool rgb =
+          procAmp_ == media::ProcAmpValues{} && nominalRange_ <= 1 && held->PixelFormat() != AV_PIX_FMT_YUVA420P;
+      const ScaledKey key{frameSerial_, s, d, resizerType_, rgb};
       if (!scaled_ || !(scaledKey_ == key)) {
         scaled_.reset();  // its buffer is written again
-        scaled_ = scaler_.Scale(*held, s, dw, dh, held->PixelFormat(), ScalerFilter(resizerType_));
+        scaled_ = scaler_.Scale(*held, s, dw, dh, rgb ? AV_PIX_FMT_BGRA : held->PixelFormat(), ScalerFilter(resizerType_));
         scaledKey_ = key;
       }
       scaledOnCpu_ = scaled_ != nullptr;
@@ -305,7 +309,11 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
     if (direct) {
       mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
     } else if (scaledOnCpu_) {
-      mixer_->DrawInto(*scaled_, nominalRange_, procAmp_, target, d.left, height - d.bottom);
+      if (scaled_->PixelFormat() == AV_PIX_FMT_BGRA) {
+        mixer_->BlitInto(*scaled_, target, d.left, height - d.bottom);
+      } else {
+        mixer_->DrawInto(*scaled_, nominalRange_, procAmp_, target, d.left, height - d.bottom);
+      }
     } else if (picture) {
       const ShaderResizer::Source source{mixer_->Texture(), mixer_->Framebuffer(), mixer_->Width(), mixer_->Height()};
       const ShaderResizer::Target window{target, width, height, true};

@@ -32,8 +32,9 @@ class VideoMixer;
 // Each frame is converted at its native size (kept for repaints and snapshots), then scaled by
 // the chosen resizer into the destination rectangle of a black window and flipped. On a
 // software GL (Mesa's llvmpipe, softpipe, swrast) the GPU's passes are the CPU's, and dearer
-// than libswscale: there the frame is scaled on the CPU to the destination's size in its own
-// pixel format, then converted (matrix, range, procamp) straight into the window at 1:1.
+// than libswscale: there the frame is scaled and converted to RGB on the CPU at the
+// destination's size and copied in; with a procamp, output levels or alpha to apply it is
+// scaled in its own pixel format and converted by the mixer straight into the window at 1:1.
 //
 // Procamp as the Windows video mixer reported it, in its own units:
 //   brightness -100..100, default 0, step 1 (added to luma in 8-bit studio steps)
@@ -153,6 +154,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
     std::uint64_t frame = 0;
     media::Rect source, destination;
     int type = 0;
+    bool rgb = false;
     bool operator==(const ScaledKey&) const = default;
   };
   media::FrameScaler scaler_;
