@@ -543,6 +543,10 @@ media::HResult VideoWindow::SetNominalRange(std::uint32_t range) {
   return RepaintVideo();
 }
 
+void VideoWindow::BeforeApplication() {
+  if (ScalingFromEnvironment() != Scaling::Gpu) ::setenv("LP_NUM_THREADS", "2", 0);
+}
+
 void VideoWindow::SetScaling(Scaling scaling) {
   std::lock_guard guard(lock_);
   scaling_ = scaling;

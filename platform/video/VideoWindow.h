@@ -75,6 +75,10 @@ class VideoWindow : public QObject, public media::VideoDisplay {
 
   static media::ProcAmpValueRange ProcAmpRangeOf(std::uint32_t property);
 
+  // For the program's main, before its application object (the GL driver reads it then): with
+  // the picture made on the CPU, Mesa's llvmpipe has one copy a frame left to do, and its
+  // thread a core costs more in wake-ups than it draws, so it runs two unless the user says.
+  static void BeforeApplication();
   // Where the picture is scaled: on the CPU when the GL is a software one (Auto), or as asked.
   enum class Scaling { Auto, Gpu, Cpu };
   void SetScaling(Scaling scaling);
