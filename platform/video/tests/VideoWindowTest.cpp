@@ -49,20 +49,35 @@ TEST_F(VideoWindowTest, BlackBeforeTheFirstFrame) {
   EXPECT_EQ(window_->GetCurrentImage(none), media::kNotInitialized);
 }
 
-// Every resizer type draws the bars in their colours, for both input and both output ranges.
+// Every resizer type draws the bars in their colours, for both input and both output ranges,
+// scaled by the GL or on the CPU (as on a software GL: then drawn in at 1:1), also where the
+// picture does not start at the corner; black around it and none of it outside.
 TEST_F(VideoWindowTest, ColourBarsMatchForEveryResizerType) {
-  for (bool fullInput : {false, true}) {
-    window_->ShowSample(BarFrame(fullInput), 0);
-    for (std::uint32_t range : {1u, 2u}) {
-      window_->SetNominalRange(range);
-      for (int type = 0; type <= 20; ++type) {
-        window_->SetResizerType(type);
-        for (const Rect& dest : {Rect{0, 0, 384, 96}, Rect{40, 20, 296, 84}}) {
-          window_->SetVideoPosition(nullptr, &dest);
-          const QImage image = window_->GrabFramebuffer();
-          ExpectBars(image, dest, range, 4,
-                     "type " + std::to_string(type) + " range " + std::to_string(range) + (fullInput ? " full" : " studio"));
-          EXPECT_FALSE(window_->UsedFallback()) << "type " << type;
+  for (VideoWindow::Scaling scaling : {VideoWindow::Scaling::Gpu, VideoWindow::Scaling::Cpu}) {
+    window_->SetScaling(scaling);
+    for (bool fullInput : {false, true}) {
+      window_->ShowSample(BarFrame(fullInput), 0);
+      for (std::uint32_t range : {1u, 2u}) {
+        window_->SetNominalRange(range);
+        for (int type = 0; type <= 20; ++type) {
+          window_->SetResizerType(type);
+          for (const Rect& dest : {Rect{0, 0, 384, 96}, Rect{40, 20, 296, 84}, Rect{40, 20, 360, 100}, Rect{3, 7, 131, 39}}) {
+            window_->SetVideoPosition(nullptr, &dest);
+            const QImage image = window_->GrabFramebuffer();
+            // Drawn straight in: at 1:1 through a filter that would only copy it.
+            const bool straight = dest.right - dest.left == kFrameWidth && type != 9 && type != 10 && type != 15 && type != 16;
+            const std::string what = std::string(scaling == VideoWindow::Scaling::Cpu ? "cpu" : "gpu") + " type " +
+                                     std::to_string(type) + " range " + std::to_string(range) +
+                                     (fullInput ? " full" : " studio") + " at " + std::to_string(dest.left);
+            ExpectBars(image, dest, range, 4, what);
+            EXPECT_FALSE(window_->UsedFallback()) << what;
+            EXPECT_EQ(window_->ScaledOnCpu(), !straight && scaling == VideoWindow::Scaling::Cpu) << what;
+            if (dest.left > 0) {
+              EXPECT_EQ(Pixel(image, dest.left - 1, (dest.top + dest.bottom) / 2).g, 0) << what;
+            }
+            EXPECT_EQ(Pixel(image, dest.right, (dest.top + dest.bottom) / 2).g, 0) << what;
+            EXPECT_EQ(Pixel(image, (dest.left + dest.right) / 2, dest.bottom).g, 0) << what;
+          }
         }
       }
     }
@@ -206,36 +221,6 @@ TEST_F(VideoWindowTest, ContextLossIsRepairedOnTheNextShow) {
   ExpectBars(image, dest, 1, 4, "after context loss");
 }
 
-// Scaled on the CPU (as on a software GL) and drawn in at 1:1: the same bars for every resizer
-// type, both input and both output ranges, also where the picture does not start at the corner.
-TEST_F(VideoWindowTest, CpuScalingDrawsTheSameBarsForEveryResizerType) {
-  window_->SetScaling(VideoWindow::Scaling::Cpu);
-  for (bool fullInput : {false, true}) {
-    window_->ShowSample(BarFrame(fullInput), 0);
-    for (std::uint32_t range : {1u, 2u}) {
-      window_->SetNominalRange(range);
-      for (int type = 0; type <= 20; ++type) {
-        window_->SetResizerType(type);
-        for (const Rect& dest : {Rect{0, 0, 384, 96}, Rect{40, 20, 360, 100}, Rect{3, 7, 131, 39}}) {
-          window_->SetVideoPosition(nullptr, &dest);
-          const QImage image = window_->GrabFramebuffer();
-          const std::string what =
-              "type " + std::to_string(type) + " range " + std::to_string(range) + (fullInput ? " full" : " studio") +
-              " at " + std::to_string(dest.left) + "," + std::to_string(dest.top);
-          EXPECT_TRUE(window_->ScaledOnCpu()) << what;
-          ExpectBars(image, dest, range, 4, what);
-          // Black around the picture, none of it outside.
-          if (dest.left > 0) {
-            EXPECT_EQ(Pixel(image, dest.left - 1, (dest.top + dest.bottom) / 2).g, 0) << what;
-          }
-          EXPECT_EQ(Pixel(image, dest.right, (dest.top + dest.bottom) / 2).g, 0) << what;
-          EXPECT_EQ(Pixel(image, (dest.left + dest.right) / 2, dest.bottom).g, 0) << what;
-        }
-      }
-    }
-  }
-}
-
 // The proportions kept (the picture centred between black bands), a zoomed part of the frame
 // and the procamp, all through the CPU's scaling.
 TEST_F(VideoWindowTest, CpuScalingKeepsTheProportionsTheZoomAndTheProcAmp) {
@@ -332,11 +317,15 @@ TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
     }
   };
   window_->SetResizerType(6);
-  for (int scale : {1, 2}) {  // drawn straight in, and converted then scaled
-    const Rect dest{0, 0, width * scale, height * scale};
-    window_->SetVideoPosition(nullptr, &dest);
-    window_->ShowSample(sample, 0);
-    expectQuarters(window_->GrabFramebuffer(), scale, "scale " + std::to_string(scale));
+  for (VideoWindow::Scaling scaling : {VideoWindow::Scaling::Gpu, VideoWindow::Scaling::Cpu}) {
+    window_->SetScaling(scaling);
+    for (int scale : {1, 2}) {  // drawn straight in, and scaled (by the GL, or on the CPU)
+      const Rect dest{0, 0, width * scale, height * scale};
+      window_->SetVideoPosition(nullptr, &dest);
+      window_->ShowSample(sample, 0);
+      expectQuarters(window_->GrabFramebuffer(), scale,
+                     "scale " + std::to_string(scale) + (scaling == VideoWindow::Scaling::Cpu ? " cpu" : " gpu"));
+    }
   }
   media::VideoImage image;
   ASSERT_EQ(window_->GetCurrentImage(image), media::kOk);
