@@ -281,14 +281,14 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
                         resizerType_ != 9 && resizerType_ != 10 && resizerType_ != 15 && resizerType_ != 16;
     // A software GL: scaled on the CPU to the destination, then drawn in at 1:1 (a picture larger
     // than the window is left to the GL, which draws only the part that shows).
+    // RGB straight from libswscale where nothing is left for the mixer to do; then also at 1:1.
     const int dw = d.right - d.left, dh = d.bottom - d.top;
-    const bool cpu = held != nullptr && !direct && dw > 0 && dh > 0 && dw <= width && dh <= height &&
+    const bool rgb = held != nullptr && procAmp_ == media::ProcAmpValues{} && nominalRange_ <= 1 &&
+                     held->PixelFormat() != AV_PIX_FMT_YUVA420P;
+    const bool cpu = held != nullptr && (!direct || rgb) && dw > 0 && dh > 0 && dw <= width && dh <= height &&
                      (scaling_ == Scaling::Cpu || (scaling_ == Scaling::Auto && softwareGl_));
     scaledOnCpu_ = false;
     if (cpu) {
-      // RGB straight from libswscale where nothing is left for the mixer to do.
-      const bool rgb =
-          procAmp_ == media::ProcAmpValues{} && nominalRange_ <= 1 && held->PixelFormat() != AV_PIX_FMT_YUVA420P;
       const ScaledKey key{frameSerial_, s, d, resizerType_, rgb};
       if (!scaled_ || !(scaledKey_ == key)) {
         scaled_.reset();  // its buffer is written again
@@ -306,14 +306,14 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
       f->glClear(GL_COLOR_BUFFER_BIT);
     }
     fallback_ = false;
-    if (direct) {
-      mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
-    } else if (scaledOnCpu_) {
+    if (scaledOnCpu_) {
       if (scaled_->PixelFormat() == AV_PIX_FMT_BGRA) {
         mixer_->BlitInto(*scaled_, target, d.left, height - d.bottom);
       } else {
         mixer_->DrawInto(*scaled_, nominalRange_, procAmp_, target, d.left, height - d.bottom);
       }
+    } else if (direct) {
+      mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
     } else if (picture) {
       const ShaderResizer::Source source{mixer_->Texture(), mixer_->Framebuffer(), mixer_->Width(), mixer_->Height()};
       const ShaderResizer::Target window{target, width, height, true};

@@ -71,7 +71,8 @@ TEST_F(VideoWindowTest, ColourBarsMatchForEveryResizerType) {
                                      (fullInput ? " full" : " studio") + " at " + std::to_string(dest.left);
             ExpectBars(image, dest, range, 4, what);
             EXPECT_FALSE(window_->UsedFallback()) << what;
-            EXPECT_EQ(window_->ScaledOnCpu(), !straight && scaling == VideoWindow::Scaling::Cpu) << what;
+            // At 1:1 the CPU only makes it RGB, when there is nothing else to apply.
+            EXPECT_EQ(window_->ScaledOnCpu(), (!straight || range == 1) && scaling == VideoWindow::Scaling::Cpu) << what;
             if (dest.left > 0) {
               EXPECT_EQ(Pixel(image, dest.left - 1, (dest.top + dest.bottom) / 2).g, 0) << what;
             }
@@ -258,21 +259,26 @@ TEST_F(VideoWindowTest, CpuScalingKeepsTheProportionsTheZoomAndTheProcAmp) {
   EXPECT_GT(grey.g, 40);
 }
 
-// Which way a picture is scaled: on the CPU by default only on a software GL, never for a
-// picture drawn at 1:1, and the GL's way when told.
+// Which way a picture is made: on the CPU by default only on a software GL; at 1:1 only when it
+// is made RGB there (no output levels or procamp to apply), else drawn straight in; the GL's
+// way when told.
 TEST_F(VideoWindowTest, ASoftwareGlScalesOnTheCpuUnlessTold) {
   window_->SetScaling(VideoWindow::Scaling::Auto);
   window_->ShowSample(BarFrame(false), 0);
   struct Case {
     Rect dest;
-    bool scaled;  // a scaled picture that fits the window
+    std::uint32_t range;
+    bool cpu;  // on a software GL
   };
-  const Case cases[] = {{{0, 0, 384, 96}, true}, {{0, 0, 256, 64}, false}, {{0, 0, 128, 32}, true}};
+  const Case cases[] = {{{0, 0, 384, 96}, 1, true},  {{0, 0, 128, 32}, 1, true}, {{0, 0, 256, 64}, 1, true},
+                        {{0, 0, 384, 96}, 2, true},  {{0, 0, 256, 64}, 2, false}};
   for (const Case& c : cases) {
+    window_->SetNominalRange(c.range);
     window_->SetVideoPosition(nullptr, &c.dest);
-    window_->GrabFramebuffer();
-    EXPECT_EQ(window_->ScaledOnCpu(), c.scaled && window_->SoftwareGl()) << c.dest.right;
+    ExpectBars(window_->GrabFramebuffer(), c.dest, c.range, 4, "width " + std::to_string(c.dest.right));
+    EXPECT_EQ(window_->ScaledOnCpu(), c.cpu && window_->SoftwareGl()) << c.dest.right << " range " << c.range;
   }
+  window_->SetNominalRange(1);
   window_->SetScaling(VideoWindow::Scaling::Gpu);
   const Rect dest{0, 0, 384, 96};
   window_->SetVideoPosition(nullptr, &dest);
