@@ -3,7 +3,9 @@
 // the board bar is shown under the video), a 1280x720 30 fps H.264 + AAC stream relayed by the
 // stand-in node (its first two seconds at once, then at its own pace), the sound to a private
 // PulseAudio's null sink, the picture scaled into 960x540 on a private Xvfb with Mesa's software
-// GL; then mpv on the same stream and sink, `--vo=gpu --gpu-sw=yes` and `--vo=x11`, in the same run.
+// GL (also with QVL_VIDEO_SCALING=gpu: the GL's own scaling passes, as before the CPU took them
+// on a software GL); then mpv on the same stream and sink, `--vo=gpu --gpu-sw=yes` and
+// `--vo=x11`, in the same run. bench/player/run-lipsync installs mpv and pulseaudio.
 //
 // Measured over QVL_BENCH_LIVE_SECONDS (default 30) from 8 s after the first frame: CPU seconds
 // per minute of the player's processes (/proc utime + stime), resident memory at the end and at
