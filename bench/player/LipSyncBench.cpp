@@ -25,7 +25,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -45,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/player/PixelWatch.h"
 #include "platform/file/PathText.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/PulseOutput.h"
@@ -68,15 +68,12 @@ using namespace std::chrono_literals;
 using qvl::media::RefTime;
 using qvl::media::kUnitsPerMs;
 using qvl::media::kUnitsPerSecond;
+using qvl::bench::PixelWatch;
+using qvl::bench::SteadyNow;
 
 int Seconds() {
   const char* s = std::getenv("QVL_BENCH_LIPSYNC_SECONDS");
   return s && std::atoi(s) > 0 ? std::atoi(s) : 15;
-}
-
-RefTime SteadyNow() {
-  using Units = std::chrono::duration<RefTime, std::ratio<1, kUnitsPerSecond>>;
-  return std::chrono::duration_cast<Units>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 const std::filesystem::path& File() {
@@ -216,56 +213,6 @@ class FlashDisplay : public qvl::media::VideoDisplay {
 
 // A process with its standard output and error read into a string; waits for its end.
 std::string Run(const std::vector<std::string>& argv) { return qvl::testing::RunProgram(argv, nullptr, true); }
-
-// Watches one pixel of the X server's screen and notes when it turns white.
-class PixelWatch {
- public:
-  PixelWatch(const std::string& display, int x, int y) : x_(x), y_(y) {
-    connection_ = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(connection_)) return;
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    thread_ = std::thread([this] { Loop(); });
-  }
-  ~PixelWatch() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    xcb_disconnect(connection_);
-  }
-  std::vector<RefTime> Flashes() {
-    std::lock_guard guard(lock_);
-    return flashes_;
-  }
-
- private:
-  void Loop() {
-    bool white = false;
-    while (!stop_) {
-      const RefTime asked = SteadyNow();
-      auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(x_),
-                                  static_cast<std::int16_t>(y_), 1, 1, ~0u);
-      xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
-      const RefTime answered = SteadyNow();
-      if (reply == nullptr) break;
-      const std::uint8_t* pixel = xcb_get_image_data(reply);
-      const bool now = xcb_get_image_data_length(reply) >= 3 && pixel[0] > 128 && pixel[1] > 128 && pixel[2] > 128;
-      std::free(reply);
-      if (now && !white) {
-        std::lock_guard guard(lock_);
-        flashes_.push_back((asked + answered) / 2);
-      }
-      white = now;
-      std::this_thread::sleep_for(500us);
-    }
-  }
-
-  int x_, y_;
-  xcb_connection_t* connection_ = nullptr;
-  xcb_window_t root_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::mutex lock_;
-  std::vector<RefTime> flashes_;
-};
 
 // A private X server for both players' pictures, and the toolkit on it for ours.
 struct Screen {

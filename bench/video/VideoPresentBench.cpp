@@ -72,7 +72,10 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "bench_video";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    video::VideoWindow::BeforeApplication();  // as the player starts
+    return new QApplication(argc, argv);
+  }();
   return *app;
 }
 

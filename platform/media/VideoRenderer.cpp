@@ -3,7 +3,6 @@
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
 }
 
 #include "platform/media/EventCodes.h"
@@ -31,7 +30,6 @@ VideoRenderer::~VideoRenderer() {
     display_->SetDeviceErrorSink(nullptr);
   }
   scheduler_.Stop();
-  sws_freeContext(converter_);
 }
 
 void VideoRenderer::SetHardwareDecoding(HardwareDecoding hardware) {
@@ -170,26 +168,14 @@ HResult VideoRenderer::ShowSample(const SamplePtr& sample, RefTime presentationT
 SamplePtr VideoRenderer::Converted(const SamplePtr& sample) {
   const auto& frame = sample->Frame();
   if (!frame || IsDirectFormat(frame->PixelFormat())) return sample;
-  const AVFrame* in = frame->Av();
-  std::lock_guard guard(convertLock_);
-  converter_ = sws_getCachedContext(converter_, in->width, in->height, static_cast<AVPixelFormat>(in->format), in->width,
-                                    in->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  AVFrame* out = av_frame_alloc();
-  if (converter_ == nullptr || out == nullptr) {
-    av_frame_free(&out);
-    return nullptr;
+  std::shared_ptr<const VideoFrame> converted;
+  {
+    std::lock_guard guard(convertLock_);
+    converted = converter_.Scale(*frame, Rect{}, frame->Width(), frame->Height(), AV_PIX_FMT_YUV420P);
   }
-  out->format = AV_PIX_FMT_YUV420P;
-  out->width = in->width;
-  out->height = in->height;
-  if (av_frame_get_buffer(out, 0) < 0 || av_frame_copy_props(out, in) < 0) {
-    av_frame_free(&out);
-    return nullptr;
-  }
-  sws_scale(converter_, in->data, in->linesize, 0, in->height, out->data, out->linesize);
+  if (!converted) return nullptr;
   auto copy = std::make_shared<MediaSample>(*sample);
-  copy->SetFrame(std::make_shared<const VideoFrame>(out));
-  av_frame_free(&out);
+  copy->SetFrame(std::move(converted));
   return copy;
 }
 

@@ -6,12 +6,11 @@
 #include <mutex>
 
 #include "platform/media/Filter.h"
+#include "platform/media/FrameScaler.h"
 #include "platform/media/HardwareDecoding.h"
 #include "platform/media/QualProp.h"
 #include "platform/media/Scheduler.h"
 #include "platform/media/VideoDisplay.h"
-
-struct SwsContext;
 
 namespace qvl::media {
 
@@ -85,7 +84,7 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
   int stepCount_ = 0;
 
   std::mutex convertLock_;
-  SwsContext* converter_ = nullptr;
+  FrameScaler converter_;
   mutable std::mutex hardwareLock_;
   HardwareDecoding hardware_;
 };

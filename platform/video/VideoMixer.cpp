@@ -130,31 +130,34 @@ VideoMixer::~VideoMixer() {
   if (QOpenGLContext::currentContext() == nullptr) return;
   for (auto& program : programs_) program.reset();
   glDeleteTextures(kPlanes, planes_);
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (texture_ != 0) glDeleteTextures(1, &texture_);
+  DropTarget(picture_);
+  DropTarget(rgb_);
   glDeleteVertexArrays(1, &vertexArray_);
 }
 
-bool VideoMixer::EnsureTarget(int width, int height) {
-  if (texture_ != 0 && width == width_ && height == height_) return true;
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (texture_ != 0) glDeleteTextures(1, &texture_);
-  framebuffer_ = texture_ = 0;
-  width_ = height_ = 0;
-  glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
+void VideoMixer::DropTarget(Target& target) {
+  if (target.framebuffer != 0) glDeleteFramebuffers(1, &target.framebuffer);
+  if (target.texture != 0) glDeleteTextures(1, &target.texture);
+  target = Target();
+}
+
+bool VideoMixer::EnsureTarget(Target& target, int width, int height) {
+  if (target.texture != 0 && width == target.width && height == target.height) return true;
+  DropTarget(target);
+  glGenTextures(1, &target.texture);
+  glBindTexture(GL_TEXTURE_2D, target.texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  glGenFramebuffers(1, &target.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-  width_ = width;
-  height_ = height;
+  target.width = width;
+  target.height = height;
   return true;
 }
 
@@ -183,8 +186,29 @@ void VideoMixer::Upload(int index, const std::uint8_t* data, int stride, int wid
 
 bool VideoMixer::Convert(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp) {
   const AVFrame* av = frame.Av();
-  if (av->width <= 0 || av->height <= 0 || !EnsureTarget(av->width, av->height)) return false;
-  return Render(frame, nominalRange, procAmp, framebuffer_, 0, 0, false);
+  if (av->width <= 0 || av->height <= 0 || !EnsureTarget(picture_, av->width, av->height)) return false;
+  return Render(frame, nominalRange, procAmp, picture_.framebuffer, 0, 0, false);
+}
+
+bool VideoMixer::BlitInto(const media::VideoFrame& bgra, GLuint framebuffer, int left, int bottom) {
+  const AVFrame* av = bgra.Av();
+  if (av->format != AV_PIX_FMT_BGRA || av->width <= 0 || av->height <= 0 || !EnsureTarget(rgb_, av->width, av->height)) {
+    return false;
+  }
+  glBindTexture(GL_TEXTURE_2D, rgb_.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, av->linesize[0] / 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, av->width, av->height, GL_BGRA, GL_UNSIGNED_BYTE, av->data[0]);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, rgb_.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  // The texture's row 0 is the picture's top row: turned over into the window.
+  glBlitFramebuffer(0, 0, av->width, av->height, left, bottom + av->height, left + av->width, bottom, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  return true;
 }
 
 bool VideoMixer::DrawInto(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
@@ -268,12 +292,12 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
 
 bool VideoMixer::ReadImage(media::VideoImage& image) {
   if (!HasPicture()) return false;
-  image.width = width_;
-  image.height = height_;
-  image.bits.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  image.width = picture_.width;
+  image.height = picture_.height;
+  image.bits.assign(static_cast<std::size_t>(picture_.width) * picture_.height * 4, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, image.bits.data());
+  glReadPixels(0, 0, picture_.width, picture_.height, GL_BGRA, GL_UNSIGNED_BYTE, image.bits.data());
   return true;
 }
 

@@ -32,16 +32,25 @@ class VideoMixer : protected QOpenGLExtraFunctions {
   // bottom-left corner at (left, bottom); the own texture is left as it was.
   bool DrawInto(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
                 GLuint framebuffer, int left, int bottom);
-  bool HasPicture() const { return width_ > 0; }
-  GLuint Texture() const { return texture_; }
-  GLuint Framebuffer() const { return framebuffer_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  // Copies a picture already in RGB (AV_PIX_FMT_BGRA, top row first) at 1:1 into a window
+  // framebuffer (row 0 at the bottom) with its bottom-left corner at (left, bottom).
+  bool BlitInto(const media::VideoFrame& bgra, GLuint framebuffer, int left, int bottom);
+  bool HasPicture() const { return picture_.width > 0; }
+  GLuint Texture() const { return picture_.texture; }
+  GLuint Framebuffer() const { return picture_.framebuffer; }
+  int Width() const { return picture_.width; }
+  int Height() const { return picture_.height; }
   // The picture as top-down 32-bit pixels (B, G, R, A).
   bool ReadImage(media::VideoImage& image);
 
  private:
-  bool EnsureTarget(int width, int height);
+  // A texture with its framebuffer.
+  struct Target {
+    GLuint texture = 0, framebuffer = 0;
+    int width = 0, height = 0;
+  };
+  bool EnsureTarget(Target& target, int width, int height);
+  void DropTarget(Target& target);
   bool Render(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
               GLuint framebuffer, int x, int y, bool flip);
   void Upload(int index, const std::uint8_t* data, int stride, int width, int height, bool twoChannels);
@@ -53,8 +62,9 @@ class VideoMixer : protected QOpenGLExtraFunctions {
   GLuint planes_[kPlanes] = {};
   int planeWidth_[kPlanes] = {}, planeHeight_[kPlanes] = {};
   bool planeTwo_[kPlanes] = {};
-  GLuint texture_ = 0, framebuffer_ = 0, vertexArray_ = 0;
-  int width_ = 0, height_ = 0;
+  Target picture_;  // the converted frame at its native size
+  Target rgb_;      // the last picture blitted in
+  GLuint vertexArray_ = 0;
 };
 
 }  // namespace qvl::video

@@ -1,5 +1,9 @@
 #include "platform/video/VideoWindow.h"
 
+#include <cstdlib>
+#include <limits>
+#include <string>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QExposeEvent>
@@ -11,6 +15,11 @@
 #include <QWindow>
 
 #include "platform/media/VideoFrame.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
 #include "platform/video/ShaderResizer.h"
 #include "platform/video/SnapshotImage.h"
 #include "platform/video/VideoMixer.h"
@@ -51,11 +60,42 @@ class SurfaceWindow : public QWindow {
   VideoWindow& owner_;
 };
 
+// The libswscale filter nearest to a resizer type (bicubics by their B and C, Lanczos by width).
+media::FrameScaler::Filter ScalerFilter(int type) {
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  switch (type) {
+    case 1: case 3: return {SWS_POINT, {unset, unset}};
+    case 6: case 12: return {SWS_BICUBIC, {0.0, 0.6}};
+    case 7: case 13: return {SWS_BICUBIC, {0.0, 1.0}};
+    case 8: case 14: return {SWS_BICUBIC, {0.0, 1.4}};
+    case 9: case 15: return {SWS_BICUBIC, {1.0, 0.0}};
+    case 10: case 16: return {SWS_BICUBIC, {1.0 / 3, 1.0 / 3}};
+    case 11: case 17: return {SWS_BICUBIC, {0.0, 0.5}};
+    case 18: return {SWS_LANCZOS, {2.0, unset}};
+    case 19: return {SWS_LANCZOS, {3.0, unset}};
+    default: return {SWS_BILINEAR, {unset, unset}};
+  }
+}
+
+bool SoftwareRenderer(const char* renderer) {
+  const std::string name = renderer != nullptr ? renderer : "";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("swrast") != std::string::npos;
+}
+
+// QVL_VIDEO_SCALING=gpu or cpu overrides the choice by the renderer (to compare, or for a GL
+// that calls itself otherwise).
+VideoWindow::Scaling ScalingFromEnvironment() {
+  const char* value = std::getenv("QVL_VIDEO_SCALING");
+  const std::string v = value != nullptr ? value : "";
+  return v == "gpu" ? VideoWindow::Scaling::Gpu : v == "cpu" ? VideoWindow::Scaling::Cpu : VideoWindow::Scaling::Auto;
+}
+
 bool OnGuiThread() { return QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 }  // namespace
 
-VideoWindow::VideoWindow(QWidget* frame) : frame_(frame) {
+VideoWindow::VideoWindow(QWidget* frame) : frame_(frame), scaling_(ScalingFromEnvironment()) {
   auto* surface = new SurfaceWindow(*this);
   window_ = surface;
   container_ = QWidget::createWindowContainer(surface, frame);
@@ -124,6 +164,7 @@ bool VideoWindow::MakeDevice() {
   }
   mixer_ = std::make_unique<VideoMixer>();
   resizer_ = std::make_unique<ShaderResizer>();
+  softwareGl_ = SoftwareRenderer(reinterpret_cast<const char*>(context_->functions()->glGetString(GL_RENDERER)));
   converted_ = false;
   ++generation_;
   return true;
@@ -208,6 +249,7 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
       placement_.FitTarget(native_.cx, native_.cy);
     }
     converted_ = false;
+    ++frameSerial_;
     pair_.Finish(true);
     ++shown_;
   } else if (pair_.Last()) {
@@ -237,8 +279,26 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
     const bool direct = held != nullptr && s == media::Rect{0, 0, held->Width(), held->Height()} &&
                         d.right - d.left == held->Width() && d.bottom - d.top == held->Height() &&
                         resizerType_ != 9 && resizerType_ != 10 && resizerType_ != 15 && resizerType_ != 16;
-    if (held != nullptr && !direct && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
-    const bool picture = held != nullptr && (direct || (converted_ && mixer_->HasPicture()));
+    // A software GL: scaled on the CPU to the destination, then drawn in at 1:1 (a picture larger
+    // than the window is left to the GL, which draws only the part that shows).
+    // RGB straight from libswscale where nothing is left for the mixer to do; then also at 1:1.
+    const int dw = d.right - d.left, dh = d.bottom - d.top;
+    const bool rgb = held != nullptr && procAmp_ == media::ProcAmpValues{} && nominalRange_ <= 1 &&
+                     held->PixelFormat() != AV_PIX_FMT_YUVA420P;
+    const bool cpu = held != nullptr && (!direct || rgb) && dw > 0 && dh > 0 && dw <= width && dh <= height &&
+                     (scaling_ == Scaling::Cpu || (scaling_ == Scaling::Auto && softwareGl_));
+    scaledOnCpu_ = false;
+    if (cpu) {
+      const ScaledKey key{frameSerial_, s, d, resizerType_, rgb};
+      if (!scaled_ || !(scaledKey_ == key)) {
+        scaled_.reset();  // its buffer is written again
+        scaled_ = scaler_.Scale(*held, s, dw, dh, rgb ? AV_PIX_FMT_BGRA : held->PixelFormat(), ScalerFilter(resizerType_));
+        scaledKey_ = key;
+      }
+      scaledOnCpu_ = scaled_ != nullptr;
+    }
+    if (held != nullptr && !direct && !scaledOnCpu_ && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
+    const bool picture = held != nullptr && (direct || scaledOnCpu_ || (converted_ && mixer_->HasPicture()));
     // Black around the picture (the whole window before the first frame).
     if (!picture || d.left > 0 || d.top > 0 || d.right < width || d.bottom < height) {
       f->glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -246,7 +306,13 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
       f->glClear(GL_COLOR_BUFFER_BIT);
     }
     fallback_ = false;
-    if (direct) {
+    if (scaledOnCpu_) {
+      if (scaled_->PixelFormat() == AV_PIX_FMT_BGRA) {
+        mixer_->BlitInto(*scaled_, target, d.left, height - d.bottom);
+      } else {
+        mixer_->DrawInto(*scaled_, nominalRange_, procAmp_, target, d.left, height - d.bottom);
+      }
+    } else if (direct) {
       mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
     } else if (picture) {
       const ShaderResizer::Source source{mixer_->Texture(), mixer_->Framebuffer(), mixer_->Width(), mixer_->Height()};
@@ -325,6 +391,7 @@ void VideoWindow::BeginStream() {
     pair_.Clear();
     native_ = {};
     converted_ = false;
+    scaled_.reset();
   }
   ShowSample(nullptr, 0);
 }
@@ -474,6 +541,15 @@ media::HResult VideoWindow::SetNominalRange(std::uint32_t range) {
     converted_ = false;  // the held frame shows in the new range at once, repeat or not
   }
   return RepaintVideo();
+}
+
+void VideoWindow::BeforeApplication() {
+  if (ScalingFromEnvironment() != Scaling::Gpu) ::setenv("LP_NUM_THREADS", "2", 0);
+}
+
+void VideoWindow::SetScaling(Scaling scaling) {
+  std::lock_guard guard(lock_);
+  scaling_ = scaling;
 }
 
 media::HResult VideoWindow::SetResizerType(int type) {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "platform/media/FrameScaler.h"
 #include "platform/media/ProcessOutputWrapper.h"
 #include "platform/media/VideoDisplay.h"
 #include "platform/media/VideoPlacement.h"
@@ -29,7 +30,11 @@ class VideoMixer;
 // gives, filling it and letting mouse and keys through to it. Frames are drawn on the GUI
 // thread: a show from another thread (the scheduler's) is posted there, the newest one winning.
 // Each frame is converted at its native size (kept for repaints and snapshots), then scaled by
-// the chosen resizer into the destination rectangle of a black window and flipped.
+// the chosen resizer into the destination rectangle of a black window and flipped. On a
+// software GL (Mesa's llvmpipe, softpipe, swrast) the GPU's passes are the CPU's, and dearer
+// than libswscale: there the frame is scaled and converted to RGB on the CPU at the
+// destination's size and copied in; with a procamp, output levels or alpha to apply it is
+// scaled in its own pixel format and converted by the mixer straight into the window at 1:1.
 //
 // Procamp as the Windows video mixer reported it, in its own units:
 //   brightness -100..100, default 0, step 1 (added to luma in 8-bit studio steps)
@@ -69,6 +74,18 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   void SetDeviceErrorSink(std::function<void(media::HResult)> sink) override;
 
   static media::ProcAmpValueRange ProcAmpRangeOf(std::uint32_t property);
+
+  // For the program's main, before its application object (the GL driver reads it then): with
+  // the picture made on the CPU, Mesa's llvmpipe has one copy a frame left to do, and its
+  // thread a core costs more in wake-ups than it draws, so it runs two unless the user says.
+  static void BeforeApplication();
+  // Where the picture is scaled: on the CPU when the GL is a software one (Auto), or as asked.
+  enum class Scaling { Auto, Gpu, Cpu };
+  void SetScaling(Scaling scaling);
+  // Whether the last draw scaled the picture on the CPU.
+  bool ScaledOnCpu() const { return scaledOnCpu_; }
+  // Whether the context's renderer is a software one.
+  bool SoftwareGl() const { return softwareGl_; }
 
   // The whole window as the next flip would show it (the picture drawn again first).
   QImage GrabFramebuffer();
@@ -133,6 +150,21 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   std::mutex sinkLock_;
   std::function<void()> displayChangedSink_;
   bool fallback_ = false;
+  Scaling scaling_ = Scaling::Auto;
+  bool softwareGl_ = false;
+  bool scaledOnCpu_ = false;
+  // The held frame at the destination's size, and what it was made from.
+  struct ScaledKey {
+    std::uint64_t frame = 0;
+    media::Rect source, destination;
+    int type = 0;
+    bool rgb = false;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  media::FrameScaler scaler_;
+  std::shared_ptr<const media::VideoFrame> scaled_;
+  ScaledKey scaledKey_;
+  std::uint64_t frameSerial_ = 0;
   static constexpr auto kHandOverWait = std::chrono::milliseconds(100);
   // How long the first frame of a stream (the one that completes a pause) is waited for.
   static constexpr auto kFirstFrameWait = std::chrono::seconds(2);

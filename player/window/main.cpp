@@ -12,6 +12,7 @@
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
 #include "platform/text/Locale.h"
+#include "platform/video/VideoWindow.h"
 #include "player/engine/DSPlayer.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   // its scheme must be known before the application exists.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   ViewSchemeHandler::RegisterScheme();
+  qvl::video::VideoWindow::BeforeApplication();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).

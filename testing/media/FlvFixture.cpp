@@ -61,16 +61,22 @@ std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, c
   static std::mutex lock;
   static std::map<std::string, std::filesystem::path> made;
   const std::string key = std::to_string(spec.seconds) + "-" + std::to_string(spec.gop) + "-" + std::to_string(spec.rate) + "-" + spec.size + "-" +
-                          (spec.audio ? "a" : "") + (spec.video ? "v" : "") + (spec.flashBeep ? "-fb" : "") + "." + extension;
+                          (spec.audio ? "a" : "") + (spec.video ? "v" : "") + (spec.flashBeep ? "-fb" : "") + (spec.frameMark ? "-fm" : "") + "." + extension;
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
   const auto path = CacheFolder() / ("fixture-" + key);
   std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   const std::string seconds = std::to_string(spec.seconds);
   if (spec.video) {
-    const std::string picture = spec.flashBeep ? "color=c=black:size=" + spec.size + ":rate=" + std::to_string(spec.rate) +
+    std::string picture = spec.flashBeep ? "color=c=black:size=" + spec.size + ":rate=" + std::to_string(spec.rate) +
                                                      ",drawbox=c=white:t=fill:enable='lt(mod(t,1),0.1)'"
                                                : "testsrc=size=" + spec.size + ":rate=" + std::to_string(spec.rate);
+    if (spec.frameMark) {
+      static const char* const kLevels[] = {"0x303030", "0x707070", "0xB0B0B0", "0xF0F0F0"};
+      for (int step = 0; step < 4; ++step)
+        picture += ",drawbox=x=0:y=0:w=ih/4:h=ih/4:t=fill:c=" + std::string(kLevels[step]) + ":enable='eq(mod(n,4),"
+                   + std::to_string(step) + ")'";
+    }
     argv.insert(argv.end(), {"-f", "lavfi", "-i", picture});
   }
   if (spec.audio) {

@@ -19,6 +19,9 @@ struct FlvSpec {
   // A white picture and a 1 kHz beep in the first 100 ms of every second, black and silence
   // between (for lip sync), instead of the test pattern and the steady tone.
   bool flashBeep = false;
+  // A box in the top left quarter-height corner whose grey steps through four levels, one step a
+  // frame, so that one watched pixel tells each new frame and each one skipped.
+  bool frameMark = false;
 };
 
 // Path of an FLV made for spec; made once per process. Empty when ffmpeg failed.

@@ -19,6 +19,9 @@ void VideoWindowFixture::SetUp() {
   frame_->show();
   window_ = std::make_unique<video::VideoWindow>(frame_.get());
   window_->SetAspectRatioMode(0);  // as the engine sets it
+  // The GL's own passes even on the software GL the tests run on; the CPU scaling taken there
+  // by default has tests of its own.
+  window_->SetScaling(video::VideoWindow::Scaling::Gpu);
   ASSERT_TRUE(WaitFor([&] { return window_->Surface()->isExposed(); }));
 }
 

@@ -49,20 +49,36 @@ TEST_F(VideoWindowTest, BlackBeforeTheFirstFrame) {
   EXPECT_EQ(window_->GetCurrentImage(none), media::kNotInitialized);
 }
 
-// Every resizer type draws the bars in their colours, for both input and both output ranges.
+// Every resizer type draws the bars in their colours, for both input and both output ranges,
+// scaled by the GL or on the CPU (as on a software GL: then drawn in at 1:1), also where the
+// picture does not start at the corner; black around it and none of it outside.
 TEST_F(VideoWindowTest, ColourBarsMatchForEveryResizerType) {
-  for (bool fullInput : {false, true}) {
-    window_->ShowSample(BarFrame(fullInput), 0);
-    for (std::uint32_t range : {1u, 2u}) {
-      window_->SetNominalRange(range);
-      for (int type = 0; type <= 20; ++type) {
-        window_->SetResizerType(type);
-        for (const Rect& dest : {Rect{0, 0, 384, 96}, Rect{40, 20, 296, 84}}) {
-          window_->SetVideoPosition(nullptr, &dest);
-          const QImage image = window_->GrabFramebuffer();
-          ExpectBars(image, dest, range, 4,
-                     "type " + std::to_string(type) + " range " + std::to_string(range) + (fullInput ? " full" : " studio"));
-          EXPECT_FALSE(window_->UsedFallback()) << "type " << type;
+  for (VideoWindow::Scaling scaling : {VideoWindow::Scaling::Gpu, VideoWindow::Scaling::Cpu}) {
+    window_->SetScaling(scaling);
+    for (bool fullInput : {false, true}) {
+      window_->ShowSample(BarFrame(fullInput), 0);
+      for (std::uint32_t range : {1u, 2u}) {
+        window_->SetNominalRange(range);
+        for (int type = 0; type <= 20; ++type) {
+          window_->SetResizerType(type);
+          for (const Rect& dest : {Rect{0, 0, 384, 96}, Rect{40, 20, 296, 84}, Rect{40, 20, 360, 100}, Rect{3, 7, 131, 39}}) {
+            window_->SetVideoPosition(nullptr, &dest);
+            const QImage image = window_->GrabFramebuffer();
+            // Drawn straight in: at 1:1 through a filter that would only copy it.
+            const bool straight = dest.right - dest.left == kFrameWidth && type != 9 && type != 10 && type != 15 && type != 16;
+            const std::string what = std::string(scaling == VideoWindow::Scaling::Cpu ? "cpu" : "gpu") + " type " +
+                                     std::to_string(type) + " range " + std::to_string(range) +
+                                     (fullInput ? " full" : " studio") + " at " + std::to_string(dest.left);
+            ExpectBars(image, dest, range, 4, what);
+            EXPECT_FALSE(window_->UsedFallback()) << what;
+            // At 1:1 the CPU only makes it RGB, when there is nothing else to apply.
+            EXPECT_EQ(window_->ScaledOnCpu(), (!straight || range == 1) && scaling == VideoWindow::Scaling::Cpu) << what;
+            if (dest.left > 0) {
+              EXPECT_EQ(Pixel(image, dest.left - 1, (dest.top + dest.bottom) / 2).g, 0) << what;
+            }
+            EXPECT_EQ(Pixel(image, dest.right, (dest.top + dest.bottom) / 2).g, 0) << what;
+            EXPECT_EQ(Pixel(image, (dest.left + dest.right) / 2, dest.bottom).g, 0) << what;
+          }
         }
       }
     }
@@ -206,6 +222,70 @@ TEST_F(VideoWindowTest, ContextLossIsRepairedOnTheNextShow) {
   ExpectBars(image, dest, 1, 4, "after context loss");
 }
 
+// The proportions kept (the picture centred between black bands), a zoomed part of the frame
+// and the procamp, all through the CPU's scaling.
+TEST_F(VideoWindowTest, CpuScalingKeepsTheProportionsTheZoomAndTheProcAmp) {
+  window_->SetScaling(VideoWindow::Scaling::Cpu);
+  window_->ShowSample(BarFrame(false), 0);
+  window_->SetAspectRatioMode(1);
+  const Rect full{0, 0, 640, 360};
+  window_->SetVideoPosition(nullptr, &full);
+  QImage image = window_->GrabFramebuffer();
+  EXPECT_TRUE(window_->ScaledOnCpu());
+  // 256 x 64 in 640 x 360 is 640 x 160, centred.
+  EXPECT_EQ(Pixel(image, 320, 90).g, 0);
+  EXPECT_EQ(Pixel(image, 320, 270).g, 0);
+  ExpectBars(image, Rect{0, 100, 640, 260}, 1, 4, "proportions kept");
+
+  window_->SetAspectRatioMode(0);
+  const media::NormalizedRect right{0.5f, 0.0f, 1.0f, 1.0f};
+  const Rect dest{0, 0, 512, 128};
+  window_->SetVideoPosition(&right, &dest);
+  image = window_->GrabFramebuffer();
+  EXPECT_TRUE(window_->ScaledOnCpu());
+  for (int i = 0; i < 4; ++i) {
+    const Rgb got = Pixel(image, i * 128 + 64, 64);
+    EXPECT_NEAR(got.r, kBars[4 + i].r, 4) << "zoomed bar " << 4 + i;
+    EXPECT_NEAR(got.g, kBars[4 + i].g, 4) << "zoomed bar " << 4 + i;
+    EXPECT_NEAR(got.b, kBars[4 + i].b, 4) << "zoomed bar " << 4 + i;
+  }
+
+  media::ProcAmpValues v;
+  v.saturation = 0;
+  ASSERT_EQ(window_->SetProcAmpValues(15, v), media::kOk);
+  const Rgb grey = Pixel(window_->GrabFramebuffer(), 64, 64);  // bar 4, magenta
+  EXPECT_NEAR(grey.r, grey.g, 3);
+  EXPECT_NEAR(grey.g, grey.b, 3);
+  EXPECT_GT(grey.g, 40);
+}
+
+// Which way a picture is made: on the CPU by default only on a software GL; at 1:1 only when it
+// is made RGB there (no output levels or procamp to apply), else drawn straight in; the GL's
+// way when told.
+TEST_F(VideoWindowTest, ASoftwareGlScalesOnTheCpuUnlessTold) {
+  window_->SetScaling(VideoWindow::Scaling::Auto);
+  window_->ShowSample(BarFrame(false), 0);
+  struct Case {
+    Rect dest;
+    std::uint32_t range;
+    bool cpu;  // on a software GL
+  };
+  const Case cases[] = {{{0, 0, 384, 96}, 1, true},  {{0, 0, 128, 32}, 1, true}, {{0, 0, 256, 64}, 1, true},
+                        {{0, 0, 384, 96}, 2, true},  {{0, 0, 256, 64}, 2, false}};
+  for (const Case& c : cases) {
+    window_->SetNominalRange(c.range);
+    window_->SetVideoPosition(nullptr, &c.dest);
+    ExpectBars(window_->GrabFramebuffer(), c.dest, c.range, 4, "width " + std::to_string(c.dest.right));
+    EXPECT_EQ(window_->ScaledOnCpu(), c.cpu && window_->SoftwareGl()) << c.dest.right << " range " << c.range;
+  }
+  window_->SetNominalRange(1);
+  window_->SetScaling(VideoWindow::Scaling::Gpu);
+  const Rect dest{0, 0, 384, 96};
+  window_->SetVideoPosition(nullptr, &dest);
+  ExpectBars(window_->GrabFramebuffer(), dest, 1, 4, "the GL's way");
+  EXPECT_FALSE(window_->ScaledOnCpu());
+}
+
 // A frame with an alpha plane (yuva420p, as VP6 with alpha decodes) made by ffmpeg from RGBA:
 // opaque, half and fully transparent quarters over the mixer's black background.
 TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
@@ -243,11 +323,15 @@ TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
     }
   };
   window_->SetResizerType(6);
-  for (int scale : {1, 2}) {  // drawn straight in, and converted then scaled
-    const Rect dest{0, 0, width * scale, height * scale};
-    window_->SetVideoPosition(nullptr, &dest);
-    window_->ShowSample(sample, 0);
-    expectQuarters(window_->GrabFramebuffer(), scale, "scale " + std::to_string(scale));
+  for (VideoWindow::Scaling scaling : {VideoWindow::Scaling::Gpu, VideoWindow::Scaling::Cpu}) {
+    window_->SetScaling(scaling);
+    for (int scale : {1, 2}) {  // drawn straight in, and scaled (by the GL, or on the CPU)
+      const Rect dest{0, 0, width * scale, height * scale};
+      window_->SetVideoPosition(nullptr, &dest);
+      window_->ShowSample(sample, 0);
+      expectQuarters(window_->GrabFramebuffer(), scale,
+                     "scale " + std::to_string(scale) + (scaling == VideoWindow::Scaling::Cpu ? " cpu" : " gpu"));
+    }
   }
   media::VideoImage image;
   ASSERT_EQ(window_->GetCurrentImage(image), media::kOk);

@@ -1,0 +1,286 @@
+// The whole player on a live channel beside mpv: QVLPlayer started as the recorder starts it
+// (the node's playlist, the channel name, its contact thread on a stand-in 2ch-style board, so
+// the board bar is shown under the video), a 1280x720 30 fps H.264 + AAC stream relayed by the
+// stand-in node (its first two seconds at once, then at its own pace), the sound to a private
+// PulseAudio's null sink, the picture scaled into 960x540 on a private Xvfb with Mesa's software
+// GL (also with QVL_VIDEO_SCALING=gpu: the GL's own scaling passes, as before the CPU took them
+// on a software GL); then mpv on the same stream and sink, `--vo=gpu --gpu-sw=yes` and
+// `--vo=x11`, in the same run. bench/player/run-lipsync installs mpv and pulseaudio.
+//
+// Measured over QVL_BENCH_LIVE_SECONDS (default 30) from 8 s after the first frame: CPU seconds
+// per minute of the player's processes (/proc utime + stime), resident memory at the end and at
+// its peak, and the frames that reached the screen: the stream carries a box in its top left
+// corner whose grey steps through four levels, one step a frame; one pixel of it is read from
+// the X server about every half millisecond, each change is a frame shown and a step of two or
+// three levels is one or two frames never shown.
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/player/PixelWatch.h"
+#include "platform/process/Spawn.h"
+#include "testing/board/BoardServer.h"
+#include "testing/desktop/PrivateXServer.h"
+#include "testing/main/TempDir.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/media/PulseDaemon.h"
+#include "testing/peercast/StandInNode.h"
+#include "utl/Mlang.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qvl::bench::PixelWatch;
+using qvl::bench::SteadyNow;
+using qvl::media::kUnitsPerSecond;
+using qvl::media::RefTime;
+
+constexpr int kVideoWidth = 960, kVideoHeight = 540;
+constexpr auto kSettle = 8s;
+// Inside the frame mark (a quarter of the picture's height), scaled into the window.
+constexpr int kMarkX = 40, kMarkY = 40;
+
+int Seconds() {
+  const char* s = std::getenv("QVL_BENCH_LIVE_SECONDS");
+  return s && std::atoi(s) > 0 ? std::atoi(s) : 30;
+}
+
+const fs::path& Clip() {
+  static const fs::path clip = [] {
+    qvl::testing::FlvSpec spec;
+    spec.seconds = Seconds() + 40;  // start, settling and the measure, with room
+    spec.size = "1280x720";
+    spec.rate = 30;
+    spec.gop = 60;
+    spec.frameMark = true;
+    return qvl::testing::MakeFlv(spec);
+  }();
+  return clip;
+}
+
+std::string Sjis(const std::wstring& text) { return Mlang::GetInstance().FromWide(text, 932); }
+
+const std::string kChannelId = "C4563F11FB63DAC1474E3D95570D570A";
+const std::string kThreadKey = "1700003000";
+
+// Everything both players run against, for the whole run.
+struct Stage {
+  qvl::testing::PrivateXServer x{1280, 800};
+  qvl::testing::PulseDaemon pulse;
+  qvl::testing::BoardServer board;
+  qvl::testing::StandInNode node;
+  qvl::testing::TempDir dir;
+  fs::path exe;
+  std::string thread;
+  std::string error;
+
+  Stage() {
+    if (Clip().empty()) error = "ffmpeg could not make the stream";
+    else if (x.Display().empty()) error = "no Xvfb to start";
+    else if (!pulse.Running()) error = "no pulseaudio to start";
+    if (!error.empty()) return;
+    ::setenv("DISPLAY", x.Display().c_str(), 1);
+    ::setenv("PULSE_SERVER", pulse.Server().c_str(), 1);
+    ParkPointer();
+
+    board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=実況板\nBBS_NONAME_NAME=名無し\n"));
+    board.SetFile("/b/subject.txt", Sjis(L"1700003000.dat<>配信実況スレ (3)\n"));
+    board.SetFile("/b/dat/" + kThreadKey + ".dat",
+                  Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 配信開始 <>配信実況スレ\n"
+                       L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 見てる <>\n"
+                       L"名無し<>sage<>2024/09/10(火) 07:22:23.16 ID:AAAA0002<> 画質いいね <>\n"));
+    thread = board.Url("/test/read.cgi/b/" + kThreadKey + "/");
+
+    qvl::testing::StandInNode::Channel channel;
+    channel.name = "実況チャンネル";
+    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(Clip()), 300000);
+    channel.bytesPerSecond = channel.stream.size() / static_cast<std::size_t>(Seconds() + 40);
+    channel.burstBytes = channel.bytesPerSecond * 2;
+    channel.contact = thread;
+    node.AddChannel(kChannelId, channel);
+
+    // The program in a Japanese-named folder of its own, its skins beside it as the build puts them.
+    const fs::path folder = dir / "プレイヤー";
+    fs::create_directories(folder);
+    exe = folder / "QVLPlayer";
+    fs::copy_file(QVLPLAYER_EXE, exe);
+    fs::copy(fs::path(QVL_SOURCE_DIR) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
+    std::ofstream(folder / "QVLPlayer.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\"><placement left=\"0\" top=\"0\" right=\""
+        << kVideoWidth << "\" bottom=\"" << kVideoHeight << "\"/><window><ratio play=\"false\"/></window></root>\n";
+  }
+
+  // Out of both windows, so no player shows its pointer-driven parts.
+  void ParkPointer() {
+    xcb_connection_t* c = xcb_connect(x.Display().c_str(), nullptr);
+    if (!xcb_connection_has_error(c)) {
+      const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+      xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, 1270, 790);
+      xcb_flush(c);
+    }
+    xcb_disconnect(c);
+  }
+};
+
+Stage& TheStage() {
+  static Stage stage;
+  return stage;
+}
+
+// CPU ticks (user + system) and resident kB of a process and every process below it.
+struct Usage {
+  long long ticks = 0;
+  long long residentKb = 0;
+  long long peakKb = 0;
+};
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+long long StatusField(const std::string& status, const std::string& name) {
+  const auto at = status.find(name + ":");
+  return at == std::string::npos ? 0 : std::atoll(status.c_str() + at + name.size() + 1);
+}
+
+void AddUsage(pid_t pid, Usage& usage) {
+  const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return;
+  std::istringstream fields(stat.substr(close + 2));
+  std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+  if (f.size() > 12) usage.ticks += std::atoll(f[11].c_str()) + std::atoll(f[12].c_str());  // utime, stime
+  const std::string status = ReadWhole("/proc/" + std::to_string(pid) + "/status");
+  usage.residentKb += StatusField(status, "VmRSS");
+  usage.peakKb += StatusField(status, "VmHWM");
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string child = ReadWhole(entry.path() / "stat");
+    const auto end = child.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream rest(child.substr(end + 2));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == pid) AddUsage(static_cast<pid_t>(std::atoi(name.c_str())), usage);
+  }
+}
+
+Usage UsageOf(pid_t pid) {
+  Usage usage;
+  AddUsage(pid, usage);
+  return usage;
+}
+
+struct Frames {
+  int shown = 0;
+  int skipped = 0;
+};
+
+// The frame mark's steps seen from..to.
+Frames Count(const std::vector<PixelWatch::Change>& changes, RefTime from, RefTime to) {
+  Frames frames;
+  int last = -1;
+  for (const auto& change : changes) {
+    const int level = std::clamp((change.grey - 0x30 + 0x20) / 0x40, 0, 3);
+    if (change.time >= from && change.time <= to && last >= 0 && level != last) {
+      ++frames.shown;
+      frames.skipped += (level - last + 4) % 4 - 1;
+    }
+    last = level;
+  }
+  return frames;
+}
+
+// Starts request, measures it once it plays, and ends it.
+void Measure(benchmark::State& state, const qvl::process::SpawnRequest& request) {
+  Stage& stage = TheStage();
+  if (!stage.error.empty()) return state.SkipWithError(stage.error.c_str());
+  for (auto _ : state) {
+    PixelWatch watch(stage.x.Display(), kMarkX, kMarkY);
+    auto child = qvl::process::Spawn(request);
+    if (!child) return state.SkipWithError("could not start");
+    const auto deadline = std::chrono::steady_clock::now() + 40s;
+    while (watch.Changes().size() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+    if (watch.Changes().size() < 10) {
+      if (const char* shots = std::getenv("QVL_SCREENSHOT_DIR"))
+        qvl::testing::RunProgram({"import", "-display", stage.x.Display(), "-window", "root", std::string(shots) + "/live-no-frames.png"});
+      ::kill(child.pid, SIGKILL);
+      qvl::process::WaitForExit(child.pid);
+      return state.SkipWithError("no frames within 40 s");
+    }
+    std::this_thread::sleep_for(kSettle);
+    const Usage before = UsageOf(child.pid);
+    const RefTime from = SteadyNow();
+    std::this_thread::sleep_for(std::chrono::seconds(Seconds()));
+    const Usage after = UsageOf(child.pid);
+    const RefTime to = SteadyNow();
+    ::kill(child.pid, SIGTERM);
+    qvl::process::WaitForExit(child.pid);
+    const double seconds = static_cast<double>(to - from) / kUnitsPerSecond;
+    const Frames frames = Count(watch.Changes(), from, to);
+    state.counters["cpu_s_per_min"] = static_cast<double>(after.ticks - before.ticks) / ::sysconf(_SC_CLK_TCK) * 60 / seconds;
+    state.counters["rss_mb"] = static_cast<double>(after.residentKb) / 1024;
+    state.counters["peak_rss_mb"] = static_cast<double>(after.peakKb) / 1024;
+    state.counters["shown_per_s"] = frames.shown / seconds;
+    state.counters["skipped"] = frames.skipped;
+    state.counters["expected"] = 30 * seconds;
+  }
+}
+
+// scaling: QVL_VIDEO_SCALING for the player ("gpu": the GL's own passes, as before the CPU's
+// scaling on a software GL).
+void Ours(benchmark::State& state, const char* scaling) {
+  Stage& stage = TheStage();
+  const std::string address = "http://" + stage.node.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
+  if (scaling != nullptr) ::setenv("QVL_VIDEO_SCALING", scaling, 1);
+  Measure(state, {stage.exe.string(), {address, "実況チャンネル", stage.thread}});
+  ::unsetenv("QVL_VIDEO_SCALING");
+}
+
+void BM_LiveQVLPlayer(benchmark::State& state) { Ours(state, nullptr); }
+void BM_LiveQVLPlayerGlScaling(benchmark::State& state) { Ours(state, "gpu"); }
+
+void Mpv(benchmark::State& state, std::vector<std::string> vo) {
+  Stage& stage = TheStage();
+  if (stage.error.empty() && qvl::testing::RunProgram({"mpv", "--version"}).find("mpv") == std::string::npos)
+    return state.SkipWithError("mpv is not installed");
+  std::vector<std::string> arguments = {"--no-config", "--really-quiet", "--ao=pulse", "--hwdec=no",
+                                        "--geometry=" + std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight) + "+0+0",
+                                        "--no-border", "--osd-level=0", "--no-osc"};
+  arguments.insert(arguments.end(), vo.begin(), vo.end());
+  arguments.push_back(stage.node.StreamUrl(kChannelId));
+  Measure(state, {"mpv", arguments});
+}
+
+void BM_LiveMpvGpu(benchmark::State& state) { Mpv(state, {"--vo=gpu", "--gpu-sw=yes"}); }
+void BM_LiveMpvX11(benchmark::State& state) { Mpv(state, {"--vo=x11"}); }
+
+}  // namespace
+
+BENCHMARK(BM_LiveQVLPlayer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LiveQVLPlayerGlScaling)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LiveMpvGpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LiveMpvX11)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+BENCHMARK_MAIN();

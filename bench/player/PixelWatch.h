@@ -1,0 +1,51 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/media/Result.h"
+
+namespace qvl::bench {
+
+// Steady time in the media layer's units, the time base of every watch.
+media::RefTime SteadyNow();
+
+// Watches one pixel of an X server's screen, read about every half millisecond, and notes each
+// change of its grey level (the mean of its three channels) with the time it was seen.
+class PixelWatch {
+ public:
+  struct Change {
+    media::RefTime time = 0;
+    int grey = 0;
+  };
+
+  PixelWatch(const std::string& display, int x, int y);
+  ~PixelWatch();
+  PixelWatch(const PixelWatch&) = delete;
+  PixelWatch& operator=(const PixelWatch&) = delete;
+
+  // Changes by more than a few levels, from the first reading on.
+  std::vector<Change> Changes();
+  // The moments the pixel turned white (all three channels above half) after it was not.
+  std::vector<media::RefTime> Flashes();
+
+ private:
+  void Loop();
+
+  int x_, y_;
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex lock_;
+  std::vector<Change> changes_;
+  std::vector<media::RefTime> flashes_;
+};
+
+}  // namespace qvl::bench
