@@ -46,7 +46,7 @@ class MainDlgOptions : public PlayerWindowRig {
 protected:
   dsp::VideoControl Picture() {
     dsp::VideoControl v;
-    Player().getProcAmp(v);
+    EXPECT_TRUE(Answered([&] { return Player().getProcAmp(v); }));
     return v;
   }
   // The options command, with drive() working the dialog until it ends it.
@@ -60,7 +60,7 @@ TEST_F(MainDlgOptions, VideoPagePreviewsOnThePictureCancelRestoresItAndSaveWrite
   ASSERT_TRUE(Play(clip_));
   ASSERT_FALSE(Live().video.procamp);
   dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
-  ASSERT_TRUE(Player().getProcAmpRanges(ranges));
+  ASSERT_TRUE(Answered([&] { return Player().getProcAmpRanges(ranges); }));
   const auto& b = ranges[CVideoAdjustDlg::kBrightness];
   const auto& k = ranges[CVideoAdjustDlg::kContrast];
   const int brighter = b.defaultValue + 25 * b.step, stronger = k.defaultValue + 50 * k.step;
@@ -205,12 +205,13 @@ TEST_F(MainDlgOptions, GestureDrawnOnTheShortcutPageRunsItsCommandAfterOk) {
     QApplication::sendEvent(frame, &e);
   };
   const QPoint start(40, 40);
-  mouse(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
-  for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(0, 10 * step), Qt::NoButton, Qt::RightButton);
-  for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(10 * step, 40), Qt::NoButton, Qt::RightButton);
-  mouse(QEvent::MouseButtonRelease, start + QPoint(40, 40), Qt::RightButton, Qt::NoButton);
+  EXPECT_TRUE(UntilTaken([&] {
+    mouse(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+    for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(0, 10 * step), Qt::NoButton, Qt::RightButton);
+    for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(10 * step, 40), Qt::NoButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(40, 40), Qt::RightButton, Qt::NoButton);
+  }, [&] { return !Player().isPlaying(); }));
   EXPECT_EQ(menus, 0);
-  EXPECT_TRUE(WaitUntil([&] { return !Player().isPlaying(); }, 5000));
 }
 
 }  // namespace main_dlg_options_test
