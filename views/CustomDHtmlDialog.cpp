@@ -82,6 +82,8 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
 }
 
 CCustomDHtmlDialog::~CCustomDHtmlDialog() {
+  // The web engine's window may outlive this dialog (it is let go later): its hook goes now.
+  delete hook_;
   target_.Clear();
   ViewProfile::Documents()->RemoveDocument(url_.path());
   bridge_->onClick = nullptr;
@@ -286,7 +288,8 @@ void CCustomDHtmlDialog::HookBrowserWindow() {
   if (!window || window == hooked_) return;
   hooked_ = window;
   window->setMouseTracking(true);
-  qvl::ui::EventHook::Install(window, [this](QObject* watched, QEvent* event) { return BrowserEvent(watched, event); });
+  delete hook_;
+  hook_ = qvl::ui::EventHook::Install(window, [this](QObject* watched, QEvent* event) { return BrowserEvent(watched, event); });
 }
 
 bool CCustomDHtmlDialog::BrowserEvent(QObject* watched, QEvent* event) {

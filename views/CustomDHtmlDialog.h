@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -118,6 +119,7 @@ private:
   QWebChannel* channel_ = nullptr;
   ViewBridge* bridge_ = nullptr;
   QObject* hooked_ = nullptr;
+  QPointer<QObject> hook_;  // on hooked_, which owns it
   QString path_;
   QUrl url_;
   int serial_ = 0;

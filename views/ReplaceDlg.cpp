@@ -58,17 +58,11 @@ CReplaceDlg::CReplaceDlg(std::vector<utl::ReplaceElement>& rules, ResetFunction 
   layout->addLayout(edits);
 
   listCtrl_->onSelectionChanged = [this](int) { ShowSelection(); };
-  const auto command = [this](void (CTemplateListCtrl::*op)()) {
-    return [this, op] {
-      (listCtrl_->*op)();
-      ShowSelection();
-    };
-  };
-  connect(add_, &QPushButton::clicked, this, command(&CTemplateListCtrl::AddItem));
-  connect(duplicate_, &QPushButton::clicked, this, command(&CTemplateListCtrl::DuplicateSelected));
-  connect(delete_, &QPushButton::clicked, this, command(&CTemplateListCtrl::DeleteSelected));
-  connect(up_, &QPushButton::clicked, this, command(&CTemplateListCtrl::MoveSelectedUp));
-  connect(down_, &QPushButton::clicked, this, command(&CTemplateListCtrl::MoveSelectedDown));
+  connect(add_, &QPushButton::clicked, this, [this] { Edit(&CTemplateListCtrl::AddItem); });
+  connect(duplicate_, &QPushButton::clicked, this, [this] { Edit(&CTemplateListCtrl::DuplicateSelected); });
+  connect(delete_, &QPushButton::clicked, this, [this] { Edit(&CTemplateListCtrl::DeleteSelected); });
+  connect(up_, &QPushButton::clicked, this, [this] { Edit(&CTemplateListCtrl::MoveSelectedUp); });
+  connect(down_, &QPushButton::clicked, this, [this] { Edit(&CTemplateListCtrl::MoveSelectedDown); });
   connect(default_, &QPushButton::clicked, this, [this] { OnDefault(); });
   connect(desc_, &QLineEdit::textChanged, this,
           [this] { VisitSelected([this](utl::ReplaceElement& r) { r.desc = FromQString(desc_->text()); }); });
@@ -88,6 +82,11 @@ void CReplaceDlg::OnInitDialog() {
   const qvl::ui::DialogUnits units(font());
   const int narrow = units.X(18), wide = units.X(70);
   listCtrl_->SetColumns({{L"", narrow}, {L"説明", wide}, {L"正規表現", wide}, {L"置換規則", wide}, {L"大小文字区別なし", narrow}});
+  ShowSelection();
+}
+
+void CReplaceDlg::Edit(void (CTemplateListCtrl::*op)()) {
+  (listCtrl_->*op)();
   ShowSelection();
 }
 

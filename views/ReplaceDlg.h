@@ -40,6 +40,8 @@ public:
 
 private:
   void OnInitDialog();
+  // A list command of a button, then the edits follow the selection.
+  void Edit(void (CTemplateListCtrl::*op)());
   void VisitSelected(const std::function<void(utl::ReplaceElement&)>& visit);
   void OnPatternChanged();
   void OnDefault();

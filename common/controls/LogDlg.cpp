@@ -141,7 +141,11 @@ CLogDlg::CLogDlg(utl::SyncLog& log, Switches* switches, QWidget* owner, const Pr
   LayoutControls();
 }
 
-CLogDlg::~CLogDlg() { timer_.stop(); }
+CLogDlg::~CLogDlg() {
+  timer_.stop();
+  // The list asks its texts of the members as it goes: it goes while they are still here.
+  delete panes_;
+}
 
 void CLogDlg::Open() {
   if (!isVisible()) OnInitDialog();

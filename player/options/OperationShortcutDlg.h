@@ -30,6 +30,9 @@ public:
   };
 
   COperationShortcutDlg();
+  // The boxes' hooks call into this page while they go (their focus leaves): the window goes
+  // while the page is still whole, not in the base's destructor.
+  ~COperationShortcutDlg() override { Destroy(); }
 
   utl::ShortcutManager shortcuts;  // the working copy the caller fills and takes back
   Names names;

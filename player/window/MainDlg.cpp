@@ -287,6 +287,9 @@ bool CMainDlg::OnShortcutKey(unsigned key, unsigned mod) {
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
+  // Only keys and the wheel are ours; the application also sends events to objects still being
+  // made or unmade (the web engine's request jobs), whose type must not be asked then.
+  if (e->type() != QEvent::KeyPress && e->type() != QEvent::Wheel) return false;
   auto* w = qobject_cast<QWidget*>(watched);
   const bool ours = w && (w->window() == this || w == box_ || (subpane_ && w->window() == subpane_->window()));
   if (!ours) return false;
@@ -302,7 +305,6 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
     // Enter and Escape never end the window.
     return key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
   }
-  if (e->type() == QEvent::ShortcutOverride) return false;
   if (e->type() == QEvent::Wheel) {
     auto* wheel = static_cast<QWheelEvent*>(e);
     QWidget* under = QApplication::widgetAt(wheel->globalPosition().toPoint());

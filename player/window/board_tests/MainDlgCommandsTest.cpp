@@ -99,8 +99,7 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
   }
 
   // Seeking stays inside the file: past the end it goes to the end, before the start to 0.
-  dialog_->SendCommand(32812);  // "一時停止"
-  ASSERT_TRUE(WaitUntil([&] { return !Player().isPlaying(); }));
+  ASSERT_TRUE(UntilTaken([&] { dialog_->SendCommand(32812); }, [&] { return !Player().isPlaying(); }));  // "一時停止"
   const struct {
     std::int64_t from;
     int command;
@@ -111,15 +110,14 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
       {1000 * kMs, 32791, 6000 * kMs},           // forward 5 s: clamped again
   };
   for (const auto& s : seeks) {
-    ASSERT_TRUE(Player().seek(s.from));
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(UntilTaken([&] { return Player().seek(s.from); }, [&] {
       std::int64_t p = -1;
       return Position(p) && std::llabs(p - s.from) < 100 * kMs;
-    }));
-    dialog_->SendCommand(s.command);
+    }, 50));
     const std::int64_t expected = std::min(s.expected, duration);
     std::int64_t p = -1;
-    EXPECT_TRUE(WaitUntil([&] { return Position(p) && std::llabs(p - expected) < 100 * kMs; }))
+    EXPECT_TRUE(UntilTaken([&] { dialog_->SendCommand(s.command); },
+                           [&] { return Position(p) && std::llabs(p - expected) < 100 * kMs; }))
         << s.command << ": at " << p / kMs << " ms, expected " << expected / kMs;
     EXPECT_LE(p, duration);
   }
@@ -161,19 +159,21 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
     dialog_->OnPlayerEvent(CMainDlg::kFileEnd);
     EXPECT_EQ(Current(), qvl::file::FromPath(folder / e.expected)) << e.mode << " from " << e.from;
     if (std::string(e.from) != e.expected) {
-      ASSERT_TRUE(Ready());
+      ASSERT_TRUE(Ready()) << EngineState();
     }
   }
   ASSERT_TRUE(Play(folder / "a1.flv"));
   Live().playMode = 1;  // repeat: back to the start
-  ASSERT_TRUE(Player().seek(3000 * kMs));
-  dialog_->OnPlayerEvent(CMainDlg::kFileEnd);
-  EXPECT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(UntilTaken([&] { return Player().seek(3000 * kMs); }, [&] {
+    std::int64_t p = -1;
+    return Position(p) && p >= 2900 * kMs;
+  }, 50));
+  EXPECT_TRUE(UntilTaken([&] { dialog_->OnPlayerEvent(CMainDlg::kFileEnd); }, [&] {
     std::int64_t p = -1;
     return Position(p) && p < 1000 * kMs;
   }));
   Live().playMode = 2;
-  ASSERT_TRUE(Player().seek(duration - 1000 * kMs));
+  ASSERT_TRUE(Answered([&] { return Player().seek(duration - 1000 * kMs); }));
   EXPECT_TRUE(WaitUntil([&] { return Current() == qvl::file::FromPath(folder / "a2.flv"); }, 30000)) << "the file's real end";
 
   // The process priority follows the setting (as a nice value); a lower one is always allowed.
@@ -370,8 +370,8 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   Mouse(frame, QEvent::MouseButtonRelease, middle - QPoint(48, 0), Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(menus, 0);  // a gesture, not a click
   ASSERT_TRUE(Player().isPlaying());
-  Mouse(frame, QEvent::MouseButtonPress, middle, Qt::MiddleButton, Qt::MiddleButton);
-  EXPECT_TRUE(WaitUntil([&] { return !Player().isPlaying(); }, 5000));
+  EXPECT_TRUE(UntilTaken([&] { Mouse(frame, QEvent::MouseButtonPress, middle, Qt::MiddleButton, Qt::MiddleButton); },
+                         [&] { return !Player().isPlaying(); }));
 
   // The caption box comes over the video's top-right corner while the window shows no title.
   dialog_->SendCommand(32902);
@@ -381,8 +381,8 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   EXPECT_TRUE(box->isVisible());
   EXPECT_EQ(box->geometry(), QRect(frame->mapToGlobal(QPoint(frame->width() - 72, 0)), QSize(72, 24)));
   // Its middle button is the window's middle-click action: playback again.
-  Mouse(box, QEvent::MouseButtonPress, QPoint(30, 10), Qt::MiddleButton, Qt::MiddleButton);
-  EXPECT_TRUE(WaitUntil([&] { return Player().isPlaying(); }, 5000));
+  EXPECT_TRUE(UntilTaken([&] { Mouse(box, QEvent::MouseButtonPress, QPoint(30, 10), Qt::MiddleButton, Qt::MiddleButton); },
+                         [&] { return Player().isPlaying(); }));
   // Its maximise button is the player's own maximise; a move away hides it.
   box->show();
   Mouse(box, QEvent::MouseButtonPress, QPoint(30, 10), Qt::LeftButton, Qt::LeftButton);

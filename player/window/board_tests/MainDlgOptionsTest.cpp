@@ -46,7 +46,7 @@ class MainDlgOptions : public PlayerWindowRig {
 protected:
   dsp::VideoControl Picture() {
     dsp::VideoControl v;
-    Player().getProcAmp(v);
+    EXPECT_TRUE(Answered([&] { return Player().getProcAmp(v); }));
     return v;
   }
   // The options command, with drive() working the dialog until it ends it.
@@ -60,25 +60,36 @@ TEST_F(MainDlgOptions, VideoPagePreviewsOnThePictureCancelRestoresItAndSaveWrite
   ASSERT_TRUE(Play(clip_));
   ASSERT_FALSE(Live().video.procamp);
   dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
-  ASSERT_TRUE(Player().getProcAmpRanges(ranges));
+  ASSERT_TRUE(Answered([&] { return Player().getProcAmpRanges(ranges); }));
   const auto& b = ranges[CVideoAdjustDlg::kBrightness];
   const auto& k = ranges[CVideoAdjustDlg::kContrast];
   const int brighter = b.defaultValue + 25 * b.step, stronger = k.defaultValue + 50 * k.step;
   ASSERT_LE(brighter, b.maximum);
 
-  // A preview reaches the picture; Cancel puts the live values back on it.
+  // A preview reaches the picture; Cancel puts the live values back on it. Each call into the
+  // engine (the ranges and values the dialog asks for, each preview, the values a Cancel gives
+  // back) is dropped while the engine is busy: a dropped one is done again.
   int previewed = 0;
   bool barsOn = false, filled = false;
-  Options([&](COptionDlg& options) {
-    auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
-    barsOn = page.Bar(CVideoAdjustDlg::kBrightness)->isEnabled() && page.ResetButton(CVideoAdjustDlg::kHue)->isEnabled();
-    filled = page.config.procamp && page.config.brightness == b.defaultValue;
-    page.OnScroll(CVideoAdjustDlg::kBrightness, Scroll::ThumbTrack, brighter);
-    previewed = Picture().brightness;
-    emit page.NominalList()->activated(1);
-    emit page.ResizerList()->activated(2);  // "Bilinear"
-    options.reject();
-  });
+  for (int round = 0; round < 5 && !(barsOn && filled); ++round) {
+    Options([&](COptionDlg& options) {
+      auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
+      barsOn = page.Bar(CVideoAdjustDlg::kBrightness)->isEnabled() && page.ResetButton(CVideoAdjustDlg::kHue)->isEnabled();
+      filled = page.config.procamp && page.config.brightness == b.defaultValue;
+      if (barsOn && filled) {
+        UntilTaken([&] { page.OnScroll(CVideoAdjustDlg::kBrightness, Scroll::ThumbTrack, brighter); },
+                   [&] { return Picture().brightness == brighter; });
+        previewed = Picture().brightness;
+      }
+      emit page.NominalList()->activated(1);
+      emit page.ResizerList()->activated(2);  // "Bilinear"
+      options.reject();
+    });
+  }
+  const auto cancelled = [&](const std::function<bool()>& applied) {
+    return UntilTaken([&] { Options([](COptionDlg& options) { options.reject(); }); }, applied);
+  };
+  EXPECT_TRUE(cancelled([&] { return Picture().brightness == b.defaultValue; }));
   EXPECT_TRUE(barsOn) << "the colour controls wait for a playback that is already there";
   EXPECT_TRUE(filled);
   EXPECT_EQ(previewed, brighter);
@@ -101,15 +112,18 @@ TEST_F(MainDlgOptions, VideoPagePreviewsOnThePictureCancelRestoresItAndSaveWrite
   });
   EXPECT_EQ(Attribute(saved, "procamp", "brightness"), brighter) << saved.substr(0, 600);
   EXPECT_EQ(Attribute(saved, "resizer", "type"), 4);
+  EXPECT_TRUE(cancelled([&] { return Picture().brightness == brighter; }));
   EXPECT_EQ(Live().video.brightness, brighter);
   EXPECT_EQ(Picture().brightness, brighter);
 
   // OK takes the page's values into the live settings only.
-  Options([&](COptionDlg& options) {
-    auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
-    page.OnScroll(CVideoAdjustDlg::kContrast, Scroll::ThumbTrack, stronger);
-    options.accept();
-  });
+  EXPECT_TRUE(UntilTaken([&] {
+    Options([&](COptionDlg& options) {
+      auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
+      page.OnScroll(CVideoAdjustDlg::kContrast, Scroll::ThumbTrack, stronger);
+      options.accept();
+    });
+  }, [&] { return Picture().contrast == stronger; }));
   EXPECT_EQ(Live().video.contrast, stronger);
   EXPECT_EQ(Picture().contrast, stronger);
   EXPECT_EQ(Attribute(SettingsFile(), "procamp", "contrast"), k.defaultValue);
@@ -205,12 +219,13 @@ TEST_F(MainDlgOptions, GestureDrawnOnTheShortcutPageRunsItsCommandAfterOk) {
     QApplication::sendEvent(frame, &e);
   };
   const QPoint start(40, 40);
-  mouse(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
-  for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(0, 10 * step), Qt::NoButton, Qt::RightButton);
-  for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(10 * step, 40), Qt::NoButton, Qt::RightButton);
-  mouse(QEvent::MouseButtonRelease, start + QPoint(40, 40), Qt::RightButton, Qt::NoButton);
+  EXPECT_TRUE(UntilTaken([&] {
+    mouse(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+    for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(0, 10 * step), Qt::NoButton, Qt::RightButton);
+    for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(10 * step, 40), Qt::NoButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(40, 40), Qt::RightButton, Qt::NoButton);
+  }, [&] { return !Player().isPlaying(); }));
   EXPECT_EQ(menus, 0);
-  EXPECT_TRUE(WaitUntil([&] { return !Player().isPlaying(); }, 5000));
 }
 
 }  // namespace main_dlg_options_test

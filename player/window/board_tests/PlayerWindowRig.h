@@ -100,9 +100,37 @@ protected:
   }
 
   dsp::DSPlayer& Player() { return *services_->player; }
+  // Every call into the engine try-locks it and is refused while it is busy (its own threads
+  // hold the graph now and then, for long on a loaded machine). A command runs again only
+  // after a wait in which its effect did not show, so a toggle is never taken twice.
+  static bool UntilTaken(const std::function<bool()>& command, const std::function<bool()>& done, int tries) {
+    for (int i = 0; i < tries; ++i) {
+      const bool taken = command();
+      if (WaitUntil(done, taken ? 5000 : 100)) return true;
+    }
+    return false;
+  }
+  bool UntilTaken(const std::function<void()>& command, const std::function<bool()>& done) {
+    return UntilTaken([&] { command(); return true; }, done, 5);
+  }
+  // A read of the engine that may be refused: asked again until it answers.
+  static bool Answered(const std::function<bool()>& read) { return WaitUntil(read, 10000); }
   sl::PlayerConfig& Live() { return global_.config; }
   // Opens a file and waits until it plays.
-  bool Play(const fs::path& file) { return dialog_->OpenStream(qvl::file::FromPath(file), L"", L"", false, false) && Ready(); }
+  ::testing::AssertionResult Play(const fs::path& file) {
+    if (!dialog_->OpenStream(qvl::file::FromPath(file), L"", L"", false, false))
+      return ::testing::AssertionFailure() << "the window did not open " << file.filename().string();
+    if (!Ready()) return ::testing::AssertionFailure() << file.filename().string() << " never played; " << EngineState();
+    return ::testing::AssertionSuccess();
+  }
+  // What the engine says of itself and the graph log's last entries, for a failure's message.
+  std::string EngineState() {
+    std::wstring status;
+    Player().status.Get(status);
+    std::string text = "status \"" + qvl::text::ToUtf8(status) + "\", playing " + (Player().isPlaying() ? "yes" : "no") + ", log:";
+    for (std::size_t i = log_.size() > 6 ? log_.size() - 6 : 0; i < log_.size(); ++i) text += "\n  " + qvl::text::ToUtf8(log_[i].text);
+    return text;
+  }
   // Waits until what was opened last has been built (the graph log's last word on a build) and
   // plays with its picture: a window call to an engine that is still building is refused, as
   // every window call is. The log's entries are kept in log_.

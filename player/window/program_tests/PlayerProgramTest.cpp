@@ -171,8 +171,10 @@ protected:
 TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
   Start();
-  EXPECT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
-  EXPECT_FALSE(Still()) << "the picture does not move while playing";
+  EXPECT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); }))
+      << "no video in the frame; windows \"" << WindowName() << "\", running " << Running();
+  // A loaded machine may hold a frame for a while: the picture has to move within a while.
+  EXPECT_TRUE(WaitFor([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
 
   // "一時停止". A command that finds the engine busy (still building, on a loaded machine) is
   // dropped, as every window call is; a key that paused nothing is pressed again.
@@ -183,14 +185,19 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   }
   EXPECT_TRUE(paused) << "space did not pause";
 
-  ASSERT_TRUE(Key("p"));  // "スナップショット保存"
+  // "スナップショット保存", dropped as well by a busy engine.
   const fs::path snapshots = folder_ / "snapshot";
-  EXPECT_TRUE(WaitFor([&] {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(snapshots, ec))
-      if (entry.path().extension() == ".png" && entry.file_size() > 0) return true;
-    return false;
-  })) << "no snapshot file";
+  bool snapshotted = false;
+  for (int press = 0; press < 3 && !snapshotted; ++press) {
+    ASSERT_TRUE(Key("p"));
+    snapshotted = WaitFor([&] {
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(snapshots, ec))
+        if (entry.path().extension() == ".png" && entry.file_size() > 0) return true;
+      return false;
+    }, std::chrono::seconds(10));
+  }
+  EXPECT_TRUE(snapshotted) << "no snapshot file";
 
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);

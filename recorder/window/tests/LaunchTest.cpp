@@ -200,7 +200,8 @@ TEST(LaunchRules, BrowserSettingsChangeWhileARefreshOpensPages) {
     }
     done = true;
   });
-  for (int i = 0; !done; ++i) {
+  // At least one write, should the refresh be through before this thread is scheduled.
+  for (int i = 0; i == 0 || !done; ++i) {
     values.browserOtherPath = i % 2 ? L"掲示板/ブラウザ" : L"/opt/なし/ブラウザ";
     values.browserOtherUrl = i % 2 ? L"/never/" : L"^ftp:";
     values.browserBasePath = i % 2 ? L"qvl-no-such-browser" : L"qvl-no-such-browser-either";
