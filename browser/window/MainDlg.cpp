@@ -203,6 +203,12 @@ void CMainDlg::OnInitDialog() {
     g.bbsOperator.visitedThreads = live.detail.board.threads;
   }
   g.bbsOperator.settings.Set(live.detail.board);
+  // The thread's request leaves now, while the web engine below starts: the view takes the
+  // posts once it is made (the update is a posted command, handled after this returns).
+  if (!arguments_.empty() && !arguments_[0].empty()) {
+    g.Print(L"%s", arguments_[0]);
+    g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
+  }
   g.LoadSkins();
 
   auto& env = ViewEnvironment::Get();
@@ -272,11 +278,6 @@ void CMainDlg::OnInitDialog() {
     if (Live().detail.board.close) reply_->Destroy();
   };
   CExtractDlg::RememberedSize() = QSize(live.extractDialog.width, live.extractDialog.height);
-
-  if (!arguments_.empty() && !arguments_[0].empty()) {
-    g.Print(L"%s", arguments_[0]);
-    g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
-  }
 
   const auto& p = live.placement;
   setGeometry(p.left, p.top, std::max(1, p.right - p.left), std::max(1, p.bottom - p.top));
