@@ -129,7 +129,7 @@ void CBrowserDlg::OnResUpdated() {
     return;
   }
   renderStart = Now();
-  std::vector<bbs::ResInfo> list;
+  std::shared_ptr<const std::vector<bbs::ResInfo>> list;
   bool full = false;
   if (!op->GetResUpdate(list, full)) return;
   if (full) {
@@ -145,7 +145,7 @@ void CBrowserDlg::OnResUpdated() {
     freshPage_ = true;
     ReleaseResponses();
     const int n = config.board.def;
-    const int count = static_cast<int>(list.size());
+    const int count = static_cast<int>(list->size());
     if (n != 0 && count - n >= 1) {
       rendered = static_cast<std::size_t>(count - n);
       renderFirst = true;
@@ -160,10 +160,10 @@ void CBrowserDlg::OnResUpdated() {
   }
   lastFullReload = full;
   bool newAppended = false;
-  if (rendered != 0 && rendered < list.size()) {
+  if (rendered != 0 && rendered < list->size()) {
     std::set<std::wstring> seen;
-    for (std::size_t i = rendered; i < list.size(); ++i) {
-      const auto& res = list[i];
+    for (std::size_t i = rendered; i < list->size(); ++i) {
+      const auto& res = (*list)[i];
       if (res.idTotal > 1 && seen.insert(res.id).second) UpdateIdCounters(*this, res.id, res.idOrdinal, res.idTotal);
     }
     newAppended = true;
@@ -183,6 +183,7 @@ void CBrowserDlg::OnResUpdated() {
 }
 
 bool CBrowserDlg::RenderChunk(int count) {
+  const auto& responses = *this->responses;
   const std::size_t size = responses.size();
   if (rendered >= size) return false;
   progress(static_cast<int>(size));
@@ -225,7 +226,7 @@ bool CBrowserDlg::RenderChunk(int count) {
 }
 
 void CBrowserDlg::ReleaseResponses() {
-  std::vector<bbs::ResInfo>().swap(responses);
+  responses = std::make_shared<const std::vector<bbs::ResInfo>>();
   // What the last thread held goes back to the system, not only to the heap.
   qvl::process::TrimHeap();
 }
@@ -273,7 +274,7 @@ void CBrowserDlg::ClearNewMarks(const std::wstring& mark) {
 }
 
 bool CBrowserDlg::GetProgressText(std::wstring& text) const {
-  const int percent = responses.empty() ? 100 : static_cast<int>(rendered * 100 / responses.size());
+  const int percent = responses->empty() ? 100 : static_cast<int>(rendered * 100 / responses->size());
   text = L"読み込み中 " + std::to_wstring(percent) + L"%";
   return percent >= 1 && percent <= 99;
 }

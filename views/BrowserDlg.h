@@ -49,7 +49,7 @@ public:
   bool AutoScrolling() const { return autoScrolling; }
   bool ChunkTimerActive() const { return chunkTimer_.isActive(); }
   bool ScrollTimerActive() const { return scrollTimer_.isActive(); }
-  const std::vector<bbs::ResInfo>& Responses() const { return responses; }
+  const std::vector<bbs::ResInfo>& Responses() const { return *responses; }
   CPopupBrowserDlg& Popup() { return *popup; }
   // One tick of the timers, as QTimer would run it (tests step them without waiting).
   void OnTimer(int id);
@@ -90,7 +90,7 @@ private:
   bool renderFirst = false;
   std::size_t rendered = 0;
   qint64 renderStart = 0;
-  std::vector<bbs::ResInfo> responses;
+  std::shared_ptr<const std::vector<bbs::ResInfo>> responses = std::make_shared<const std::vector<bbs::ResInfo>>();
   QTimer chunkTimer_;
   QTimer scrollTimer_;
 };

@@ -270,6 +270,8 @@ void CMainDlg::OnInitDialog() {
   threadList_->openUrl = [this](const std::wstring& url) { OpenWeb(url); };
   threadList_->launchBoardBrowser = [this](const std::wstring& url) { LaunchBoardBrowser(url); };
   g.listWindows.Register(threadList_.get(), threadList_->Handle());
+  // The thread opened above may have brought its board's list before these windows heard of lists.
+  if (!arguments_.empty() && !arguments_[0].empty()) g.listWindows.Broadcast(false);
   reply_ = std::make_unique<CPostDlg>(this);
   reply_->width = live.postDialog.width;
   reply_->height = live.postDialog.height;
