@@ -37,7 +37,7 @@ BrowserStage::~BrowserStage() {
   fs::remove_all(folder_);
 }
 
-std::string BrowserStage::AddThread(const std::string& key, int posts, std::size_t messageBytes) {
+std::string BrowserStage::AddThread(const std::string& key, int posts, std::size_t messageBytes, int quoteEvery) {
   // Converted once: the numbers between the pieces are ASCII, the same bytes in Shift_JIS.
   const std::string head = Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB");
   const std::string body = Sjis(L" 本文 ");
@@ -48,7 +48,9 @@ std::string BrowserStage::AddThread(const std::string& key, int posts, std::size
   dat.reserve(static_cast<std::size_t>(posts) * (messageBytes + 80));
   for (int n = 1; n <= posts; ++n) {
     const std::size_t start = dat.size();
-    dat += head + std::to_string(n % 7) + "<> &gt;&gt;" + std::to_string(n > 1 ? n - 1 : 1) + body + std::to_string(n) + link;
+    dat += head + std::to_string(n % 7) + "<> ";
+    if (n % quoteEvery == 0) dat += "&gt;&gt;" + std::to_string(n > 1 ? n - 1 : 1);
+    dat += body + std::to_string(n) + link;
     while (dat.size() - start < messageBytes) dat += filler;
     dat += " <>" + (n == 1 ? title : std::string()) + "\n";
   }

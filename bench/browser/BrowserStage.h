@@ -20,8 +20,9 @@ public:
   ~BrowserStage();
 
   // Adds a thread of that many posts (each message about messageBytes long in Shift_JIS) and
-  // lists it in subject.txt; its address. Posts quote their previous post and carry a link.
-  std::string AddThread(const std::string& key, int posts, std::size_t messageBytes);
+  // lists it in subject.txt; its address. Every quoteEvery-th post quotes its previous post; all
+  // carry a link.
+  std::string AddThread(const std::string& key, int posts, std::size_t messageBytes, int quoteEvery = 1);
   std::size_t DatSize(const std::string& key) const;
 
   qvl::testing::BoardServer& Server() { return server_; }

@@ -56,7 +56,8 @@ void Open(BrowserStage& stage, pid_t pid, const std::string& url) {
 void BM_BoardBrowserLargeThread(benchmark::State& state) {
   static BrowserStage stage;
   static const std::string small = stage.AddThread("1700000001", kSmallPosts, 0);
-  static const std::string large = stage.AddThread("1700000002", kLargePosts, 330);
+  // One post in fifty quotes: the per-post referrer pass of older builds is quadratic in quotes.
+  static const std::string large = stage.AddThread("1700000002", kLargePosts, 330, 50);
   const double text = static_cast<double>(stage.DatSize("1700000002")) / (1024 * 1024);
   const fs::path probe = stage.Probe();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
