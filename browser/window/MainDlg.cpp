@@ -244,6 +244,8 @@ void CMainDlg::OnInitDialog() {
 
   frame_->ShowAddressBar(live.show.address);
   frame_->View().progress = [handle = Handle()](int) { handle.PostCommand(ID_BROWSER_UPDATE); };
+  // A thread already on hand was written while the view was made, before this was attached.
+  if (frame_->View().Rendered() > 0) Handle().PostCommand(ID_BROWSER_UPDATE);
   postPane_->postSucceeded = [this] {
     if (!Live().detail.board.hide) return;
     layout_->ShowSecondPane(false);
