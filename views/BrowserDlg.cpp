@@ -22,6 +22,7 @@
 #include "views/ViewEnvironment.h"
 #include "views/ViewMenu.h"
 #include "views/ViewScript.h"
+#include "platform/process/HeapTrim.h"
 #include "platform/ui/PlainText.h"
 #include "utl/ThreadSkin.h"
 
@@ -88,6 +89,12 @@ CBrowserDlg::CBrowserDlg(QWidget* parent) : CCustomDHtmlDialog(parent), popup(st
   QObject::connect(&chunkTimer_, &QTimer::timeout, this, [this] { OnTimer(kChunkTimer); });
   QObject::connect(&scrollTimer_, &QTimer::timeout, this, [this] { OnTimer(kScrollTimer); });
   if (env.callbacks) env.callbacks->AddResView(this, Handle());
+  // A thread fetched while this view was being made was announced to nobody: it is the first
+  // document, with no header page before it.
+  if (env.op && env.op->newRes.HasValue()) {
+    headerLoaded = true;
+    OnResUpdated();
+  }
   Init();
 }
 
@@ -104,20 +111,11 @@ void CBrowserDlg::Init() {
   headerLoaded = true;
 }
 
-void CBrowserDlg::OnDocumentComplete() {
-  if (documentReady) return;
-  documentReady = true;
-  if (updatePending) {
-    updatePending = false;
-    OnResUpdated();
-  }
-}
+void CBrowserDlg::OnDocumentComplete() { documentReady = true; }
 
 void CBrowserDlg::OnResUpdated() {
-  if (!documentReady) {
-    updatePending = true;
-    return;
-  }
+  // No wait for the first document: a full reload replaces it (the load in flight is dropped) and
+  // an append's scripts queue until it has loaded.
   chunkTimer_.stop();
   scrollTimer_.stop();
   auto* op = ViewEnvironment::Get().op;
@@ -125,11 +123,13 @@ void CBrowserDlg::OnResUpdated() {
   const auto& config = Config();
   if (!op->Manager().HasThread()) {
     rendered = 0;
+    freshPage_ = false;
+    ReleaseResponses();
     LoadHtml(ViewEnvironment::ThreadHeader(L""));
     return;
   }
   renderStart = Now();
-  std::vector<bbs::ResInfo> list;
+  std::shared_ptr<const std::vector<bbs::ResInfo>> list;
   bool full = false;
   if (!op->GetResUpdate(list, full)) return;
   if (full) {
@@ -141,9 +141,11 @@ void CBrowserDlg::OnResUpdated() {
       else threadUrl = url;
     }
     rendered = 0;
-    LoadHtml(ViewEnvironment::ThreadHeader(L""));
+    // The header and the first chunk go out as one document, loaded once.
+    freshPage_ = true;
+    ReleaseResponses();
     const int n = config.board.def;
-    const int count = static_cast<int>(list.size());
+    const int count = static_cast<int>(list->size());
     if (n != 0 && count - n >= 1) {
       rendered = static_cast<std::size_t>(count - n);
       renderFirst = true;
@@ -158,16 +160,21 @@ void CBrowserDlg::OnResUpdated() {
   }
   lastFullReload = full;
   bool newAppended = false;
-  if (rendered != 0 && rendered < list.size()) {
+  if (rendered != 0 && rendered < list->size()) {
     std::set<std::wstring> seen;
-    for (std::size_t i = rendered; i < list.size(); ++i) {
-      const auto& res = list[i];
+    for (std::size_t i = rendered; i < list->size(); ++i) {
+      const auto& res = (*list)[i];
       if (res.idTotal > 1 && seen.insert(res.id).second) UpdateIdCounters(*this, res.id, res.idOrdinal, res.idTotal);
     }
     newAppended = true;
   }
   responses = std::move(list);
-  if (RenderChunk(config.board.partial)) {
+  const bool more = RenderChunk(config.board.partial);
+  if (freshPage_) {  // nothing to show: the header alone
+    freshPage_ = false;
+    LoadHtml(ViewEnvironment::ThreadHeader(L""));
+  }
+  if (more) {
     chunkTimer_.start();
   } else {
     StartAutoScroll(newAppended);
@@ -176,6 +183,7 @@ void CBrowserDlg::OnResUpdated() {
 }
 
 bool CBrowserDlg::RenderChunk(int count) {
+  const auto& responses = *this->responses;
   const std::size_t size = responses.size();
   if (rendered >= size) return false;
   progress(static_cast<int>(size));
@@ -185,14 +193,22 @@ bool CBrowserDlg::RenderChunk(int count) {
   const bool first = renderFirst && rendered > 0 && !responses.empty();
   const std::size_t last = count > 0 ? std::min(size, rendered + static_cast<std::size_t>(count)) : size;
   // The chunk's HTML goes into one buffer reserved once.
-  std::size_t hint = first ? ResHtmlSizeHint(responses.front(), Texts(), newly) : 0;
+  std::wstring header;
+  if (freshPage_) header = ViewEnvironment::ThreadHeader(L"");
+  std::size_t hint = header.size() + (first ? ResHtmlSizeHint(responses.front(), Texts(), newly) : 0);
   for (std::size_t i = rendered; i < last; ++i) hint += ResHtmlSizeHint(responses[i], Texts(), newly);
   std::wstring text;
   text.reserve(hint);
+  text += header;
   renderFirst = false;
   if (first) AppendResHtml(skin, responses.front(), Texts(), newly, text);
   for (; rendered < last; ++rendered) AppendResHtml(skin, responses[rendered], Texts(), newly, text);
-  if (!text.empty()) WriteHtml(text);
+  if (freshPage_) {
+    freshPage_ = false;
+    LoadHtml(text);
+  } else if (!text.empty()) {
+    WriteHtml(text);
+  }
   if (rendered < size) {
     progress(static_cast<int>(size));
     return true;
@@ -207,6 +223,12 @@ bool CBrowserDlg::RenderChunk(int count) {
   if (auto* log = ViewEnvironment::Get().log) log->Print(L"time:%u", static_cast<unsigned>(Now() - renderStart));
   progress(0);
   return false;
+}
+
+void CBrowserDlg::ReleaseResponses() {
+  responses = std::make_shared<const std::vector<bbs::ResInfo>>();
+  // What the last thread held goes back to the system, not only to the heap.
+  qvl::process::TrimHeap();
 }
 
 void CBrowserDlg::StartScrollTimer() {
@@ -252,7 +274,7 @@ void CBrowserDlg::ClearNewMarks(const std::wstring& mark) {
 }
 
 bool CBrowserDlg::GetProgressText(std::wstring& text) const {
-  const int percent = responses.empty() ? 100 : static_cast<int>(rendered * 100 / responses.size());
+  const int percent = responses->empty() ? 100 : static_cast<int>(rendered * 100 / responses->size());
   text = L"読み込み中 " + std::to_wstring(percent) + L"%";
   return percent >= 1 && percent <= 99;
 }

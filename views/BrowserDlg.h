@@ -13,8 +13,8 @@
 class CPopupBrowserDlg;
 class QMenu;
 
-// The thread view: the operator's current thread through the thread skin, written in chunks
-// on a zero-delay timer, appended to (never rebuilt) when new responses arrive, keeping the
+// The thread view: the operator's current thread through the thread skin; a full load goes out
+// as one document holding the header and the first chunk, later chunks on a zero-delay timer, appended to (never rebuilt) when new responses arrive, keeping the
 // reader's place or the bottom, with new marks, ID counters, link colours and auto-scroll.
 // Links, hovers, the context menu shared by all views, and keys are handled here too.
 class CBrowserDlg : public CCustomDHtmlDialog {
@@ -49,7 +49,7 @@ public:
   bool AutoScrolling() const { return autoScrolling; }
   bool ChunkTimerActive() const { return chunkTimer_.isActive(); }
   bool ScrollTimerActive() const { return scrollTimer_.isActive(); }
-  const std::vector<bbs::ResInfo>& Responses() const { return responses; }
+  const std::vector<bbs::ResInfo>& Responses() const { return *responses; }
   CPopupBrowserDlg& Popup() { return *popup; }
   // One tick of the timers, as QTimer would run it (tests step them without waiting).
   void OnTimer(int id);
@@ -76,11 +76,13 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void ReleaseResponses();
 
   std::unique_ptr<CPopupBrowserDlg> popup;
   bool headerLoaded = false;
   bool documentReady = false;
-  bool updatePending = false;
+  // A full reload's header waits to go out with the first chunk as one document.
+  bool freshPage_ = false;
   bool lastFullReload = true;
   std::wstring threadUrl;
   bool sameThread = false;
@@ -88,7 +90,7 @@ private:
   bool renderFirst = false;
   std::size_t rendered = 0;
   qint64 renderStart = 0;
-  std::vector<bbs::ResInfo> responses;
+  std::shared_ptr<const std::vector<bbs::ResInfo>> responses = std::make_shared<const std::vector<bbs::ResInfo>>();
   QTimer chunkTimer_;
   QTimer scrollTimer_;
 };

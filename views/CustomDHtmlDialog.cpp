@@ -130,6 +130,8 @@ void CCustomDHtmlDialog::LoadFinished(bool ok) {
   if (page_->url() != url_) return;
   loading_ = false;
   navigatedOnce = true;
+  // The page holds its document now; a thread's HTML is not kept twice.
+  ViewProfile::Documents()->RemoveDocument(url_.path());
   (void)ok;
   auto pending = std::move(pending_);
   pending_.clear();

@@ -1,121 +1,94 @@
-// From process start to the last post of a 1000-post thread in the board browser's document,
-// against the floor: a bare web view loading the finished page of the same thread from a file.
+// From process start to the last post of a 1000-post thread drawn in the board browser's
+// document, side by side with its floor: a bare QWebEngineView that loads the finished page of the
+// same thread from a file. Each iteration runs both, the board browser first (its page is the
+// floor's), so the two see the same machine. Counters: the floor's time, the ratio of the two,
+// when the thread's first request reached the stand-in board and when the first web engine helper
+// process appeared (both from the spawn; the request must come first).
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <thread>
 
-#include "utl/Mlang.h"
-#include "platform/process/Spawn.h"
-#include "testing/board/BoardServer.h"
+#include "bench/browser/BrowserStage.h"
+#include "bench/browser/ProcessTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 constexpr int kPosts = 1000;
 
-struct Stage {
-  qvl::testing::BoardServer server;
-  fs::path folder;
-
-  Stage() {
-    auto sjis = [](const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); };
-    server.SetFile("/b/SETTING.TXT", sjis(L"BBS_TITLE=計測板\nBBS_NONAME_NAME=名無し\n"));
-    server.SetFile("/b/subject.txt", sjis(L"1700000000.dat<>計測スレ (1000)\n"));
-    std::string dat;
-    for (int n = 1; n <= kPosts; ++n)
-      dat += sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB" + std::to_wstring(n % 7) + L"<> &gt;&gt;" +
-                  std::to_wstring(n > 1 ? n - 1 : 1) + L" 本文 " + std::to_wstring(n) +
-                  L" http://example.invalid/page の話 <>" + (n == 1 ? L"計測スレ" : L"")) +
-             "\n";
-    server.SetFile("/b/dat/1700000000.dat", dat);
-    folder = fs::temp_directory_path() / ("qvl-browser-bench-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    // A copy of the program (its probe build) beside its skins, so its settings land here and not in the build.
-    fs::copy_file(QVL_BROWSER_EXE, folder / "QVLBrowser");
-    fs::copy(fs::path(QVL_SOURCE_ROOT) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
-    std::ofstream(folder / "QVLBrowser.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><detail><board def=\"0\" reload=\"false\"/></detail></root>\n";
-  }
-  ~Stage() { fs::remove_all(folder); }
-};
-
-int ReadProbe(const fs::path& probe) {
-  std::ifstream in(probe);
-  int count = -1;
-  in >> count;
-  return count;
-}
-
-// Seconds from the spawn to the probe naming every post; negative when it never did.
-double Run(const std::string& program, const std::vector<std::string>& arguments, const fs::path& probe) {
-  fs::remove(probe);
-  const auto start = Clock::now();
-  const auto child = qvl::process::Spawn({program, arguments, {}});
-  if (!child) return -1;
-  double seconds = -1;
-  while (Clock::now() - start < std::chrono::seconds(120)) {
-    if (ReadProbe(probe) == kPosts) {
-      seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // polling the outcome, not a wait for it
-  }
-  ::kill(child.pid, SIGTERM);
-  qvl::process::WaitForExit(child.pid);
-  return seconds;
-}
-
-Stage& TheStage() {
-  static Stage stage;
+BrowserStage& TheStage() {
+  static BrowserStage stage;
+  static const bool added = [] {
+    stage.AddThread("1700000000", kPosts, 0);
+    return true;
+  }();
+  (void)added;
   return stage;
 }
 
 void BM_BoardBrowserStart(benchmark::State& state) {
   auto& stage = TheStage();
-  const fs::path probe = stage.folder / "probe.txt";
+  const std::string url = stage.Server().Url("/test/read.cgi/b/1700000000/");
+  const fs::path probe = stage.Probe();
+  const fs::path page = probe.string() + ".html";
+  const fs::path floorProbe = stage.Folder() / "floor.txt";
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QVLBROWSER_PROBE", probe.c_str(), 1);
+  // One run beforehand leaves the finished page for the floor; the timed runs answer the post
+  // count alone, as the floor does.
+  unsetenv("QVLBROWSER_PROBE_PAGE");
+  fs::remove(probe);
+  stage.Start(stage.Program().string(), {url});
+  const bool paged = stage.PollUntil([&](double) { return BrowserStage::ReadProbe(probe) == kPosts; }) >= 0;
+  stage.Stop();
+  if (!paged || !fs::exists(page)) {
+    state.SkipWithError("the board browser never showed every post");
+    return;
+  }
+  setenv("QVLBROWSER_PROBE_PAGE", "0", 1);
+  double total = 0, floorTotal = 0, requestTotal = 0, engineTotal = 0;
+  int requestFirst = 0;
   for (auto _ : state) {
-    const double seconds = Run((stage.folder / "QVLBrowser").string(),
-                               {stage.server.Url("/test/read.cgi/b/1700000000/")}, probe);
+    fs::remove(probe);
+    stage.Server().Log().Clear();
+    const pid_t pid = stage.Start(stage.Program().string(), {url});
+    const ProcessTree tree(pid);
+    double request = -1, engine = -1;
+    const double seconds = stage.PollUntil([&](double now) {
+      if (request < 0 && stage.Server().Log().Count() > 0) request = now;
+      if (engine < 0 && !tree.Descendants().empty()) engine = now;
+      return BrowserStage::ReadProbe(probe) == kPosts;
+    });
+    stage.Stop();
     if (seconds < 0) {
       state.SkipWithError("the board browser never showed every post");
       return;
     }
-    state.SetIterationTime(seconds);
-  }
-}
-
-void BM_FloorWebView(benchmark::State& state) {
-  auto& stage = TheStage();
-  const fs::path page = stage.folder / "probe.txt.html";
-  if (!fs::exists(page)) {
-    state.SkipWithError("run BM_BoardBrowserStart first: it leaves the finished page");
-    return;
-  }
-  const fs::path probe = stage.folder / "floor.txt";
-  for (auto _ : state) {
-    const double seconds = Run(QVL_FLOOR_EXE, {page.string(), probe.string()}, probe);
-    if (seconds < 0) {
+    fs::remove(floorProbe);
+    stage.Start(QVL_FLOOR_EXE, {page.string(), floorProbe.string()});
+    const double floor = stage.PollUntil([&](double) { return BrowserStage::ReadProbe(floorProbe) == kPosts; });
+    stage.Stop();
+    if (floor < 0) {
       state.SkipWithError("the floor view never showed every post");
       return;
     }
     state.SetIterationTime(seconds);
+    total += seconds;
+    floorTotal += floor;
+    requestTotal += request;
+    engineTotal += engine;
+    if (request >= 0 && (engine < 0 || request <= engine)) ++requestFirst;
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = 1000 * floorTotal / n;
+  state.counters["request_ms"] = 1000 * requestTotal / n;
+  state.counters["engine_ms"] = 1000 * engineTotal / n;
+  state.counters["request_first"] = requestFirst / n;  // 1: every run's request left before the engine was up
+  state.counters["ratio"] = floorTotal > 0 ? total / floorTotal : 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloorWebView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -184,6 +184,25 @@ bool BBSManager::CollectReferrers(int n, int w, ResInfo& res, const std::map<int
   return any;
 }
 
+void BBSManager::AddReferrers(std::vector<ResInfo>& all, const std::map<int, std::vector<Range>>& anchors, int w,
+                              int from, bool skipAbsent) {
+  const long long size = static_cast<long long>(all.size());
+  for (const auto& [key, ranges] : anchors) {
+    for (const auto& r : ranges) {
+      if (static_cast<long long>(r.last) - static_cast<long long>(r.first) > static_cast<long long>(w)) continue;
+      const long long lo = std::max<long long>(r.first, from);
+      const long long hi = std::min<long long>(r.last, size);
+      for (long long n = lo; n <= hi; ++n) {
+        ResInfo& res = all[static_cast<std::size_t>(n - 1)];
+        if (skipAbsent && res.absent) continue;
+        // Once per quoting post, however many of its ranges cover this one.
+        if (!res.referrers.empty() && res.referrers.back() == key) continue;
+        res.referrers.push_back(key);
+      }
+    }
+  }
+}
+
 void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::ReplaceElement>& rules) {
   std::lock_guard data(dataLock_);
   if (!resList_ || resList_->pending.empty()) return;
@@ -209,19 +228,21 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
         const auto serial = list.idSerials.emplace(res.id, static_cast<int>(list.idSerials.size()) + 1).first;
         res.idSerial = serial->second;
       }
-      CollectReferrers(i, range, res, list.anchors);
     }
     list.all.push_back(std::move(res));
     ++i;
   }
-  int n = 1;
+  // Referrers, as CollectReferrers gives them post by post, but from the anchors' side: the new
+  // posts take the anchors already held, then every post takes the new anchors, each in
+  // ascending order of the quoting post (a per-post pass is quadratic on a large thread).
+  const int firstNew = static_cast<int>(list.all.size() - list.pending.size()) + 1;
+  AddReferrers(list.all, list.anchors, range, firstNew, true);
+  AddReferrers(list.all, local, range, 1, false);
   for (auto& res : list.all) {
     if (!res.id.empty()) {
       if (const auto it = list.idIndex.find(res.id); it != list.idIndex.end())
         res.idTotal = static_cast<int>(it->second.size());
     }
-    if (!local.empty()) CollectReferrers(n, range, res, local);
-    ++n;
   }
   for (auto& [key, ranges] : local) list.anchors[key] = std::move(ranges);
   list.pending.clear();

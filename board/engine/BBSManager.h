@@ -67,6 +67,9 @@ public:
 
   // One referring res number per map entry whose ranges cover n and are at most w wide.
   static bool CollectReferrers(int n, int w, ResInfo& res, const std::map<int, std::vector<Range>>& anchors);
+  // CollectReferrers for every post from number `from` on, walking the anchors once.
+  static void AddReferrers(std::vector<ResInfo>& all, const std::map<int, std::vector<Range>>& anchors, int w,
+                           int from, bool skipAbsent);
 
   // Board objects made from now on write each post reply to the log (the board browser's way).
   void SetLogPostReplies(bool on) {

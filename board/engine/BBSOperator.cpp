@@ -190,7 +190,14 @@ bool BBSOperator::SetContactUrl(const std::wstring& url) {
 }
 
 bool BBSOperator::GetResUpdate(std::vector<ResInfo>& list, bool& full) {
-  if (!newRes.Get(list)) return false;
+  std::shared_ptr<const std::vector<ResInfo>> shared;
+  if (!GetResUpdate(shared, full)) return false;
+  list = *shared;
+  return true;
+}
+
+bool BBSOperator::GetResUpdate(std::shared_ptr<const std::vector<ResInfo>>& list, bool& full) {
+  if (!newRes.Get(list) || !list) return false;
   auto lock = fullReload.Lock();
   bool value = false;
   if (!fullReload.Get(value)) return false;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@ public:
   utl::SyncValue<bool> newContact{false};
   utl::HoldFlag hold{true};
 
-  utl::SyncOptional<std::vector<ResInfo>> newRes;
+  // Shared with the views that take it, so a large thread is not held once more per view.
+  utl::SyncOptional<std::shared_ptr<const std::vector<ResInfo>>> newRes;
   utl::SyncOptional<std::vector<ResInfo>> resWindow;
   utl::SyncOptional<bool> fullReload;
   utl::SyncOptional<std::vector<ResInfo>> extractResult;
@@ -99,6 +101,7 @@ public:
   void Clear();
   bool SetContactUrl(const std::wstring& url);
   bool GetResUpdate(std::vector<ResInfo>& list, bool& full);
+  bool GetResUpdate(std::shared_ptr<const std::vector<ResInfo>>& list, bool& full);
   bool GetDefaultName(std::wstring& out) const;
   void GetThreadHistorySize(int& out) const;
   void GetBoardHistorySize(int& out) const;

@@ -167,7 +167,7 @@ void BBSOperator::ViewWorker(int move, bool reset, bool scroll) {
     std::vector<ResInfo> all;
     bool rebuilt = false;
     if (manager_.TakeAllRes(all, rebuilt)) {
-      newRes.Set(std::move(all));
+      newRes.Set(std::make_shared<const std::vector<ResInfo>>(std::move(all)));
       auto holder = fullReload.Lock();
       if (rebuilt || !fullReload.HasValue()) fullReload.Set(true);
     }

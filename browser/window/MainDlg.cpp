@@ -203,6 +203,12 @@ void CMainDlg::OnInitDialog() {
     g.bbsOperator.visitedThreads = live.detail.board.threads;
   }
   g.bbsOperator.settings.Set(live.detail.board);
+  // The thread's request leaves now, while the web engine below starts: the view takes the
+  // posts once it is made (the update is a posted command, handled after this returns).
+  if (!arguments_.empty() && !arguments_[0].empty()) {
+    g.Print(L"%s", arguments_[0]);
+    g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
+  }
   g.LoadSkins();
 
   auto& env = ViewEnvironment::Get();
@@ -238,6 +244,8 @@ void CMainDlg::OnInitDialog() {
 
   frame_->ShowAddressBar(live.show.address);
   frame_->View().progress = [handle = Handle()](int) { handle.PostCommand(ID_BROWSER_UPDATE); };
+  // A thread already on hand was written while the view was made, before this was attached.
+  if (frame_->View().Rendered() > 0) Handle().PostCommand(ID_BROWSER_UPDATE);
   postPane_->postSucceeded = [this] {
     if (!Live().detail.board.hide) return;
     layout_->ShowSecondPane(false);
@@ -264,6 +272,8 @@ void CMainDlg::OnInitDialog() {
   threadList_->openUrl = [this](const std::wstring& url) { OpenWeb(url); };
   threadList_->launchBoardBrowser = [this](const std::wstring& url) { LaunchBoardBrowser(url); };
   g.listWindows.Register(threadList_.get(), threadList_->Handle());
+  // The thread opened above may have brought its board's list before these windows heard of lists.
+  if (!arguments_.empty() && !arguments_[0].empty()) g.listWindows.Broadcast(false);
   reply_ = std::make_unique<CPostDlg>(this);
   reply_->width = live.postDialog.width;
   reply_->height = live.postDialog.height;
@@ -272,11 +282,6 @@ void CMainDlg::OnInitDialog() {
     if (Live().detail.board.close) reply_->Destroy();
   };
   CExtractDlg::RememberedSize() = QSize(live.extractDialog.width, live.extractDialog.height);
-
-  if (!arguments_.empty() && !arguments_[0].empty()) {
-    g.Print(L"%s", arguments_[0]);
-    g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
-  }
 
   const auto& p = live.placement;
   setGeometry(p.left, p.top, std::max(1, p.right - p.left), std::max(1, p.bottom - p.top));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "board/engine/tests/EncodedText.h"
 #include "board/engine/BBSManager.h"
 #include "utl/Mlang.h"
@@ -107,6 +110,54 @@ TEST_F(Manager, ResWindowMovesAndFollowsTheEnd) {
   Load();
   ASSERT_TRUE(manager.GetPosition(p));
   EXPECT_EQ(p, 60);
+}
+
+// The referrers worked out from the anchors' side equal the per-post rule (CollectReferrers over
+// every anchor held) after each of several differential loads: quotes back, forward to posts not
+// yet delivered, ranges, ranges wider than the limit, and one post quoting another twice.
+TEST_F(Manager, ReferrersOfAThreadLoadedInStepsFollowThePerPostRule) {
+  constexpr int kPosts = 200;
+  constexpr int kRange = 5;
+  std::map<int, std::vector<bbs::Range>> anchors;
+  std::vector<std::string> lines;
+  unsigned seed = 7;
+  auto next = [&seed](int bound) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(bound));
+  };
+  for (int k = 1; k <= kPosts; ++k) {
+    std::wstring message = L"本文";
+    for (int a = next(4); a > 0; --a) {
+      const int first = 1 + next(kPosts);
+      const int width = next(3) == 0 ? next(9) : 0;  // now and then wider than the limit
+      const int last = std::min(kPosts, first + width);
+      message += L" &gt;&gt;" + std::to_wstring(first) + (last > first ? L"-" + std::to_wstring(last) : L"");
+      anchors[k].push_back({first, last});
+    }
+    if (k % 10 == 0) {  // the same post twice
+      message += L" &gt;&gt;" + std::to_wstring(k - 1) + L" &gt;&gt;" + std::to_wstring(k - 1);
+      anchors[k].push_back({k - 1, k - 1});
+      anchors[k].push_back({k - 1, k - 1});
+    }
+    lines.push_back(Line(k, L"", message));
+  }
+  Serve(0, kPosts);
+  int loaded = 0;
+  for (int upTo : {37, 80, 81, 150, kPosts}) {
+    std::string part;
+    for (; loaded < upTo; ++loaded) part += lines[static_cast<std::size_t>(loaded)];
+    Append(part);
+    if (upTo == 37) Open();
+    ASSERT_EQ(Load(false, kRange), 0);
+    const auto all = All();
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(upTo));
+    std::map<int, std::vector<bbs::Range>> held(anchors.begin(), anchors.upper_bound(upTo));
+    for (int n = 1; n <= upTo; ++n) {
+      bbs::ResInfo expected;
+      bbs::BBSManager::CollectReferrers(n, kRange, expected, held);
+      EXPECT_EQ(all[static_cast<std::size_t>(n - 1)].referrers, expected.referrers) << "post " << n << " after " << upTo;
+    }
+  }
 }
 
 TEST_F(Manager, IdsReferrersAndSelections) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testing/board/BoardServer.h"
+
+// What the board browser benchmarks run against: a stand-in board "b" with the threads a
+// benchmark adds, and a folder of its own holding a copy of the program (its probe build) beside
+// its skins and settings, so nothing lands in the build. The program reports through its probe
+// file how many posts its thread view shows.
+class BrowserStage {
+public:
+  BrowserStage();
+  ~BrowserStage();
+
+  // Adds a thread of that many posts (each message about messageBytes long in Shift_JIS) and
+  // lists it in subject.txt; its address. Every quoteEvery-th post quotes its previous post; all
+  // carry a link.
+  std::string AddThread(const std::string& key, int posts, std::size_t messageBytes, int quoteEvery = 1);
+  std::size_t DatSize(const std::string& key) const;
+
+  qvl::testing::BoardServer& Server() { return server_; }
+  std::filesystem::path Program() const { return folder_ / "QVLBrowser"; }
+  std::filesystem::path Probe() const { return folder_ / "probe.txt"; }
+  std::filesystem::path Folder() const { return folder_; }
+  // The post count the probe file holds, -1 when there is none.
+  static int ReadProbe(const std::filesystem::path& probe);
+
+  // Spawns the program; each poll (about every 2 ms) is told the seconds since the spawn and
+  // returns true to stop. Seconds to the stop, negative when the time-out came first. The program
+  // is ended (SIGTERM, reaped) only by Stop, so a poll may look at it while it runs.
+  pid_t Start(const std::string& program, const std::vector<std::string>& arguments);
+  double PollUntil(const std::function<bool(double seconds)>& done, double timeout = 120);
+  void Stop();
+  // Seconds since the last Start.
+  double Elapsed() const;
+
+private:
+  qvl::testing::BoardServer server_;
+  std::filesystem::path folder_;
+  std::string subject_;
+  std::map<std::string, std::size_t> sizes_;
+  pid_t child_ = -1;
+  double startedAt_ = 0;
+};

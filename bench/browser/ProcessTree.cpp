@@ -1,0 +1,68 @@
+#include "bench/browser/ProcessTree.h"
+
+#include <dirent.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<pid_t> Children(pid_t pid) {
+  std::vector<pid_t> out;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (!dir) return out;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + entry->d_name + "/children");
+    for (pid_t child = 0; in >> child;) out.push_back(child);
+  }
+  ::closedir(dir);
+  return out;
+}
+
+long Field(const std::string& file, const std::string& name) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, name.size(), name) != 0) continue;
+    std::istringstream value(line.substr(name.size()));
+    long kb = 0;
+    value >> kb;
+    return kb;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<pid_t> ProcessTree::Descendants() const {
+  std::vector<pid_t> out;
+  std::vector<pid_t> open = Children(root_);
+  while (!open.empty()) {
+    const pid_t pid = open.back();
+    open.pop_back();
+    out.push_back(pid);
+    for (pid_t child : Children(pid)) open.push_back(child);
+  }
+  return out;
+}
+
+bool ProcessTree::HasDescendant(const std::string& comm) const {
+  for (pid_t pid : Descendants()) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    if (name == comm) return true;
+  }
+  return false;
+}
+
+long ProcessTree::RootResidentKb() const { return Field("/proc/" + std::to_string(root_) + "/status", "VmRSS:"); }
+
+long ProcessTree::RootPeakKb() const { return Field("/proc/" + std::to_string(root_) + "/status", "VmHWM:"); }
+
+long ProcessTree::TreeProportionalKb() const {
+  long kb = Field("/proc/" + std::to_string(root_) + "/smaps_rollup", "Pss:");
+  for (pid_t pid : Descendants()) kb += Field("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:");
+  return kb;
+}
