@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,6 +21,13 @@ namespace qvl::media {
 namespace {
 
 constexpr AVRational kTimeBase{1, static_cast<int>(kUnitsPerSecond)};
+
+// 0 is libavcodec's own count (the cores and one).
+int DecodeThreads(int width, int height) {
+  if (width <= 0 || height <= 0 || width * height > 1920 * 1088) return 0;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 4 : static_cast<int>(std::min(cores, 4u));
+}
 
 // FLV and the splitter carry AVC parameter sets one after another with 2-byte lengths; the
 // decoder wants an AVCDecoderConfigurationRecord.
@@ -232,8 +240,9 @@ HResult DecoderFilter::Open(const MediaType& type) {
     context_->get_format = PickFormat;
   }
   if (info_.major == MajorType::Video) {
-    // Every core: frame and slice threads, as many as libavcodec finds.
-    context_->thread_count = 0;
+    // Frame threads each hold frames of their own in flight, so up to 1080p four of them (or
+    // fewer cores) decode in time with less memory; larger pictures get as many as libavcodec finds.
+    context_->thread_count = DecodeThreads(type.video.width, type.video.height);
     context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     context_->width = type.video.width;
     context_->height = type.video.height;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <memory>
@@ -24,6 +25,9 @@
 #include "player/window/PlayerWiring.h"
 
 int main(int argc, char** argv) {
+  // The media threads (decoders, splitter, renderers, sound) each took an arena of their own,
+  // which kept freed memory resident; two arenas are shared by all without waiting on each other.
+  ::mallopt(M_ARENA_MAX, 2);
   // Window placement, snapping and topmost need X11 (XWayland on a Wayland session).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   // The thread view's web engine: its helper processes refuse to start sandboxed as root, and
