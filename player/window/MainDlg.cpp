@@ -515,7 +515,13 @@ void CMainDlg::paintEvent(QPaintEvent*) {
 void CMainDlg::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (box_) box_->hide();
+  // The sizer asks whether the button is still held: before the layout, which draws the picture
+  // at its new size and can take long enough for the button to be let go meanwhile.
+  NoteFrameSizing();
   LayoutPanes();
+}
+
+void CMainDlg::NoteFrameSizing() {
   const qvl::RECT before = lastRect_;
   lastRect_ = WindowRect();
   // The manager sizes a framed window by its frame; the aspect follows once it lets go.
