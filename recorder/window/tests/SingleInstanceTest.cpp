@@ -34,6 +34,14 @@ int RunProbe(const std::filesystem::path& folder) {
   return -1;
 }
 
+// Serves our events until the first instance has been asked to show itself count times.
+void ServeUntilShown(const int& shown, int count) {
+  for (int i = 0; i < 200 && shown < count; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ::usleep(5000);
+  }
+}
+
 }  // namespace
 
 TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
@@ -44,16 +52,10 @@ TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
   first.onShowRequest = [&] { ++shown; };
   ASSERT_TRUE(first.Acquire());
   EXPECT_EQ(RunProbe(folder), 0);
-  for (int i = 0; i < 200 && shown == 0; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(5000);
-  }
+  ServeUntilShown(shown, 1);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(RunProbe(folder), 0);
-  for (int i = 0; i < 200 && shown == 1; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(5000);
-  }
+  ServeUntilShown(shown, 2);
   EXPECT_EQ(shown, 2);
 }
 
@@ -69,10 +71,7 @@ TEST(SingleInstance, AFolderTooLongForASocketAddressStillHandsOver) {
   first.onShowRequest = [&] { ++shown; };
   ASSERT_TRUE(first.Acquire());
   EXPECT_EQ(RunProbe(folder), 0);
-  for (int i = 0; i < 200 && shown == 0; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(5000);
-  }
+  ServeUntilShown(shown, 1);
   EXPECT_EQ(shown, 1);
 }
 
