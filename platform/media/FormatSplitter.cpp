@@ -221,7 +221,7 @@ HResult FormatSplitter::CompleteConnect(Pin& pin, Pin& peer) {
       const bool isVideo = entry.type.major == MajorType::Video;
       entry.pin = &AddOutputPin(isVideo ? (video++ ? "Video " + std::to_string(video) : std::string("Video"))
                                         : (audio++ ? "Audio " + std::to_string(audio) : std::string("Audio")));
-      entry.queue = std::make_shared<OutputQueue>(*entry.pin, kQueuedPackets);
+      entry.queue = std::make_shared<OutputQueue>(*entry.pin, OutputQueue::Limits{});
     }
     pinsMade_ = true;
     streams_ = std::move(found);
@@ -331,7 +331,7 @@ void FormatSplitter::StopThread() {
   abort_ = false;
 }
 
-bool FormatSplitter::QueuePacket(const AVPacket& packet, const Stream& stream) {
+bool FormatSplitter::QueuePacket(const AVPacket& packet, const Stream& stream, const std::vector<Stream>& streams) {
   if (!stream.pin->IsConnected()) return true;
   const AVRational base{stream.timeBaseNum, stream.timeBaseDen};
   auto sample = std::make_shared<MediaSample>();
@@ -348,7 +348,13 @@ bool FormatSplitter::QueuePacket(const AVPacket& packet, const Stream& stream) {
     }
   }
   sample->SetSyncPoint((packet.flags & AV_PKT_FLAG_KEY) != 0);
-  return stream.queue->Push(std::move(sample));
+  // A file whose streams lie far apart reads on past the time bound until the lagging one has data.
+  auto starving = [&] {
+    return std::any_of(streams.begin(), streams.end(), [&](const Stream& other) {
+      return other.index != stream.index && other.pin->IsConnected() && other.queue->Size() == 0;
+    });
+  };
+  return stream.queue->Push(std::move(sample), starving);
 }
 
 void FormatSplitter::DeliverEnd() {
@@ -379,7 +385,7 @@ void FormatSplitter::Loop() {
     }
     bool queued = true;
     for (const auto& stream : streams) {
-      if (stream.index == packet->stream_index) queued = QueuePacket(*packet, stream);
+      if (stream.index == packet->stream_index) queued = QueuePacket(*packet, stream, streams);
     }
     av_packet_unref(packet);
     // A receiver that refused (stopped) ends the reading; a flush stops this thread anyway.

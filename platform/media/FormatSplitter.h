@@ -44,8 +44,6 @@ class FormatSplitter : public Filter, public MediaSeeking {
 
   // Bounds on what the input may make the splitter read before it plays.
   static constexpr std::int64_t kProbeBytes = 8 << 20;
-  // Packets queued per stream before the reading waits for the stream's receiver.
-  static constexpr std::size_t kQueuedPackets = 256;
 
  protected:
   HResult OnStop() override;
@@ -67,7 +65,7 @@ class FormatSplitter : public Filter, public MediaSeeking {
   void StartThread();
   void StopThread();
   void Loop();
-  bool QueuePacket(const AVPacket& packet, const Stream& stream);
+  bool QueuePacket(const AVPacket& packet, const Stream& stream, const std::vector<Stream>& streams);
   void DeliverEnd();
 
   InputPin* input_ = nullptr;

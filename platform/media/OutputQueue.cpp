@@ -1,8 +1,22 @@
 #include "platform/media/OutputQueue.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
 namespace qvl::media {
 
-OutputQueue::OutputQueue(OutputPin& pin, std::size_t maxSamples) : pin_(pin), max_(maxSamples == 0 ? 1 : maxSamples) {}
+namespace {
+
+std::optional<RefTime> StartOf(const MediaSample& sample) {
+  RefTime start = 0, stop = 0;
+  if (Failed(sample.GetTime(start, stop))) return std::nullopt;
+  return start;
+}
+
+}  // namespace
+
+OutputQueue::OutputQueue(OutputPin& pin, Limits limits) : pin_(pin), limits_(limits) {}
 
 OutputQueue::~OutputQueue() { Stop(); }
 
@@ -11,6 +25,7 @@ void OutputQueue::Start() {
   if (thread_.joinable()) return;
   stop_ = failed_ = false;
   queue_.clear();
+  bytes_ = 0;
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -20,16 +35,45 @@ void OutputQueue::Stop() {
     std::lock_guard guard(lock_);
     stop_ = true;
     queue_.clear();
+    bytes_ = 0;
     ending = std::move(thread_);
   }
   changed_.notify_all();
   if (ending.joinable()) ending.join();
 }
 
-bool OutputQueue::Push(SamplePtr sample) {
+OutputQueue::Bound OutputQueue::BoundLocked(const MediaSample& next) const {
+  if (queue_.empty()) return Bound::None;
+  if (queue_.size() >= limits_.maxSamples || bytes_ + next.ActualLength() > limits_.maxBytes) return Bound::Hard;
+  if (limits_.maxDuration <= 0) return Bound::None;
+  const auto start = StartOf(next);
+  if (!start) return Bound::None;
+  for (const auto& queued : queue_) {
+    if (!queued) continue;
+    if (const auto oldest = StartOf(*queued)) return *start - *oldest > limits_.maxDuration ? Bound::Time : Bound::None;
+  }
+  return Bound::None;
+}
+
+bool OutputQueue::Push(SamplePtr sample, const std::function<bool()>& starving) {
+  if (!sample) return false;
   std::unique_lock guard(lock_);
-  changed_.wait(guard, [&] { return stop_ || failed_ || queue_.size() < max_; });
-  if (stop_ || failed_) return false;
+  for (;;) {
+    if (stop_ || failed_) return false;
+    const Bound bound = BoundLocked(*sample);
+    if (bound == Bound::None) break;
+    if (bound == Bound::Time && starving) {
+      // Asked without this queue's lock; while it is out the queue only shrinks.
+      guard.unlock();
+      const bool other = starving();
+      guard.lock();
+      if (stop_ || failed_) return false;
+      if (other) break;
+    }
+    // A delivery wakes this; another queue running dry does not, hence the bounded wait.
+    changed_.wait_for(guard, std::chrono::milliseconds(20));
+  }
+  bytes_ += sample->ActualLength();
   queue_.push_back(std::move(sample));
   changed_.notify_all();
   return true;
@@ -61,6 +105,7 @@ void OutputQueue::Loop() {
       if (stop_) return;
       sample = std::move(queue_.front());
       queue_.pop_front();
+      if (sample) bytes_ -= std::min(bytes_, sample->ActualLength());
       changed_.notify_all();
     }
     if (!sample) {
@@ -73,6 +118,7 @@ void OutputQueue::Loop() {
       std::lock_guard guard(lock_);
       failed_ = true;
       queue_.clear();
+      bytes_ = 0;
       changed_.notify_all();
     }
   }

@@ -162,6 +162,30 @@ INSTANTIATE_TEST_SUITE_P(Containers, FilePlayback,
                          ::testing::Values(Clip{"mp4", "mp4"}, Clip{"matroska", "mkv"}, Clip{"flv", "flv"}),
                          [](const auto& info) { return std::string(info.param.extension); });
 
+// The sound of this file starts 5 s after its picture, so the splitter reads more picture than
+// its time bound before the first sound: the bound gives way while the sound has nothing queued.
+TEST(DSPlayerTest, AFileWhoseSoundLiesFarBehindItsPicturePlays) {
+  qvl::testing::TempDir dir;
+  const auto file = dir / "音ずれ.mkv";
+  int status = -1;
+  qvl::testing::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc=size=160x120:rate=25:duration=6", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=44100:duration=1", "-filter_complex",
+                            "[1:a]adelay=5000:all=1[a]", "-map", "0:v", "-map", "[a]", "-c:v", "libx264",
+                            "-preset", "ultrafast", "-c:a", "aac", file.string()},
+                           &status);
+  ASSERT_EQ(status, 0);
+  utl::SyncLog log;
+  Recorder recorder;
+  DSPlayer player(&log, recorder.Parts());
+  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
+  player.start();
+  EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventFileEnd) == 1; }, std::chrono::seconds(60)));
+  EXPECT_GE(recorder.VideoTimes().size(), 140u);
+  EXPECT_FALSE(recorder.AudioTimes().empty());
+  EXPECT_TRUE(player.stop());
+}
+
 TEST(DSPlayerTest, FileEndIsReportedOnce) {
   qvl::testing::FlvSpec spec;
   spec.seconds = 1;
