@@ -192,20 +192,24 @@ void IBaseBuilder::mainloop(PlayerWindow window, unsigned message, std::wstring 
       if (interrupted()) {
         Print(L"IBaseBuilder::mainloop (Interrupt Start)");
       } else {
+        // The state after the run is sampled once the run thread is through; a sample refused
+        // (the graph busy on another thread) is taken again on the next round, or the player
+        // would not know it plays until the next command.
+        bool stateDue = false;
         for (bool going = true; going;) {
-          bool checkRun = false, sample = false;
+          bool sample = false;
           {
             std::lock_guard guard(threadLock);
             if (!runJoined) {
               if (runThread.timed_join(boost::posix_time::milliseconds(0))) {
                 runJoined = true;
-                checkRun = true;
+                stateDue = true;
               }
             } else {
               sample = true;
             }
           }
-          if (checkRun) updateState();
+          if (stateDue) stateDue = !updateState();
           if (sample) {
             updateDuration();
             updatePosition();
@@ -281,9 +285,9 @@ void IBaseBuilder::clearSampled() {
   state.reset();
 }
 
-void IBaseBuilder::updateState() {
+bool IBaseBuilder::updateState() {
   std::unique_lock lock(graphLock, std::try_to_lock);
-  if (!lock.owns_lock()) return;
+  if (!lock.owns_lock()) return false;
   FilterState now{};
   const bool known = graph.getGraph() != nullptr &&
                      Succeeded(graph.getGraph()->GetState(std::chrono::milliseconds(0), now));
@@ -293,6 +297,7 @@ void IBaseBuilder::updateState() {
   } else {
     state.reset();
   }
+  return true;
 }
 
 void IBaseBuilder::updateDuration() {

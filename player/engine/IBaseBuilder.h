@@ -92,7 +92,8 @@ class IBaseBuilder : public utl::Logger {
                           std::intptr_t param1, std::intptr_t param2);
   virtual bool onRebuild(const PlayerWindow& window, unsigned message, const std::wstring& address);
 
-  void updateState();
+  // False when the graph was busy and nothing was sampled.
+  bool updateState();
   void updateDuration();
   void updatePosition();
   void clearSampled();

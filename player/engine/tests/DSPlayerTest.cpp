@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include "platform/file/PathText.h"
 #include "player/engine/DSPlayer.h"
@@ -183,6 +184,31 @@ TEST(DSPlayerTest, AFileWhoseSoundLiesFarBehindItsPicturePlays) {
   EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventFileEnd) == 1; }, std::chrono::seconds(60)));
   EXPECT_GE(recorder.VideoTimes().size(), 140u);
   EXPECT_FALSE(recorder.AudioTimes().empty());
+  EXPECT_TRUE(player.stop());
+}
+
+// The windows ask the engine all the time; the state after the start is sampled while they do,
+// and a sample refused for the graph being busy is taken again: the player knows it plays.
+TEST(DSPlayerTest, ThePlayingStateIsKnownWhileOtherThreadsKeepTheGraphBusy) {
+  const auto file = qvl::testing::MakeClip({}, "mp4", "mp4");
+  ASSERT_FALSE(file.empty());
+  utl::SyncLog log;
+  Recorder recorder;
+  DSPlayer player(&log, recorder.Parts());
+  std::atomic<bool> asking{true};
+  std::vector<std::thread> askers;
+  for (int i = 0; i < 3; ++i) {
+    askers.emplace_back([&] {
+      std::vector<GraphManager::FilterEntry> filters;
+      while (asking) player.getFilters(filters);
+    });
+  }
+  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
+  player.start();
+  EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventStarted) == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }, std::chrono::seconds(3)));
+  asking = false;
+  for (auto& asker : askers) asker.join();
   EXPECT_TRUE(player.stop());
 }
 
