@@ -187,28 +187,59 @@ TEST(DSPlayerTest, AFileWhoseSoundLiesFarBehindItsPicturePlays) {
   EXPECT_TRUE(player.stop());
 }
 
-// The windows ask the engine all the time; the state after the start is sampled while they do,
-// and a sample refused for the graph being busy is taken again: the player knows it plays.
-TEST(DSPlayerTest, ThePlayingStateIsKnownWhileOtherThreadsKeepTheGraphBusy) {
+// A renderer whose size question can be held, holding the graph with it, as a window's
+// question does for a while on a loaded machine.
+struct HeldSizeRenderer : NullVideoRenderer {
+  HeldSizeRenderer(std::atomic<bool>& hold, std::shared_future<void> open, std::promise<void>& inside)
+      : hold(hold), open(std::move(open)), inside(inside) {}
+  bool getNativeVideoSize(qvl::media::VideoSize& size) override {
+    if (hold.exchange(false)) {
+      inside.set_value();
+      open.wait();
+    }
+    return NullVideoRenderer::getNativeVideoSize(size);
+  }
+  std::atomic<bool>& hold;
+  std::shared_future<void> open;
+  std::promise<void>& inside;
+};
+
+// The state after the start is sampled when the run is through; the graph busy with a window's
+// question at that moment, it is sampled again afterwards: the player knows it plays.
+TEST(DSPlayerTest, ThePlayingStateIsKnownWhenTheGraphWasBusyAtTheStart) {
   const auto file = qvl::testing::MakeClip({}, "mp4", "mp4");
   ASSERT_FALSE(file.empty());
   utl::SyncLog log;
   Recorder recorder;
-  DSPlayer player(&log, recorder.Parts());
-  std::atomic<bool> asking{true};
-  std::vector<std::thread> askers;
-  for (int i = 0; i < 3; ++i) {
-    askers.emplace_back([&] {
-      std::vector<GraphManager::FilterEntry> filters;
-      while (asking) player.getFilters(filters);
-    });
-  }
-  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
+  std::promise<void> release, inside;
+  std::shared_future<void> open = release.get_future().share();
+  std::atomic<bool> hold{false};
+  auto parts = recorder.Parts();
+  parts.videoRenderer = [&](bool) -> std::shared_ptr<IBaseVideoRenderer> {
+    return std::make_shared<HeldSizeRenderer>(hold, open, inside);
+  };
+  DSPlayer player(&log, parts);
+  std::thread asker;
+  PlayerWindow window = recorder.Window();
+  // Told on the run's own thread as it ends: the question is in before the run is through.
+  window.post = [&, told = window.post](unsigned message, std::uintptr_t code, std::intptr_t param) {
+    if (message == kPlayerEventMessage && code == IBaseBuilder::kEventStarted && !asker.joinable()) {
+      hold = true;
+      asker = std::thread([&] {
+        qvl::media::VideoSize size;
+        player.getVideoSize(size);
+      });
+      inside.get_future().wait();
+    }
+    told(message, code, param);
+  };
+  ASSERT_TRUE(player.init(window, qvl::file::FromPath(file), BuildConfig{}));
   player.start();
   EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventStarted) == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  release.set_value();
+  if (asker.joinable()) asker.join();
   EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }, std::chrono::seconds(3)));
-  asking = false;
-  for (auto& asker : askers) asker.join();
   EXPECT_TRUE(player.stop());
 }
 
