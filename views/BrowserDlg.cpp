@@ -81,7 +81,7 @@ bool ThreadTitle(std::wstring& title) {
 
 }  // namespace
 
-CBrowserDlg::CBrowserDlg(QWidget* parent) : CCustomDHtmlDialog(parent), popup(std::make_unique<CPopupBrowserDlg>(this)) {
+CBrowserDlg::CBrowserDlg(QWidget* parent) : CCustomDHtmlDialog(parent) {
   auto& env = ViewEnvironment::Get();
   const auto& ids = env.player ? bbs::kPlayerCommands : bbs::kBrowserCommands;
   Commands().On(ids.resUpdated.id, [this] { OnResUpdated(); });
@@ -111,7 +111,19 @@ void CBrowserDlg::Init() {
   headerLoaded = true;
 }
 
-void CBrowserDlg::OnDocumentComplete() { documentReady = true; }
+CPopupBrowserDlg& CBrowserDlg::Popup() {
+  if (!popup) popup = std::make_unique<CPopupBrowserDlg>(this);
+  return *popup;
+}
+
+void CBrowserDlg::OnDocumentComplete() {
+  documentReady = true;
+  if (popup) return;
+  // After what is queued for this document: the popup's page loads once the thread is drawn.
+  RunScript(QStringLiteral("0"), [this, alive = std::weak_ptr<bool>(alive_)](const QVariant&) {
+    if (!alive.expired()) Popup();
+  });
+}
 
 void CBrowserDlg::OnResUpdated() {
   // No wait for the first document: a full reload replaces it (the load in flight is dropped) and
@@ -309,16 +321,18 @@ void CBrowserDlg::OnLinkClick(const Link& link) {
 
 void CBrowserDlg::OnLinkMouseOver(const Link& link) {
   if (link.buttons & 3) return;  // a drag or a held right button
-  popup->ShowForLink(nullptr, link, Config().popup);
+  Popup().ShowForLink(nullptr, link, Config().popup);
 }
 
 void CBrowserDlg::OnBrowserMouseMove(const QPoint& globalPos, Qt::MouseButtons buttons) {
-  popup->OnParentMouseMove(globalPos);
+  if (popup) popup->OnParentMouseMove(globalPos);
   auto& env = ViewEnvironment::Get();
   if (env.player && env.mainMouseMove) env.mainMouseMove(globalPos, static_cast<int>(buttons));
 }
 
-void CBrowserDlg::OnBrowserMouseLeave() { popup->OnParentMouseLeave(QCursor::pos()); }
+void CBrowserDlg::OnBrowserMouseLeave() {
+  if (popup) popup->OnParentMouseLeave(QCursor::pos());
+}
 
 void CBrowserDlg::ShowContextMenu(int kind, const QPoint& globalPos, const Link& link) {
   std::wstring page;

@@ -50,7 +50,10 @@ public:
   bool ChunkTimerActive() const { return chunkTimer_.isActive(); }
   bool ScrollTimerActive() const { return scrollTimer_.isActive(); }
   const std::vector<bbs::ResInfo>& Responses() const { return *responses; }
-  CPopupBrowserDlg& Popup() { return *popup; }
+  // Made on its first need, or once the first document and the scripts queued for it are through:
+  // at start-up the thread's page loads alone, with no second page (and page process) beside it.
+  CPopupBrowserDlg& Popup();
+  bool PopupMade() const { return popup != nullptr; }
   // One tick of the timers, as QTimer would run it (tests step them without waiting).
   void OnTimer(int id);
 
@@ -79,6 +82,8 @@ private:
   void ReleaseResponses();
 
   std::unique_ptr<CPopupBrowserDlg> popup;
+  // Goes with this view, before the page whose script callbacks may outlive it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool headerLoaded = false;
   bool documentReady = false;
   // A full reload's header waits to go out with the first chunk as one document.

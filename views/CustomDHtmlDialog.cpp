@@ -20,6 +20,7 @@
 #include "views/ViewSchemeHandler.h"
 #include "views/ViewScript.h"
 #include "platform/process/Spawn.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/EventHook.h"
@@ -100,7 +101,12 @@ bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
   auto* documents = ViewProfile::Documents();
   if (!url_.isEmpty()) documents->RemoveDocument(url_.path());
   // The marker keeps the place the header leaves the parser at, where later writes go.
-  QByteArray bytes = qvl::ui::ToQString(html).toUtf8() + "<!--qvl-insert-->";
+  // Straight to UTF-8: a thread's page is a megabyte, and a pass through UTF-16 doubles the time.
+  static constexpr char kInsert[] = "<!--qvl-insert-->";
+  const std::string utf8 = qvl::text::ToUtf8(html);
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(utf8.size() + sizeof kInsert - 1));
+  bytes.append(utf8.data(), static_cast<qsizetype>(utf8.size())).append(kInsert);
   url_ = QUrl(QStringLiteral("%1://doc%2%3").arg(QLatin1String(ViewSchemeHandler::kScheme), path_).arg(++serial_));
   documents->SetDocument(url_.path(), std::move(bytes));
   pending_.clear();

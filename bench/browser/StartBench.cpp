@@ -1,13 +1,15 @@
 // From process start to the last post of a 1000-post thread drawn in the board browser's
 // document, side by side with its floor: a bare QWebEngineView that loads the finished page of the
-// same thread from a file. Each iteration runs both, the board browser first (its page is the
-// floor's), so the two see the same machine. Counters: the floor's time, the ratio of the two,
-// when the thread's first request reached the stand-in board and when the first web engine helper
-// process appeared (both from the spawn; the request must come first).
+// same thread from a file. Each iteration runs both, one after the other, so the two see the same
+// machine. Counters: the floor's time; the ratio of the two (of the sums, and the median, least and
+// most over the iterations); when the thread's first request reached the stand-in board and when
+// the first web engine helper process appeared (both from the spawn; the request must come first).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "bench/browser/BrowserStage.h"
 #include "bench/browser/ProcessTree.h"
@@ -47,28 +49,44 @@ void BM_BoardBrowserStart(benchmark::State& state) {
     return;
   }
   setenv("QVLBROWSER_PROBE_PAGE", "0", 1);
-  double total = 0, floorTotal = 0, requestTotal = 0, engineTotal = 0;
-  int requestFirst = 0;
-  for (auto _ : state) {
+  // Seconds to every post shown, negative when they never were.
+  auto browserRun = [&](double& request, double& engine) {
     fs::remove(probe);
     stage.Server().Log().Clear();
     const pid_t pid = stage.Start(stage.Program().string(), {url});
     const ProcessTree tree(pid);
-    double request = -1, engine = -1;
     const double seconds = stage.PollUntil([&](double now) {
       if (request < 0 && stage.Server().Log().Count() > 0) request = now;
       if (engine < 0 && !tree.Descendants().empty()) engine = now;
       return BrowserStage::ReadProbe(probe) == kPosts;
     });
     stage.Stop();
+    return seconds;
+  };
+  auto floorRun = [&] {
+    fs::remove(floorProbe);
+    stage.Start(QVL_FLOOR_EXE, {page.string(), floorProbe.string()});
+    const double seconds = stage.PollUntil([&](double) { return BrowserStage::ReadProbe(floorProbe) == kPosts; });
+    stage.Stop();
+    return seconds;
+  };
+  double total = 0, floorTotal = 0, requestTotal = 0, engineTotal = 0;
+  int requestFirst = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    double request = -1, engine = -1, seconds = -1, floor = -1;
+    // Each goes first in every other iteration, so neither always meets the machine the other left.
+    if (ratios.size() % 2 == 0) {
+      seconds = browserRun(request, engine);
+      if (seconds >= 0) floor = floorRun();
+    } else {
+      floor = floorRun();
+      if (floor >= 0) seconds = browserRun(request, engine);
+    }
     if (seconds < 0) {
       state.SkipWithError("the board browser never showed every post");
       return;
     }
-    fs::remove(floorProbe);
-    stage.Start(QVL_FLOOR_EXE, {page.string(), floorProbe.string()});
-    const double floor = stage.PollUntil([&](double) { return BrowserStage::ReadProbe(floorProbe) == kPosts; });
-    stage.Stop();
     if (floor < 0) {
       state.SkipWithError("the floor view never showed every post");
       return;
@@ -78,6 +96,7 @@ void BM_BoardBrowserStart(benchmark::State& state) {
     floorTotal += floor;
     requestTotal += request;
     engineTotal += engine;
+    ratios.push_back(seconds / floor);
     if (request >= 0 && (engine < 0 || request <= engine)) ++requestFirst;
   }
   const double n = static_cast<double>(state.iterations());
@@ -86,9 +105,15 @@ void BM_BoardBrowserStart(benchmark::State& state) {
   state.counters["engine_ms"] = 1000 * engineTotal / n;
   state.counters["request_first"] = requestFirst / n;  // 1: every run's request left before the engine was up
   state.counters["ratio"] = floorTotal > 0 ? total / floorTotal : 0;
+  // On a shared machine one iteration can be far off; the middle one and the spread show it.
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t half = ratios.size() / 2;
+  state.counters["ratio_median"] = ratios.size() % 2 ? ratios[half] : (ratios[half - 1] + ratios[half]) / 2;
+  state.counters["ratio_min"] = ratios.front();
+  state.counters["ratio_max"] = ratios.back();
 }
 
 }  // namespace
 
-BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK_MAIN();

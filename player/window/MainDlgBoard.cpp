@@ -184,7 +184,7 @@ void CMainDlg::ShowBoardBrowser(bool show) {
   }
   if (!browser_ || !layout_->IsSecondPaneShown()) return;
   if (search_) search_->close();
-  browser_->Popup().CloseAll();
+  if (browser_->PopupMade()) browser_->Popup().CloseAll();
   const auto& c = Config();
   if (c.window.show.edit && c.detail.board.focus && bbs_) {
     bbs_->FocusPostEdit();

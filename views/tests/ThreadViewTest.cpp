@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "board/engine/BBSOperator.h"
 #include "common/callbacks/BoardCallbacks.h"
@@ -193,6 +194,26 @@ TEST_F(ThreadView, RendersThreadAndAppendsNewPostsWithoutReload) {
   std::wstring progress;
   EXPECT_FALSE(view->GetProgressText(progress));
   EXPECT_EQ(progress, L"読み込み中 100%");
+}
+
+TEST_F(ThreadView, PopupPageWaitsUntilTheFirstDocumentIsDrawn) {
+  // A view of its own, with no thread to show (the shared one made its popup long ago).
+  auto& env = ViewEnvironment::Get();
+  struct Restore {
+    bbs::BBSOperator* op;
+    ~Restore() { ViewEnvironment::Get().op = op; }
+  } restore{std::exchange(env.op, nullptr)};
+  CBrowserDlg fresh;
+  fresh.resize(600, 400);
+  fresh.show();
+  EXPECT_FALSE(fresh.PopupMade());  // its document loads alone
+  bool early = false;
+  ASSERT_TRUE(WaitUntil([&] {
+    early = early || (fresh.PopupMade() && !fresh.DocumentReady());
+    return fresh.PopupMade();
+  }));
+  EXPECT_FALSE(early);
+  EXPECT_EQ(fresh.DocumentsCompleted(), 1);
 }
 
 TEST_F(ThreadView, HostilePostIsInertAndNothingLeavesThePage) {
