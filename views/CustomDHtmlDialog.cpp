@@ -53,8 +53,6 @@ QString Quote(const std::wstring& text) { return ViewScript::Quote(qvl::ui::ToQS
 
 CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
   view_ = new QWebEngineView(this);
-  page_ = new ViewPage(view_);
-  view_->setPage(page_);
   view_->setContextMenuPolicy(Qt::DefaultContextMenu);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -63,9 +61,7 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
   bridge_ = new ViewBridge(this);
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("bridge"), bridge_);
-  page_->setWebChannel(channel_, kOurWorld);
-  page_->scripts().insert(MakeScript(QStringLiteral("qwebchannel"), ViewScript::ChannelSource()));
-  page_->scripts().insert(MakeScript(QStringLiteral("qvl"), ViewScript::Source()));
+  NewPage();
 
   bridge_->onClick = [this](const Link& link) { OnLinkClick(link); };
   bridge_->onOver = [this](const Link& link) { OnLinkMouseOver(link); };
@@ -77,8 +73,20 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
     client_ = client;
     if (byScroll) OnDocumentScroll();
   };
-  QObject::connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) { LoadFinished(ok); });
   path_ = QStringLiteral("/%1/").arg(NextViewId());
+}
+
+void CCustomDHtmlDialog::NewPage() {
+  ViewPage* old = page_;
+  page_ = new ViewPage(view_);
+  page_->setWebChannel(channel_, kOurWorld);
+  page_->scripts().insert(MakeScript(QStringLiteral("qwebchannel"), ViewScript::ChannelSource()));
+  page_->scripts().insert(MakeScript(QStringLiteral("qvl"), ViewScript::Source()));
+  QObject::connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) { LoadFinished(ok); });
+  view_->setPage(page_);
+  // Its web process goes with it when no other page shares it (what a document held returns to
+  // the system; a process that keeps running keeps its heap).
+  delete old;
 }
 
 CCustomDHtmlDialog::~CCustomDHtmlDialog() {
@@ -99,6 +107,8 @@ CCustomDHtmlDialog::~CCustomDHtmlDialog() {
 bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
   auto* documents = ViewProfile::Documents();
   if (!url_.isEmpty()) documents->RemoveDocument(url_.path());
+  if (written_ > kLargeDocument) NewPage();
+  written_ = html.size();
   // The marker keeps the place the header leaves the parser at, where later writes go.
   QByteArray bytes = qvl::ui::ToQString(html).toUtf8() + "<!--qvl-insert-->";
   url_ = QUrl(QStringLiteral("%1://doc%2%3").arg(QLatin1String(ViewSchemeHandler::kScheme), path_).arg(++serial_));
@@ -111,6 +121,7 @@ bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
 }
 
 void CCustomDHtmlDialog::WriteHtml(const std::wstring& html) {
+  written_ += html.size();
   RunScript(QStringLiteral("qvl.append(%1)").arg(Quote(html)));
 }
 

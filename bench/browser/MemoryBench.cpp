@@ -100,7 +100,8 @@ void BM_BoardBrowserLargeThread(benchmark::State& state) {
     peak.web = std::max(peak.web, shown.web);
 
     Open(stage, pid, small);
-    if (stage.PollUntil([&](double) { return BrowserStage::ReadProbe(probe) == kSmallPosts; }) < 0) {
+    // The time-out counts from the spawn: two minutes from now.
+    if (stage.PollUntil([&](double) { return BrowserStage::ReadProbe(probe) == kSmallPosts; }, stage.Elapsed() + 120) < 0) {
       state.SkipWithError("the small thread never came back");
       return;
     }

@@ -6,6 +6,7 @@
 
 #include "board/engine/LinkTarget.h"
 #include "board/engine/MessageRuleScanners.h"
+#include "board/engine/RemoteText.h"
 #include "board/engine/ResHtmlFormatter.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "board/engine/Url.h"
@@ -164,6 +165,7 @@ void BBSManager::ReloadAll() {
   resList_.emplace();
   int from = 1;
   std::vector<ResInfo> all;
+  board_->ReadHeldAgain();
   board_->GetResFrom(all, from);
   for (auto& r : all) r.isNew = false;
   resList_->pending = std::move(all);
@@ -220,6 +222,7 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
       std::vector<std::wstring> urls;
       std::vector<Range> anchors;
       FormatResHtml(res.name, res.message, urls, anchors);
+      ShrinkRes(res);
       if (!urls.empty()) res.urls = std::move(urls);
       if (!anchors.empty()) local[i] = std::move(anchors);
       if (!res.id.empty() && res.id.compare(0, 3, L"???") != 0) {
