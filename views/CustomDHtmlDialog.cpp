@@ -87,6 +87,9 @@ void CCustomDHtmlDialog::NewPage() {
   // Its web process goes with it when no other page shares it (what a document held returns to
   // the system; a process that keeps running keeps its heap).
   delete old;
+  // The page's window is made anew: hooked again once the next document has loaded.
+  delete hook_;
+  hooked_ = nullptr;
 }
 
 CCustomDHtmlDialog::~CCustomDHtmlDialog() {
