@@ -19,6 +19,7 @@
 #include "views/ViewProfile.h"
 #include "views/ViewSchemeHandler.h"
 #include "views/ViewScript.h"
+#include "platform/process/HeapTrim.h"
 #include "platform/process/Spawn.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/Clipboard.h"
@@ -110,7 +111,8 @@ CCustomDHtmlDialog::~CCustomDHtmlDialog() {
 bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
   auto* documents = ViewProfile::Documents();
   if (!url_.isEmpty()) documents->RemoveDocument(url_.path());
-  if (written_ > kLargeDocument) NewPage();
+  trimOnLoad_ = written_ > kLargeDocument;
+  if (trimOnLoad_) NewPage();
   written_ = html.size();
   // The marker keeps the place the header leaves the parser at, where later writes go.
   QByteArray bytes = qvl::ui::ToQString(html).toUtf8() + "<!--qvl-insert-->";
@@ -151,6 +153,9 @@ void CCustomDHtmlDialog::LoadFinished(bool ok) {
   pending_.clear();
   for (auto& p : pending) RunScript(p.script, std::move(p.done));
   HookBrowserWindow();
+  // What the large document's page held in this process is free by now: back to the system.
+  if (trimOnLoad_) qvl::process::TrimHeap();
+  trimOnLoad_ = false;
   ++completed_;
   OnDocumentComplete();
 }

@@ -130,6 +130,7 @@ private:
   QUrl url_;
   int serial_ = 0;
   std::size_t written_ = 0;
+  bool trimOnLoad_ = false;
   bool loading_ = false;
   int completed_ = 0;
   struct Pending {
