@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 #include <algorithm>
 #include <set>
@@ -39,6 +40,13 @@ const utl::ThreadSkin& Texts() { return ViewEnvironment::Skin(); }
 std::wstring DefaultName() { return ViewEnvironment::DefaultName(); }
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// Far beyond any board's post limit: a thread this long is laid out and painted only where the
+// reader is (its posts off screen keep the size they were last shown at, or an estimate); laid
+// out whole, its page outgrows what the web engine's process may hold.
+constexpr std::size_t kLargeThread = 5000;
+constexpr const wchar_t* kLargeThreadStyle =
+    L"<style>div[id^=\"res:\"]{content-visibility:auto;contain-intrinsic-size:auto 80px}</style>\r\n";
 
 // The anchor, ID or reference a link names, as the menu items use it.
 struct LinkTexts {
@@ -86,6 +94,7 @@ CBrowserDlg::CBrowserDlg(QWidget* parent) : CCustomDHtmlDialog(parent) {
   const auto& ids = env.player ? bbs::kPlayerCommands : bbs::kBrowserCommands;
   Commands().On(ids.resUpdated.id, [this] { OnResUpdated(); });
   chunkTimer_.setInterval(0);
+  chunkTimer_.setSingleShot(true);
   QObject::connect(&chunkTimer_, &QTimer::timeout, this, [this] { OnTimer(kChunkTimer); });
   QObject::connect(&scrollTimer_, &QTimer::timeout, this, [this] { OnTimer(kScrollTimer); });
   if (env.callbacks) env.callbacks->AddResView(this, Handle());
@@ -129,6 +138,7 @@ void CBrowserDlg::OnResUpdated() {
   // No wait for the first document: a full reload replaces it (the load in flight is dropped) and
   // an append's scripts queue until it has loaded.
   chunkTimer_.stop();
+  chunkInFlight_ = 0;
   scrollTimer_.stop();
   auto* op = ViewEnvironment::Get().op;
   if (!op) return;
@@ -187,7 +197,7 @@ void CBrowserDlg::OnResUpdated() {
     LoadHtml(ViewEnvironment::ThreadHeader(L""));
   }
   if (more) {
-    chunkTimer_.start();
+    ChunkAfterPage();
   } else {
     StartAutoScroll(newAppended);
     RefreshFocus();
@@ -206,7 +216,10 @@ bool CBrowserDlg::RenderChunk(int count) {
   const std::size_t last = count > 0 ? std::min(size, rendered + static_cast<std::size_t>(count)) : size;
   // The chunk's HTML goes into one buffer reserved once.
   std::wstring header;
-  if (freshPage_) header = ViewEnvironment::ThreadHeader(L"");
+  if (freshPage_) {
+    header = ViewEnvironment::ThreadHeader(L"");
+    if (size > kLargeThread) header += kLargeThreadStyle;
+  }
   std::size_t hint = header.size() + (first ? ResHtmlSizeHint(responses.front(), Texts(), newly) : 0);
   for (std::size_t i = rendered; i < last; ++i) hint += ResHtmlSizeHint(responses[i], Texts(), newly);
   std::wstring text;
@@ -243,6 +256,16 @@ void CBrowserDlg::ReleaseResponses() {
   qvl::process::TrimHeap();
 }
 
+void CBrowserDlg::ChunkAfterPage() {
+  const int serial = ++chunkSerial_;
+  chunkInFlight_ = serial;
+  RunScript(QStringLiteral("0"), [self = QPointer<CBrowserDlg>(this), serial](const QVariant&) {
+    if (!self || self->chunkInFlight_ != serial) return;
+    self->chunkInFlight_ = 0;
+    self->chunkTimer_.start();
+  });
+}
+
 void CBrowserDlg::StartScrollTimer() {
   scrollTimer_.start(std::max(1, Config().scroll.interval));
   autoScrolling = true;
@@ -267,8 +290,10 @@ void CBrowserDlg::StartAutoScroll(bool newAppended) {
 void CBrowserDlg::OnTimer(int id) {
   const auto& config = Config();
   if (id == kChunkTimer) {
-    if (RenderChunk(config.board.partial)) return;
-    chunkTimer_.stop();
+    if (RenderChunk(config.board.partial)) {
+      ChunkAfterPage();
+      return;
+    }
     if (lastFullReload ? ((sameThread && autoScrolling) || (!sameThread && config.scroll.init))
                        : (autoScrolling || config.scroll.latest))
       StartScrollTimer();

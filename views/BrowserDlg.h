@@ -14,8 +14,10 @@ class CPopupBrowserDlg;
 class QMenu;
 
 // The thread view: the operator's current thread through the thread skin; a full load goes out
-// as one document holding the header and the first chunk, later chunks on a zero-delay timer, appended to (never rebuilt) when new responses arrive, keeping the
-// reader's place or the bottom, with new marks, ID counters, link colours and auto-scroll.
+// as one document holding the header and the first chunk, each later chunk once the page has
+// taken the one before (a large thread is never queued whole as script text), appended to
+// (never rebuilt) when new responses arrive, keeping the reader's place or the bottom, with new
+// marks, ID counters, link colours and auto-scroll.
 // Links, hovers, the context menu shared by all views, and keys are handled here too.
 class CBrowserDlg : public CCustomDHtmlDialog {
 public:
@@ -47,7 +49,8 @@ public:
   int Rendered() const { return static_cast<int>(rendered); }
   bool DocumentReady() const { return documentReady; }
   bool AutoScrolling() const { return autoScrolling; }
-  bool ChunkTimerActive() const { return chunkTimer_.isActive(); }
+  // Chunks are still to be written (the timer runs or the page has not yet taken the last one).
+  bool ChunkTimerActive() const { return chunkTimer_.isActive() || chunkInFlight_ != 0; }
   bool ScrollTimerActive() const { return scrollTimer_.isActive(); }
   const std::vector<bbs::ResInfo>& Responses() const { return *responses; }
   // Made on its first need, or once the first document and the scripts queued for it are through:
@@ -80,6 +83,8 @@ protected:
 
 private:
   void ReleaseResponses();
+  // The next chunk goes out once the page has run what was written so far.
+  void ChunkAfterPage();
 
   std::unique_ptr<CPopupBrowserDlg> popup;
   // Goes with this view, before the page whose script callbacks may outlive it.
@@ -96,6 +101,9 @@ private:
   std::size_t rendered = 0;
   qint64 renderStart = 0;
   std::shared_ptr<const std::vector<bbs::ResInfo>> responses = std::make_shared<const std::vector<bbs::ResInfo>>();
+  // The serial of the chunk the page has yet to take, 0 for none; a new update drops it.
+  int chunkInFlight_ = 0;
+  int chunkSerial_ = 0;
   QTimer chunkTimer_;
   QTimer scrollTimer_;
 };

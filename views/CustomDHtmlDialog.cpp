@@ -19,6 +19,7 @@
 #include "views/ViewProfile.h"
 #include "views/ViewSchemeHandler.h"
 #include "views/ViewScript.h"
+#include "platform/process/HeapTrim.h"
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/AppMessageEvent.h"
@@ -54,8 +55,6 @@ QString Quote(const std::wstring& text) { return ViewScript::Quote(qvl::ui::ToQS
 
 CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
   view_ = new QWebEngineView(this);
-  page_ = new ViewPage(view_);
-  view_->setPage(page_);
   view_->setContextMenuPolicy(Qt::DefaultContextMenu);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -64,9 +63,7 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
   bridge_ = new ViewBridge(this);
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("bridge"), bridge_);
-  page_->setWebChannel(channel_, kOurWorld);
-  page_->scripts().insert(MakeScript(QStringLiteral("qwebchannel"), ViewScript::ChannelSource()));
-  page_->scripts().insert(MakeScript(QStringLiteral("qvl"), ViewScript::Source()));
+  NewPage();
 
   bridge_->onClick = [this](const Link& link) { OnLinkClick(link); };
   bridge_->onOver = [this](const Link& link) { OnLinkMouseOver(link); };
@@ -78,8 +75,23 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
     client_ = client;
     if (byScroll) OnDocumentScroll();
   };
-  QObject::connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) { LoadFinished(ok); });
   path_ = QStringLiteral("/%1/").arg(NextViewId());
+}
+
+void CCustomDHtmlDialog::NewPage() {
+  ViewPage* old = page_;
+  page_ = new ViewPage(view_);
+  page_->setWebChannel(channel_, kOurWorld);
+  page_->scripts().insert(MakeScript(QStringLiteral("qwebchannel"), ViewScript::ChannelSource()));
+  page_->scripts().insert(MakeScript(QStringLiteral("qvl"), ViewScript::Source()));
+  QObject::connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) { LoadFinished(ok); });
+  view_->setPage(page_);
+  // Its web process goes with it when no other page shares it (what a document held returns to
+  // the system; a process that keeps running keeps its heap).
+  delete old;
+  // The page's window is made anew: hooked again once the next document has loaded.
+  delete hook_;
+  hooked_ = nullptr;
 }
 
 CCustomDHtmlDialog::~CCustomDHtmlDialog() {
@@ -100,6 +112,9 @@ CCustomDHtmlDialog::~CCustomDHtmlDialog() {
 bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
   auto* documents = ViewProfile::Documents();
   if (!url_.isEmpty()) documents->RemoveDocument(url_.path());
+  trimOnLoad_ = written_ > kLargeDocument;
+  if (trimOnLoad_) NewPage();
+  written_ = html.size();
   // The marker keeps the place the header leaves the parser at, where later writes go.
   // Straight to UTF-8: a thread's page is a megabyte, and a pass through UTF-16 doubles the time.
   static constexpr char kInsert[] = "<!--qvl-insert-->";
@@ -117,6 +132,7 @@ bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
 }
 
 void CCustomDHtmlDialog::WriteHtml(const std::wstring& html) {
+  written_ += html.size();
   RunScript(QStringLiteral("qvl.append(%1)").arg(Quote(html)));
 }
 
@@ -143,6 +159,9 @@ void CCustomDHtmlDialog::LoadFinished(bool ok) {
   pending_.clear();
   for (auto& p : pending) RunScript(p.script, std::move(p.done));
   HookBrowserWindow();
+  // What the large document's page held in this process is free by now: back to the system.
+  if (trimOnLoad_) qvl::process::TrimHeap();
+  trimOnLoad_ = false;
   ++completed_;
   OnDocumentComplete();
 }

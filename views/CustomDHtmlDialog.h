@@ -110,6 +110,12 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // Characters written into one document beyond which its page is replaced by a new one when the
+  // next document comes (some six thousand posts).
+  static constexpr std::size_t kLargeDocument = 8'000'000;
+
+  // Makes the page (again) with our scripts, channel and signals; an earlier one is let go.
+  void NewPage();
   void LoadFinished(bool ok);
   void HookBrowserWindow();
   bool BrowserEvent(QObject* watched, QEvent* event);
@@ -123,6 +129,8 @@ private:
   QString path_;
   QUrl url_;
   int serial_ = 0;
+  std::size_t written_ = 0;
+  bool trimOnLoad_ = false;
   bool loading_ = false;
   int completed_ = 0;
   struct Pending {

@@ -25,6 +25,13 @@ const char* const kSource = R"JS(
     bridge.metrics(m[0], m[1], m[2], !!byScroll);
   }
   q.report = function () { report(false); return q.metrics(); };
+  // Reading the size lays the whole page out: appends in a row report once, after the last.
+  let reportDue = false;
+  function reportSoon() {
+    if (reportDue) return;
+    reportDue = true;
+    setTimeout(function () { reportDue = false; report(false); }, 0);
+  }
 
   // Where the header left the parser: later writes go there, as document.write would.
   function insertionPoint() {
@@ -42,7 +49,7 @@ const char* const kSource = R"JS(
     const at = insertionPoint();
     if (at) at.parentNode.insertBefore(t.content, at);
     else (document.body || document.documentElement).appendChild(t.content);
-    report(false);
+    reportSoon();
     return true;
   };
 

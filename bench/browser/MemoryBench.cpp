@@ -2,7 +2,9 @@
 // thread shown, the peak while the large thread is loaded and drawn, and the size once the reader
 // has left it for the small thread again. Two readings each: the program's own process (VmRSS,
 // its peak VmHWM) and the whole tree with the web engine's processes (proportional set sizes,
-// shared pages counted once). The yardstick is the thread's own text, the dat's bytes.
+// shared pages counted once), and of those the web engine's processes alone. The yardstick is
+// the thread's own text, the dat's bytes: the goal (a peak at most four times it) is the
+// program's own growth; the web engine's page of 134,718 posts is reported beside it.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -23,11 +25,13 @@ constexpr int kSmallPosts = 5;
 constexpr int kLargePosts = 134718;
 
 struct Reading {
-  double root = 0, tree = 0;  // MB
+  double root = 0, tree = 0, web = 0;  // MB
 };
 
 Reading Read(const ProcessTree& tree) {
-  return {static_cast<double>(tree.RootResidentKb()) / 1024, static_cast<double>(tree.TreeProportionalKb()) / 1024};
+  const double web = static_cast<double>(tree.DescendantsProportionalKb()) / 1024;
+  return {static_cast<double>(tree.RootResidentKb()) / 1024,
+          static_cast<double>(tree.RootProportionalKb()) / 1024 + web, web};
 }
 
 // Once the program's resident size has held within 1 MB for a second (freeing and trimming
@@ -82,6 +86,7 @@ void BM_BoardBrowserLargeThread(benchmark::State& state) {
         const Reading now = Read(tree);
         peak.root = std::max(peak.root, now.root);
         peak.tree = std::max(peak.tree, now.tree);
+        peak.web = std::max(peak.web, now.web);
       }
       return BrowserStage::ReadProbe(probe) == kLargePosts;
     }, 600);
@@ -92,9 +97,11 @@ void BM_BoardBrowserLargeThread(benchmark::State& state) {
     peak.root = std::max(peak.root, static_cast<double>(tree.RootPeakKb()) / 1024);
     const Reading shown = Settled(stage, tree);
     peak.tree = std::max(peak.tree, shown.tree);
+    peak.web = std::max(peak.web, shown.web);
 
     Open(stage, pid, small);
-    if (stage.PollUntil([&](double) { return BrowserStage::ReadProbe(probe) == kSmallPosts; }) < 0) {
+    // The time-out counts from the spawn: two minutes from now.
+    if (stage.PollUntil([&](double) { return BrowserStage::ReadProbe(probe) == kSmallPosts; }, stage.Elapsed() + 120) < 0) {
       state.SkipWithError("the small thread never came back");
       return;
     }
@@ -114,6 +121,10 @@ void BM_BoardBrowserLargeThread(benchmark::State& state) {
     state.counters["tree_shown_MB"] = shown.tree;
     state.counters["tree_after_MB"] = after.tree;
     state.counters["tree_after_to_before"] = after.tree / before.tree;
+    state.counters["web_before_MB"] = before.web;
+    state.counters["web_peak_MB"] = peak.web;
+    state.counters["web_shown_MB"] = shown.web;
+    state.counters["web_after_MB"] = after.web;
   }
 }
 

@@ -61,8 +61,12 @@ long ProcessTree::RootResidentKb() const { return Field("/proc/" + std::to_strin
 
 long ProcessTree::RootPeakKb() const { return Field("/proc/" + std::to_string(root_) + "/status", "VmHWM:"); }
 
-long ProcessTree::TreeProportionalKb() const {
-  long kb = Field("/proc/" + std::to_string(root_) + "/smaps_rollup", "Pss:");
+long ProcessTree::TreeProportionalKb() const { return RootProportionalKb() + DescendantsProportionalKb(); }
+
+long ProcessTree::RootProportionalKb() const { return Field("/proc/" + std::to_string(root_) + "/smaps_rollup", "Pss:"); }
+
+long ProcessTree::DescendantsProportionalKb() const {
+  long kb = 0;
   for (pid_t pid : Descendants()) kb += Field("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:");
   return kb;
 }

@@ -20,6 +20,9 @@ public:
   long RootPeakKb() const;
   // Proportional kilobytes of the root and every descendant (shared pages counted once in all).
   long TreeProportionalKb() const;
+  // The same of the root alone and of the descendants alone (the web engine's processes).
+  long RootProportionalKb() const;
+  long DescendantsProportionalKb() const;
 
 private:
   pid_t root_;

@@ -6,6 +6,7 @@
 
 #include "board/engine/LinkTarget.h"
 #include "board/engine/MessageRuleScanners.h"
+#include "board/engine/RemoteText.h"
 #include "board/engine/ResHtmlFormatter.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "board/engine/Url.h"
@@ -133,19 +134,19 @@ int BBSManager::LoadThread(const std::wstring& userAgent, const network::ProxySe
   if (r != kDone) return r;
   std::lock_guard data(dataLock_);
   RefreshInfo();
-  bool atEnd = !position_ || !resList_ || *position_ == static_cast<int>(resList_->all.size());
+  bool atEnd = !position_ || !resList_ || *position_ == static_cast<int>(resList_->all->size());
   if (!resList_) resList_.emplace();
   std::vector<ResInfo> fresh;
-  int from = static_cast<int>(resList_->all.size()) + 1;
+  int from = static_cast<int>(resList_->all->size()) + 1;
   board_->GetResFrom(fresh, from);
   if (from == 0) {
     resList_.emplace();
     atEnd = true;
   } else {
-    ClearMarksFromEnd(resList_->all);
+    if (!resList_->all->empty() && resList_->all->back().isNew) ClearMarksFromEnd(ChangeAll());
   }
   resList_->pending = std::move(fresh);
-  if (atEnd) position_ = static_cast<int>(resList_->pending.size() + resList_->all.size());
+  if (atEnd) position_ = static_cast<int>(resList_->pending.size() + resList_->all->size());
   return r;
 }
 
@@ -153,7 +154,7 @@ bool BBSManager::ClearNewMarks() {
   std::lock_guard data(dataLock_);
   if (!resList_) return false;
   bool cleared = false;
-  ClearMarksFromEnd(resList_->all, &cleared);
+  if (!resList_->all->empty() && resList_->all->back().isNew) ClearMarksFromEnd(ChangeAll(), &cleared);
   return cleared;
 }
 
@@ -164,6 +165,7 @@ void BBSManager::ReloadAll() {
   resList_.emplace();
   int from = 1;
   std::vector<ResInfo> all;
+  board_->ReadHeldAgain();
   board_->GetResFrom(all, from);
   for (auto& r : all) r.isNew = false;
   resList_->pending = std::move(all);
@@ -207,18 +209,20 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
   std::lock_guard data(dataLock_);
   if (!resList_ || resList_->pending.empty()) return;
   auto& list = *resList_;
+  auto& all = ChangeAll();
   const auto compiled = Compile(rules);
   std::map<int, std::vector<Range>> local;
-  if (!latest && list.all.empty())
+  if (!latest && all.empty())
     for (auto& r : list.pending) r.isNew = false;
-  int i = static_cast<int>(list.all.size()) + 1;
-  list.all.reserve(list.all.size() + list.pending.size());
+  int i = static_cast<int>(all.size()) + 1;
+  all.reserve(all.size() + list.pending.size());
   for (auto& res : list.pending) {
     if (!res.absent) {
       Apply(compiled, res.message);
       std::vector<std::wstring> urls;
       std::vector<Range> anchors;
       FormatResHtml(res.name, res.message, urls, anchors);
+      ShrinkRes(res);
       if (!urls.empty()) res.urls = std::move(urls);
       if (!anchors.empty()) local[i] = std::move(anchors);
       if (!res.id.empty() && res.id.compare(0, 3, L"???") != 0) {
@@ -229,16 +233,16 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
         res.idSerial = serial->second;
       }
     }
-    list.all.push_back(std::move(res));
+    all.push_back(std::move(res));
     ++i;
   }
   // Referrers, as CollectReferrers gives them post by post, but from the anchors' side: the new
   // posts take the anchors already held, then every post takes the new anchors, each in
   // ascending order of the quoting post (a per-post pass is quadratic on a large thread).
-  const int firstNew = static_cast<int>(list.all.size() - list.pending.size()) + 1;
-  AddReferrers(list.all, list.anchors, range, firstNew, true);
-  AddReferrers(list.all, local, range, 1, false);
-  for (auto& res : list.all) {
+  const int firstNew = static_cast<int>(all.size() - list.pending.size()) + 1;
+  AddReferrers(all, list.anchors, range, firstNew, true);
+  AddReferrers(all, local, range, 1, false);
+  for (auto& res : all) {
     if (!res.id.empty()) {
       if (const auto it = list.idIndex.find(res.id); it != list.idIndex.end())
         res.idTotal = static_cast<int>(it->second.size());
@@ -260,11 +264,34 @@ bool BBSManager::TakeAllRes(std::vector<ResInfo>& out, bool& rebuilt) {
   std::lock_guard data(dataLock_);
   if (!resList_) return false;
   out.clear();
-  for (const auto& r : resList_->all)
+  for (const auto& r : *resList_->all)
     if (!r.absent) out.push_back(r);
   rebuilt = resList_->rebuilt;
   resList_->rebuilt = false;
   return true;
+}
+
+bool BBSManager::TakeAllRes(std::shared_ptr<const std::vector<ResInfo>>& out, bool& rebuilt) {
+  std::lock_guard data(dataLock_);
+  if (!resList_) return false;
+  const auto& all = *resList_->all;
+  if (std::any_of(all.begin(), all.end(), [](const ResInfo& r) { return r.absent; })) {
+    auto present = std::make_shared<std::vector<ResInfo>>();
+    bool ignored = false;
+    TakeAllRes(*present, ignored);
+    out = std::move(present);
+  } else {
+    out = resList_->all;
+  }
+  rebuilt = resList_->rebuilt;
+  resList_->rebuilt = false;
+  return true;
+}
+
+std::vector<ResInfo>& BBSManager::ChangeAll() {
+  auto& all = resList_->all;
+  if (all.use_count() > 1) all = std::make_shared<std::vector<ResInfo>>(*all);
+  return *all;
 }
 
 bool BBSManager::GetResWindow(std::vector<ResInfo>& out, int move, int count) {
@@ -273,8 +300,8 @@ bool BBSManager::GetResWindow(std::vector<ResInfo>& out, int move, int count) {
     return TakeAllRes(out, rebuilt);
   }
   std::lock_guard data(dataLock_);
-  if (!resList_ || resList_->all.empty() || !position_ || *position_ < 1) return false;
-  const auto& all = resList_->all;
+  if (!resList_ || resList_->all->empty() || !position_ || *position_ < 1) return false;
+  const auto& all = *resList_->all;
   const long long size = static_cast<long long>(all.size());
   const long long p = *position_;
   long long n;
@@ -304,8 +331,8 @@ bool BBSManager::GetResWindow(std::vector<ResInfo>& out, int move, int count) {
 }
 
 const ResInfo* BBSManager::At(int number) const {
-  if (!resList_ || number < 1 || number > static_cast<int>(resList_->all.size())) return nullptr;
-  return &resList_->all[static_cast<std::size_t>(number - 1)];
+  if (!resList_ || number < 1 || number > static_cast<int>(resList_->all->size())) return nullptr;
+  return &(*resList_->all)[static_cast<std::size_t>(number - 1)];
 }
 
 bool BBSManager::GetResByLink(std::vector<ResInfo>& out, const std::wstring& text, bool isClass) const {
@@ -322,7 +349,7 @@ bool BBSManager::SelectRange(std::vector<ResInfo>& out, Range range) const {
   std::lock_guard data(dataLock_);
   if (!resList_) return false;
   if (range.last < range.first) std::swap(range.first, range.last);
-  const int size = static_cast<int>(resList_->all.size());
+  const int size = static_cast<int>(resList_->all->size());
   const int first = std::max(range.first, 1);
   const int last = std::min(range.last, size);
   const std::size_t before = out.size();

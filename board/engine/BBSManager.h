@@ -44,6 +44,8 @@ public:
            const std::wstring& mail, const std::wstring& message, int& status, std::wstring& refusal);
 
   bool TakeAllRes(std::vector<ResInfo>& out, bool& rebuilt);
+  // The same shared with the manager when no post is absent (no copy of a large thread).
+  bool TakeAllRes(std::shared_ptr<const std::vector<ResInfo>>& out, bool& rebuilt);
   bool GetResWindow(std::vector<ResInfo>& out, int move, int count);
   bool GetResByLink(std::vector<ResInfo>& out, const std::wstring& text, bool isClass) const;
   bool SelectRange(std::vector<ResInfo>& out, Range range) const;
@@ -82,6 +84,8 @@ public:
 private:
   void RefreshInfo();  // both locks held
   const ResInfo* At(int number) const;  // data lock held; null outside the list
+  // The merged posts to change, no longer shared with any view (data lock held).
+  std::vector<ResInfo>& ChangeAll();
 
   mutable std::recursive_mutex objectLock_;
   mutable std::recursive_mutex dataLock_;

@@ -164,10 +164,10 @@ void BBSOperator::ViewWorker(int move, bool reset, bool scroll) {
   if (reset) manager_.ReloadAll();
   manager_.MergeRes(s.latest, s.range, s.messageRules);
   if (move == 0) {
-    std::vector<ResInfo> all;
+    std::shared_ptr<const std::vector<ResInfo>> all;
     bool rebuilt = false;
     if (manager_.TakeAllRes(all, rebuilt)) {
-      newRes.Set(std::make_shared<const std::vector<ResInfo>>(std::move(all)));
+      newRes.Set(std::move(all));
       auto holder = fullReload.Lock();
       if (rebuilt || !fullReload.HasValue()) fullReload.Set(true);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <unordered_set>
 
 #include <boost/regex.hpp>
@@ -181,7 +182,8 @@ int BaseBBS::FullFetch(const std::wstring& userAgent, const network::ProxySettin
   datModified_ = modified;
   datBytes_.swap(body);
   resetFlag_ = true;
-  resStore_.clear();
+  // The store goes once the new text has decoded (LoadDat).
+  replaceStore_ = true;
   heldBytes_ = datBytes_.size();
   return kDone;
 }
@@ -295,7 +297,9 @@ bool BaseBBS::SetThread(const std::wstring& key) {
   info_.threadUrl = ThreadUrl();
   resetFlag_ = true;
   resStore_.clear();
+  resTotal_ = 0;
   datBytes_.clear();
+  std::string().swap(heldLines_);
   heldBytes_ = 0;
   datModified_.clear();
   return true;
@@ -304,68 +308,110 @@ bool BaseBBS::SetThread(const std::wstring& key) {
 int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status) {
   if (!valid_) return kInvalidBoard;
   if (info_.key.empty()) return kNoThread;
-  // Kept so that a text that cannot be decoded loses no post: the next load asks again.
+  // Kept so that a text that cannot be decoded loses no post: the next load asks again. The
+  // store itself is left alone until then (a copy of a large thread's would cost as much again).
   const std::size_t oldHeld = heldBytes_;
   const std::wstring oldModified = datModified_;
   const bool oldReset = resetFlag_;
-  std::map<int, ResInfo> oldStore = resStore_;
+  replaceStore_ = false;
 
   const int r = DownloadDat(userAgent, proxy, timeout, status);
   if (r != kDone) return r;
-  const std::wstring text = Decode(datBytes_);
-  if (text.empty() && !datBytes_.empty()) {
+  std::string newLines;
+  newLines.swap(datBytes_);
+  // Parsed line by line: a large thread's text is never held decoded whole.
+  std::map<int, ResInfo> fresh;
+  const int total = replaceStore_ ? 0 : resTotal_;
+  const int last = ParseLines(newLines, total, fresh, true);
+  if (last < 0) {
     heldBytes_ = oldHeld;
     datModified_ = oldModified;
     resetFlag_ = oldReset;
-    resStore_.swap(oldStore);
+    replaceStore_ = false;
     Print(L"スレッドの文字コード変換に失敗しました: %s", info_.threadUrl);
     return kReadFailed;
   }
-  int i = static_cast<int>(resStore_.size()) + 1;
-  const int bound =
-      std::min(std::max({info_.resLimit, info_.resCount, static_cast<int>(resStore_.size())}) + kResNumberMargin,
-               kMaxResNumber);
-  SplitLines(text, [&](const std::wstring& line) {
+  if (replaceStore_) {
+    resStore_.clear();
+    std::string().swap(heldLines_);
+  }
+  replaceStore_ = false;
+  for (auto& [n, res] : fresh) resStore_.insert_or_assign(n, std::move(res));
+  resTotal_ = last;
+  info_.resCount = resTotal_;
+  if (heldLines_.empty()) {
+    heldLines_.swap(newLines);
+  } else {
+    if (heldLines_.back() != '\n') heldLines_ += '\n';
+    heldLines_ += newLines;
+  }
+  return kDone;
+}
+
+int BaseBBS::ParseLines(const std::string& bytes, int total, std::map<int, ResInfo>& out, bool logIgnored) {
+  int i = total + 1;
+  const int bound = std::min(std::max({info_.resLimit, info_.resCount, total}) + kResNumberMargin, kMaxResNumber);
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find('\n', pos);
+    const bool lastLine = end == std::string::npos;
+    if (lastLine) end = bytes.size();
+    // '\n' is never part of a multi-byte character in the boards' code pages.
+    std::wstring line = Mlang::GetInstance().ToWide(bytes.data() + pos, end - pos, info_.site.codePage);
+    if (line.empty() && end > pos) return -1;
+    pos = end + 1;
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    if (lastLine && line.empty()) break;
     ResInfo res;
-    if (!ParseResLine(res, line)) return;
+    if (!ParseResLine(res, line)) continue;
     SanitizeRes(res);
+    ShrinkRes(res);
     if (!res.number.empty()) {
       const int n = ParseNumber(res.number);
       if (n <= 0 || n > bound) {
-        Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
-        return;
+        if (logIgnored) Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
+        continue;
       }
       res.number = std::to_wstring(n);
-      resStore_[n] = std::move(res);
+      out[n] = std::move(res);
       for (int m = i; m < n; ++m) {
         ResInfo gap;
         gap.absent = true;
         gap.number = std::to_wstring(m);
-        resStore_[m] = std::move(gap);
+        out[m] = std::move(gap);
       }
       if (i < n) i = n;
+      total = std::max(total, n);
     } else {
       res.number = std::to_wstring(i);
-      resStore_[i] = std::move(res);
+      out[i] = std::move(res);
+      total = std::max(total, i);
     }
     ++i;
-  });
-  info_.resCount = static_cast<int>(resStore_.size());
-  return kDone;
+  }
+  return total;
+}
+
+void BaseBBS::ReadHeldAgain() {
+  resStore_.clear();
+  resetFlag_ = true;
+  if (!valid_) return;
+  const int last = ParseLines(heldLines_, 0, resStore_, false);
+  if (last >= 0) resTotal_ = last;
 }
 
 bool BaseBBS::GetResFrom(std::vector<ResInfo>& list, int& from) {
   if (!valid_) return false;
+  auto it = resStore_.find(from);
   if (resetFlag_) {
-    for (const auto& [n, res] : resStore_) list.push_back(res);
+    it = resStore_.begin();
     resetFlag_ = false;
     from = 0;
-    return true;
   }
-  const auto it = resStore_.find(from);
-  if (it != resStore_.end()) {
-    for (auto j = it; j != resStore_.end(); ++j) list.push_back(j->second);
-  }
+  list.reserve(list.size() + static_cast<std::size_t>(std::distance(it, resStore_.end())));
+  for (; it != resStore_.end(); ++it) list.push_back(std::move(it->second));
+  // Handed over: what is held from now on is the lines (ReadHeldAgain).
+  resStore_.clear();
   return true;
 }
 

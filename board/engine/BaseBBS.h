@@ -86,8 +86,11 @@ public:
   int LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
   bool SetThread(const std::wstring& key);
   int LoadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
-  // The whole store after a reset (from = 0), else the res from number `from` on.
+  // The whole store after a reset (from = 0), else the res from number `from` on. The posts are
+  // handed over, not copied: a thread's posts are held once, by whoever takes them.
   bool GetResFrom(std::vector<ResInfo>& list, int& from);
+  // Parses every line held again, as after a reset (the posts as they came, for new rules).
+  void ReadHeldAgain();
 
   bool IsValid() const { return valid_; }
   const BoardInfo& Info() const { return info_; }
@@ -127,6 +130,9 @@ protected:
   virtual bool LooksLikeData(std::string_view bytes) const;
   // A reply that is not the thread's lines: a failed read, which keeps what is held.
   int NotData(int status) const;
+  // Parses the lines into out, numbering on from total; the number of the last post, -1 when a
+  // line cannot be decoded.
+  int ParseLines(const std::string& bytes, int total, std::map<int, ResInfo>& out, bool logIgnored);
   // The whole post file, replacing the store when it succeeds.
   int FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
 
@@ -135,7 +141,13 @@ protected:
   std::unordered_map<std::wstring, std::wstring> settings_;
   std::vector<ThreadInfo> threads_;
   bool resetFlag_ = true;
+  // A full fetch replaces the store, once its text has decoded.
+  bool replaceStore_ = false;
+  // The posts parsed and not yet handed over; the number of the last post held; the lines held,
+  // as they came (a third of their decoded form's size, a fraction of the posts').
   std::map<int, ResInfo> resStore_;
+  int resTotal_ = 0;
+  std::string heldLines_;
   std::wstring settingModified_;
   std::wstring subjectModified_;
   std::wstring datModified_;

@@ -260,4 +260,9 @@ void SanitizeRes(ResInfo& res) {
   res.id = SanitizePlain(res.id);
 }
 
+void ShrinkRes(ResInfo& res) {
+  for (std::wstring* field : {&res.number, &res.name, &res.mail, &res.date, &res.message, &res.title, &res.id})
+    field->shrink_to_fit();
+}
+
 }  // namespace bbs

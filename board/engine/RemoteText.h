@@ -20,5 +20,8 @@ std::wstring SanitizeName(const std::wstring& text);
 std::wstring SanitizePlain(const std::wstring& text);
 // All text fields of a parsed line.
 void SanitizeRes(ResInfo& res);
+// Each text field's buffer cut to its text: a post is built by appending, and a large thread's
+// slack would otherwise cost nearly as much as its text.
+void ShrinkRes(ResInfo& res);
 
 }  // namespace bbs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,7 +15,9 @@ namespace bbs {
 struct ResList {
   bool rebuilt = true;
   std::vector<ResInfo> pending;
-  std::vector<ResInfo> all;  // element k is res k+1
+  // Element k is res k+1. Handed to the views as it is (a large thread is held once): changed
+  // in place only while nobody else holds it, else on a copy.
+  std::shared_ptr<std::vector<ResInfo>> all = std::make_shared<std::vector<ResInfo>>();
   std::unordered_map<std::wstring, std::vector<int>> idIndex;
   std::unordered_map<std::wstring, int> idSerials;
   std::map<int, std::vector<Range>> anchors;

@@ -58,7 +58,7 @@ int ShitarabaBBS::DownloadDat(const std::wstring& userAgent, const network::Prox
   // The new lines carry their own numbers; the store stays.
   std::string body;
   std::wstring modified = datModified_;
-  const std::wstring address = DatUrl() + std::to_wstring(resStore_.size() + 1) + L"-";
+  const std::wstring address = DatUrl() + std::to_wstring(resTotal_ + 1) + L"-";
   const int r = Download(body, modified, address, userAgent, proxy, timeout, status);
   if (r != kDone) return r;
   // Nothing after the last number is an empty body.

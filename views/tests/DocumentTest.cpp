@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QWebEngineView>
 
 #include "views/CustomDHtmlDialog.h"
@@ -50,6 +51,32 @@ TEST_F(Document, HostilePostNeverRunsLoadsOrNavigates) {
   ASSERT_TRUE(WaitUntil([&] { return Eval(view, "document.images[0].complete").toBool(); }));
   EXPECT_EQ(Eval(view, "document.images[0].naturalWidth").toInt(), 0);
   EXPECT_TRUE(view.Page()->url().scheme() == "qvl-view");
+}
+
+// A very large document goes with its page (and the web process that held it) when the next
+// one comes; the new page answers as the old one did. A small one keeps its page.
+TEST_F(Document, LargeDocumentIsLetGoWithItsPage) {
+  ProbeView view;
+  view.resize(400, 300);
+  view.show();
+  view.LoadHtml(L"<body><div id=\"a\">");
+  // Text never laid out: what counts is what was written.
+  const std::wstring chunk = L"<p hidden>" + std::wstring(1'500'000, L'あ') + L"</p>";
+  for (int i = 0; i < 6; ++i) view.WriteHtml(chunk);
+  ASSERT_TRUE(WaitUntil([&] { return Eval(view, "document.getElementsByTagName('p').length").toInt() == 6; }));
+  QPointer<ViewPage> large = view.Page();
+
+  view.LoadHtml(L"<body><a id=\"l\" class=\"plain\" href=\"http://127.0.0.1:9/x\">l</a>");
+  ASSERT_TRUE(WaitUntil([&] { return view.DocumentsCompleted() == 2; }));
+  EXPECT_TRUE(large.isNull());
+  Eval(view, "document.getElementById('l').click()");
+  ASSERT_TRUE(WaitUntil([&] { return view.clicks.size() == 1; }));
+  EXPECT_EQ(view.clicks[0].className.toStdString(), "plain");
+
+  QPointer<ViewPage> small = view.Page();
+  view.LoadHtml(L"<body><p>x</p>");
+  ASSERT_TRUE(WaitUntil([&] { return view.DocumentsCompleted() == 3; }));
+  EXPECT_EQ(view.Page(), small.data());
 }
 
 TEST_F(Document, ClassRewritesMarkingAndSearch) {

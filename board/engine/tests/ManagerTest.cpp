@@ -224,6 +224,36 @@ TEST_F(Manager, MessageRulesApplyBeforeTheLinks) {
   EXPECT_EQ(all[0].urls, std::vector<std::wstring>{L"http://x/"});
 }
 
+// The posts are handed over, not kept twice: a reset parses the lines held again, from every
+// load (a full one and a differential one), with the rules of now; and a list a view holds is
+// never changed under it.
+TEST_F(Manager, ResetParsesTheHeldLinesAgainAndASharedListStaysAsItWas) {
+  Serve(3);
+  Open();
+  ASSERT_EQ(Load(), 0);
+  Append(Line(4, L"", L"猫 犬") + Line(5, L"", L"犬"));
+  ASSERT_EQ(Load(), 0);
+  std::shared_ptr<const std::vector<bbs::ResInfo>> held;
+  bool rebuilt = false;
+  ASSERT_TRUE(manager.TakeAllRes(held, rebuilt));
+  ASSERT_EQ(held->size(), 5u);
+
+  manager.ReloadAll();
+  manager.MergeRes(false, 5, {utl::ReplaceElement(true, L"", L"犬", L"**")});
+  const auto all = All();
+  ASSERT_EQ(Numbers(all), Span(1, 5));
+  EXPECT_EQ(all[0].message, L" 本文1 ");
+  EXPECT_EQ(all[3].message, L" 猫 ** ");
+  EXPECT_EQ(all[4].message, L" ** ");
+  EXPECT_EQ((*held)[4].message, L" 犬 ");  // the view's copy, as it was rendered
+
+  // And a reload after the reset goes on from the last post.
+  Append(Line(6));
+  ASSERT_EQ(Load(), 0);
+  EXPECT_EQ(Numbers(All()), Span(1, 6));
+  EXPECT_EQ(held->size(), 5u);
+}
+
 TEST_F(Manager, MissingNumbersBecomePlaceholders) {
   server.SetFile("/bbs/api/setting.cgi/game/1/", Mlang::GetInstance().FromWide(L"BBS_TITLE=板\n", 51932));
   server.SetFile("/game/1/subject.txt", Mlang::GetInstance().FromWide(L"1700000000.cgi,スレ(6)\n", 51932));
