@@ -371,4 +371,70 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   EXPECT_NE(saved.find(key, history), std::string::npos);
 }
 
+
+// The thread view opened while a channel plays: the window becomes one drawn through OpenGL as
+// the view appears, and the video's own surface goes on showing the picture through that.
+TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+  using qvl::testing::BoardServer;
+  using qvl::testing::StandInNode;
+  const std::string key = "1700004000";
+  BoardServer board;
+  board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
+  board.SetFile("/b/subject.txt", Sjis(L"1700004000.dat<>実況スレ (1)\n"));
+  board.SetFile("/b/dat/" + key + ".dat",
+                Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n"));
+  const std::string thread = board.Url("/test/read.cgi/b/" + key + "/");
+  const auto clip = qvl::testing::MakeFlv({.seconds = 60, .size = "320x240"});
+  ASSERT_FALSE(clip.empty());
+  StandInNode node;
+  StandInNode::Channel channel;
+  channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip), 0);
+  channel.bytesPerSecond = channel.stream.size() / 60 + 1;
+  channel.contact = thread;
+  const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+  node.AddChannel(id, channel);
+  if (const char* source = std::getenv("QVL_SOURCE_DIR"))
+    fs::copy(fs::path(source) / "board" / "skin", folder_ / "skin", fs::copy_options::recursive);
+  // The view hidden at the start, on the right of the video when shown.
+  std::ofstream(folder_ / "QVLPlayer.xml")
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
+         "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
+      << "\" bottom=\"" << kTop + kHeight << "\"/>"
+         "<window><ratio play=\"false\"/><show browser=\"false\" side=\"1\" idealX=\"160\"/></window></root>\n";
+  const std::string address = "http://" + node.HostPort() + "/pls/" + id + "?tip=127.0.0.1:7144";
+  Start({address, "テストチャンネル", thread});
+  ASSERT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(WaitFor([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
+  QScreen* screen = QGuiApplication::primaryScreen();
+  // The view takes the window's left part: its pale page there; the video keeps the right part.
+  auto pageShown = [&] {
+    const QImage image = screen->grabWindow(0, kLeft + 20, kTop + kHeight - 80, 100, 60).toImage();
+    int pale = 0;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4)
+        if (qGray(image.pixel(x, y)) > 200) ++pale;
+    return pale > 300;
+  };
+  auto videoPart = [&] { return screen->grabWindow(0, kLeft + kWidth - 120, kTop + 60, 110, 120).toImage(); };
+  ASSERT_FALSE(pageShown());
+
+  // "内蔵BBSブラウザ表示" (the keypad's 5).
+  bool opened = false;
+  for (int press = 0; press < 3 && !opened && Running(); ++press) {
+    ASSERT_TRUE(Key("KP_5"));
+    opened = WaitFor([&] { return pageShown(); }, std::chrono::seconds(10));
+  }
+  SaveScreen("player-thread-view-opened.png");
+  ASSERT_TRUE(Running()) << "the player ended as the thread view opened";
+  EXPECT_TRUE(opened) << "the thread view did not open";
+  EXPECT_TRUE(WaitFor([&] { return NonBlack(videoPart()); }, std::chrono::seconds(10))) << "the video went black";
+  // The picture goes on moving, for a while after the view has appeared.
+  for (int look = 0; look < 3; ++look) {
+    const QImage first = videoPart();
+    EXPECT_TRUE(WaitFor([&] { return videoPart() != first; }, std::chrono::seconds(5))) << "the picture stopped";
+  }
+  EXPECT_TRUE(Running());
+}
+
 }  // namespace
