@@ -1,0 +1,77 @@
+#include "views/web/WebViewEngine.h"
+
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include "views/web/ViewPage.h"
+#include "views/web/ViewProfile.h"
+#include "views/web/ViewSchemeHandler.h"
+
+namespace {
+
+constexpr quint32 kOurWorld = QWebEngineScript::ApplicationWorld;
+
+}  // namespace
+
+WebViewEngine::WebViewEngine(QWidget* parent, QObject* bridge, std::function<void(bool)> loadFinished) {
+  // Before the engine starts, which the first page does.
+  ViewSchemeHandler::RegisterScheme();
+  view_ = new QWebEngineView(parent);
+  page_ = new ViewPage(view_);
+  view_->setPage(page_);
+  view_->setContextMenuPolicy(Qt::DefaultContextMenu);
+  channel_ = new QWebChannel(view_);
+  channel_->registerObject(QStringLiteral("bridge"), bridge);
+  page_->setWebChannel(channel_, kOurWorld);
+  QObject::connect(page_, &QWebEnginePage::loadFinished, view_, std::move(loadFinished));
+}
+
+// The page goes before the profile, and before the members of the view it calls back into.
+WebViewEngine::~WebViewEngine() { delete view_; }
+
+QWidget* WebViewEngine::Widget() const { return view_; }
+
+void WebViewEngine::AddScript(const QString& name, const QString& source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(source);
+  script.setWorldId(kOurWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setRunsOnSubFrames(false);
+  page_->scripts().insert(script);
+}
+
+void WebViewEngine::Load(const QUrl& url, QByteArray html) {
+  ViewProfile::Documents()->SetDocument(url.path(), std::move(html));
+  page_->AllowNext(url);
+  page_->load(url);
+}
+
+void WebViewEngine::RemoveDocument(const QString& path) { ViewProfile::Documents()->RemoveDocument(path); }
+
+void WebViewEngine::RunScript(const QString& script, std::function<void(const QVariant&)> done) {
+  if (done) {
+    page_->runJavaScript(script, kOurWorld, [done = std::move(done)](const QVariant& v) { done(v); });
+  } else {
+    page_->runJavaScript(script, kOurWorld);
+  }
+}
+
+QUrl WebViewEngine::Url() const { return page_->url(); }
+
+void WebViewEngine::Copy() { page_->triggerAction(QWebEnginePage::Copy); }
+
+void WebViewEngine::SelectAll() { page_->triggerAction(QWebEnginePage::SelectAll); }
+
+bool WebViewEngine::HasSelection() const { return page_->hasSelection(); }
+
+QString WebViewEngine::SelectedText() const { return page_->selectedText(); }
+
+double WebViewEngine::ZoomFactor() const { return view_->zoomFactor(); }
+
+extern "C" __attribute__((visibility("default"))) ViewEngine* qvl_MakeViewEngine(QWidget* parent, QObject* bridge,
+                                                                                std::function<void(bool)>* loadFinished) {
+  return new WebViewEngine(parent, bridge, std::move(*loadFinished));
+}
