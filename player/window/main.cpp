@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "views/ViewEngine.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
@@ -30,10 +29,9 @@ int main(int argc, char** argv) {
   ::mallopt(M_ARENA_MAX, 2);
   // Window placement, snapping and topmost need X11 (XWayland on a Wayland session).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  // The thread view's web engine, loaded when the view is first shown: its helper processes
-  // refuse to start sandboxed as root, and the GL contexts it shares are asked for now.
+  // The thread view's web engine, loaded when the view is first shown (with the GL context it
+  // shares then): its helper processes refuse to start sandboxed as root.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  ViewEngine::BeforeApplication();
   qvl::video::VideoWindow::BeforeApplication();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG

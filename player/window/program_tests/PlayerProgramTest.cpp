@@ -418,6 +418,14 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
   };
   auto videoPart = [&] { return screen->grabWindow(0, kLeft + kWidth - 120, kTop + 60, 110, 120).toImage(); };
   ASSERT_FALSE(pageShown());
+  // Until the view is shown the web engine is not even loaded.
+  auto engineLoaded = [&] {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libQt6WebEngineCore") != std::string::npos;
+  };
+  EXPECT_FALSE(engineLoaded());
 
   // "内蔵BBSブラウザ表示" (the keypad's 5).
   bool opened = false;
@@ -428,6 +436,17 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
   SaveScreen("player-thread-view-opened.png");
   ASSERT_TRUE(Running()) << "the player ended as the thread view opened";
   EXPECT_TRUE(opened) << "the thread view did not open";
+  EXPECT_TRUE(engineLoaded());
+  // The post drawn in the page: dark text on it.
+  EXPECT_TRUE(WaitFor([&] {
+    const QImage image = screen->grabWindow(0, kLeft + 4, kTop + 4, 150, 80).toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 100) ++dark;
+    return dark > 40;
+  }, std::chrono::seconds(15))) << "no text in the thread view";
+  SaveScreen("player-thread-view-opened.png");
   EXPECT_TRUE(WaitFor([&] { return NonBlack(videoPart()); }, std::chrono::seconds(10))) << "the video went black";
   // The picture goes on moving, for a while after the view has appeared.
   for (int look = 0; look < 3; ++look) {
