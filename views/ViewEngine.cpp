@@ -2,13 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QOpenGLContext>
 
 #include <dlfcn.h>
-
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
-QT_END_NAMESPACE
 
 namespace {
 
@@ -36,20 +31,9 @@ Factory LoadFactory() {
 }  // namespace
 
 std::unique_ptr<ViewEngine> ViewEngine::Make(QWidget* parent, QObject* bridge, std::function<void(bool)> loadFinished) {
-  ShareGlContexts();  // before the engine's libraries look for it as they load
   static const Factory make = LoadFactory();
   if (make == nullptr) return nullptr;
   return std::unique_ptr<ViewEngine>(make(parent, bridge, &loadFinished));
 }
 
 void ViewEngine::BeforeApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
-
-void ViewEngine::ShareGlContexts() {
-  if (QOpenGLContext::globalShareContext() != nullptr || QCoreApplication::instance() == nullptr) return;
-  auto* context = new QOpenGLContext(QCoreApplication::instance());
-  if (!context->create()) {
-    delete context;
-    return;
-  }
-  qt_gl_set_global_share_context(context);
-}

@@ -27,12 +27,8 @@ public:
   // channel, or null where the module cannot be loaded. loadFinished gets each load's end.
   static std::unique_ptr<ViewEngine> Make(QWidget* parent, QObject* bridge, std::function<void(bool ok)> loadFinished);
   // For the program's main, before its application object: the web engine shares GL contexts
-  // with the widgets, asked for then by a program that shows views from its start.
+  // with the widgets, which must be asked for then.
   static void BeforeApplication();
-  // The GL context the web engine shares its own with, made now where the program did not ask
-  // for it before its application (a context less while no view is shown); before the first
-  // window drawn through GL for a view.
-  static void ShareGlContexts();
 
   virtual QWidget* Widget() const = 0;
   virtual ViewPage* Page() const = 0;

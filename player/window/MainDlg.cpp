@@ -25,7 +25,6 @@
 #include "platform/ui/VirtualKey.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
-#include "views/ViewEngine.h"
 #include "views/ViewEnvironment.h"
 #include "common/controls/LayoutCtrl.h"
 #include "common/controls/LogDlg.h"
@@ -92,7 +91,6 @@ void CMainDlg::ComposeThroughGl() {
   glComposed_ = true;
   // Where GL can be had at all: a platform without it would fail at the first flush.
   if (QOpenGLContext probe; !probe.create()) return;
-  ViewEngine::ShareGlContexts();  // before the window's own context, which shares it
   // A hidden GL child makes the window one drawn through GL; Qt makes its native window again
   // for it, and the video's native surface would go with the old one.
   auto compose = [this] { (new QOpenGLWidget(this))->hide(); };
