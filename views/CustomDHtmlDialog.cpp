@@ -5,19 +5,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <QWebChannel>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
 #include <QWheelEvent>
 
 #include <atomic>
 
 #include "common/boardconfig/BoardViewConfig.h"
 #include "views/ViewEnvironment.h"
-#include "views/ViewPage.h"
-#include "views/ViewProfile.h"
-#include "views/ViewSchemeHandler.h"
+#include "views/ViewEngine.h"
 #include "views/ViewScript.h"
 #include "platform/process/HeapTrim.h"
 #include "platform/process/Spawn.h"
@@ -32,18 +26,6 @@ bool CCustomDHtmlDialog::refreshingFocus = false;
 
 namespace {
 
-constexpr quint32 kOurWorld = QWebEngineScript::ApplicationWorld;
-
-QWebEngineScript MakeScript(const QString& name, const QString& source) {
-  QWebEngineScript script;
-  script.setName(name);
-  script.setSourceCode(source);
-  script.setWorldId(kOurWorld);
-  script.setInjectionPoint(QWebEngineScript::DocumentReady);
-  script.setRunsOnSubFrames(false);
-  return script;
-}
-
 int NextViewId() {
   static std::atomic<int> next{0};
   return ++next;
@@ -54,16 +36,15 @@ QString Quote(const std::wstring& text) { return ViewScript::Quote(qvl::ui::ToQS
 }  // namespace
 
 CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
-  view_ = new QWebEngineView(this);
-  view_->setContextMenuPolicy(Qt::DefaultContextMenu);
+  bridge_ = new ViewBridge(this);
+  engine_ = ViewEngine::Make(this, bridge_, [this](bool ok) { LoadFinished(ok); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(view_);
-
-  bridge_ = new ViewBridge(this);
-  channel_ = new QWebChannel(this);
-  channel_->registerObject(QStringLiteral("bridge"), bridge_);
-  NewPage();
+  if (engine_) {
+    layout->addWidget(engine_->Widget());
+    engine_->AddScript(QStringLiteral("qwebchannel"), ViewScript::ChannelSource());
+    engine_->AddScript(QStringLiteral("qvl"), ViewScript::Source());
+  }
 
   bridge_->onClick = [this](const Link& link) { OnLinkClick(link); };
   bridge_->onOver = [this](const Link& link) { OnLinkMouseOver(link); };
@@ -79,16 +60,8 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
 }
 
 void CCustomDHtmlDialog::NewPage() {
-  ViewPage* old = page_;
-  page_ = new ViewPage(view_);
-  page_->setWebChannel(channel_, kOurWorld);
-  page_->scripts().insert(MakeScript(QStringLiteral("qwebchannel"), ViewScript::ChannelSource()));
-  page_->scripts().insert(MakeScript(QStringLiteral("qvl"), ViewScript::Source()));
-  QObject::connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) { LoadFinished(ok); });
-  view_->setPage(page_);
-  // Its web process goes with it when no other page shares it (what a document held returns to
-  // the system; a process that keeps running keeps its heap).
-  delete old;
+  if (!engine_) return;
+  engine_->NewPage();
   // The page's window is made anew: hooked again once the next document has loaded.
   delete hook_;
   hooked_ = nullptr;
@@ -98,20 +71,23 @@ CCustomDHtmlDialog::~CCustomDHtmlDialog() {
   // The web engine's window may outlive this dialog (it is let go later): its hook goes now.
   delete hook_;
   target_.Clear();
-  ViewProfile::Documents()->RemoveDocument(url_.path());
+  if (engine_) engine_->RemoveDocument(url_.path());
   bridge_->onClick = nullptr;
   bridge_->onOver = nullptr;
   bridge_->onOut = nullptr;
   bridge_->onMenu = nullptr;
   bridge_->onMetrics = nullptr;
   // The page goes before the profile, and before this widget's members it calls back into.
-  delete view_;
-  view_ = nullptr;
+  engine_.reset();
 }
 
+QWidget* CCustomDHtmlDialog::WebView() const { return engine_ ? engine_->Widget() : nullptr; }
+
+ViewPage* CCustomDHtmlDialog::Page() const { return engine_ ? engine_->Page() : nullptr; }
+
 bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
-  auto* documents = ViewProfile::Documents();
-  if (!url_.isEmpty()) documents->RemoveDocument(url_.path());
+  if (!engine_) return false;
+  if (!url_.isEmpty()) engine_->RemoveDocument(url_.path());
   trimOnLoad_ = written_ > kLargeDocument;
   if (trimOnLoad_) NewPage();
   written_ = html.size();
@@ -122,12 +98,10 @@ bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
   QByteArray bytes;
   bytes.reserve(static_cast<qsizetype>(utf8.size() + sizeof kInsert - 1));
   bytes.append(utf8.data(), static_cast<qsizetype>(utf8.size())).append(kInsert);
-  url_ = QUrl(QStringLiteral("%1://doc%2%3").arg(QLatin1String(ViewSchemeHandler::kScheme), path_).arg(++serial_));
-  documents->SetDocument(url_.path(), std::move(bytes));
+  url_ = QUrl(QStringLiteral("%1://doc%2%3").arg(QLatin1String(ViewEngine::kScheme), path_).arg(++serial_));
   pending_.clear();
   loading_ = true;
-  page_->AllowNext(url_);
-  page_->load(url_);
+  engine_->Load(url_, std::move(bytes));
   return true;
 }
 
@@ -141,19 +115,16 @@ void CCustomDHtmlDialog::RunScript(const QString& script, std::function<void(con
     pending_.push_back({script, std::move(done)});
     return;
   }
-  if (done)
-    page_->runJavaScript(script, kOurWorld, [done = std::move(done)](const QVariant& v) { done(v); });
-  else
-    page_->runJavaScript(script, kOurWorld);
+  if (engine_) engine_->RunScript(script, std::move(done));
 }
 
 void CCustomDHtmlDialog::LoadFinished(bool ok) {
   // An earlier load cut short by a newer one ends here too; only our latest document counts.
-  if (page_->url() != url_) return;
+  if (!engine_ || engine_->Url() != url_) return;
   loading_ = false;
   navigatedOnce = true;
   // The page holds its document now; a thread's HTML is not kept twice.
-  ViewProfile::Documents()->RemoveDocument(url_.path());
+  engine_->RemoveDocument(url_.path());
   (void)ok;
   auto pending = std::move(pending_);
   pending_.clear();
@@ -232,21 +203,26 @@ void CCustomDHtmlDialog::FindNext(const std::wstring& text, bool forward, std::f
 }
 
 bool CCustomDHtmlDialog::Copy() {
-  page_->triggerAction(QWebEnginePage::Copy);
+  if (!engine_) return false;
+  engine_->Copy();
   return true;
 }
 
 bool CCustomDHtmlDialog::SelectAll() {
-  page_->triggerAction(QWebEnginePage::SelectAll);
+  if (!engine_) return false;
+  engine_->SelectAll();
   return true;
 }
 
 bool CCustomDHtmlDialog::IsCommandEnabled(int command) const {
-  if (command == 12) return page_->hasSelection();
+  if (!engine_) return false;
+  if (command == 12) return engine_->HasSelection();
   return true;
 }
 
-std::wstring CCustomDHtmlDialog::SelectedText() const { return qvl::ui::FromQString(page_->selectedText()); }
+std::wstring CCustomDHtmlDialog::SelectedText() const {
+  return engine_ ? qvl::ui::FromQString(engine_->SelectedText()) : std::wstring();
+}
 
 bool CCustomDHtmlDialog::CopyToClipboard(const std::wstring& text) { return qvl::ui::CopyToClipboard(text); }
 
@@ -290,8 +266,9 @@ bool CCustomDHtmlDialog::OpenWebAddress(const std::wstring& url) {
 }
 
 QWidget* CCustomDHtmlDialog::FindBrowserWindow(CCustomDHtmlDialog* dialog) {
-  if (!dialog || !dialog->view_) return nullptr;
-  return dialog->view_->focusProxy() ? dialog->view_->focusProxy() : dialog->view_;
+  QWidget* view = dialog ? dialog->WebView() : nullptr;
+  if (!view) return nullptr;
+  return view->focusProxy() ? view->focusProxy() : view;
 }
 
 bool CCustomDHtmlDialog::event(QEvent* e) {
@@ -306,8 +283,9 @@ bool CCustomDHtmlDialog::event(QEvent* e) {
 void CCustomDHtmlDialog::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
 
 QPoint CCustomDHtmlDialog::MapToScreen(double x, double y) const {
-  const double zoom = view_->zoomFactor();
-  return view_->mapToGlobal(QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom)));
+  if (!engine_) return mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y)));
+  const double zoom = engine_->ZoomFactor();
+  return engine_->Widget()->mapToGlobal(QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom)));
 }
 
 void CCustomDHtmlDialog::HookBrowserWindow() {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,7 @@
 #include "platform/ui/WindowTarget.h"
 
 class QKeyEvent;
-class QWebChannel;
-class QWebEngineView;
+class ViewEngine;
 class ViewPage;
 
 namespace qvl::ui {
@@ -83,8 +83,9 @@ public:
 
   // The page's client point in screen coordinates.
   QPoint MapToScreen(double x, double y) const;
-  QWebEngineView* WebView() const { return view_; }
-  ViewPage* Page() const { return page_; }
+  // The web view, or null where the web engine could not be had.
+  QWidget* WebView() const;
+  ViewPage* Page() const;
   qvl::ui::WindowHandle Handle() const { return target_.Handle(); }
   qvl::ui::CommandDispatcher& Commands() { return commands_; }
 
@@ -114,15 +115,13 @@ private:
   // next document comes (some six thousand posts).
   static constexpr std::size_t kLargeDocument = 8'000'000;
 
-  // Makes the page (again) with our scripts, channel and signals; an earlier one is let go.
+  // The engine makes its page anew (the old one let go) and the page's window is hooked again.
   void NewPage();
   void LoadFinished(bool ok);
   void HookBrowserWindow();
   bool BrowserEvent(QObject* watched, QEvent* event);
 
-  QWebEngineView* view_ = nullptr;
-  ViewPage* page_ = nullptr;
-  QWebChannel* channel_ = nullptr;
+  std::unique_ptr<ViewEngine> engine_;
   ViewBridge* bridge_ = nullptr;
   QObject* hooked_ = nullptr;
   QPointer<QObject> hook_;  // on hooked_, which owns it

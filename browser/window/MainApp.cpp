@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "views/ViewSchemeHandler.h"
+#include "views/ViewEngine.h"
 #include "browser/window/GlobalValues.h"
 #include "browser/window/MainDlg.h"
 #include "utl/Mlang.h"
@@ -19,7 +19,7 @@
 int CMainApp::Run(int argc, char** argv, const Started& started) {
   // The web engine's helper processes refuse to start sandboxed as root.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  ViewSchemeHandler::RegisterScheme();  // before the application, as the web engine needs
+  ViewEngine::BeforeApplication();  // the GL contexts the web engine shares, asked for before the application
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).

@@ -22,11 +22,13 @@ namespace {
 
 constexpr AVRational kTimeBase{1, static_cast<int>(kUnitsPerSecond)};
 
-// 0 is libavcodec's own count (the cores and one).
+// 0 is libavcodec's own count (the cores and one). Each frame thread holds a frame and a
+// context of its own: up to 720p two decode in time, up to 1080p four.
 int DecodeThreads(int width, int height) {
   if (width <= 0 || height <= 0 || width * height > 1920 * 1088) return 0;
+  const unsigned most = width * height <= 1280 * 720 ? 2u : 4u;
   const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 4 : static_cast<int>(std::min(cores, 4u));
+  return cores == 0 ? static_cast<int>(most) : static_cast<int>(std::min(cores, most));
 }
 
 // FLV and the splitter carry AVC parameter sets one after another with 2-byte lengths; the
@@ -240,8 +242,8 @@ HResult DecoderFilter::Open(const MediaType& type) {
     context_->get_format = PickFormat;
   }
   if (info_.major == MajorType::Video) {
-    // Frame threads each hold frames of their own in flight, so up to 1080p four of them (or
-    // fewer cores) decode in time with less memory; larger pictures get as many as libavcodec finds.
+    // Frame threads each hold frames of their own in flight, so as few as decode in time (or
+    // fewer cores); larger pictures than 1080p get as many as libavcodec finds.
     context_->thread_count = DecodeThreads(type.video.width, type.video.height);
     context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     context_->width = type.video.width;

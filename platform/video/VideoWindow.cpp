@@ -96,16 +96,37 @@ bool OnGuiThread() { return QCoreApplication::instance() != nullptr && QThread::
 }  // namespace
 
 VideoWindow::VideoWindow(QWidget* frame) : frame_(frame), scaling_(ScalingFromEnvironment()) {
+  MakeSurface();
+  if (frame != nullptr) frame->installEventFilter(this);
+}
+
+void VideoWindow::MakeSurface() {
   auto* surface = new SurfaceWindow(*this);
   window_ = surface;
-  container_ = QWidget::createWindowContainer(surface, frame);
+  container_ = QWidget::createWindowContainer(surface, frame_);
   container_->setAttribute(Qt::WA_TransparentForMouseEvents);
   container_->setFocusPolicy(Qt::NoFocus);
-  if (frame != nullptr) {
-    container_->setGeometry(frame->rect());
-    frame->installEventFilter(this);
-  }
+  if (frame_) container_->setGeometry(frame_->rect());
   container_->show();
+}
+
+void VideoWindow::WithSurfaceAside(const std::function<void()>& change) {
+  // The widget stacked over the surface, so that the new one goes back under it.
+  QPointer<QWidget> above;
+  if (frame_ && container_) {
+    const QObjectList& siblings = frame_->children();
+    for (auto at = siblings.indexOf(container_.data()) + 1; at > 0 && at < siblings.size() && !above; ++at)
+      above = qobject_cast<QWidget*>(siblings.at(at));
+  }
+  {
+    std::lock_guard guard(lock_);
+    DropDevice();  // made again, on the new surface, by the next draw
+  }
+  delete container_.data();  // and the surface window with it
+  change();
+  MakeSurface();
+  if (above) container_->stackUnder(above);
+  RepaintVideo();
 }
 
 VideoWindow::~VideoWindow() {

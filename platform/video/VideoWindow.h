@@ -51,6 +51,10 @@ class VideoWindow : public QObject, public media::VideoDisplay {
 
   QWidget* Container() const;
   QWindow* Surface() const;
+  // Runs change with the surface out of the window tree, then puts a new surface in its place.
+  // For a change that makes the top-level's native window again (the first child drawn through
+  // OpenGL in a raster window does so), which would take the surface's native window with it.
+  void WithSurfaceAside(const std::function<void()>& change);
 
   // VideoDisplay
   media::HResult ShowSample(const media::SamplePtr& sample, media::RefTime time) override;
@@ -122,6 +126,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   void ReportDisplayChanged();
   void PostShow();
   media::Rect ClientRect() const;
+  void MakeSurface();
 
   QPointer<QWidget> frame_;
   QPointer<QWidget> container_;  // a child of the frame: goes when the frame goes

@@ -66,11 +66,6 @@ CMainDlg::CMainDlg(gl::GlobalValues& global, sl::PlayerConfig& fileImage, Player
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(640, 480);
-  // The thread view draws through OpenGL; a window made for raster drawing would be re-made
-  // when it first appears, and the video's native surface does not survive that. A hidden GL
-  // child makes the window GL-capable from its creation on (where GL can be had at all: a
-  // platform without it would fail at the first flush).
-  if (QOpenGLContext probe; probe.create()) (new QOpenGLWidget(this))->hide();
   RegisterCommands();
   RegisterBoardCommands();
   qApp->installEventFilter(this);
@@ -90,6 +85,21 @@ CMainDlg::~CMainDlg() {
 }
 
 sl::PlayerConfig& CMainDlg::Config() const { return global_.config; }
+
+void CMainDlg::ComposeThroughGl() {
+  if (glComposed_) return;
+  glComposed_ = true;
+  // Where GL can be had at all: a platform without it would fail at the first flush.
+  if (QOpenGLContext probe; !probe.create()) return;
+  // A hidden GL child makes the window one drawn through GL; Qt makes its native window again
+  // for it, and the video's native surface would go with the old one.
+  auto compose = [this] { (new QOpenGLWidget(this))->hide(); };
+  if (engine_.withVideoAside) {
+    engine_.withVideoAside(compose);
+  } else {
+    compose();
+  }
+}
 
 int CMainDlg::NiceOfPriority(int priority) {
   switch (priority) {

@@ -225,6 +225,9 @@ protected:
 private:
   void RegisterCommands();
   void RegisterBoardCommands();
+  // Makes the window one drawn through OpenGL, as the thread view needs, once and only then:
+  // until a view is shown the window is drawn without the composition's cost.
+  void ComposeThroughGl();
   void CreateBoardSide();
   void CloseBoardSide();
   void ApplyBoardOptions();
@@ -310,6 +313,7 @@ private:
   std::vector<sl::WindowSize> sizeEntries_;
   utl::ProcessManager processes_;
   bool framePending_ = true;
+  bool glComposed_ = false;
   bool closed_ = false;
   int cursorTimer_ = 0;
   int keepAwakeTimer_ = 0;

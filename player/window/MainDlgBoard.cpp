@@ -169,6 +169,7 @@ void CMainDlg::ShowBoardBrowser(bool show) {
     if (browser_) {
       layout_->ShowSecondPane(true);
     } else {
+      ComposeThroughGl();
       auto* view = new CBrowserDlg(layout_);
       view->progress = [handle = bbs_ ? bbs_->Handle() : qvl::ui::WindowHandle()](int) {
         handle.PostCommand(CBBSDlg::kBrowserProgress);

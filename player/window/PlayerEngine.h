@@ -44,6 +44,10 @@ struct PlayerEngine {
   std::function<bool(std::size_t index, const std::function<void(const dsp::FilterPage& page)>& frame)>
       showFilterProperty;
 
+  // Runs change with the video's surface put aside, for a change that makes the main window's
+  // native window again; a new surface shows the picture after.
+  std::function<void(const std::function<void()>& change)> withVideoAside;
+
   int Mode() const { return mode ? mode() : 0; }
   bool Streaming() const { return Mode() != 0; }
 };

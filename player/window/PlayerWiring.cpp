@@ -56,6 +56,13 @@ PlayerEngine MakePlayerEngine(PlayerServices& services, CMainDlg& dialog) {
   };
   e.setVideoPosition = [&p](const qvl::RECT& r) { p.setVideoPosition({r.left, r.top, r.right, r.bottom}); };
   e.mode = [&p] { return p.mode; };
+  e.withVideoAside = [display](const std::function<void()>& change) {
+    if (*display) {
+      (*display)->WithSurfaceAside(change);
+    } else {
+      change();
+    }
+  };
   e.statusText = [&p] {
     std::wstring text;
     p.status.Get(text);

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "views/ViewSchemeHandler.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
@@ -23,6 +22,7 @@
 #include "player/window/MainDlg.h"
 #include "player/window/OptionsWiring.h"
 #include "player/window/PlayerWiring.h"
+#include "views/ViewEngine.h"
 
 int main(int argc, char** argv) {
   // The media threads (decoders, splitter, renderers, sound) each took an arena of their own,
@@ -30,10 +30,10 @@ int main(int argc, char** argv) {
   ::mallopt(M_ARENA_MAX, 2);
   // Window placement, snapping and topmost need X11 (XWayland on a Wayland session).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  // The thread view's web engine: its helper processes refuse to start sandboxed as root, and
-  // its scheme must be known before the application exists.
+  // The thread view's web engine, loaded when the view is first shown: its helper processes
+  // refuse to start sandboxed as root, and the GL contexts it shares are asked for now.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  ViewSchemeHandler::RegisterScheme();
+  ViewEngine::BeforeApplication();
   qvl::video::VideoWindow::BeforeApplication();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG

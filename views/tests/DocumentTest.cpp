@@ -5,9 +5,9 @@
 
 #include "views/CustomDHtmlDialog.h"
 #include "views/ViewEnvironment.h"
-#include "views/ViewPage.h"
-#include "views/ViewProfile.h"
-#include "views/ViewRequestGuard.h"
+#include "views/web/ViewPage.h"
+#include "views/web/ViewProfile.h"
+#include "views/web/ViewRequestGuard.h"
 #include "views/tests/ViewTestApp.h"
 #include "platform/ui/PlainText.h"
 

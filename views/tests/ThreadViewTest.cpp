@@ -23,7 +23,7 @@
 #include "common/boardconfig/BoardViewConfig.h"
 #include "views/ViewEnvironment.h"
 #include "views/ViewMenu.h"
-#include "views/ViewPage.h"
+#include "views/web/ViewPage.h"
 #include "views/tests/ViewTestApp.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/PlainText.h"

@@ -11,17 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "views/CustomDHtmlDialog.h"
-#include "views/ViewSchemeHandler.h"
+#include "views/ViewEngine.h"
 
-// The application object of the view tests: our scheme registered and GL contexts shared
-// before it exists, as the web engine needs; offscreen unless a platform is set.
+// The application object of the view tests: GL contexts shared before it exists, as the web
+// engine needs (which the first view loads); offscreen unless a platform is set.
 inline QApplication& ViewTestApp() {
   static int argc = 1;
   static char name[] = "qvl-view-test";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ViewSchemeHandler::RegisterScheme();
+    ViewEngine::BeforeApplication();
     return new QApplication(argc, argv);
   }();
   return *app;

@@ -307,40 +307,49 @@ void SaveScreen(const char* name) {
   if (folder && screen) screen->grabWindow(0).save(QString::fromStdString((fs::path(folder) / name).string()));
 }
 
+// A live channel of the stand-in node whose contact is a thread on the stand-in board, the
+// skins beside the program (as the build puts them beside the real one) and the settings the
+// program starts with: its placement, and how the thread view is shown.
+struct ContactChannel {
+  ContactChannel(const std::string& key, const std::wstring& subject, const std::wstring& dat, int seconds,
+                 const fs::path& folder, int height, const std::string& show) {
+    board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
+    board.SetFile("/b/subject.txt", Sjis(subject));
+    board.SetFile("/b/dat/" + key + ".dat", Sjis(dat));
+    thread = board.Url("/test/read.cgi/b/" + key + "/");
+    const auto clip = qvl::testing::MakeFlv({.seconds = seconds, .size = "320x240"});
+    EXPECT_FALSE(clip.empty());
+    qvl::testing::StandInNode::Channel channel;
+    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip), 0);
+    channel.bytesPerSecond = channel.stream.size() / seconds + 1;
+    channel.contact = thread;
+    const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+    node.AddChannel(id, channel);
+    address = "http://" + node.HostPort() + "/pls/" + id + "?tip=127.0.0.1:7144";
+    if (const char* source = std::getenv("QVL_SOURCE_DIR"))
+      fs::copy(fs::path(source) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
+    std::ofstream(folder / "QVLPlayer.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
+           "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
+        << "\" bottom=\"" << kTop + height << "\"/>"
+           "<window><ratio play=\"false\"/><show " << show << "/></window></root>\n";
+  }
+  qvl::testing::BoardServer board;
+  qvl::testing::StandInNode node;
+  std::string thread;
+  std::string address;
+};
+
 TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
-  using qvl::testing::BoardServer;
-  using qvl::testing::StandInNode;
   const std::string key = "1700003000";
-  BoardServer board;
-  board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
-  board.SetFile("/b/subject.txt", Sjis(L"1700003000.dat<>実況スレ (2)\n"));
-  board.SetFile("/b/dat/" + key + ".dat",
-                Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n"
-                     L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> &lt;b&gt;太字ではない&lt;/b&gt; <>\n"));
-  const std::string thread = board.Url("/test/read.cgi/b/" + key + "/");
-
-  const auto clip = qvl::testing::MakeFlv({.seconds = 30, .size = "320x240"});
-  ASSERT_FALSE(clip.empty());
-  StandInNode node;
-  StandInNode::Channel channel;
-  channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip), 0);
-  channel.bytesPerSecond = channel.stream.size() / 30 + 1;
-  channel.contact = thread;
-  const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
-  node.AddChannel(id, channel);
-  // The skins beside the program, as the build puts them beside the real one.
-  if (const char* source = std::getenv("QVL_SOURCE_DIR"))
-    fs::copy(fs::path(source) / "board" / "skin", folder_ / "skin", fs::copy_options::recursive);
-
   // The embedded thread view under the video, inside the saved placement.
-  std::ofstream(folder_ / "QVLPlayer.xml")
-      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
-         "<placement left=\"" << kLeft << "\" top=\"" << kTop << "\" right=\"" << kLeft + kWidth
-      << "\" bottom=\"" << kTop + kHeight + 120 << "\"/>"
-         "<window><ratio play=\"false\"/><show browser=\"true\" side=\"3\" idealY=\"120\"/></window></root>\n";
-  const std::string address = "http://" + node.HostPort() + "/pls/" + id + "?tip=127.0.0.1:7144";
-  Start({address, "テストチャンネル", thread});
+  ContactChannel live(key, L"1700003000.dat<>実況スレ (2)\n",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n"
+                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> &lt;b&gt;太字ではない&lt;/b&gt; <>\n",
+                      30, folder_, kHeight + 120, "browser=\"true\" side=\"3\" idealY=\"120\"");
+  auto& board = live.board;
+  Start({live.address, "テストチャンネル", live.thread});
   // The bar reads the board and its thread list at once; the thread itself once the pointer
   // rests on the bar (the reload waits while the overlay is hidden).
   ASSERT_TRUE(WaitFor([&] { return board.Log().CountPath("/b/subject.txt") > 0; }))
@@ -369,6 +378,67 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   ASSERT_NE(history, std::string::npos) << saved.substr(0, 400);
   EXPECT_NE(saved.find("実況スレ", history), std::string::npos);
   EXPECT_NE(saved.find(key, history), std::string::npos);
+}
+
+
+// The thread view opened while a channel plays: the window becomes one drawn through OpenGL as
+// the view appears, and the video's own surface goes on showing the picture through that.
+TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+  // The view hidden at the start, on the left of the video when shown.
+  ContactChannel live("1700004000", L"1700004000.dat<>実況スレ (1)\n",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n", 60, folder_,
+                      kHeight, "browser=\"false\" side=\"1\" idealX=\"160\"");
+  Start({live.address, "テストチャンネル", live.thread});
+  ASSERT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(WaitFor([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
+  QScreen* screen = QGuiApplication::primaryScreen();
+  // The view takes the window's left part: its pale page there; the video keeps the right part.
+  auto pageShown = [&] {
+    const QImage image = screen->grabWindow(0, kLeft + 20, kTop + kHeight - 80, 100, 60).toImage();
+    int pale = 0;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4)
+        if (qGray(image.pixel(x, y)) > 200) ++pale;
+    return pale > 300;
+  };
+  auto videoPart = [&] { return screen->grabWindow(0, kLeft + kWidth - 120, kTop + 60, 110, 120).toImage(); };
+  ASSERT_FALSE(pageShown());
+  // Until the view is shown the web engine is not even loaded.
+  auto engineLoaded = [&] {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libQt6WebEngineCore") != std::string::npos;
+  };
+  EXPECT_FALSE(engineLoaded());
+
+  // "内蔵BBSブラウザ表示" (the keypad's 5).
+  bool opened = false;
+  for (int press = 0; press < 3 && !opened && Running(); ++press) {
+    ASSERT_TRUE(Key("KP_5"));
+    opened = WaitFor([&] { return pageShown(); }, std::chrono::seconds(10));
+  }
+  ASSERT_TRUE(Running()) << "the player ended as the thread view opened";
+  EXPECT_TRUE(opened) << "the thread view did not open";
+  EXPECT_TRUE(engineLoaded());
+  // The post drawn in the page: dark text on it.
+  EXPECT_TRUE(WaitFor([&] {
+    const QImage image = screen->grabWindow(0, kLeft + 4, kTop + 4, 150, 80).toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 100) ++dark;
+    return dark > 40;
+  }, std::chrono::seconds(15))) << "no text in the thread view";
+  SaveScreen("player-thread-view-opened.png");
+  EXPECT_TRUE(WaitFor([&] { return NonBlack(videoPart()); }, std::chrono::seconds(10))) << "the video went black";
+  // The picture goes on moving, for a while after the view has appeared.
+  for (int look = 0; look < 3; ++look) {
+    const QImage first = videoPart();
+    EXPECT_TRUE(WaitFor([&] { return videoPart() != first; }, std::chrono::seconds(5))) << "the picture stopped";
+  }
+  EXPECT_TRUE(Running());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "views/ViewSchemeHandler.h"
+#include "views/web/ViewSchemeHandler.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,6 +31,5 @@ void ViewSchemeHandler::RegisterScheme() {
   // Local: a page of ours may not reach the network, and nothing remote may embed it.
   scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
   QWebEngineUrlScheme::registerScheme(scheme);
-  // The web engine shares GL contexts with the widgets; this too must precede the application.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (!QCoreApplication::instance()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -1,6 +1,6 @@
-#include "views/ViewRequestGuard.h"
+#include "views/web/ViewRequestGuard.h"
 
-#include "views/ViewSchemeHandler.h"
+#include "views/web/ViewSchemeHandler.h"
 
 void ViewRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
   if (info.requestUrl().scheme() == QLatin1String(ViewSchemeHandler::kScheme)) return;

@@ -1,6 +1,6 @@
-#include "views/ViewPage.h"
+#include "views/web/ViewPage.h"
 
-#include "views/ViewProfile.h"
+#include "views/web/ViewProfile.h"
 
 ViewPage::ViewPage(QObject* parent) : QWebEnginePage(ViewProfile::Profile(), parent) {}
 

@@ -1,11 +1,11 @@
-#include "views/ViewProfile.h"
+#include "views/web/ViewProfile.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-#include "views/ViewRequestGuard.h"
-#include "views/ViewSchemeHandler.h"
+#include "views/web/ViewRequestGuard.h"
+#include "views/web/ViewSchemeHandler.h"
 
 namespace {
 

@@ -1,0 +1,39 @@
+#include "views/ViewEngine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <dlfcn.h>
+
+namespace {
+
+using Factory = decltype(&qvl_MakeViewEngine);
+
+constexpr const char* kModule = "libqvl_views_web.so";
+
+// Beside the program, then where the library path finds it (a test that links it has it loaded
+// already), then where the build put it.
+Factory LoadFactory() {
+  QStringList places{QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kModule),
+                     QLatin1String(kModule)};
+#ifdef QVL_VIEWS_WEB_MODULE
+  places << QStringLiteral(QVL_VIEWS_WEB_MODULE);
+#endif
+  for (const QString& place : places) {
+    void* module = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) continue;
+    if (auto* make = reinterpret_cast<Factory>(::dlsym(module, "qvl_MakeViewEngine"))) return make;
+  }
+  qWarning("the web view module %s could not be loaded", kModule);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ViewEngine> ViewEngine::Make(QWidget* parent, QObject* bridge, std::function<void(bool)> loadFinished) {
+  static const Factory make = LoadFactory();
+  if (make == nullptr) return nullptr;
+  return std::unique_ptr<ViewEngine>(make(parent, bridge, &loadFinished));
+}
+
+void ViewEngine::BeforeApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }

@@ -1,0 +1,90 @@
+#include "views/web/WebViewEngine.h"
+
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include "views/web/ViewPage.h"
+#include "views/web/ViewProfile.h"
+#include "views/web/ViewSchemeHandler.h"
+
+namespace {
+
+constexpr quint32 kOurWorld = QWebEngineScript::ApplicationWorld;
+
+}  // namespace
+
+WebViewEngine::WebViewEngine(QWidget* parent, QObject* bridge, std::function<void(bool)> loadFinished)
+    : loadFinished_(std::move(loadFinished)) {
+  // Before the engine starts, which the first page does.
+  ViewSchemeHandler::RegisterScheme();
+  view_ = new QWebEngineView(parent);
+  view_->setContextMenuPolicy(Qt::DefaultContextMenu);
+  channel_ = new QWebChannel(view_);
+  channel_->registerObject(QStringLiteral("bridge"), bridge);
+  MakePage();
+}
+
+void WebViewEngine::MakePage() {
+  page_ = new ViewPage(view_);
+  page_->setWebChannel(channel_, kOurWorld);
+  for (const auto& script : scripts_) page_->scripts().insert(script);
+  QObject::connect(page_, &QWebEnginePage::loadFinished, view_, loadFinished_);
+  view_->setPage(page_);
+}
+
+void WebViewEngine::NewPage() {
+  ViewPage* old = page_;
+  MakePage();
+  delete old;
+}
+
+// The page goes before the profile, and before the members of the view it calls back into.
+WebViewEngine::~WebViewEngine() { delete view_; }
+
+QWidget* WebViewEngine::Widget() const { return view_; }
+
+void WebViewEngine::AddScript(const QString& name, const QString& source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(source);
+  script.setWorldId(kOurWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setRunsOnSubFrames(false);
+  scripts_.append(script);
+  page_->scripts().insert(script);
+}
+
+void WebViewEngine::Load(const QUrl& url, QByteArray html) {
+  ViewProfile::Documents()->SetDocument(url.path(), std::move(html));
+  page_->AllowNext(url);
+  page_->load(url);
+}
+
+void WebViewEngine::RemoveDocument(const QString& path) { ViewProfile::Documents()->RemoveDocument(path); }
+
+void WebViewEngine::RunScript(const QString& script, std::function<void(const QVariant&)> done) {
+  if (done) {
+    page_->runJavaScript(script, kOurWorld, [done = std::move(done)](const QVariant& v) { done(v); });
+  } else {
+    page_->runJavaScript(script, kOurWorld);
+  }
+}
+
+QUrl WebViewEngine::Url() const { return page_->url(); }
+
+void WebViewEngine::Copy() { page_->triggerAction(QWebEnginePage::Copy); }
+
+void WebViewEngine::SelectAll() { page_->triggerAction(QWebEnginePage::SelectAll); }
+
+bool WebViewEngine::HasSelection() const { return page_->hasSelection(); }
+
+QString WebViewEngine::SelectedText() const { return page_->selectedText(); }
+
+double WebViewEngine::ZoomFactor() const { return view_->zoomFactor(); }
+
+extern "C" __attribute__((visibility("default"))) ViewEngine* qvl_MakeViewEngine(QWidget* parent, QObject* bridge,
+                                                                                std::function<void(bool)>* loadFinished) {
+  return new WebViewEngine(parent, bridge, std::move(*loadFinished));
+}
