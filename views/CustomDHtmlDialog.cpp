@@ -97,9 +97,7 @@ CCustomDHtmlDialog::~CCustomDHtmlDialog() {
   view_ = nullptr;
 }
 
-bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
-  auto* documents = ViewProfile::Documents();
-  if (!url_.isEmpty()) documents->RemoveDocument(url_.path());
+QByteArray CCustomDHtmlDialog::DocumentBytes(const std::wstring& html) {
   // The marker keeps the place the header leaves the parser at, where later writes go.
   // Straight to UTF-8: a thread's page is a megabyte, and a pass through UTF-16 doubles the time.
   static constexpr char kInsert[] = "<!--qvl-insert-->";
@@ -107,13 +105,23 @@ bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
   QByteArray bytes;
   bytes.reserve(static_cast<qsizetype>(utf8.size() + sizeof kInsert - 1));
   bytes.append(utf8.data(), static_cast<qsizetype>(utf8.size())).append(kInsert);
+  return bytes;
+}
+
+bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
+  LoadDocument(DocumentBytes(html));
+  return true;
+}
+
+void CCustomDHtmlDialog::LoadDocument(QByteArray bytes) {
+  auto* documents = ViewProfile::Documents();
+  if (!url_.isEmpty()) documents->RemoveDocument(url_.path());
   url_ = QUrl(QStringLiteral("%1://doc%2%3").arg(QLatin1String(ViewSchemeHandler::kScheme), path_).arg(++serial_));
   documents->SetDocument(url_.path(), std::move(bytes));
   pending_.clear();
   loading_ = true;
   page_->AllowNext(url_);
   page_->load(url_);
-  return true;
 }
 
 void CCustomDHtmlDialog::WriteHtml(const std::wstring& html) {

@@ -53,6 +53,19 @@ std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& text
   return bbs::BBSSkin::SizeHint(ResTemplate(res, texts, newly), res) + res.number.size() + 24;
 }
 
+std::wstring ChunkHtml(const std::vector<bbs::ResInfo>& responses, std::size_t from, std::size_t to, bool first,
+                       const std::wstring& header, const bbs::BBSSkin& skin, const utl::ThreadSkin& texts, bool newly) {
+  first = first && !responses.empty();
+  std::size_t hint = header.size() + (first ? ResHtmlSizeHint(responses.front(), texts, newly) : 0);
+  for (std::size_t i = from; i < to; ++i) hint += ResHtmlSizeHint(responses[i], texts, newly);
+  std::wstring text;
+  text.reserve(hint);
+  text += header;
+  if (first) AppendResHtml(skin, responses.front(), texts, newly, text);
+  for (std::size_t i = from; i < to; ++i) AppendResHtml(skin, responses[i], texts, newly, text);
+  return text;
+}
+
 std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts,
                            bool newly) {
   std::wstring out;

@@ -29,6 +29,9 @@ std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, co
 void AppendResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly,
                    std::wstring& out);
 std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly);
+// The header, then the first response when `first`, then responses [from, to), in one buffer.
+std::wstring ChunkHtml(const std::vector<bbs::ResInfo>& responses, std::size_t from, std::size_t to, bool first,
+                       const std::wstring& header, const bbs::BBSSkin& skin, const utl::ThreadSkin& texts, bool newly);
 std::wstring WrapResDiv(const std::wstring& html, const bbs::ResInfo& res);
 std::wstring ToHtmlColour(sl::COLORREF colour);
 

@@ -13,6 +13,7 @@
 #include "views/BrowserDlg.h"
 #include "views/ExtractBrowserDlg.h"
 #include "views/ExtractDlg.h"
+#include "views/PreparedPage.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
 #include "views/ViewEnvironment.h"
@@ -203,12 +204,6 @@ void CMainDlg::OnInitDialog() {
     g.bbsOperator.visitedThreads = live.detail.board.threads;
   }
   g.bbsOperator.settings.Set(live.detail.board);
-  // The thread's request leaves now, while the web engine below starts: the view takes the
-  // posts once it is made (the update is a posted command, handled after this returns).
-  if (!arguments_.empty() && !arguments_[0].empty()) {
-    g.Print(L"%s", arguments_[0]);
-    g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
-  }
   g.LoadSkins();
 
   auto& env = ViewEnvironment::Get();
@@ -220,6 +215,13 @@ void CMainDlg::OnInitDialog() {
   env.player = false;
   env.mainWindow = Handle();
   env.mainWidget = this;
+  // The thread's request leaves now, while the web engine below starts; its first document is
+  // made on the engine's worker meanwhile, and the view takes it once it is made.
+  if (!arguments_.empty() && !arguments_[0].empty()) {
+    PreparedPage::Arm(g.bbsOperator);
+    g.Print(L"%s", arguments_[0]);
+    g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
+  }
 
   toolBar_ = new CCustomToolBar(
       [this](int index) -> std::vector<MenuItemSpec> {
