@@ -18,6 +18,7 @@
 #include "views/ExtractBrowserDlg.h"
 #include "views/ExtractDlg.h"
 #include "views/PopupBrowserDlg.h"
+#include "views/PreparedPage.h"
 #include "views/SkinRender.h"
 #include "common/boardconfig/BoardViewConfig.h"
 #include "views/ViewEnvironment.h"
@@ -40,13 +41,6 @@ const utl::ThreadSkin& Texts() { return ViewEnvironment::Skin(); }
 std::wstring DefaultName() { return ViewEnvironment::DefaultName(); }
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
-
-// Far beyond any board's post limit: a thread this long is laid out and painted only where the
-// reader is (its posts off screen keep the size they were last shown at, or an estimate); laid
-// out whole, its page outgrows what the web engine's process may hold.
-constexpr std::size_t kLargeThread = 5000;
-constexpr const wchar_t* kLargeThreadStyle =
-    L"<style>div[id^=\"res:\"]{content-visibility:auto;contain-intrinsic-size:auto 80px}</style>\r\n";
 
 // The anchor, ID or reference a link names, as the menu items use it.
 struct LinkTexts {
@@ -166,15 +160,9 @@ void CBrowserDlg::OnResUpdated() {
     // The header and the first chunk go out as one document, loaded once.
     freshPage_ = true;
     ReleaseResponses();
-    const int n = config.board.def;
-    const int count = static_cast<int>(list->size());
-    if (n != 0 && count - n >= 1) {
-      rendered = static_cast<std::size_t>(count - n);
-      renderFirst = true;
-    } else {
-      rendered = 0;
-      renderFirst = false;
-    }
+    const auto chunk = PreparedPage::FirstChunk(list->size(), config.board.def, 0);
+    rendered = chunk.from;
+    renderFirst = chunk.first;
   } else {
     RenderChunk(0);
     GetScrollMetrics(savedScrollTop, savedScrollHeight, savedClientHeight);
@@ -210,30 +198,25 @@ bool CBrowserDlg::RenderChunk(int count) {
   if (rendered >= size) return false;
   progress(static_cast<int>(size));
   const auto& config = Config();
-  const bbs::BBSSkin skin(config.threadSkin, DefaultName());
+  const std::wstring name = DefaultName();
+  const bbs::BBSSkin skin(config.threadSkin, name);
   const bool newly = config.board.newly;
   const bool first = renderFirst && rendered > 0 && !responses.empty();
   const std::size_t last = count > 0 ? std::min(size, rendered + static_cast<std::size_t>(count)) : size;
-  // The chunk's HTML goes into one buffer reserved once.
-  std::wstring header;
-  if (freshPage_) {
-    header = ViewEnvironment::ThreadHeader(L"");
-    if (size > kLargeThread) header += kLargeThreadStyle;
-  }
-  std::size_t hint = header.size() + (first ? ResHtmlSizeHint(responses.front(), Texts(), newly) : 0);
-  for (std::size_t i = rendered; i < last; ++i) hint += ResHtmlSizeHint(responses[i], Texts(), newly);
-  std::wstring text;
-  text.reserve(hint);
-  text += header;
   renderFirst = false;
-  if (first) AppendResHtml(skin, responses.front(), Texts(), newly, text);
-  for (; rendered < last; ++rendered) AppendResHtml(skin, responses[rendered], Texts(), newly, text);
   if (freshPage_) {
+    // The header and the chunk as one document, made ahead while the web engine started when it could be.
     freshPage_ = false;
-    LoadHtml(text);
-  } else if (!text.empty()) {
-    WriteHtml(text);
+    QByteArray document;
+    if (!PreparedPage::Take(this->responses.get(), {rendered, last, first}, name, document))
+      document = DocumentBytes(ChunkHtml(responses, rendered, last, first, ThreadDocumentHeader(size), skin,
+                                         Texts(), newly));
+    LoadDocument(std::move(document));
+  } else {
+    const std::wstring text = ChunkHtml(responses, rendered, last, first, {}, skin, Texts(), newly);
+    if (!text.empty()) WriteHtml(text);
   }
+  rendered = last;
   if (rendered < size) {
     progress(static_cast<int>(size));
     return true;

@@ -85,12 +85,7 @@ QWidget* CCustomDHtmlDialog::WebView() const { return engine_ ? engine_->Widget(
 
 ViewPage* CCustomDHtmlDialog::Page() const { return engine_ ? engine_->Page() : nullptr; }
 
-bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
-  if (!engine_) return false;
-  if (!url_.isEmpty()) engine_->RemoveDocument(url_.path());
-  trimOnLoad_ = written_ > kLargeDocument;
-  if (trimOnLoad_) NewPage();
-  written_ = html.size();
+QByteArray CCustomDHtmlDialog::DocumentBytes(const std::wstring& html) {
   // The marker keeps the place the header leaves the parser at, where later writes go.
   // Straight to UTF-8: a thread's page is a megabyte, and a pass through UTF-16 doubles the time.
   static constexpr char kInsert[] = "<!--qvl-insert-->";
@@ -98,11 +93,26 @@ bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
   QByteArray bytes;
   bytes.reserve(static_cast<qsizetype>(utf8.size() + sizeof kInsert - 1));
   bytes.append(utf8.data(), static_cast<qsizetype>(utf8.size())).append(kInsert);
+  return bytes;
+}
+
+bool CCustomDHtmlDialog::LoadHtml(const std::wstring& html) {
+  if (!engine_) return false;
+  LoadDocument(DocumentBytes(html));
+  return true;
+}
+
+void CCustomDHtmlDialog::LoadDocument(QByteArray bytes) {
+  if (!engine_) return;
+  if (!url_.isEmpty()) engine_->RemoveDocument(url_.path());
+  trimOnLoad_ = written_ > kLargeDocument;
+  if (trimOnLoad_) NewPage();
+  // In bytes here, in characters for the writes: a bound, not a count.
+  written_ = static_cast<std::size_t>(bytes.size());
   url_ = QUrl(QStringLiteral("%1://doc%2%3").arg(QLatin1String(ViewEngine::kScheme), path_).arg(++serial_));
   pending_.clear();
   loading_ = true;
   engine_->Load(url_, std::move(bytes));
-  return true;
 }
 
 void CCustomDHtmlDialog::WriteHtml(const std::wstring& html) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -41,6 +42,9 @@ public:
   // Replaces the document by the html (an empty text too); writes made before it completes
   // go into the new document.
   bool LoadHtml(const std::wstring& html);
+  // The same with the document already in the bytes DocumentBytes makes (on any thread).
+  void LoadDocument(QByteArray bytes);
+  static QByteArray DocumentBytes(const std::wstring& html);
   // Appends to the current document (at the place the header left open).
   void WriteHtml(const std::wstring& html);
   // Runs our script against the document once it is loaded, in order with the writes.

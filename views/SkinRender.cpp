@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "views/CustomDHtmlDialog.h"
+#include "views/ViewEnvironment.h"
 #include "views/ViewScript.h"
 #include "platform/ui/PlainText.h"
 #include "utl/ThreadSkin.h"
@@ -51,6 +52,27 @@ void AppendResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl:
 
 std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly) {
   return bbs::BBSSkin::SizeHint(ResTemplate(res, texts, newly), res) + res.number.size() + 24;
+}
+
+std::wstring ThreadDocumentHeader(std::size_t posts) {
+  constexpr std::size_t kLargeThread = 5000;
+  std::wstring header = ViewEnvironment::ThreadHeader(L"");
+  if (posts > kLargeThread)
+    header += L"<style>div[id^=\"res:\"]{content-visibility:auto;contain-intrinsic-size:auto 80px}</style>\r\n";
+  return header;
+}
+
+std::wstring ChunkHtml(const std::vector<bbs::ResInfo>& responses, std::size_t from, std::size_t to, bool first,
+                       const std::wstring& header, const bbs::BBSSkin& skin, const utl::ThreadSkin& texts, bool newly) {
+  first = first && !responses.empty();
+  std::size_t hint = header.size() + (first ? ResHtmlSizeHint(responses.front(), texts, newly) : 0);
+  for (std::size_t i = from; i < to; ++i) hint += ResHtmlSizeHint(responses[i], texts, newly);
+  std::wstring text;
+  text.reserve(hint);
+  text += header;
+  if (first) AppendResHtml(skin, responses.front(), texts, newly, text);
+  for (std::size_t i = from; i < to; ++i) AppendResHtml(skin, responses[i], texts, newly, text);
+  return text;
 }
 
 std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts,

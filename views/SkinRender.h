@@ -29,6 +29,14 @@ std::wstring RenderResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, co
 void AppendResHtml(const bbs::BBSSkin& skin, const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly,
                    std::wstring& out);
 std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& texts, bool newly);
+// The header of a thread's document of `posts` posts: a thread far beyond any board's post limit
+// is laid out and painted only where the reader is (its posts off screen keep the size they were
+// last shown at, or an estimate); laid out whole, its page outgrows what the web engine's process
+// may hold.
+std::wstring ThreadDocumentHeader(std::size_t posts);
+// The header, then the first response when `first`, then responses [from, to), in one buffer.
+std::wstring ChunkHtml(const std::vector<bbs::ResInfo>& responses, std::size_t from, std::size_t to, bool first,
+                       const std::wstring& header, const bbs::BBSSkin& skin, const utl::ThreadSkin& texts, bool newly);
 std::wstring WrapResDiv(const std::wstring& html, const bbs::ResInfo& res);
 std::wstring ToHtmlColour(sl::COLORREF colour);
 

@@ -13,6 +13,7 @@
 #include "views/BrowserDlg.h"
 #include "views/ExtractBrowserDlg.h"
 #include "views/ExtractDlg.h"
+#include "views/PreparedPage.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
 #include "views/ViewEnvironment.h"
@@ -203,12 +204,6 @@ void CMainDlg::OnInitDialog() {
     g.bbsOperator.visitedThreads = live.detail.board.threads;
   }
   g.bbsOperator.settings.Set(live.detail.board);
-  // The thread's request leaves now, while the web engine below starts: the view takes the
-  // posts once it is made (the update is a posted command, handled after this returns).
-  if (!arguments_.empty() && !arguments_[0].empty()) {
-    g.Print(L"%s", arguments_[0]);
-    g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
-  }
   g.LoadSkins();
 
   auto& env = ViewEnvironment::Get();
@@ -220,6 +215,13 @@ void CMainDlg::OnInitDialog() {
   env.player = false;
   env.mainWindow = Handle();
   env.mainWidget = this;
+  // The thread's request leaves now, while the web engine below starts; its first document is
+  // made on the engine's worker meanwhile, and the view takes it once it is made.
+  if (!arguments_.empty() && !arguments_[0].empty()) {
+    PreparedPage::Arm(g.bbsOperator);
+    g.Print(L"%s", arguments_[0]);
+    g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
+  }
 
   toolBar_ = new CCustomToolBar(
       [this](int index) -> std::vector<MenuItemSpec> {
@@ -266,21 +268,15 @@ void CMainDlg::OnInitDialog() {
   pane0_->installEventFilter(this);
   pane1_->installEventFilter(this);
 
-  threadList_ = std::make_unique<CThreadDlg>(g.bbsOperator, this, true);
-  threadList_->config = live.threadDialog;
-  threadList_->boardSettings = [] { return static_cast<sl::BoardConfig>(Live().detail.board); };
-  threadList_->openUrl = [this](const std::wstring& url) { OpenWeb(url); };
-  threadList_->launchBoardBrowser = [this](const std::wstring& url) { LaunchBoardBrowser(url); };
-  g.listWindows.Register(threadList_.get(), threadList_->Handle());
-  // The thread opened above may have brought its board's list before these windows heard of lists.
-  if (!arguments_.empty() && !arguments_[0].empty()) g.listWindows.Broadcast(false);
-  reply_ = std::make_unique<CPostDlg>(this);
-  reply_->width = live.postDialog.width;
-  reply_->height = live.postDialog.height;
-  reply_->sage = live.postDialog.sage;
-  reply_->Form().postSucceeded = [this] {
-    if (Live().detail.board.close) reply_->Destroy();
-  };
+  // The thread list and the reply window start hidden: with a thread to show they are made once
+  // the event loop runs, so the page's load does not wait for them (or when first asked for).
+  if (!arguments_.empty() && !arguments_[0].empty()) {
+    // The thread opened above may have brought its board's list before the windows heard of lists.
+    g.listWindows.Broadcast(false);
+    QTimer::singleShot(0, this, [this] { MakeHiddenWindows(); });
+  } else {
+    MakeHiddenWindows();
+  }
   CExtractDlg::RememberedSize() = QSize(live.extractDialog.width, live.extractDialog.height);
 
   const auto& p = live.placement;
@@ -292,6 +288,27 @@ void CMainDlg::OnInitDialog() {
   layout_->show();
   status_->show();
   RepositionPanes();
+}
+
+void CMainDlg::MakeHiddenWindows() {
+  if (threadList_) return;
+  auto& g = G();
+  const auto& live = g.config;
+  threadList_ = std::make_unique<CThreadDlg>(g.bbsOperator, this, true);
+  threadList_->config = live.threadDialog;
+  threadList_->boardSettings = [] { return static_cast<sl::BoardConfig>(Live().detail.board); };
+  threadList_->openUrl = [this](const std::wstring& url) { OpenWeb(url); };
+  threadList_->launchBoardBrowser = [this](const std::wstring& url) { LaunchBoardBrowser(url); };
+  g.listWindows.Register(threadList_.get(), threadList_->Handle());
+  // The board's list may have come before this window heard of lists.
+  if (!arguments_.empty() && !arguments_[0].empty()) threadList_->Handle().PostCommand(ThreadListRegistry::kEnded);
+  reply_ = std::make_unique<CPostDlg>(this);
+  reply_->width = live.postDialog.width;
+  reply_->height = live.postDialog.height;
+  reply_->sage = live.postDialog.sage;
+  reply_->Form().postSucceeded = [this] {
+    if (Live().detail.board.close) reply_->Destroy();
+  };
 }
 
 void CMainDlg::ApplySplitter() {
@@ -490,12 +507,14 @@ void CMainDlg::OnUpdate() {
 }
 
 void CMainDlg::OnThreadList() {
+  MakeHiddenWindows();
   threadList_->show();
   threadList_->raise();
   threadList_->activateWindow();
 }
 
 void CMainDlg::OnReply() {
+  MakeHiddenWindows();
   const std::wstring text = CBrowserDlg::TakeMenuText();
   reply_->Form().InsertText(text);
   reply_->Open();
@@ -580,6 +599,7 @@ void CMainDlg::OnOptions() {
     live.skins.popup = dialog.popupSkin;
     live.detail.splitter = dialog.Splitter();
     g.FillViewConfig();
+    MakeHiddenWindows();
     const auto& fonts = live.detail.fonts;
     ApplyMainFont(fonts.main.name, fonts.main.point);
     threadList_->ApplyFont(fonts.thread.name, fonts.thread.point);

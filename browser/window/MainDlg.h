@@ -79,6 +79,7 @@ public:
   bool OnCommand(int id);
 
   void OnInitDialog();
+  void MakeHiddenWindows();
   void RepositionPanes();
   void ApplyMainFont(const std::wstring& face, int point);
   std::wstring FormatBoardTitle() const;

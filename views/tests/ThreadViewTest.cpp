@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "board/engine/BBSOperator.h"
@@ -19,6 +20,7 @@
 #include "views/ExtractBrowserDlg.h"
 #include "views/ExtractDlg.h"
 #include "views/PopupBrowserDlg.h"
+#include "views/PreparedPage.h"
 #include "views/SearchDlg.h"
 #include "common/boardconfig/BoardViewConfig.h"
 #include "views/ViewEnvironment.h"
@@ -481,6 +483,41 @@ TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
   view->progress = [](int) {};
   board.config.board.def = 0;
   board.config.board.partial = 1010;
+}
+
+// The first document made ahead on another thread, as at start-up, is the one the view makes
+// itself, whatever part of the thread it starts with; the view takes it rather than making it.
+TEST_F(ThreadView, FirstDocumentMadeAheadIsTheOneTheViewMakes) {
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
+  auto& board = TheBoard();
+  // A full reload of the thread; with `ahead`, its document is made on another thread before the
+  // view hears of it (the view hears through a posted event: no event is handled meanwhile).
+  auto reload = [&](bool ahead) {
+    std::shared_ptr<const std::vector<bbs::ResInfo>> before, list;
+    board.op.newRes.Get(before);
+    const int documents = view->DocumentsCompleted();
+    EXPECT_TRUE(WaitUntil([&] { return board.op.ResetView(); }));
+    while (!board.op.newRes.Get(list) || list == before) std::this_thread::yield();
+    if (ahead) std::thread([list] { PreparedPage::Prepare(list); }).join();
+    EXPECT_TRUE(WaitUntil([&] { return view->DocumentsCompleted() > documents && !view->ChunkTimerActive(); }));
+    if (ahead) {
+      // Asked for by the view: nothing is left for that list.
+      QByteArray left;
+      const auto chunk = PreparedPage::FirstChunk(list->size(), board.config.board.def, board.config.board.partial);
+      EXPECT_FALSE(PreparedPage::Take(list.get(), chunk, ViewEnvironment::DefaultName(), left));
+    }
+    return Eval(*view, "document.documentElement.outerHTML").toString();
+  };
+  const struct {
+    int latest, partial;
+  } cases[] = {{0, 1010}, {3, 0}, {3, 2}, {0, 4}};
+  for (const auto& c : cases) {
+    board.config.board.def = c.latest;
+    board.config.board.partial = c.partial;
+    const QString made = reload(false);
+    EXPECT_TRUE(made.contains(QStringLiteral("res:7")));
+    EXPECT_EQ(reload(true), made) << c.latest << " " << c.partial;
+  }
 }
 
 TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
