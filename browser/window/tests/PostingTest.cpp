@@ -60,6 +60,9 @@ TEST_F(Posting, FromTheReplyWindowBothFormsWaitAndOnlyThePosterFinishes) {
   pane.OnWrite();  // refused while a post runs
   desk->Release();
   ASSERT_TRUE(WaitUntil([&] { return !CBasePostDlg::Posting() && pane.MessageEdit().isEnabled(); }));
+  // Each form hears of the result in turn: the poster's log is the last of what it does.
+  const std::string logged = "Name:名無し\r\nMail:sage\r\n返信です\r\n";
+  EXPECT_TRUE(WaitUntil([&] { return PostLog().find(logged) != std::string::npos; })) << PostLog();
   EXPECT_EQ(desk->Received(), 1);
   EXPECT_NE(server.Log().Last().body.find("&mail=sage&"), std::string::npos) << server.Log().Last().body;
   EXPECT_TRUE(reply.MessageEdit().toPlainText().isEmpty());
@@ -67,7 +70,6 @@ TEST_F(Posting, FromTheReplyWindowBothFormsWaitAndOnlyThePosterFinishes) {
   EXPECT_FALSE(main->ReplyWindow()->IsOpen());  // `close` is on
   EXPECT_TRUE(main->Layout().IsSecondPaneShown());  // `hide` is off
   const std::string log = PostLog();
-  EXPECT_NE(log.find("Name:名無し\r\nMail:sage\r\n返信です\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("欄の下書き"), std::string::npos);
 }
 
@@ -89,7 +91,9 @@ TEST_F(Posting, SageSendsSage) {
     form.MessageEdit().setPlainText(QStringLiteral("本文"));
     ASSERT_TRUE(WriteUntil(form, ++posts));
     EXPECT_NE(server.Log().Last().body.find(c.sent), std::string::npos) << server.Log().Last().body;
-    EXPECT_NE(PostLog().rfind(c.logged), std::string::npos) << c.logged;
+    // Each form hears of the result in turn; the poster may write its log after the other
+    // has freed the post slot.
+    EXPECT_TRUE(WaitUntil([&] { return PostLog().rfind(c.logged) != std::string::npos; })) << c.logged;
   }
 }
 
