@@ -23,10 +23,11 @@ namespace {
 constexpr AVRational kTimeBase{1, static_cast<int>(kUnitsPerSecond)};
 
 // 0 is libavcodec's own count (the cores and one). Each frame thread holds a frame and a
-// context of its own: up to 720p two decode in time, up to 1080p four.
+// context of its own: up to 720p one thread decodes in time with room to spare (720p30 at
+// 3 Mbit/s decodes twenty times as fast as it plays), up to 1080p four.
 int DecodeThreads(int width, int height) {
   if (width <= 0 || height <= 0 || width * height > 1920 * 1088) return 0;
-  const unsigned most = width * height <= 1280 * 720 ? 2u : 4u;
+  const unsigned most = width * height <= 1280 * 720 ? 1u : 4u;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? static_cast<int>(most) : static_cast<int>(std::min(cores, most));
 }
