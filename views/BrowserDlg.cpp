@@ -140,6 +140,7 @@ void CBrowserDlg::OnResUpdated() {
   if (!op->Manager().HasThread()) {
     rendered = 0;
     freshPage_ = false;
+    linkColours_ = 0;
     ReleaseResponses();
     LoadHtml(ViewEnvironment::ThreadHeader(L""));
     return;
@@ -182,6 +183,7 @@ void CBrowserDlg::OnResUpdated() {
   const bool more = RenderChunk(config.board.partial);
   if (freshPage_) {  // nothing to show: the header alone
     freshPage_ = false;
+    linkColours_ = 0;
     LoadHtml(ViewEnvironment::ThreadHeader(L""));
   }
   if (more) {
@@ -208,8 +210,10 @@ bool CBrowserDlg::RenderChunk(int count) {
     // The header and the chunk as one document, made ahead while the web engine started when it could be.
     freshPage_ = false;
     QByteArray document;
-    if (!PreparedPage::Take(this->responses.get(), {rendered, last, first}, name, document))
-      document = DocumentBytes(ChunkHtml(responses, rendered, last, first, ThreadDocumentHeader(size), skin,
+    std::wstring colours = LinkColourStyle(responses, config.threadSkin);
+    linkColours_ = LinkColourKey(colours);
+    if (!PreparedPage::Take(this->responses.get(), {rendered, last, first}, name, linkColours_, document))
+      document = DocumentBytes(ChunkHtml(responses, rendered, last, first, ThreadDocumentHeader(size, colours), skin,
                                          Texts(), newly));
     LoadDocument(std::move(document));
   } else {
@@ -221,7 +225,7 @@ bool CBrowserDlg::RenderChunk(int count) {
     progress(static_cast<int>(size));
     return true;
   }
-  UpdateLinkColours(*this, responses, config.threadSkin);
+  UpdateLinkColours(*this, responses, config.threadSkin, linkColours_);
   if (lastFullReload) {
     if (sameThread) ScrollToPosition();
     else if (config.scroll.positionInit) ScrollToBottom();

@@ -93,6 +93,7 @@ private:
   bool documentReady = false;
   // A full reload's header waits to go out with the first chunk as one document.
   bool freshPage_ = false;
+  std::size_t linkColours_ = 0;  // the LinkColourKey of the colours the document carries
   bool lastFullReload = true;
   std::wstring threadUrl;
   bool sameThread = false;

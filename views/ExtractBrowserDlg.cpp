@@ -124,7 +124,8 @@ void CExtractBrowserDlg::OnExtractDone() {
   cursor_ = 0;
   marked_ = 0;
   markingDone_ = false;
-  LoadHtml(ViewEnvironment::ThreadHeader(ViewEnvironment::DefaultName()) + L"\r\n");
+  LoadHtml(ViewEnvironment::ThreadHeader(ViewEnvironment::DefaultName()) + L"\r\n" +
+           LinkColourElement(LinkColourStyle(responses_, Config().threadSkin)));
   renderTimer_.start();
 }
 
@@ -148,7 +149,6 @@ void CExtractBrowserDlg::OnTimer(int id) {
     WriteHtml(text);
     if (cursor_ >= responses_.size()) {
       renderTimer_.stop();
-      UpdateLinkColours(*this, responses_, config.threadSkin);
       markTimer_.start();
       DescribeExtraction();
     } else {

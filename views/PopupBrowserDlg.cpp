@@ -112,7 +112,8 @@ void CPopupBrowserDlg::OnExtractDone() {
   std::wstring name;
   op->GetDefaultName(name);
   const bbs::BBSSkin skin(Config().popupSkin, name);
-  std::wstring text = RenderSkinHeader(skin, Texts().popupHeader) + L"\r\n";
+  std::wstring text =
+      RenderSkinHeader(skin, Texts().popupHeader) + L"\r\n" + LinkColourElement(LinkColourStyle(list, Config().popupSkin));
   std::size_t hint = text.size();
   for (const auto& res : list) hint += bbs::BBSSkin::SizeHint(Texts().popupRes, res) + 2;
   text.reserve(hint);
@@ -122,7 +123,6 @@ void CPopupBrowserDlg::OnExtractDone() {
   }
   renderedCount_ = static_cast<int>(list.size());
   LoadHtml(text);
-  UpdateLinkColours(*this, list, Config().popupSkin);
   placePending_ = true;
 }
 

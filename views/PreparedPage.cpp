@@ -20,6 +20,7 @@ struct State {
   PreparedPage::Chunk chunk;
   bool newly = false;
   std::wstring defaultName;
+  std::size_t linkColours = 0;
   QByteArray bytes;
 };
 
@@ -56,26 +57,29 @@ void PreparedPage::Prepare(const std::shared_ptr<const std::vector<bbs::ResInfo>
   const auto& texts = ViewEnvironment::Skin();
   const std::wstring name = ViewEnvironment::DefaultName();
   const Chunk chunk = FirstChunk(list->size(), config.board.def, config.board.partial);
-  const std::wstring html = ChunkHtml(*list, chunk.from, chunk.to, chunk.first, ThreadDocumentHeader(list->size()),
+  const std::wstring colours = LinkColourStyle(*list, config.threadSkin);
+  const std::wstring html = ChunkHtml(*list, chunk.from, chunk.to, chunk.first, ThreadDocumentHeader(list->size(), colours),
                                       bbs::BBSSkin(config.threadSkin, name), texts, config.board.newly);
   s.bytes = CCustomDHtmlDialog::DocumentBytes(html);
   s.list = list;
   s.chunk = chunk;
   s.newly = config.board.newly;
   s.defaultName = name;
+  s.linkColours = LinkColourKey(colours);
 }
 
 bool PreparedPage::Take(const std::vector<bbs::ResInfo>* list, const Chunk& chunk, const std::wstring& defaultName,
-                        QByteArray& out) {
+                        std::size_t linkColours, QByteArray& out) {
   auto& s = The();
   std::lock_guard hold(s.lock);
   s.asked = list;
   const auto held = s.list.lock();
   const bool same = held && held.get() == list && s.chunk == chunk && s.newly == ViewEnvironment::Config().board.newly &&
-                    s.defaultName == defaultName;
+                    s.defaultName == defaultName && s.linkColours == linkColours;
   if (same) out = std::move(s.bytes);
   s.list.reset();
   s.bytes = QByteArray();
   s.defaultName.clear();
+  s.linkColours = 0;
   return same;
 }

@@ -32,8 +32,9 @@ public:
   // Each list the operator parses from now on is prepared, until a view attaches itself to it.
   static void Arm(bbs::BBSOperator& op);
   static void Prepare(const std::shared_ptr<const std::vector<bbs::ResInfo>>& list);
-  // The document prepared for that list and chunk with that default name into out; whatever was
+  // The document prepared for that list and chunk with that default name and those link colours (their LinkColourKey)
+  // into out; whatever was
   // prepared is let go either way, and a list asked for is not prepared afterwards.
   static bool Take(const std::vector<bbs::ResInfo>* list, const Chunk& chunk, const std::wstring& defaultName,
-                   QByteArray& out);
+                   std::size_t linkColours, QByteArray& out);
 };

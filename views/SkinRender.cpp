@@ -1,9 +1,9 @@
 #include "views/SkinRender.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cwchar>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
 
 #include "views/CustomDHtmlDialog.h"
 #include "views/ViewEnvironment.h"
@@ -54,9 +54,9 @@ std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& text
   return bbs::BBSSkin::SizeHint(ResTemplate(res, texts, newly), res) + res.number.size() + 24;
 }
 
-std::wstring ThreadDocumentHeader(std::size_t posts) {
+std::wstring ThreadDocumentHeader(std::size_t posts, const std::wstring& linkStyle) {
   constexpr std::size_t kLargeThread = 5000;
-  std::wstring header = ViewEnvironment::ThreadHeader(L"");
+  std::wstring header = ViewEnvironment::ThreadHeader(L"") + LinkColourElement(linkStyle);
   if (posts > kLargeThread)
     header += L"<style>div[id^=\"res:\"]{content-visibility:auto;contain-intrinsic-size:auto 80px}</style>\r\n";
   return header;
@@ -96,30 +96,84 @@ sl::COLORREF Rank(int count, int low, int threshold, const sl::RankColors& colou
   return count < low ? colours.first : colours.second;
 }
 
+// A class name as CSS text, in a string or an identifier: ASCII other than letters, digits, '_'
+// and '-' as hex escapes, so nothing in an ID can end the rule or the style element.
+void AppendCssEscaped(const std::wstring& text, std::wstring& out) {
+  for (const wchar_t c : text) {
+    const bool plain = c >= 0x80 || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                       (c >= L'0' && c <= L'9') || c == L'_' || c == L'-';
+    if (plain) {
+      out += c;
+      continue;
+    }
+    wchar_t hex[8];
+    std::swprintf(hex, 8, L"\\%x ", static_cast<unsigned>(c));
+    out += hex;
+  }
+}
+
+// A rule for the links whose class attribute is exactly prefix + name, as the links of a skin are
+// written. Found by class first, where the name is one class.
+void AppendLinkRule(const wchar_t* prefix, const std::wstring& name, sl::COLORREF colour, std::wstring& out) {
+  const std::wstring value = prefix + name;
+  out += L"a";
+  if (value.find_first_of(L" \t\n\f\r") == std::wstring::npos) {
+    out += L".";
+    AppendCssEscaped(value, out);
+  }
+  out += L"[class=\"";
+  AppendCssEscaped(value, out);
+  out += L"\"]{color:";
+  out += ToHtmlColour(colour);
+  out += L"!important}\n";
+}
+
 }  // namespace
 
-std::map<std::wstring, std::wstring> LinkColourTable(const std::vector<bbs::ResInfo>& responses,
-                                                     const sl::SkinConfig& skin) {
-  std::map<std::wstring, std::wstring> table;
+sl::COLORREF NumberLinkColour(const bbs::ResInfo& res, const sl::SkinConfig& skin) {
+  return Rank(static_cast<int>(res.referrers.size()), 1, skin.number.threshold, skin.number.color);
+}
+
+sl::COLORREF IdLinkColour(const bbs::ResInfo& res, const sl::SkinConfig& skin) {
+  if (res.idTotal < 1) return skin.id.color.first;
+  return Rank(res.idTotal, 2, skin.id.threshold, skin.id.color);
+}
+
+std::wstring LinkColourStyle(const std::vector<bbs::ResInfo>& responses, const sl::SkinConfig& skin) {
+  if (responses.empty()) return {};
+  // What most links get goes into one rule each; only the others get a rule of their own. Every
+  // number link of a page is one of its posts, so the rule for all of them colours none wrongly.
+  const bbs::ResInfo unreferred;
+  const sl::COLORREF numbers = NumberLinkColour(unreferred, skin);
+  const sl::COLORREF ids = skin.id.color.first;
+  std::wstring css = L"a[class^=\"ref:\"]{color:" + ToHtmlColour(numbers) + L"!important}\n";
+  css += L"a[class^=\"id:\"]{color:" + ToHtmlColour(ids) + L"!important}\n";
+  std::unordered_set<std::wstring_view> seen;
   for (const auto& res : responses) {
-    const int refs = static_cast<int>(res.referrers.size());
-    table.insert_or_assign(L"ref:" + res.number,
-                           ToHtmlColour(Rank(refs, 1, skin.number.threshold, skin.number.color)));
-    if (res.idTotal >= 1)
-      table.emplace(L"id:" + res.id, ToHtmlColour(Rank(res.idTotal, 2, skin.id.threshold, skin.id.color)));
+    const sl::COLORREF number = NumberLinkColour(res, skin);
+    if (number != numbers) AppendLinkRule(L"ref:", res.number, number, css);
+    const sl::COLORREF id = IdLinkColour(res, skin);
+    if (id != ids && seen.insert(res.id).second) AppendLinkRule(L"id:", res.id, id, css);
   }
-  return table;
+  return css;
+}
+
+std::wstring LinkColourElement(const std::wstring& css) {
+  if (css.empty()) return {};
+  return L"<style id=\"qvl-link-colours\">" + css + L"</style>\r\n";
+}
+
+std::size_t LinkColourKey(const std::wstring& css) {
+  return css.empty() ? 0 : std::hash<std::wstring>{}(css) | 1;
 }
 
 void UpdateLinkColours(CCustomDHtmlDialog& view, const std::vector<bbs::ResInfo>& responses,
-                       const sl::SkinConfig& skin) {
-  const auto table = LinkColourTable(responses, skin);
-  if (table.empty()) return;
-  QJsonObject object;
-  for (const auto& [key, colour] : table) object.insert(qvl::ui::ToQString(key), qvl::ui::ToQString(colour));
-  const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-  view.RunScript(QStringLiteral("qvl.colourLinks(%1,%2)")
-                     .arg(json, ViewScript::Quote(qvl::ui::ToQString(ToHtmlColour(skin.id.color.first)))));
+                       const sl::SkinConfig& skin, std::size_t& inPage) {
+  const std::wstring css = LinkColourStyle(responses, skin);
+  const std::size_t key = LinkColourKey(css);
+  if (key == 0 || key == inPage) return;
+  view.RunScript(QStringLiteral("qvl.linkColours(%1)").arg(ViewScript::Quote(qvl::ui::ToQString(css))));
+  inPage = key;
 }
 
 void UpdateIdCounters(CCustomDHtmlDialog& view, const std::wstring& id, int ordinal, int total) {

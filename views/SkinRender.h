@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -32,17 +31,26 @@ std::size_t ResHtmlSizeHint(const bbs::ResInfo& res, const utl::ThreadSkin& text
 // The header of a thread's document of `posts` posts: a thread far beyond any board's post limit
 // is laid out and painted only where the reader is (its posts off screen keep the size they were
 // last shown at, or an estimate); laid out whole, its page outgrows what the web engine's process
-// may hold.
-std::wstring ThreadDocumentHeader(std::size_t posts);
+// may hold. The link colours of the posts (LinkColourStyle) come with it.
+std::wstring ThreadDocumentHeader(std::size_t posts, const std::wstring& linkStyle);
 // The header, then the first response when `first`, then responses [from, to), in one buffer.
 std::wstring ChunkHtml(const std::vector<bbs::ResInfo>& responses, std::size_t from, std::size_t to, bool first,
                        const std::wstring& header, const bbs::BBSSkin& skin, const utl::ThreadSkin& texts, bool newly);
 std::wstring WrapResDiv(const std::wstring& html, const bbs::ResInfo& res);
 std::wstring ToHtmlColour(sl::COLORREF colour);
 
-// "ref:N" and "id:X" to the colour their links get by how often they are referred to or used.
-std::map<std::wstring, std::wstring> LinkColourTable(const std::vector<bbs::ResInfo>& responses,
-                                                     const sl::SkinConfig& skin);
+// The colour of a res's number links by how often it is referred to, and of its ID links by how
+// many posts the ID has.
+sl::COLORREF NumberLinkColour(const bbs::ResInfo& res, const sl::SkinConfig& skin);
+sl::COLORREF IdLinkColour(const bbs::ResInfo& res, const sl::SkinConfig& skin);
+// Those colours for every link of the posts as a style sheet, and as the element a document
+// carries it in. Its rules win over the skin's own as an inline style would.
+std::wstring LinkColourStyle(const std::vector<bbs::ResInfo>& responses, const sl::SkinConfig& skin);
+std::wstring LinkColourElement(const std::wstring& css);
+// What tells one style from another without keeping it (a large thread's runs to megabytes).
+std::size_t LinkColourKey(const std::wstring& css);
+// Brings the page's link colours to those of the posts; inPage is the key of what the document
+// already carries (written into it with the document, or by an earlier update).
 void UpdateLinkColours(CCustomDHtmlDialog& view, const std::vector<bbs::ResInfo>& responses,
-                       const sl::SkinConfig& skin);
+                       const sl::SkinConfig& skin, std::size_t& inPage);
 void UpdateIdCounters(CCustomDHtmlDialog& view, const std::wstring& id, int ordinal, int total);

@@ -88,12 +88,15 @@ const char* const kSource = R"JS(
     }
     return true;
   };
-  q.colourLinks = function (table, firstId) {
-    for (const a of document.links) {
-      const c = a.getAttribute('class') || '';
-      if (Object.prototype.hasOwnProperty.call(table, c)) a.style.color = table[c];
-      else if (c.startsWith('id:')) a.style.color = firstId;
+  // The link colours by count: one style element, its rules replaced as the counts change.
+  q.linkColours = function (css) {
+    let style = document.getElementById('qvl-link-colours');
+    if (!style) {
+      style = document.createElement('style');
+      style.id = 'qvl-link-colours';
+      (document.body || document.documentElement).appendChild(style);
     }
+    style.textContent = css;
     return true;
   };
 

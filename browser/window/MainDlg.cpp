@@ -223,16 +223,6 @@ void CMainDlg::OnInitDialog() {
     g.bbsOperator.Open(arguments_[0], live.detail.board, live.detail.board.movableCommandLine);
   }
 
-  toolBar_ = new CCustomToolBar(
-      [this](int index) -> std::vector<MenuItemSpec> {
-        const auto main = MainMenu();
-        if (index == 0) return {main[0].children.begin() + 1, main[0].children.end()};
-        if (index == 6) return main[6].children;
-        return {};
-      },
-      &commands_, this);
-  toolBar_->mainMenu = [this] { return MainMenu(); };
-
   layout_ = new CLayoutCtrl(this);
   frame_ = new CFrameDlg(layout_);
   postPane_ = new CBasePostDlg(layout_);
@@ -254,6 +244,18 @@ void CMainDlg::OnInitDialog() {
     layout_->RecalcLayout();
   };
   postPane_->SetSage(live.postSage);
+
+  // After the view, whose page starts loading as it is made: the bar's icons and menus do not
+  // hold the load back.
+  toolBar_ = new CCustomToolBar(
+      [this](int index) -> std::vector<MenuItemSpec> {
+        const auto main = MainMenu();
+        if (index == 0) return {main[0].children.begin() + 1, main[0].children.end()};
+        if (index == 6) return main[6].children;
+        return {};
+      },
+      &commands_, this);
+  toolBar_->mainMenu = [this] { return MainMenu(); };
 
   status_ = new QStatusBar(this);
   status_->setSizeGripEnabled(true);
@@ -350,7 +352,7 @@ void CMainDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CMainDlg::RepositionPanes() {
-  if (!layout_) return;
+  if (!layout_ || !toolBar_ || !status_) return;
   const int bar = toolBar_->sizeHint().height();
   toolBar_->setGeometry(0, 0, width(), bar);
   const int statusHeight = status_->sizeHint().height();

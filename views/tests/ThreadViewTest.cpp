@@ -22,6 +22,7 @@
 #include "views/PopupBrowserDlg.h"
 #include "views/PreparedPage.h"
 #include "views/SearchDlg.h"
+#include "views/SkinRender.h"
 #include "common/boardconfig/BoardViewConfig.h"
 #include "views/ViewEnvironment.h"
 #include "views/ViewMenu.h"
@@ -128,6 +129,10 @@ protected:
     savedConfig_ = board.config;
     view->Popup().CloseAll();
     view->resize(600, 400);
+    ASSERT_NO_FATAL_FAILURE(OpenNewThread());
+  }
+  static void OpenNewThread() {
+    auto& board = TheBoard();
     board.NewThread();
     const int documents = view->DocumentsCompleted();
     board.op.Open(board.ThreadUrl(), board.control, false);
@@ -177,6 +182,8 @@ protected:
 CBrowserDlg* ThreadView::view = nullptr;
 
 TEST_F(ThreadView, RendersThreadAndAppendsNewPostsWithoutReload) {
+  TheBoard().config.threadSkin.id.enable = true;  // the ID counters shown
+  ASSERT_NO_FATAL_FAILURE(OpenNewThread());
   EXPECT_EQ(Count(*view, "div[id^=\"res:\"]"), 5);
   EXPECT_EQ(Count(*view, ".new-res"), 0);  // a thread's first load has nothing new
   const int documents = view->DocumentsCompleted();
@@ -196,6 +203,28 @@ TEST_F(ThreadView, RendersThreadAndAppendsNewPostsWithoutReload) {
   std::wstring progress;
   EXPECT_FALSE(view->GetProgressText(progress));
   EXPECT_EQ(progress, L"読み込み中 100%");
+}
+
+// Number links by how often their post is referred to, ID links by how many posts the ID has:
+// as the thread is drawn, and again as new posts change the counts.
+TEST_F(ThreadView, LinksAreColouredByTheirCountsAndRecolouredByNewPosts) {
+  auto& skin = TheBoard().config.threadSkin;
+  skin.number.threshold = 2;
+  skin.number.color = {qvl::RGB(200, 0, 0), qvl::RGB(0, 150, 0), qvl::RGB(0, 0, 250)};
+  skin.id.threshold = 4;
+  skin.id.color = {qvl::RGB(10, 20, 30), qvl::RGB(40, 50, 60), qvl::RGB(70, 80, 90)};
+  ASSERT_NO_FATAL_FAILURE(OpenNewThread());
+  const auto colours = [] {
+    return Eval(*view, "['ref:1', 'ref:2', 'ref:3', 'id:AAAA0001', 'id:AAAA0000'].map(c => "
+                       "getComputedStyle(document.querySelector('a[class=\"' + c + '\"]')).color).join(' ')")
+        .toString();
+  };
+  // Post 1 is referred to once; the IDs have three posts and two.
+  EXPECT_EQ(colours(), "rgb(0, 150, 0) rgb(200, 0, 0) rgb(200, 0, 0) rgb(40, 50, 60) rgb(40, 50, 60)");
+  // Post 6 refers to post 2, post 7 is the ID's fourth.
+  ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
+  EXPECT_EQ(colours(), "rgb(0, 150, 0) rgb(0, 150, 0) rgb(200, 0, 0) rgb(70, 80, 90) rgb(40, 50, 60)");
+  EXPECT_EQ(Count(*view, "style#qvl-link-colours"), 1);
 }
 
 TEST_F(ThreadView, PopupPageWaitsUntilTheFirstDocumentIsDrawn) {
@@ -335,6 +364,10 @@ TEST_F(ThreadView, SearchDialogFindsWrapsAndExtracts) {
   EXPECT_EQ(findAnd(false), L"1/4");
   EXPECT_EQ(findAnd(false), L"4/4");  // wraps to the last
   EXPECT_EQ(findAnd(true), L"1/4");   // and back to the first
+  // Only what a reader sees is found: each post's mail once.
+  Eval(*view, "window.getSelection().removeAllRanges()");
+  search.SetSearchText(L"sage");
+  EXPECT_EQ(findAnd(true), L"1/7");
   search.SetSearchText(L"存在しない");
   EXPECT_EQ(findAnd(true), L"0/0");
   search.SetSearchText(L"");
@@ -504,7 +537,8 @@ TEST_F(ThreadView, FirstDocumentMadeAheadIsTheOneTheViewMakes) {
       // Asked for by the view: nothing is left for that list.
       QByteArray left;
       const auto chunk = PreparedPage::FirstChunk(list->size(), board.config.board.def, board.config.board.partial);
-      EXPECT_FALSE(PreparedPage::Take(list.get(), chunk, ViewEnvironment::DefaultName(), left));
+      const std::size_t colours = LinkColourKey(LinkColourStyle(*list, board.config.threadSkin));
+      EXPECT_FALSE(PreparedPage::Take(list.get(), chunk, ViewEnvironment::DefaultName(), colours, left));
     }
     return Eval(*view, "document.documentElement.outerHTML").toString();
   };

@@ -71,17 +71,33 @@ TEST(SkinRender, LinkColoursByCounts) {
     list[i].id = L"X" + std::to_wstring(i);
     list[i].idTotal = totals[i];
   }
-  const auto table = LinkColourTable(list, skin);
-  EXPECT_EQ(table.at(L"ref:1"), L"#010000");
-  EXPECT_EQ(table.at(L"ref:2"), L"#020000");
-  EXPECT_EQ(table.at(L"ref:3"), L"#030000");
-  EXPECT_EQ(table.at(L"ref:4"), L"#020000");
-  EXPECT_EQ(table.at(L"id:X0"), L"#000100");
-  EXPECT_EQ(table.at(L"id:X1"), L"#000200");
-  EXPECT_EQ(table.at(L"id:X2"), L"#000300");
-  EXPECT_EQ(table.count(L"id:X3"), 0u);  // no ID count
+  const sl::COLORREF numbers[] = {qvl::RGB(1, 0, 0), qvl::RGB(2, 0, 0), qvl::RGB(3, 0, 0), qvl::RGB(2, 0, 0)};
+  // A count of 0 (no ID count) has the first colour, the one of an ID not in the table.
+  const sl::COLORREF ids[] = {qvl::RGB(0, 1, 0), qvl::RGB(0, 2, 0), qvl::RGB(0, 3, 0), qvl::RGB(0, 1, 0)};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(NumberLinkColour(list[i], skin), numbers[i]) << i;
+    EXPECT_EQ(IdLinkColour(list[i], skin), ids[i]) << i;
+  }
   skin.number.threshold = 0;  // the threshold is tested first
-  EXPECT_EQ(LinkColourTable(list, skin).at(L"ref:1"), L"#030000");
+  EXPECT_EQ(NumberLinkColour(list[0], skin), qvl::RGB(3, 0, 0));
+}
+
+// An ID is written into the page's style as text, whatever it holds.
+TEST(SkinRender, LinkColourStyleEscapesIds) {
+  sl::SkinConfig skin = sl::SkinConfig::ThreadDefaults();
+  skin.id.threshold = 2;
+  std::vector<bbs::ResInfo> list(2);
+  for (auto& res : list) {
+    res.number = L"1";
+    res.id = L"a\"]</style><script>x</script>{";
+    res.idTotal = 2;
+  }
+  const std::wstring css = LinkColourStyle(list, skin);
+  EXPECT_EQ(css.find(L"</style"), std::wstring::npos);
+  EXPECT_EQ(css.find(L"<"), std::wstring::npos);
+  EXPECT_NE(css.find(L"a.id\\3a a\\22 \\5d \\3c \\2f style\\3e "), std::wstring::npos);
+  // One rule for an ID however many posts carry it.
+  EXPECT_EQ(css.find(L"[class=\"id\\3a a"), css.rfind(L"[class=\"id\\3a a"));
 }
 
 TEST(ViewMenu, IdsOfBothProgramsAndPopupItems) {
