@@ -124,7 +124,9 @@ void CBrowserDlg::OnDocumentComplete() {
   if (popup) return;
   // After what is queued for this document: the popup's page loads once the thread is drawn.
   RunScript(QStringLiteral("0"), [this, alive = std::weak_ptr<bool>(alive_)](const QVariant&) {
-    if (!alive.expired()) Popup();
+    if (alive.expired()) return;
+    Popup();
+    if (auto drawn = std::move(firstDrawn)) drawn();
   });
 }
 

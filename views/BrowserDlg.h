@@ -33,6 +33,8 @@ public:
 
   // The owner's rendering-progress signal (the number of responses, 0 when done).
   std::function<void(int)> progress = [](int) {};
+  // Once, when the first document and what was queued for it are done: the thread is drawn.
+  std::function<void()> firstDrawn;
 
   // Loads the skin header as the first document.
   void Init();

@@ -44,6 +44,10 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
     layout->addWidget(engine_->Widget());
     engine_->AddScript(QStringLiteral("qwebchannel"), ViewScript::ChannelSource());
     engine_->AddScript(QStringLiteral("qvl"), ViewScript::Source());
+    engine_->OnLoadStarted([this] {
+      // A copy: the hook may replace itself.
+      if (auto started = loadStarted) started();
+    });
   }
 
   bridge_->onClick = [this](const Link& link) { OnLinkClick(link); };

@@ -51,6 +51,8 @@ public:
   void RunScript(const QString& script, std::function<void(const QVariant&)> done = {});
 
   bool IsLoading() const { return loading_; }
+  // Told when a document's navigation begins (the web engine's part of a load runs from then).
+  std::function<void()> loadStarted;
   int DocumentsCompleted() const { return completed_; }
 
   // Scrolling.

@@ -42,6 +42,8 @@ public:
   // its heap).
   virtual void NewPage() = 0;
   virtual void RunScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+  // started is told when each load's navigation begins.
+  virtual void OnLoadStarted(std::function<void()> started) = 0;
   virtual QUrl Url() const = 0;
   virtual void Copy() = 0;
   virtual void SelectAll() = 0;

@@ -154,6 +154,7 @@ void CMainDlg::InstallCommands() {
   c.On(ID_EXTRACT, [this] { OnExtract(); });
   c.On(ID_SHOW_POST_PANE, [this] {
     Live().show.post = true;
+    MakePanes();
     postPane_->InsertText(CBrowserDlg::TakeMenuText());
     SetPostPane(true, true);
   });
@@ -225,19 +226,54 @@ void CMainDlg::OnInitDialog() {
 
   layout_ = new CLayoutCtrl(this);
   frame_ = new CFrameDlg(layout_);
-  postPane_ = new CBasePostDlg(layout_);
   layout_->SetFirstPane(frame_);
-  layout_->SetSecondPane(postPane_);
   layout_->side = 3;
   layout_->ghostDrag = true;
   ApplySplitter();
   layout_->stackPosition = live.show.ideal;
-  layout_->ShowSecondPane(live.show.post);
-
   frame_->ShowAddressBar(live.show.address);
   frame_->View().progress = [handle = Handle()](int) { handle.PostCommand(ID_BROWSER_UPDATE); };
   // A thread already on hand was written while the view was made, before this was attached.
   if (frame_->View().Rendered() > 0) Handle().PostCommand(ID_BROWSER_UPDATE);
+
+  const bool withThread = !arguments_.empty() && !arguments_[0].empty();
+  // The thread list and the reply window start hidden: with a thread to show they are made once
+  // it is drawn, so the page's load does not wait for them (or when first asked for).
+  if (withThread) {
+    // The thread opened above may have brought its board's list before the windows heard of lists.
+    g.listWindows.Broadcast(false);
+    frame_->View().firstDrawn = [this] { MakeHiddenWindows(); };
+  } else {
+    MakeHiddenWindows();
+  }
+  CExtractDlg::RememberedSize() = QSize(live.extractDialog.width, live.extractDialog.height);
+
+  const auto& p = live.placement;
+  setGeometry(p.left, p.top, std::max(1, p.right - p.left), std::max(1, p.bottom - p.top));
+  ApplyTopmost();
+  // Made while the window is being shown: children made then start hidden.
+  layout_->show();
+  // With a thread to show, the panes around the view are made once its page's navigation has
+  // begun: the web engine starts the page's process and fetches its document meanwhile, where
+  // made before they held both back (or when first asked for, or after kPanesAtLatest).
+  if (withThread && frame_->View().WebView()) {
+    panesLate_ = true;
+    frame_->View().loadStarted = [this] {
+      frame_->View().loadStarted = nullptr;
+      QTimer::singleShot(0, this, [this] { MakePanes(); });
+    };
+    QTimer::singleShot(kPanesAtLatest, this, [this] { MakePanes(); });
+  } else {
+    MakePanes();
+  }
+}
+
+void CMainDlg::MakePanes() {
+  if (postPane_) return;
+  const auto& live = G().config;
+  postPane_ = new CBasePostDlg(layout_);
+  layout_->SetSecondPane(postPane_);
+  layout_->ShowSecondPane(live.show.post);
   postPane_->postSucceeded = [this] {
     if (!Live().detail.board.hide) return;
     layout_->ShowSecondPane(false);
@@ -245,8 +281,6 @@ void CMainDlg::OnInitDialog() {
   };
   postPane_->SetSage(live.postSage);
 
-  // After the view, whose page starts loading as it is made: the bar's icons and menus do not
-  // hold the load back.
   toolBar_ = new CCustomToolBar(
       [this](int index) -> std::vector<MenuItemSpec> {
         const auto main = MainMenu();
@@ -270,26 +304,16 @@ void CMainDlg::OnInitDialog() {
   pane0_->installEventFilter(this);
   pane1_->installEventFilter(this);
 
-  // The thread list and the reply window start hidden: with a thread to show they are made once
-  // the event loop runs, so the page's load does not wait for them (or when first asked for).
-  if (!arguments_.empty() && !arguments_[0].empty()) {
-    // The thread opened above may have brought its board's list before the windows heard of lists.
-    g.listWindows.Broadcast(false);
-    QTimer::singleShot(0, this, [this] { MakeHiddenWindows(); });
-  } else {
-    MakeHiddenWindows();
-  }
-  CExtractDlg::RememberedSize() = QSize(live.extractDialog.width, live.extractDialog.height);
-
-  const auto& p = live.placement;
-  setGeometry(p.left, p.top, std::max(1, p.right - p.left), std::max(1, p.bottom - p.top));
-  ApplyTopmost();
   ApplyMainFont(live.detail.fonts.main.name, live.detail.fonts.main.point);
-  // Made while the window is being shown: children made then start hidden.
   toolBar_->show();
-  layout_->show();
   status_->show();
   RepositionPanes();
+  if (!panesLate_) return;
+  // What the status bar was told before it was made.
+  OnCounterUpdate();
+  ShowOperatorText(false);
+  std::wstring progress;
+  if (frame_->View().GetProgressText(progress)) OnBrowserUpdate();
 }
 
 void CMainDlg::MakeHiddenWindows() {
@@ -352,11 +376,16 @@ void CMainDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CMainDlg::RepositionPanes() {
-  if (!layout_ || !toolBar_ || !status_) return;
-  const int bar = toolBar_->sizeHint().height();
-  toolBar_->setGeometry(0, 0, width(), bar);
-  const int statusHeight = status_->sizeHint().height();
-  status_->setGeometry(0, height() - statusHeight, width(), statusHeight);
+  if (!layout_) return;
+  int bar = 0, statusHeight = 0;
+  if (toolBar_) {
+    bar = toolBar_->sizeHint().height();
+    toolBar_->setGeometry(0, 0, width(), bar);
+  }
+  if (status_) {
+    statusHeight = status_->sizeHint().height();
+    status_->setGeometry(0, height() - statusHeight, width(), statusHeight);
+  }
   layout_->setGeometry(0, bar, width(), std::max(0, height() - statusHeight - bar));
   layout_->RecalcLayout();
 }
@@ -418,7 +447,7 @@ void CMainDlg::OnClose() {
     live.detail.board.threads = g.bbsOperator.visitedThreads;
   }
   live.show.ideal = layout_->stackPosition;
-  live.postSage = postPane_->GetSage();
+  if (postPane_) live.postSage = postPane_->GetSage();
   const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
   live.placement = qvl::ui::ToRect(normal);
   hide();
@@ -562,6 +591,7 @@ void CMainDlg::OnShowLog() {
 }
 
 void CMainDlg::SetPostPane(bool shown, bool focus) {
+  MakePanes();
   layout_->ShowSecondPane(shown);
   layout_->RecalcLayout();
   if (shown && focus) postPane_->FocusMessage();
@@ -602,6 +632,7 @@ void CMainDlg::OnOptions() {
     live.detail.splitter = dialog.Splitter();
     g.FillViewConfig();
     MakeHiddenWindows();
+    MakePanes();
     const auto& fonts = live.detail.fonts;
     ApplyMainFont(fonts.main.name, fonts.main.point);
     threadList_->ApplyFont(fonts.thread.name, fonts.thread.point);

@@ -80,6 +80,9 @@ public:
 
   void OnInitDialog();
   void MakeHiddenWindows();
+  // The post pane, the tool bar and the status bar (once).
+  void MakePanes();
+  static constexpr int kPanesAtLatest = 500;  // ms after the window shows
   void RepositionPanes();
   void ApplyMainFont(const std::wstring& face, int point);
   std::wstring FormatBoardTitle() const;
@@ -88,9 +91,15 @@ public:
   void OnCounterUpdate();
 
   CFrameDlg& Frame() const { return *frame_; }
-  CBasePostDlg& PostPane() const { return *postPane_; }
+  CBasePostDlg& PostPane() {
+    MakePanes();
+    return *postPane_;
+  }
   CLayoutCtrl& Layout() const { return *layout_; }
-  CCustomToolBar& ToolBar() const { return *toolBar_; }
+  CCustomToolBar& ToolBar() {
+    MakePanes();
+    return *toolBar_;
+  }
   CPostDlg* ReplyWindow() const { return reply_.get(); }
   CThreadDlg* ThreadList() const { return threadList_.get(); }
   CSearchDlg* Search() const { return search_.get(); }
@@ -142,6 +151,7 @@ private:
   CFrameDlg* frame_ = nullptr;
   CBasePostDlg* postPane_ = nullptr;
   QStatusBar* status_ = nullptr;
+  bool panesLate_ = false;  // made after the window showed, once the page's load had begun
   QLabel* pane0_ = nullptr;
   QLabel* pane1_ = nullptr;
   std::unique_ptr<CThreadDlg> threadList_;

@@ -31,6 +31,9 @@ void WebViewEngine::MakePage() {
   page_->setWebChannel(channel_, kOurWorld);
   for (const auto& script : scripts_) page_->scripts().insert(script);
   QObject::connect(page_, &QWebEnginePage::loadFinished, view_, loadFinished_);
+  QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
+    if (loadStarted_) loadStarted_();
+  });
   view_->setPage(page_);
 }
 
@@ -81,6 +84,8 @@ void WebViewEngine::SelectAll() { page_->triggerAction(QWebEnginePage::SelectAll
 bool WebViewEngine::HasSelection() const { return page_->hasSelection(); }
 
 QString WebViewEngine::SelectedText() const { return page_->selectedText(); }
+
+void WebViewEngine::OnLoadStarted(std::function<void()> started) { loadStarted_ = std::move(started); }
 
 double WebViewEngine::ZoomFactor() const { return view_->zoomFactor(); }
 

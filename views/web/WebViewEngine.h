@@ -21,6 +21,7 @@ public:
   void RemoveDocument(const QString& path) override;
   void NewPage() override;
   void RunScript(const QString& script, std::function<void(const QVariant&)> done) override;
+  void OnLoadStarted(std::function<void()> started) override;
   QUrl Url() const override;
   void Copy() override;
   void SelectAll() override;
@@ -32,6 +33,7 @@ private:
   void MakePage();
 
   std::function<void(bool ok)> loadFinished_;
+  std::function<void()> loadStarted_;
   QList<QWebEngineScript> scripts_;
   QWebEngineView* view_ = nullptr;
   ViewPage* page_ = nullptr;
