@@ -155,6 +155,20 @@ TEST_F(BrowserWindow, MarkupInTitlesStaysLiteralText) {
   EXPECT_TRUE(main->ReplyWindow()->windowTitle().contains(QStringLiteral("【<b>太字</b>】")));
 }
 
+// Started with a thread, the window is whole once the thread is drawn: its bars, made once the
+// page began loading, sit around the view, and the status bar shows the thread.
+TEST_F(BrowserWindow, StartedWithAThreadTheBarsComeWithThePage) {
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  const auto* bar = main->findChild<CCustomToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(main->Layout().geometry().top(), bar->geometry().bottom() + 1);
+  ASSERT_TRUE(WaitUntil([&] { return main->StatusText(0).contains(QStringLiteral("【テスト板】")); }))
+      << main->StatusText(0).toStdString();
+  EXPECT_FALSE(main->StatusText(1).isEmpty());
+}
+
 TEST_F(BrowserWindow, ToolBarMenusFollowTheLiveSwitches) {
   Start(L"");
   const auto& buttons = CCustomToolBar::Buttons();
