@@ -336,6 +336,9 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
     std::string().swap(heldLines_);
   }
   replaceStore_ = false;
+  // The parsed nodes move over as they are (a large thread's posts are not made twice); only
+  // the numbers already held are replaced one by one.
+  resStore_.merge(fresh);
   for (auto& [n, res] : fresh) resStore_.insert_or_assign(n, std::move(res));
   resTotal_ = last;
   info_.resCount = resTotal_;
@@ -409,7 +412,8 @@ bool BaseBBS::GetResFrom(std::vector<ResInfo>& list, int& from) {
     from = 0;
   }
   list.reserve(list.size() + static_cast<std::size_t>(std::distance(it, resStore_.end())));
-  for (; it != resStore_.end(); ++it) list.push_back(std::move(it->second));
+  // Each node goes as soon as its post has moved, not all of them after the last.
+  while (it != resStore_.end()) list.push_back(std::move(resStore_.extract(it++).mapped()));
   // Handed over: what is held from now on is the lines (ReadHeldAgain).
   resStore_.clear();
   return true;
