@@ -320,7 +320,7 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   std::string newLines;
   newLines.swap(datBytes_);
   // Parsed line by line: a large thread's text is never held decoded whole.
-  std::map<int, ResInfo> fresh;
+  ResStore fresh;
   const int total = replaceStore_ ? 0 : resTotal_;
   const int last = ParseLines(newLines, total, fresh, true);
   if (last < 0) {
@@ -336,10 +336,7 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
     std::string().swap(heldLines_);
   }
   replaceStore_ = false;
-  // The parsed nodes move over as they are (a large thread's posts are not made twice); only
-  // the numbers already held are replaced one by one.
   resStore_.merge(fresh);
-  for (auto& [n, res] : fresh) resStore_.insert_or_assign(n, std::move(res));
   resTotal_ = last;
   info_.resCount = resTotal_;
   if (heldLines_.empty()) {
@@ -351,7 +348,9 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   return kDone;
 }
 
-int BaseBBS::ParseLines(const std::string& bytes, int total, std::map<int, ResInfo>& out, bool logIgnored) {
+int BaseBBS::ParseLines(const std::string& bytes, int total, ResStore& out, bool logIgnored) {
+  // Room for a post a line, so a large thread's array is not moved while it grows.
+  out.reserve(out.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   int i = total + 1;
   const int bound = std::min(std::max({info_.resLimit, info_.resCount, total}) + kResNumberMargin, kMaxResNumber);
   std::size_t pos = 0;
@@ -405,17 +404,14 @@ void BaseBBS::ReadHeldAgain() {
 
 bool BaseBBS::GetResFrom(std::vector<ResInfo>& list, int& from) {
   if (!valid_) return false;
-  auto it = resStore_.find(from);
+  // Handed over: what is held from now on is the lines (ReadHeldAgain).
   if (resetFlag_) {
-    it = resStore_.begin();
     resetFlag_ = false;
     from = 0;
+    resStore_.TakeAll(list);
+  } else {
+    resStore_.TakeFrom(from, list);
   }
-  list.reserve(list.size() + static_cast<std::size_t>(std::distance(it, resStore_.end())));
-  // Each node goes as soon as its post has moved, not all of them after the last.
-  while (it != resStore_.end()) list.push_back(std::move(resStore_.extract(it++).mapped()));
-  // Handed over: what is held from now on is the lines (ReadHeldAgain).
-  resStore_.clear();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "board/engine/PostCookieJar.h"
 #include "board/engine/ProxySettings.h"
 #include "board/engine/ResInfo.h"
+#include "board/engine/ResStore.h"
 #include "board/engine/ThreadInfo.h"
 #include "utl/Logger.h"
 
@@ -132,7 +133,7 @@ protected:
   int NotData(int status) const;
   // Parses the lines into out, numbering on from total; the number of the last post, -1 when a
   // line cannot be decoded.
-  int ParseLines(const std::string& bytes, int total, std::map<int, ResInfo>& out, bool logIgnored);
+  int ParseLines(const std::string& bytes, int total, ResStore& out, bool logIgnored);
   // The whole post file, replacing the store when it succeeds.
   int FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
 
@@ -145,7 +146,7 @@ protected:
   bool replaceStore_ = false;
   // The posts parsed and not yet handed over; the number of the last post held; the lines held,
   // as they came (a third of their decoded form's size, a fraction of the posts').
-  std::map<int, ResInfo> resStore_;
+  ResStore resStore_;
   int resTotal_ = 0;
   std::string heldLines_;
   std::wstring settingModified_;
