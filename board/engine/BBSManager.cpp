@@ -12,6 +12,7 @@
 #include "board/engine/ShitarabaBBS.h"
 #include "board/engine/Url.h"
 #include "platform/process/HeapTrim.h"
+#include "platform/text/Utf8.h"
 
 namespace bbs {
 namespace {
@@ -222,10 +223,12 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
   int i = static_cast<int>(all.size()) + 1;
   for (auto& res : list.pending) {
     if (!res.absent) {
-      Apply(compiled, res.message);
+      std::wstring message = qvl::text::FromUtf16(res.message);
+      Apply(compiled, message);
       std::vector<std::wstring> urls;
       std::vector<Range> anchors;
-      FormatResHtml(res.name, res.message, urls, anchors);
+      FormatResHtml(res.name, message, urls, anchors);
+      res.message = qvl::text::ToUtf16(message);
       ShrinkRes(res);
       if (!urls.empty()) res.urls = std::move(urls);
       if (!anchors.empty()) local[i] = std::move(anchors);

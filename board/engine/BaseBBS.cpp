@@ -15,6 +15,7 @@
 #include "platform/text/WidthFold.h"
 #include "utl/Mlang.h"
 #include "utl/TextUtility.h"
+#include "platform/text/Utf8.h"
 
 namespace bbs {
 namespace {
@@ -425,7 +426,7 @@ bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
     if (p.size() > 0) res.name = p[0];
     if (p.size() > 1) res.mail = p[1];
     if (p.size() > 2 && !SplitDateId(res, p[2])) res.date = p[2];
-    if (p.size() > 3) res.message = RemoveAnchorTags(p[3]);
+    if (p.size() > 3) res.message = qvl::text::ToUtf16(RemoveAnchorTags(p[3]));
     if (p.size() > 4) res.title = p[4];
     return true;
   } catch (...) {

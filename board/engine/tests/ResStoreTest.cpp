@@ -4,18 +4,19 @@
 #include <vector>
 
 #include "board/engine/ResStore.h"
+#include "platform/text/Utf8.h"
 
 namespace res_store_test {
 
 std::vector<std::wstring> Messages(const std::vector<bbs::ResInfo>& list) {
   std::vector<std::wstring> out;
-  for (const auto& r : list) out.push_back(r.message);
+  for (const auto& r : list) out.push_back(qvl::text::FromUtf16(r.message));
   return out;
 }
 
 bbs::ResStore Store(const std::vector<std::pair<int, std::wstring>>& posts) {
   bbs::ResStore store;
-  for (const auto& [n, text] : posts) store[n].message = text;
+  for (const auto& [n, text] : posts) store[n].message = qvl::text::ToUtf16(text);
   return store;
 }
 
@@ -66,7 +67,7 @@ TEST(ResStore, TakesFromNumber) {
   for (const auto& c : cases) {
     auto store = Store({{1, L"一"}, {2, L"二"}, {4, L"四"}});
     std::vector<bbs::ResInfo> list(1);
-    list[0].message = L"前";
+    list[0].message = u"前";
     store.TakeFrom(c.from, list);
     EXPECT_EQ(Messages(list), c.taken) << c.from;
     EXPECT_TRUE(store.empty());
