@@ -16,6 +16,7 @@
 #include "utl/Mlang.h"
 #include "utl/TextUtility.h"
 #include "platform/text/Utf8.h"
+#include "platform/http/Gzip.h"
 
 namespace bbs {
 namespace {
@@ -300,7 +301,7 @@ bool BaseBBS::SetThread(const std::wstring& key) {
   resStore_.clear();
   resTotal_ = 0;
   datBytes_.clear();
-  std::string().swap(heldLines_);
+  DropHeldLines();
   heldBytes_ = 0;
   datModified_.clear();
   return true;
@@ -334,19 +335,27 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   }
   if (replaceStore_) {
     resStore_.clear();
-    std::string().swap(heldLines_);
+    DropHeldLines();
   }
   replaceStore_ = false;
   resStore_.merge(fresh);
   resTotal_ = last;
   info_.resCount = resTotal_;
-  if (heldLines_.empty()) {
-    heldLines_.swap(newLines);
-  } else {
-    if (heldLines_.back() != '\n') heldLines_ += '\n';
-    heldLines_ += newLines;
+  if (newLines.empty()) return kDone;
+  if (heldLength_ != 0 && !heldEndsLine_) {
+    heldLines_ += qvl::http::GzipBytes("\n");
+    ++heldLength_;
   }
+  heldLines_ += qvl::http::GzipBytes(newLines);
+  heldLength_ += newLines.size();
+  heldEndsLine_ = newLines.back() == '\n';
   return kDone;
+}
+
+void BaseBBS::DropHeldLines() {
+  std::string().swap(heldLines_);
+  heldLength_ = 0;
+  heldEndsLine_ = true;
 }
 
 int BaseBBS::ParseLines(const std::string& bytes, int total, ResStore& out, bool logIgnored) {
@@ -399,7 +408,9 @@ void BaseBBS::ReadHeldAgain() {
   resStore_.clear();
   resetFlag_ = true;
   if (!valid_) return;
-  const int last = ParseLines(heldLines_, 0, resStore_, false);
+  std::string lines;
+  if (heldLength_ != 0 && !qvl::http::GunzipBytes(heldLines_, lines, heldLength_)) return;
+  const int last = ParseLines(lines, 0, resStore_, false);
   if (last >= 0) resTotal_ = last;
 }
 
