@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   res.name = qvl::text::FromUtf8(parts[4]);
   res.mail = qvl::text::FromUtf8(parts[5]);
   res.date = qvl::text::FromUtf8(parts[6]);
-  res.message = qvl::text::FromUtf8(parts[7]);
+  res.message = qvl::text::ToUtf16(qvl::text::FromUtf8(parts[7]));
   res.id = L"abc";
   res.idTotal = 2;
   res.idOrdinal = 1;

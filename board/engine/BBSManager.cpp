@@ -1,6 +1,7 @@
 #include "board/engine/BBSManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <boost/regex.hpp>
 
@@ -10,9 +11,14 @@
 #include "board/engine/ResHtmlFormatter.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "board/engine/Url.h"
+#include "platform/process/HeapTrim.h"
+#include "platform/text/Utf8.h"
 
 namespace bbs {
 namespace {
+
+// A merge of this many posts leaves enough freed to hand back to the system at once.
+constexpr std::size_t kTrimAfterPosts = 10000;
 
 // A message rule compiled once per merge; a broken pattern changes nothing.
 struct CompiledRule {
@@ -215,13 +221,14 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
   if (!latest && all.empty())
     for (auto& r : list.pending) r.isNew = false;
   int i = static_cast<int>(all.size()) + 1;
-  all.reserve(all.size() + list.pending.size());
   for (auto& res : list.pending) {
     if (!res.absent) {
-      Apply(compiled, res.message);
+      std::wstring message = qvl::text::FromUtf16(res.message);
+      Apply(compiled, message);
       std::vector<std::wstring> urls;
       std::vector<Range> anchors;
-      FormatResHtml(res.name, res.message, urls, anchors);
+      FormatResHtml(res.name, message, urls, anchors);
+      res.message = qvl::text::ToUtf16(message);
       ShrinkRes(res);
       if (!urls.empty()) res.urls = std::move(urls);
       if (!anchors.empty()) local[i] = std::move(anchors);
@@ -233,13 +240,20 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
         res.idSerial = serial->second;
       }
     }
-    all.push_back(std::move(res));
     ++i;
+  }
+  const std::size_t merged = list.pending.size();
+  // The first merge takes the posts' array as it is: a second one as large is not made.
+  if (all.empty()) {
+    all.swap(list.pending);
+  } else {
+    all.reserve(all.size() + list.pending.size());
+    std::move(list.pending.begin(), list.pending.end(), std::back_inserter(all));
   }
   // Referrers, as CollectReferrers gives them post by post, but from the anchors' side: the new
   // posts take the anchors already held, then every post takes the new anchors, each in
   // ascending order of the quoting post (a per-post pass is quadratic on a large thread).
-  const int firstNew = static_cast<int>(all.size() - list.pending.size()) + 1;
+  const int firstNew = static_cast<int>(all.size() - merged) + 1;
   AddReferrers(all, list.anchors, range, firstNew, true);
   AddReferrers(all, local, range, 1, false);
   for (auto& res : all) {
@@ -249,7 +263,10 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
     }
   }
   for (auto& [key, ranges] : local) list.anchors[key] = std::move(ranges);
-  list.pending.clear();
+  // Not only emptied: its room for a whole large thread would be held as long as the thread.
+  std::vector<ResInfo>().swap(list.pending);
+  // What the parse and the formatting freed goes back before the thread is drawn.
+  if (merged >= kTrimAfterPosts) qvl::process::TrimHeap();
 }
 
 int BBSManager::Post(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,

@@ -7,6 +7,7 @@
 
 #include "board/engine/DefaultName.h"
 #include "board/engine/ResHtmlFormatter.h"
+#include "platform/text/Utf8.h"
 
 namespace bbs {
 namespace {
@@ -377,7 +378,7 @@ bool BBSSkin::AppendResValue(int key, const ResInfo& res, ResCache& cache, std::
       if (res.idSerial == 0) out += res.id;
       else out += std::to_wstring(res.idSerial);
       break;
-    case Key::Message: out += res.message; break;
+    case Key::Message: out += qvl::text::FromUtf16(res.message); break;
     default: return false;
   }
   return true;

@@ -15,6 +15,8 @@
 #include "platform/text/WidthFold.h"
 #include "utl/Mlang.h"
 #include "utl/TextUtility.h"
+#include "platform/text/Utf8.h"
+#include "platform/http/Gzip.h"
 
 namespace bbs {
 namespace {
@@ -299,7 +301,7 @@ bool BaseBBS::SetThread(const std::wstring& key) {
   resStore_.clear();
   resTotal_ = 0;
   datBytes_.clear();
-  std::string().swap(heldLines_);
+  DropHeldLines();
   heldBytes_ = 0;
   datModified_.clear();
   return true;
@@ -320,7 +322,7 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   std::string newLines;
   newLines.swap(datBytes_);
   // Parsed line by line: a large thread's text is never held decoded whole.
-  std::map<int, ResInfo> fresh;
+  ResStore fresh;
   const int total = replaceStore_ ? 0 : resTotal_;
   const int last = ParseLines(newLines, total, fresh, true);
   if (last < 0) {
@@ -333,22 +335,32 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   }
   if (replaceStore_) {
     resStore_.clear();
-    std::string().swap(heldLines_);
+    DropHeldLines();
   }
   replaceStore_ = false;
-  for (auto& [n, res] : fresh) resStore_.insert_or_assign(n, std::move(res));
+  resStore_.merge(fresh);
   resTotal_ = last;
   info_.resCount = resTotal_;
-  if (heldLines_.empty()) {
-    heldLines_.swap(newLines);
-  } else {
-    if (heldLines_.back() != '\n') heldLines_ += '\n';
-    heldLines_ += newLines;
+  if (newLines.empty()) return kDone;
+  if (heldLength_ != 0 && !heldEndsLine_) {
+    heldLines_ += qvl::http::GzipBytes("\n");
+    ++heldLength_;
   }
+  heldLines_ += qvl::http::GzipBytes(newLines);
+  heldLength_ += newLines.size();
+  heldEndsLine_ = newLines.back() == '\n';
   return kDone;
 }
 
-int BaseBBS::ParseLines(const std::string& bytes, int total, std::map<int, ResInfo>& out, bool logIgnored) {
+void BaseBBS::DropHeldLines() {
+  std::string().swap(heldLines_);
+  heldLength_ = 0;
+  heldEndsLine_ = true;
+}
+
+int BaseBBS::ParseLines(const std::string& bytes, int total, ResStore& out, bool logIgnored) {
+  // Room for a post a line, so a large thread's array is not moved while it grows.
+  out.reserve(out.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   int i = total + 1;
   const int bound = std::min(std::max({info_.resLimit, info_.resCount, total}) + kResNumberMargin, kMaxResNumber);
   std::size_t pos = 0;
@@ -396,22 +408,22 @@ void BaseBBS::ReadHeldAgain() {
   resStore_.clear();
   resetFlag_ = true;
   if (!valid_) return;
-  const int last = ParseLines(heldLines_, 0, resStore_, false);
+  std::string lines;
+  if (heldLength_ != 0 && !qvl::http::GunzipBytes(heldLines_, lines, heldLength_)) return;
+  const int last = ParseLines(lines, 0, resStore_, false);
   if (last >= 0) resTotal_ = last;
 }
 
 bool BaseBBS::GetResFrom(std::vector<ResInfo>& list, int& from) {
   if (!valid_) return false;
-  auto it = resStore_.find(from);
+  // Handed over: what is held from now on is the lines (ReadHeldAgain).
   if (resetFlag_) {
-    it = resStore_.begin();
     resetFlag_ = false;
     from = 0;
+    resStore_.TakeAll(list);
+  } else {
+    resStore_.TakeFrom(from, list);
   }
-  list.reserve(list.size() + static_cast<std::size_t>(std::distance(it, resStore_.end())));
-  for (; it != resStore_.end(); ++it) list.push_back(std::move(it->second));
-  // Handed over: what is held from now on is the lines (ReadHeldAgain).
-  resStore_.clear();
   return true;
 }
 
@@ -425,7 +437,7 @@ bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
     if (p.size() > 0) res.name = p[0];
     if (p.size() > 1) res.mail = p[1];
     if (p.size() > 2 && !SplitDateId(res, p[2])) res.date = p[2];
-    if (p.size() > 3) res.message = RemoveAnchorTags(p[3]);
+    if (p.size() > 3) res.message = qvl::text::ToUtf16(RemoveAnchorTags(p[3]));
     if (p.size() > 4) res.title = p[4];
     return true;
   } catch (...) {

@@ -13,6 +13,7 @@
 #include "board/engine/PostCookieJar.h"
 #include "board/engine/ProxySettings.h"
 #include "board/engine/ResInfo.h"
+#include "board/engine/ResStore.h"
 #include "board/engine/ThreadInfo.h"
 #include "utl/Logger.h"
 
@@ -132,9 +133,10 @@ protected:
   int NotData(int status) const;
   // Parses the lines into out, numbering on from total; the number of the last post, -1 when a
   // line cannot be decoded.
-  int ParseLines(const std::string& bytes, int total, std::map<int, ResInfo>& out, bool logIgnored);
+  int ParseLines(const std::string& bytes, int total, ResStore& out, bool logIgnored);
   // The whole post file, replacing the store when it succeeds.
   int FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  void DropHeldLines();
 
   bool valid_ = false;
   BoardInfo info_;
@@ -143,11 +145,14 @@ protected:
   bool resetFlag_ = true;
   // A full fetch replaces the store, once its text has decoded.
   bool replaceStore_ = false;
-  // The posts parsed and not yet handed over; the number of the last post held; the lines held,
-  // as they came (a third of their decoded form's size, a fraction of the posts').
-  std::map<int, ResInfo> resStore_;
+  // The posts parsed and not yet handed over; the number of the last post held; the lines held
+  // as they came, for a new parse only and so packed (one gzip member a load: a large thread's
+  // lines in a fraction of their size), with their unpacked length.
+  ResStore resStore_;
   int resTotal_ = 0;
   std::string heldLines_;
+  std::size_t heldLength_ = 0;
+  bool heldEndsLine_ = true;
   std::wstring settingModified_;
   std::wstring subjectModified_;
   std::wstring datModified_;

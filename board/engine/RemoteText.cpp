@@ -6,6 +6,8 @@
 #include <cwctype>
 #include <string_view>
 
+#include "platform/text/Utf8.h"
+
 namespace bbs {
 namespace {
 
@@ -255,14 +257,15 @@ void SanitizeRes(ResInfo& res) {
   res.name = SanitizeName(res.name);
   res.mail = SanitizePlain(res.mail);
   res.date = SanitizePlain(res.date);
-  res.message = SanitizeMessage(res.message);
+  res.message = qvl::text::ToUtf16(SanitizeMessage(qvl::text::FromUtf16(res.message)));
   res.title = SanitizePlain(res.title);
   res.id = SanitizePlain(res.id);
 }
 
 void ShrinkRes(ResInfo& res) {
-  for (std::wstring* field : {&res.number, &res.name, &res.mail, &res.date, &res.message, &res.title, &res.id})
+  for (std::wstring* field : {&res.number, &res.name, &res.mail, &res.date, &res.title, &res.id})
     field->shrink_to_fit();
+  res.message.shrink_to_fit();
 }
 
 }  // namespace bbs

@@ -13,7 +13,9 @@ struct ResInfo {
   std::wstring name;
   std::wstring mail;
   std::wstring date;
-  std::wstring message;
+  // UTF-16, not wide: the largest field by far, held for every post of a thread (half the room of
+  // wide text for Japanese). Wide again where it is read (qvl::text::FromUtf16).
+  std::u16string message;
   std::wstring title;
   std::wstring id;
   int idOrdinal = 0;

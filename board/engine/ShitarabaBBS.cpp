@@ -1,4 +1,5 @@
 #include "board/engine/ShitarabaBBS.h"
+#include "platform/text/Utf8.h"
 
 #include <boost/regex.hpp>
 
@@ -83,7 +84,7 @@ bool ShitarabaBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
     if (p.size() > 1) res.name = p[1];
     if (p.size() > 2) res.mail = p[2];
     if (p.size() > 3) res.date = p[3];
-    if (p.size() > 4) res.message = RemoveAnchorTags(p[4]);
+    if (p.size() > 4) res.message = qvl::text::ToUtf16(RemoveAnchorTags(p[4]));
     if (p.size() > 5) res.title = p[5];
     if (p.size() > 6) res.id = p[6];
     return true;

@@ -12,11 +12,14 @@
 #include "utl/ProgramUtility.h"
 #include "common/xml/ScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/process/HeapTrim.h"
 #include "platform/text/Locale.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/SessionEnd.h"
 
 int CMainApp::Run(int argc, char** argv, const Started& started) {
+  // A large thread left for a small one gives its memory back, also what its worker threads freed.
+  qvl::process::KeepHeapReturnable();
   // The web engine's helper processes refuse to start sandboxed as root.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   ViewEngine::BeforeApplication();  // the GL contexts the web engine shares, asked for before the application

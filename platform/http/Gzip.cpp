@@ -1,7 +1,9 @@
 #include "platform/http/Gzip.h"
 
 #include <boost/iostreams/device/array.hpp>
+#include <boost/iostreams/device/back_inserter.hpp>
 #include <boost/iostreams/filter/gzip.hpp>
+#include <boost/iostreams/filtering_stream.hpp>
 #include <boost/iostreams/filtering_streambuf.hpp>
 
 namespace qvl::http {
@@ -25,6 +27,18 @@ bool GunzipBytes(std::string_view in, std::string& out, std::size_t maxOut) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::string GzipBytes(std::string_view in) {
+  namespace io = boost::iostreams;
+  std::string out;
+  {
+    io::filtering_ostream stream;
+    stream.push(io::gzip_compressor(io::gzip_params(io::gzip::best_speed)));
+    stream.push(io::back_inserter(out));
+    stream.write(in.data(), static_cast<std::streamsize>(in.size()));
+  }
+  return out;
 }
 
 }  // namespace qvl::http

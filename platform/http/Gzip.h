@@ -10,4 +10,8 @@ namespace qvl::http {
 // a stream cut before its end, or more than maxOut decompressed bytes; out is then unspecified.
 bool GunzipBytes(std::string_view in, std::string& out, std::size_t maxOut);
 
+// One gzip member of in, packed for speed (members written one after another read back as one
+// stream).
+std::string GzipBytes(std::string_view in);
+
 }  // namespace qvl::http

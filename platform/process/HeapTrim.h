@@ -6,4 +6,8 @@ namespace qvl::process {
 // arenas). Cheap enough after a big release, too slow for a hot path.
 void TrimHeap();
 
+// Sets glibc's heap up, once at the start before any thread runs, so that what a large release
+// frees can go back: one arena for every thread, and fixed trim and mmap thresholds.
+void KeepHeapReturnable();
+
 }  // namespace qvl::process

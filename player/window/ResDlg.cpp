@@ -17,6 +17,7 @@
 #include "platform/ui/AppMessageEvent.h"
 #include "player/window/BBSDlg.h"
 #include "player/window/BarFont.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ ResLayout::Post CResDlg::Prepare(const sl::ResConfig& look, const sl::BoardConfi
   post.number = decode(raw.number);
   post.mail = decode(raw.mail);
   post.date = decode(raw.date);
-  post.message = decode(raw.message);
+  post.message = decode(qvl::text::FromUtf16(raw.message));
   post.id = decode(raw.id);
   post.scheme = post.mail.empty() ? look.text : post.mail == L"sage" ? look.sage : look.link;
   post.idScheme = raw.idTotal <= 1 ? look.text : raw.idTotal < look.idThreshold ? look.link : look.sage;

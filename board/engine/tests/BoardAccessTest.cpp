@@ -8,6 +8,7 @@
 #include "utl/Mlang.h"
 #include "utl/SyncLog.h"
 #include "testing/board/BoardServer.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(TwoChBoard, ThreadListAndDifferentialReload) {
   EXPECT_EQ(from, 0);
   ASSERT_EQ(list.size(), 5u);
   EXPECT_EQ(list[0].number, L"1");
-  EXPECT_EQ(list[0].message, L" 本文1 ～①㈱髙ｽﾚ ");
+  EXPECT_EQ(qvl::text::FromUtf16(list[0].message), L" 本文1 ～①㈱髙ｽﾚ ");
   EXPECT_EQ(list[2].id, L"id0");
   EXPECT_EQ(b->HeldBytes(), dat.size());
 
@@ -274,7 +275,7 @@ TEST_F(ShitarabaBoard, LoadsListAndThread) {
   int from = 0;
   b->GetResFrom(list, from);
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[2].message, L"本文3 ～－∥①㈱髙");
+  EXPECT_EQ(qvl::text::FromUtf16(list[2].message), L"本文3 ～－∥①㈱髙");
   EXPECT_EQ(list[2].id, L"abc");
 }
 

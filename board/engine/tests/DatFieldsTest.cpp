@@ -10,6 +10,7 @@
 #include "board/engine/ResHtmlFormatter.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -98,12 +99,12 @@ TEST(DatFields, DatLinesOfBothBoardKindsInBothCodePages) {
           ASSERT_TRUE(ReferenceDateId(p[2], date, id));
           EXPECT_EQ(res.date, date);
           EXPECT_EQ(res.id, id);
-          EXPECT_EQ(res.message, ReferenceStrip(p[3]));
+          EXPECT_EQ(qvl::text::FromUtf16(res.message), ReferenceStrip(p[3]));
         } else {
           ASSERT_TRUE(shitaraba.ParseResLine(res, line));
-          EXPECT_EQ(res.message, ReferenceStrip(bbs::BaseBBS::SplitFields(line)[4]));
+          EXPECT_EQ(qvl::text::FromUtf16(res.message), ReferenceStrip(bbs::BaseBBS::SplitFields(line)[4]));
         }
-        EXPECT_EQ(res.message.find(L"<a"), std::wstring::npos);
+        EXPECT_EQ(res.message.find(u"<a"), std::u16string::npos);
         ++lines;
       });
       EXPECT_EQ(lines, 50);

@@ -3,6 +3,7 @@
 #include "board/engine/BaseBBS.h"
 #include "board/engine/CharRefTable.h"
 #include "board/engine/ShitarabaBBS.h"
+#include "platform/text/Utf8.h"
 
 namespace data_lines_test {
 
@@ -28,7 +29,7 @@ TEST_F(Parsers, DatLines) {
 
   bbs::ResInfo m;
   base.ParseResLine(m, L"a<><>2024/1/1 1:2:3<> <a href=\"../test/read.cgi/x/1/1\" target=\"_blank\">&gt;&gt;1</a> ok<br><b>x</b><abbr>y</abbr> <>スレ");
-  EXPECT_EQ(m.message, L" &gt;&gt;1 ok<br><b>x</b><abbr>y</abbr> ");
+  EXPECT_EQ(qvl::text::FromUtf16(m.message), L" &gt;&gt;1 ok<br><b>x</b><abbr>y</abbr> ");
   EXPECT_EQ(m.title, L"スレ");
   EXPECT_EQ(m.date, L"2024/1/1 1:2:3");
 
@@ -41,7 +42,7 @@ TEST_F(Parsers, RawmodeLine) {
   EXPECT_TRUE(shitaraba.ParseResLine(r, L"12<>名前<>sage<>2024/01/02(火) 03:04:05<>本文 <A HREF=\"x\">&gt;&gt;3</A><>題<>abcD"));
   EXPECT_EQ(r.number, L"12");
   EXPECT_EQ(r.date, L"2024/01/02(火) 03:04:05");
-  EXPECT_EQ(r.message, L"本文 &gt;&gt;3");
+  EXPECT_EQ(qvl::text::FromUtf16(r.message), L"本文 &gt;&gt;3");
   EXPECT_EQ(r.title, L"題");
   EXPECT_EQ(r.id, L"abcD");
 }

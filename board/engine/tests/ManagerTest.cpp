@@ -7,6 +7,7 @@
 #include "board/engine/BBSManager.h"
 #include "utl/Mlang.h"
 #include "testing/board/BoardServer.h"
+#include "platform/text/Utf8.h"
 
 namespace manager_test {
 
@@ -180,7 +181,7 @@ TEST_F(Manager, IdsReferrersAndSelections) {
   EXPECT_EQ(all[2].referrers, std::vector<int>{10});
   EXPECT_EQ(all[3].referrers, std::vector<int>{10});
   EXPECT_TRUE(all[0].referrers.empty());  // 1-100 is wider than the range limit
-  EXPECT_NE(all[9].message.find(L"<a class=\"anchor:3-4\" href=\"\">&gt;&gt;3-4</a>"), std::wstring::npos);
+  EXPECT_NE(all[9].message.find(u"<a class=\"anchor:3-4\" href=\"\">&gt;&gt;3-4</a>"), std::u16string::npos);
 
   Append(Line(11) + Line(12));
   Load();
@@ -220,7 +221,7 @@ TEST_F(Manager, MessageRulesApplyBeforeTheLinks) {
   manager.MergeRes(false, 5, {utl::ReplaceElement(true, L"", L"NG語", L"**"), utl::ReplaceElement(true, L"", L"(", L"x")});
   const auto all = All();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].message, L" <a href=\"http://x/\">ttp://x/</a> ** ");
+  EXPECT_EQ(qvl::text::FromUtf16(all[0].message), L" <a href=\"http://x/\">ttp://x/</a> ** ");
   EXPECT_EQ(all[0].urls, std::vector<std::wstring>{L"http://x/"});
 }
 
@@ -242,10 +243,10 @@ TEST_F(Manager, ResetParsesTheHeldLinesAgainAndASharedListStaysAsItWas) {
   manager.MergeRes(false, 5, {utl::ReplaceElement(true, L"", L"犬", L"**")});
   const auto all = All();
   ASSERT_EQ(Numbers(all), Span(1, 5));
-  EXPECT_EQ(all[0].message, L" 本文1 ");
-  EXPECT_EQ(all[3].message, L" 猫 ** ");
-  EXPECT_EQ(all[4].message, L" ** ");
-  EXPECT_EQ((*held)[4].message, L" 犬 ");  // the view's copy, as it was rendered
+  EXPECT_EQ(qvl::text::FromUtf16(all[0].message), L" 本文1 ");
+  EXPECT_EQ(qvl::text::FromUtf16(all[3].message), L" 猫 ** ");
+  EXPECT_EQ(qvl::text::FromUtf16(all[4].message), L" ** ");
+  EXPECT_EQ(qvl::text::FromUtf16((*held)[4].message), L" 犬 ");  // the view's copy, as it was rendered
 
   // And a reload after the reset goes on from the last post.
   Append(Line(6));

@@ -13,6 +13,7 @@
 #include "utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
 #include "testing/board/PostDesk.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ TEST_F(Operator, HostileThreadRendersInertThroughTheDefaultSkin) {
   bool full = false;
   ASSERT_TRUE(op.GetResUpdate(list, full));
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].message,
+  EXPECT_EQ(qvl::text::FromUtf16(list[0].message),
             L"普通 <a class=\"anchor:1\" href=\"\">&gt;&gt;1</a> <a href=\"http://example.com/\">http://example.com/</a>");
   utl::ThreadSkin texts;
   utl::LoadThreadSkin(texts, std::filesystem::path(QVL_SOURCE_ROOT) / "board", L"default", L"default");

@@ -6,6 +6,7 @@
 #include "board/engine/ShitarabaBBS.h"
 #include "utl/Mlang.h"
 #include "testing/board/BoardServer.h"
+#include "platform/text/Utf8.h"
 
 namespace remote_text_test {
 
@@ -77,13 +78,13 @@ TEST_F(HostileDat, RendersInertWhileOrdinaryLinesStayByteIdentical) {
   EXPECT_EQ(list[0].mail, L"sage");
   EXPECT_EQ(list[0].date, L"2024/09/10(火) 07:22:22.16");
   EXPECT_EQ(list[0].id, L"+CqbuZkk0");
-  EXPECT_EQ(list[0].message, ordinaryMessage);
+  EXPECT_EQ(qvl::text::FromUtf16(list[0].message), ordinaryMessage);
   EXPECT_EQ(list[0].title, L"スレ &amp; 題");
 
   EXPECT_EQ(list[1].name, L"名前");
   EXPECT_EQ(list[1].mail, L"&quot;mail");
   EXPECT_EQ(list[1].id.find_first_of(L"<>\""), std::wstring::npos);
-  EXPECT_EQ(list[1].message, L" <font color=\"red\">赤</font> <b>unterminated");
+  EXPECT_EQ(qvl::text::FromUtf16(list[1].message), L" <font color=\"red\">赤</font> <b>unterminated");
 }
 
 TEST_F(HostileDat, ShitarabaLinesAreSanitizedToo) {
@@ -99,7 +100,7 @@ TEST_F(HostileDat, ShitarabaLinesAreSanitizedToo) {
   board.GetResFrom(list, from);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, L"n");
-  EXPECT_EQ(list[0].message, L"ab");
+  EXPECT_EQ(qvl::text::FromUtf16(list[0].message), L"ab");
   EXPECT_EQ(list[0].id, L"I&quot;D");
 }
 

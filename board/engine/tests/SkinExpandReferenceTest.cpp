@@ -15,6 +15,7 @@
 #include "utl/TextUtility.h"
 #include "utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
+#include "platform/text/Utf8.h"
 
 namespace skin_expand_reference_test {
 
@@ -85,7 +86,7 @@ bbs::ResInfo Res(std::wstring name, std::wstring mail, std::wstring date, std::w
   r.idOrdinal = ordinal;
   r.idTotal = total;
   r.idSerial = serial;
-  r.message = L"本文 <br> <a class=\"anchor:1\" href=\"\">&gt;&gt;1</a> &amp;";
+  r.message = u"本文 <br> <a class=\"anchor:1\" href=\"\">&gt;&gt;1</a> &amp;";
   return r;
 }
 

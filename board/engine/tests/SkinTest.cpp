@@ -25,7 +25,7 @@ bbs::ResInfo Res(std::wstring name, std::wstring mail, std::wstring date = L"202
   r.name = std::move(name);
   r.mail = std::move(mail);
   r.date = std::move(date);
-  r.message = L"本文 <br> <a class=\"anchor:1\" href=\"\">&gt;&gt;1</a>";
+  r.message = u"本文 <br> <a class=\"anchor:1\" href=\"\">&gt;&gt;1</a>";
   return r;
 }
 
@@ -106,7 +106,7 @@ TEST(SkinRendering, TimesNumbersAndMessage) {
   EXPECT_EQ(Value(skin, L"Number", r), L"<a class=\"ref:12\" href=\"\">12</a>");
   EXPECT_EQ(Value(skin, L"NumberAnchor", r), L"<a class=\"anchor:12\" href=\"\">12</a>");
   EXPECT_EQ(Value(skin, L"numbertext", r), L"12");
-  EXPECT_EQ(Value(skin, L"Message", r), r.message);
+  EXPECT_EQ(Value(skin, L"Message", r), qvl::text::FromUtf16(r.message));
   EXPECT_EQ(Value(skin, L"Unknown", r), L"(none)");
 }
 

@@ -25,6 +25,7 @@
 #include "player/window/ResDlg.h"
 #include "player/window/tests/RowTexts.h"
 #include "testing/main/TempDir.h"
+#include "platform/text/Utf8.h"
 
 namespace live_windows_test {
 
@@ -46,7 +47,7 @@ bbs::ResInfo Res(const std::wstring& number, const std::wstring& name, const std
   res.name = name;
   res.mail = mail;
   res.date = L"2019/02/03(日) 12:34:56.78";
-  res.message = L"本文";
+  res.message = u"本文";
   res.id = id;
   res.idOrdinal = ordinal;
   res.idTotal = total;
