@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   res.number = L"1";
   res.name = qvl::text::FromUtf8(parts[4]);
   res.mail = qvl::text::FromUtf8(parts[5]);
-  res.date = qvl::text::FromUtf8(parts[6]);
+  res.date = qvl::text::ToUtf16(qvl::text::FromUtf8(parts[6]));
   res.message = qvl::text::ToUtf16(qvl::text::FromUtf8(parts[7]));
   res.id = L"abc";
   res.idTotal = 2;

@@ -134,8 +134,8 @@ void ScanTemplate(const std::wstring& text, std::wstring& out, AppendKey&& appen
 
 // Values several keys of one res share, made at most once per expansion.
 struct BBSSkin::ResCache {
-  bool hasIdAttr = false, hasName = false, hasShown = false, hasTime = false;
-  std::wstring idAttr, name, shown, hm, hms;
+  bool hasIdAttr = false, hasName = false, hasShown = false, hasTime = false, hasDate = false;
+  std::wstring idAttr, name, shown, hm, hms, date;
 };
 
 BBSSkin::BBSSkin(const sl::SkinConfig& config, const std::wstring& defaultName)
@@ -284,8 +284,12 @@ bool BBSSkin::AppendResValue(int key, const ResInfo& res, ResCache& cache, std::
     if (!cache.hasShown) cache.shown = ShownName(res), cache.hasShown = true;
     return cache.shown;
   };
+  const auto date = [&]() -> const std::wstring& {
+    if (!cache.hasDate) cache.date = qvl::text::FromUtf16(res.date), cache.hasDate = true;
+    return cache.date;
+  };
   const auto times = [&] {
-    if (!cache.hasTime) SplitTime(res.date, cache.hm, cache.hms), cache.hasTime = true;
+    if (!cache.hasTime) SplitTime(date(), cache.hm, cache.hms), cache.hasTime = true;
   };
   const auto idLink = [&] {
     if (res.id.empty()) return;
@@ -353,14 +357,14 @@ bool BBSSkin::AppendResValue(int key, const ResInfo& res, ResCache& cache, std::
     case Key::MailAge: out += Bool(!res.mail.empty() && res.mail != L"sage"); break;
     case Key::Date:
       // The ID part is empty exactly when there is no ID.
-      out += res.date;
+      out += date();
       if (!res.id.empty()) {
         out += L" ";
         idHtml();
       }
       break;
-    case Key::DateTime: AppendColored(res.date, config_.time.color, res, out); break;
-    case Key::DateTimeText: out += res.date; break;
+    case Key::DateTime: AppendColored(date(), config_.time.color, res, out); break;
+    case Key::DateTimeText: out += date(); break;
     case Key::Time: times(); AppendColored(cache.hm, config_.time.color, res, out); break;
     case Key::TimeText: times(); out += cache.hm; break;
     case Key::TimeSecond: times(); AppendColored(cache.hms, config_.time.color, res, out); break;

@@ -436,7 +436,7 @@ bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
     const auto p = SplitFields(line);
     if (p.size() > 0) res.name = p[0];
     if (p.size() > 1) res.mail = p[1];
-    if (p.size() > 2 && !SplitDateId(res, p[2])) res.date = p[2];
+    if (p.size() > 2 && !SplitDateId(res, p[2])) res.date = qvl::text::ToUtf16(p[2]);
     if (p.size() > 3) res.message = qvl::text::ToUtf16(RemoveAnchorTags(p[3]));
     if (p.size() > 4) res.title = p[4];
     return true;
@@ -446,7 +446,10 @@ bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
 }
 
 bool BaseBBS::SplitDateId(ResInfo& res, const std::wstring& field) {
-  return ReadDateId(field, res.date, res.id);
+  std::wstring date;
+  if (!ReadDateId(field, date, res.id)) return false;
+  res.date = qvl::text::ToUtf16(date);
+  return true;
 }
 
 bool BaseBBS::ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) {

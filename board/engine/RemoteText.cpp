@@ -256,15 +256,16 @@ void SanitizeRes(ResInfo& res) {
   res.number = SanitizePlain(res.number);
   res.name = SanitizeName(res.name);
   res.mail = SanitizePlain(res.mail);
-  res.date = SanitizePlain(res.date);
+  res.date = qvl::text::ToUtf16(SanitizePlain(qvl::text::FromUtf16(res.date)));
   res.message = qvl::text::ToUtf16(SanitizeMessage(qvl::text::FromUtf16(res.message)));
   res.title = SanitizePlain(res.title);
   res.id = SanitizePlain(res.id);
 }
 
 void ShrinkRes(ResInfo& res) {
-  for (std::wstring* field : {&res.number, &res.name, &res.mail, &res.date, &res.title, &res.id})
+  for (std::wstring* field : {&res.number, &res.name, &res.mail, &res.title, &res.id})
     field->shrink_to_fit();
+  res.date.shrink_to_fit();
   res.message.shrink_to_fit();
 }
 

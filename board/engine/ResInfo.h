@@ -12,9 +12,10 @@ struct ResInfo {
   std::wstring number;
   std::wstring name;
   std::wstring mail;
-  std::wstring date;
-  // UTF-16, not wide: the largest field by far, held for every post of a thread (half the room of
-  // wide text for Japanese). Wide again where it is read (qvl::text::FromUtf16).
+  // The date and the message are UTF-16, not wide: held for every post of a thread, in half the
+  // room of wide text (the message is the largest field by far, the date of every post beyond
+  // what a short string holds in place). Wide again where they are read (qvl::text::FromUtf16).
+  std::u16string date;
   std::u16string message;
   std::wstring title;
   std::wstring id;

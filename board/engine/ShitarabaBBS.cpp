@@ -83,7 +83,7 @@ bool ShitarabaBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
     if (p.size() > 0) res.number = p[0];
     if (p.size() > 1) res.name = p[1];
     if (p.size() > 2) res.mail = p[2];
-    if (p.size() > 3) res.date = p[3];
+    if (p.size() > 3) res.date = qvl::text::ToUtf16(p[3]);
     if (p.size() > 4) res.message = qvl::text::ToUtf16(RemoveAnchorTags(p[4]));
     if (p.size() > 5) res.title = p[5];
     if (p.size() > 6) res.id = p[6];

@@ -91,7 +91,7 @@ ResLayout::Post CResDlg::Prepare(const sl::ResConfig& look, const sl::BoardConfi
   const std::wstring name = decode(raw.name);
   post.number = decode(raw.number);
   post.mail = decode(raw.mail);
-  post.date = decode(raw.date);
+  post.date = decode(qvl::text::FromUtf16(raw.date));
   post.message = decode(qvl::text::FromUtf16(raw.message));
   post.id = decode(raw.id);
   post.scheme = post.mail.empty() ? look.text : post.mail == L"sage" ? look.sage : look.link;

@@ -135,7 +135,7 @@ TEST_F(TwoChBoard, EditedDatFallsBackToFullFetch) {
   ASSERT_TRUE(b->GetResFrom(list, from));
   EXPECT_EQ(from, 0);  // replaced as a whole
   ASSERT_EQ(list.size(), 7u);
-  EXPECT_EQ(list[1].date, L"あぼーん");
+  EXPECT_EQ(qvl::text::FromUtf16(list[1].date), L"あぼーん");
   EXPECT_EQ(b->HeldBytes(), edited.size());
 }
 

@@ -97,7 +97,7 @@ TEST(DatFields, DatLinesOfBothBoardKindsInBothCodePages) {
           const auto p = bbs::BaseBBS::SplitFields(line);
           std::wstring date, id;
           ASSERT_TRUE(ReferenceDateId(p[2], date, id));
-          EXPECT_EQ(res.date, date);
+          EXPECT_EQ(qvl::text::FromUtf16(res.date), date);
           EXPECT_EQ(res.id, id);
           EXPECT_EQ(qvl::text::FromUtf16(res.message), ReferenceStrip(p[3]));
         } else {

@@ -18,20 +18,20 @@ TEST_F(Parsers, DatLines) {
   EXPECT_TRUE(base.ParseResLine(r, L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:+CqbuZkk0 BE:1-2"));
   EXPECT_EQ(r.name, L"名無し");
   EXPECT_EQ(r.mail, L"sage");
-  EXPECT_EQ(r.date, L"2024/09/10(火) 07:22:22.16");
+  EXPECT_EQ(qvl::text::FromUtf16(r.date), L"2024/09/10(火) 07:22:22.16");
   EXPECT_EQ(r.id, L"+CqbuZkk0");
   EXPECT_TRUE(r.message.empty() && r.title.empty());
 
   bbs::ResInfo d;
   EXPECT_TRUE(base.ParseResLine(d, L"あぼーん<>あぼーん<>あぼーん<>あぼーん<>"));
-  EXPECT_EQ(d.date, L"あぼーん");
+  EXPECT_EQ(qvl::text::FromUtf16(d.date), L"あぼーん");
   EXPECT_TRUE(d.id.empty());
 
   bbs::ResInfo m;
   base.ParseResLine(m, L"a<><>2024/1/1 1:2:3<> <a href=\"../test/read.cgi/x/1/1\" target=\"_blank\">&gt;&gt;1</a> ok<br><b>x</b><abbr>y</abbr> <>スレ");
   EXPECT_EQ(qvl::text::FromUtf16(m.message), L" &gt;&gt;1 ok<br><b>x</b><abbr>y</abbr> ");
   EXPECT_EQ(m.title, L"スレ");
-  EXPECT_EQ(m.date, L"2024/1/1 1:2:3");
+  EXPECT_EQ(qvl::text::FromUtf16(m.date), L"2024/1/1 1:2:3");
 
   bbs::ResInfo e;
   EXPECT_TRUE(base.ParseResLine(e, L""));
@@ -41,7 +41,7 @@ TEST_F(Parsers, RawmodeLine) {
   bbs::ResInfo r;
   EXPECT_TRUE(shitaraba.ParseResLine(r, L"12<>名前<>sage<>2024/01/02(火) 03:04:05<>本文 <A HREF=\"x\">&gt;&gt;3</A><>題<>abcD"));
   EXPECT_EQ(r.number, L"12");
-  EXPECT_EQ(r.date, L"2024/01/02(火) 03:04:05");
+  EXPECT_EQ(qvl::text::FromUtf16(r.date), L"2024/01/02(火) 03:04:05");
   EXPECT_EQ(qvl::text::FromUtf16(r.message), L"本文 &gt;&gt;3");
   EXPECT_EQ(r.title, L"題");
   EXPECT_EQ(r.id, L"abcD");

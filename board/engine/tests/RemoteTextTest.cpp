@@ -76,7 +76,7 @@ TEST_F(HostileDat, RendersInertWhileOrdinaryLinesStayByteIdentical) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].name, ordinaryName);
   EXPECT_EQ(list[0].mail, L"sage");
-  EXPECT_EQ(list[0].date, L"2024/09/10(火) 07:22:22.16");
+  EXPECT_EQ(qvl::text::FromUtf16(list[0].date), L"2024/09/10(火) 07:22:22.16");
   EXPECT_EQ(list[0].id, L"+CqbuZkk0");
   EXPECT_EQ(qvl::text::FromUtf16(list[0].message), ordinaryMessage);
   EXPECT_EQ(list[0].title, L"スレ &amp; 題");

@@ -81,7 +81,7 @@ bbs::ResInfo Res(std::wstring name, std::wstring mail, std::wstring date, std::w
   r.number = L"12";
   r.name = std::move(name);
   r.mail = std::move(mail);
-  r.date = std::move(date);
+  r.date = qvl::text::ToUtf16(date);
   r.id = std::move(id);
   r.idOrdinal = ordinal;
   r.idTotal = total;

@@ -24,7 +24,7 @@ bbs::ResInfo Res(std::wstring name, std::wstring mail, std::wstring date = L"202
   r.number = L"12";
   r.name = std::move(name);
   r.mail = std::move(mail);
-  r.date = std::move(date);
+  r.date = qvl::text::ToUtf16(date);
   r.message = u"本文 <br> <a class=\"anchor:1\" href=\"\">&gt;&gt;1</a>";
   return r;
 }
@@ -88,7 +88,7 @@ TEST(SkinRendering, MailDecidesColoursAndFlags) {
                                          {L"", green, L"false", L"false", L"false"}}) {
     const auto r = Res(L"太郎", k.mail);
     EXPECT_EQ(Value(skin, L"Name", r), L"<font color=\"" + k.color + L"\">太郎</font>") << k.mail;
-    EXPECT_EQ(Value(skin, L"DateTime", r), L"<font color=\"" + k.color + L"\">" + r.date + L"</font>") << k.mail;
+    EXPECT_EQ(Value(skin, L"DateTime", r), L"<font color=\"" + k.color + L"\">" + qvl::text::FromUtf16(r.date) + L"</font>") << k.mail;
     EXPECT_EQ(Value(skin, L"MailExist", r), k.exist);
     EXPECT_EQ(Value(skin, L"MailSage", r), k.sage);
     EXPECT_EQ(Value(skin, L"MailAge", r), k.age);
@@ -189,7 +189,7 @@ TEST(SkinRendering, IdParts) {
   r.idSerial = 4;
   const std::wstring link = L"<a class=\"id:Xy7zQ9w2\" href=\"\">ID:</a>";
   EXPECT_EQ(Value(skin, L"ID", r), link + L"Xy7zQ9w2 <span class=\"id:Xy7zQ9w2\">[2/3]</span>");
-  EXPECT_EQ(Value(skin, L"Date", r), r.date + L" " + link + L"Xy7zQ9w2 <span class=\"id:Xy7zQ9w2\">[2/3]</span>");
+  EXPECT_EQ(Value(skin, L"Date", r), qvl::text::FromUtf16(r.date) + L" " + link + L"Xy7zQ9w2 <span class=\"id:Xy7zQ9w2\">[2/3]</span>");
   EXPECT_EQ(Value(skin, L"IDNumber", r), L"<a class=\"id:Xy7zQ9w2\" href=\"\">4</a>");
   EXPECT_EQ(Value(skin, L"IDNumberText", r), L"4");
   EXPECT_EQ(Value(skin, L"IDExist", r), L"true");
@@ -198,7 +198,7 @@ TEST(SkinRendering, IdParts) {
   EXPECT_EQ(Value(skin, L"IDLink", r), L"<a class=\"id:a&quot;onmouseover=&quot;x\" href=\"\">ID:</a>");
   r.id.clear();
   EXPECT_EQ(Value(skin, L"ID", r), L"");
-  EXPECT_EQ(Value(skin, L"Date", r), r.date);
+  EXPECT_EQ(Value(skin, L"Date", r), qvl::text::FromUtf16(r.date));
 }
 
 TEST(SkinRendering, ShippedDefaultSkinHasOnlyKnownKeys) {

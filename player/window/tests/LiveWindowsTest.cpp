@@ -46,7 +46,7 @@ bbs::ResInfo Res(const std::wstring& number, const std::wstring& name, const std
   res.number = number;
   res.name = name;
   res.mail = mail;
-  res.date = L"2019/02/03(日) 12:34:56.78";
+  res.date = u"2019/02/03(日) 12:34:56.78";
   res.message = u"本文";
   res.id = id;
   res.idOrdinal = ordinal;
