@@ -36,4 +36,11 @@ std::unique_ptr<ViewEngine> ViewEngine::Make(QWidget* parent, QObject* bridge, s
   return std::unique_ptr<ViewEngine>(make(parent, bridge, &loadFinished));
 }
 
-void ViewEngine::BeforeApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+void ViewEngine::BeforeApplication() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The web engine adds this variable when it starts, on the main thread, while other threads
+  // read the environment (libcurl on every transfer): a variable added reallocates the
+  // environment under them, and getenv crashed there. Set now, before any thread, it is only
+  // replaced in place then.
+  if (!qEnvironmentVariableIsSet("force_s3tc_enable")) qputenv("force_s3tc_enable", "true");
+}

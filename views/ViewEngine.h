@@ -26,8 +26,9 @@ public:
   // A web view in parent (laid out by the caller) whose page talks to bridge over the web
   // channel, or null where the module cannot be loaded. loadFinished gets each load's end.
   static std::unique_ptr<ViewEngine> Make(QWidget* parent, QObject* bridge, std::function<void(bool ok)> loadFinished);
-  // For the program's main, before its application object: the web engine shares GL contexts
-  // with the widgets, which must be asked for then.
+  // For the program's main, before its application object and any thread: the web engine shares
+  // GL contexts with the widgets, which must be asked for then, and the environment it changes
+  // as it starts is made ready.
   static void BeforeApplication();
 
   virtual QWidget* Widget() const = 0;
