@@ -28,7 +28,6 @@ public:
 private:
   void TakeFrom(int number, bool all, std::vector<ResInfo>& list);
 
-
   std::vector<int> numbers_;
   std::vector<ResInfo> posts_;
 };
