@@ -22,7 +22,7 @@ int CMainApp::Run(int argc, char** argv, const Started& started) {
   qvl::process::KeepHeapReturnable();
   // The web engine's helper processes refuse to start sandboxed as root.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  ViewEngine::BeforeApplication();  // the GL contexts the web engine shares, asked for before the application
+  ViewEngine::BeforeApplication();  // before the application and any thread (GL contexts, environment)
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).
