@@ -3,9 +3,10 @@
 // the board bar is shown under the video), a 1280x720 30 fps H.264 + AAC stream relayed by the
 // stand-in node (its first two seconds at once, then at its own pace), the sound to a private
 // PulseAudio's null sink, the picture scaled into 960x540 on a private Xvfb with Mesa's software
-// GL (also with QVL_VIDEO_SCALING=gpu: the GL's own scaling passes, as before the CPU took them
-// on a software GL); then mpv on the same stream and sink, `--vo=gpu --gpu-sw=yes` and
-// `--vo=x11`, in the same run. bench/player/run-lipsync installs mpv and pulseaudio.
+// GL (also with a saved video adjustment, and with QVL_VIDEO_SCALING=gpu: the GL's own scaling
+// passes, as before the CPU took them on a software GL); then mpv on the same stream and sink,
+// `--vo=gpu --gpu-sw=yes` and `--vo=x11`, in the same run. Each of our rows starts from the same
+// settings file. bench/player/run-lipsync installs mpv and pulseaudio.
 //
 // Measured over QVL_BENCH_LIVE_SECONDS (default 30) from 8 s after the first frame: CPU seconds
 // per minute of the player's processes (/proc utime + stime), resident memory at the end and at
@@ -120,9 +121,19 @@ struct Stage {
     exe = folder / "QVLPlayer";
     fs::copy_file(QVLPLAYER_EXE, exe);
     fs::copy(fs::path(QVL_SOURCE_DIR) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
-    std::ofstream(folder / "QVLPlayer.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\"><placement left=\"0\" top=\"0\" right=\""
-        << kVideoWidth << "\" bottom=\"" << kVideoHeight << "\"/><window><ratio play=\"false\"/></window></root>\n";
+  }
+
+  // The settings a player starts with (each player writes its own at close): the window's place
+  // and, when asked, a video adjustment as the adjust page's 保存 stores it.
+  void WriteSettings(bool adjusted) {
+    std::ofstream out(exe.parent_path() / "QVLPlayer.xml");
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\"><placement left=\"0\" top=\"0\" right=\""
+        << kVideoWidth << "\" bottom=\"" << kVideoHeight << "\"/><window><ratio play=\"false\"/></window>";
+    // Brightness +10, contrast 1.15, hue +10, saturation 1.30 (hundredths), the range 16-235.
+    if (adjusted)
+      out << "<video><procamp init=\"true\" brightness=\"1000\" contrast=\"115\" hue=\"1000\" saturation=\"130\"/>"
+             "<color nominal=\"1\"/><resizer type=\"0\"/></video>";
+    out << "</root>\n";
   }
 
   // Out of both windows, so no player shows its pointer-driven parts.
@@ -249,17 +260,20 @@ void Measure(benchmark::State& state, const qvl::process::SpawnRequest& request)
 }
 
 // scaling: QVL_VIDEO_SCALING for the player ("gpu": the GL's own passes, as before the CPU's
-// scaling on a software GL).
-void Ours(benchmark::State& state, const char* scaling) {
+// scaling on a software GL); adjusted: a video adjustment saved in its settings.
+void Ours(benchmark::State& state, const char* scaling, bool adjusted) {
   Stage& stage = TheStage();
+  if (!stage.error.empty()) return state.SkipWithError(stage.error.c_str());
   const std::string address = "http://" + stage.node.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
+  stage.WriteSettings(adjusted);
   if (scaling != nullptr) ::setenv("QVL_VIDEO_SCALING", scaling, 1);
   Measure(state, {stage.exe.string(), {address, "実況チャンネル", stage.thread}});
   ::unsetenv("QVL_VIDEO_SCALING");
 }
 
-void BM_LiveQVLPlayer(benchmark::State& state) { Ours(state, nullptr); }
-void BM_LiveQVLPlayerGlScaling(benchmark::State& state) { Ours(state, "gpu"); }
+void BM_LiveQVLPlayer(benchmark::State& state) { Ours(state, nullptr, false); }
+void BM_LiveQVLPlayerAdjusted(benchmark::State& state) { Ours(state, nullptr, true); }
+void BM_LiveQVLPlayerGlScaling(benchmark::State& state) { Ours(state, "gpu", false); }
 
 void Mpv(benchmark::State& state, std::vector<std::string> vo) {
   Stage& stage = TheStage();
@@ -279,6 +293,7 @@ void BM_LiveMpvX11(benchmark::State& state) { Mpv(state, {"--vo=x11"}); }
 }  // namespace
 
 BENCHMARK(BM_LiveQVLPlayer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LiveQVLPlayerAdjusted)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LiveQVLPlayerGlScaling)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LiveMpvGpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LiveMpvX11)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

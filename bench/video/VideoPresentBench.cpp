@@ -192,8 +192,9 @@ void Present(benchmark::State& state, int height, double scale) {
 }
 
 // The window's own cost of one frame (conversion, scaling, flip; no decoding, no scheduler):
-// the same decoded frame shown again and again as new frames, on the GUI thread.
-void Draw(benchmark::State& state, int height, double scale, int type) {
+// the same decoded frame shown again and again as new frames, on the GUI thread. adjusted: with
+// a video adjustment (procamp and the 16-235 output range) as the adjust page saves one.
+void Draw(benchmark::State& state, int height, double scale, int type, bool adjusted) {
   const auto file = Fixture(height);
   if (file.empty()) {
     state.SkipWithError("ffmpeg could not make the file");
@@ -227,6 +228,10 @@ void Draw(benchmark::State& state, int height, double scale, int type) {
   avformat_close_input(&format);
   QWidget widget;
   auto window = OpenWindow(widget, height, scale, type);
+  if (adjusted) {
+    window->SetProcAmpValues(15, media::ProcAmpValues{10.0f, 1.15f, 10.0f, 1.3f});
+    window->SetNominalRange(2);
+  }
   auto show = [&] {
     auto sample = std::make_shared<media::MediaSample>();
     sample->SetFrame(frame);
@@ -297,12 +302,15 @@ void Mpv(benchmark::State& state, int height, double scale, bool allFrames) {
   }
 }
 
-BENCHMARK_CAPTURE(Draw, 720p_1x, 720, 1.0, 6)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic, 720, 1.5, 6)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic_two_pass, 720, 1.5, 12)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 1080p_1x, 1080, 1.0, 6)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 1080p_1_5x_bicubic, 1080, 1.5, 6)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 1080p_1_5x_linear, 1080, 1.5, 0)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1x, 720, 1.0, 6, false)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1x_adjusted, 720, 1.0, 6, true)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_0_75x, 720, 0.75, 0, false)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_0_75x_adjusted, 720, 0.75, 0, true)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic, 720, 1.5, 6, false)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic_two_pass, 720, 1.5, 12, false)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1x, 1080, 1.0, 6, false)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1_5x_bicubic, 1080, 1.5, 6, false)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1_5x_linear, 1080, 1.5, 0, false)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Present, 720p_1x, 720, 1.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Mpv, 720p_1x, 720, 1.0, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Mpv, 720p_1x_all_frames, 720, 1.0, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,13 +1,12 @@
 #include "platform/video/VideoMixer.h"
 
-#include <cmath>
-#include <cstring>
-
 #include <QMatrix4x4>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 
 #include "platform/video/FullScreenTriangle.h"
+#include "platform/video/PictureColour.h"
+#include "platform/video/PlaneLayout.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -57,67 +56,6 @@ void main() {
   fragColor = vec4(uOut.x + rgb * (uOut.y - uOut.x), 1.0);
 }
 )";
-
-struct Layout {
-  int kind = -1;  // as LAYOUT in the shader
-  bool fullRange = false;
-  int chromaShiftX = 0, chromaShiftY = 0;
-};
-
-Layout LayoutOf(int format) {
-  switch (format) {
-    case AV_PIX_FMT_YUV420P: return {0, false, 1, 1};
-    case AV_PIX_FMT_YUVA420P: return {4, false, 1, 1};
-    case AV_PIX_FMT_YUVJ420P: return {0, true, 1, 1};
-    case AV_PIX_FMT_YUV422P: return {0, false, 1, 0};
-    case AV_PIX_FMT_YUVJ422P: return {0, true, 1, 0};
-    case AV_PIX_FMT_YUV444P: return {0, false, 0, 0};
-    case AV_PIX_FMT_YUVJ444P: return {0, true, 0, 0};
-    case AV_PIX_FMT_NV12: return {1, false, 1, 1};
-    case AV_PIX_FMT_NV21: return {2, false, 1, 1};
-    case AV_PIX_FMT_GRAY8: return {3, false, 0, 0};
-    default: return {};
-  }
-}
-
-// The affine map from the sampled (Y, U, V) to RGB, folded into one matrix on the CPU so that
-// each pixel does three dot products: luma to 0..1 (offset and scale by the input range), then
-// contrast and brightness (in 8-bit studio steps); chroma centred and scaled, turned by the hue
-// and scaled by the saturation; then the matrix's Kr, Kb.
-QMatrix4x4 ColourMatrix(bool full, float kr, float kb, const media::ProcAmpValues& procAmp) {
-  const float lumaOffset = full ? 0.0f : 16.0f / 255.0f, lumaScale = full ? 1.0f : 255.0f / 219.0f;
-  const float chromaScale = full ? 1.0f : 255.0f / 224.0f, centre = 128.0f / 255.0f;
-  const float kg = 1.0f - kr - kb;
-  const float hue = procAmp.hue * 3.14159265358979f / 180.0f, cosH = std::cos(hue), sinH = std::sin(hue);
-  const float ay = lumaScale * procAmp.contrast;
-  const float by = -lumaOffset * lumaScale * procAmp.contrast + procAmp.brightness / 219.0f;
-  const float s = procAmp.saturation * chromaScale;
-  // What the turned Cb (x) and Cr (y) add to each of R, G, B.
-  const float kr2 = 2.0f * (1.0f - kr), kb2 = 2.0f * (1.0f - kb);
-  const float ex[3] = {0.0f, -kb * kb2 / kg, kb2}, ey[3] = {kr2, -kr * kr2 / kg, 0.0f};
-  float rows[3][4];
-  for (int i = 0; i < 3; ++i) {
-    const float cu = s * (ex[i] * cosH + ey[i] * sinH), cv = s * (ey[i] * cosH - ex[i] * sinH);
-    rows[i][0] = ay;
-    rows[i][1] = cu;
-    rows[i][2] = cv;
-    rows[i][3] = by - centre * (cu + cv);
-  }
-  return QMatrix4x4(rows[0][0], rows[0][1], rows[0][2], rows[0][3], rows[1][0], rows[1][1], rows[1][2], rows[1][3],
-                    rows[2][0], rows[2][1], rows[2][2], rows[2][3], 0.0f, 0.0f, 0.0f, 1.0f);
-}
-
-// Output black and white for the Media Foundation nominal ranges (unknown: full).
-void OutputLevels(std::uint32_t range, float& black, float& white) {
-  switch (range) {
-    case 2: black = 16.0f; white = 235.0f; break;
-    case 3: black = 48.0f; white = 208.0f; break;
-    case 4: black = 64.0f; white = 127.0f; break;
-    default: black = 0.0f; white = 255.0f; break;
-  }
-  black /= 255.0f;
-  white /= 255.0f;
-}
 
 }  // namespace
 
@@ -219,7 +157,7 @@ bool VideoMixer::DrawInto(const media::VideoFrame& frame, std::uint32_t nominalR
 bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRange, const media::ProcAmpValues& procAmp,
                         GLuint framebuffer, int x, int y, bool flip) {
   const AVFrame* av = frame.Av();
-  const Layout layout = LayoutOf(av->format);
+  const PlaneLayout layout = PlaneLayout::Of(av->format);
   if (layout.kind < 0 || av->width <= 0 || av->height <= 0) return false;
   // One program per plane layout, so that the shader has no branches.
   auto& program_ = programs_[layout.kind];
@@ -246,20 +184,8 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
     Upload(1, av->data[1], av->linesize[1], cw, ch, true);
   }
 
-  const bool full = layout.fullRange || av->color_range == AVCOL_RANGE_JPEG;
-  float kr = 0.299f, kb = 0.114f;  // BT.601
-  const bool hd = av->height >= 720;
-  switch (av->colorspace) {
-    case AVCOL_SPC_BT709: kr = 0.2126f; kb = 0.0722f; break;
-    case AVCOL_SPC_BT2020_NCL: case AVCOL_SPC_BT2020_CL: kr = 0.2627f; kb = 0.0593f; break;
-    case AVCOL_SPC_BT470BG: case AVCOL_SPC_SMPTE170M: case AVCOL_SPC_FCC: break;
-    default:
-      if (hd) { kr = 0.2126f; kb = 0.0722f; }
-      break;
-  }
-  float black = 0, white = 1;
-  OutputLevels(nominalRange, black, white);
-
+  const PictureColour colour = PictureColour::Of(*av, nominalRange, procAmp);
+  const auto& m = colour.rows;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(x, y, av->width, av->height);
   glDisable(GL_BLEND);
@@ -277,8 +203,9 @@ bool VideoMixer::Render(const media::VideoFrame& frame, std::uint32_t nominalRan
   program_->setUniformValue("uDst", QVector4D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(av->width),
                                               static_cast<float>(av->height)));
   program_->setUniformValue("uFlip", flip ? 1 : 0);
-  program_->setUniformValue("uColour", ColourMatrix(full, kr, kb, procAmp));
-  program_->setUniformValue("uOut", QVector2D(black, white));
+  program_->setUniformValue("uColour", QMatrix4x4(m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3],
+                                                  m[2][0], m[2][1], m[2][2], m[2][3], 0.0f, 0.0f, 0.0f, 1.0f));
+  program_->setUniformValue("uOut", QVector2D(colour.black, colour.white));
   glBindVertexArray(vertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

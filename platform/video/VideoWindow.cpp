@@ -300,20 +300,27 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
     const bool direct = held != nullptr && s == media::Rect{0, 0, held->Width(), held->Height()} &&
                         d.right - d.left == held->Width() && d.bottom - d.top == held->Height() &&
                         resizerType_ != 9 && resizerType_ != 10 && resizerType_ != 15 && resizerType_ != 16;
-    // A software GL: scaled on the CPU to the destination, then drawn in at 1:1 (a picture larger
-    // than the window is left to the GL, which draws only the part that shows).
-    // RGB straight from libswscale where nothing is left for the mixer to do; then also at 1:1.
+    // A software GL: the picture made on the CPU at the destination's size and copied in at 1:1
+    // (a picture larger than the window is left to the GL, which draws only the part that
+    // shows). Where nothing is left for the mixer to do libswscale makes it RGB as it scales;
+    // otherwise it is scaled in its own pixel format (at 1:1 taken as it is) and the CPU's mixer
+    // applies what the GL's would: procamp, output levels, alpha.
     const int dw = d.right - d.left, dh = d.bottom - d.top;
-    const bool rgb = held != nullptr && procAmp_ == media::ProcAmpValues{} && nominalRange_ <= 1 &&
-                     held->PixelFormat() != AV_PIX_FMT_YUVA420P;
-    const bool cpu = held != nullptr && (!direct || rgb) && dw > 0 && dh > 0 && dw <= width && dh <= height &&
+    const bool plain = held != nullptr && procAmp_ == media::ProcAmpValues{} && nominalRange_ <= 1 &&
+                       held->PixelFormat() != AV_PIX_FMT_YUVA420P;
+    const bool cpu = held != nullptr && dw > 0 && dh > 0 && dw <= width && dh <= height &&
                      (scaling_ == Scaling::Cpu || (scaling_ == Scaling::Auto && softwareGl_));
     scaledOnCpu_ = false;
     if (cpu) {
-      const ScaledKey key{frameSerial_, s, d, resizerType_, rgb};
+      const ScaledKey key{frameSerial_, s, d, resizerType_, nominalRange_, procAmp_};
       if (!scaled_ || !(scaledKey_ == key)) {
         scaled_.reset();  // its buffer is written again
-        scaled_ = scaler_.Scale(*held, s, dw, dh, rgb ? AV_PIX_FMT_BGRA : held->PixelFormat(), ScalerFilter(resizerType_));
+        if (plain) {
+          scaled_ = scaler_.Scale(*held, s, dw, dh, AV_PIX_FMT_BGRA, ScalerFilter(resizerType_));
+        } else {
+          const auto sized = direct ? pair_.Last() : scaler_.Scale(*held, s, dw, dh, held->PixelFormat(), ScalerFilter(resizerType_));
+          if (sized) scaled_ = cpuMixer_.Convert(*sized, nominalRange_, procAmp_);
+        }
         scaledKey_ = key;
       }
       scaledOnCpu_ = scaled_ != nullptr;
@@ -328,11 +335,7 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
     }
     fallback_ = false;
     if (scaledOnCpu_) {
-      if (scaled_->PixelFormat() == AV_PIX_FMT_BGRA) {
-        mixer_->BlitInto(*scaled_, target, d.left, height - d.bottom);
-      } else {
-        mixer_->DrawInto(*scaled_, nominalRange_, procAmp_, target, d.left, height - d.bottom);
-      }
+      mixer_->BlitInto(*scaled_, target, d.left, height - d.bottom);
     } else if (direct) {
       mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
     } else if (picture) {

@@ -15,6 +15,7 @@
 #include "platform/media/ProcessOutputWrapper.h"
 #include "platform/media/VideoDisplay.h"
 #include "platform/media/VideoPlacement.h"
+#include "platform/video/SoftwareMixer.h"
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -34,7 +35,8 @@ class VideoMixer;
 // software GL (Mesa's llvmpipe, softpipe, swrast) the GPU's passes are the CPU's, and dearer
 // than libswscale: there the frame is scaled and converted to RGB on the CPU at the
 // destination's size and copied in; with a procamp, output levels or alpha to apply it is
-// scaled in its own pixel format and converted by the mixer straight into the window at 1:1.
+// scaled in its own pixel format and the CPU's mixer (`SoftwareMixer`) converts it as the GL's
+// would.
 //
 // Procamp as the Windows video mixer reported it, in its own units:
 //   brightness -100..100, default 0, step 1 (added to luma in 8-bit studio steps)
@@ -86,7 +88,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   // Where the picture is scaled: on the CPU when the GL is a software one (Auto), or as asked.
   enum class Scaling { Auto, Gpu, Cpu };
   void SetScaling(Scaling scaling);
-  // Whether the last draw scaled the picture on the CPU.
+  // Whether the last draw made the picture (scaled, converted, adjusted) on the CPU.
   bool ScaledOnCpu() const { return scaledOnCpu_; }
   // Whether the context's renderer is a software one.
   bool SoftwareGl() const { return softwareGl_; }
@@ -163,10 +165,12 @@ class VideoWindow : public QObject, public media::VideoDisplay {
     std::uint64_t frame = 0;
     media::Rect source, destination;
     int type = 0;
-    bool rgb = false;
+    std::uint32_t range = 0;
+    media::ProcAmpValues procAmp;
     bool operator==(const ScaledKey&) const = default;
   };
   media::FrameScaler scaler_;
+  SoftwareMixer cpuMixer_;
   std::shared_ptr<const media::VideoFrame> scaled_;
   ScaledKey scaledKey_;
   std::uint64_t frameSerial_ = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 #include <QPointer>
@@ -13,9 +15,11 @@
 #include <unistd.h>
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
 
+#include "platform/media/VideoFrame.h"
 #include "platform/video/ShaderResizer.h"
 #include "platform/video/VideoWindow.h"
 #include "testing/media/FlvFixture.h"
@@ -64,15 +68,12 @@ TEST_F(VideoWindowTest, ColourBarsMatchForEveryResizerType) {
           for (const Rect& dest : {Rect{0, 0, 384, 96}, Rect{40, 20, 296, 84}, Rect{40, 20, 360, 100}, Rect{3, 7, 131, 39}}) {
             window_->SetVideoPosition(nullptr, &dest);
             const QImage image = window_->GrabFramebuffer();
-            // Drawn straight in: at 1:1 through a filter that would only copy it.
-            const bool straight = dest.right - dest.left == kFrameWidth && type != 9 && type != 10 && type != 15 && type != 16;
             const std::string what = std::string(scaling == VideoWindow::Scaling::Cpu ? "cpu" : "gpu") + " type " +
                                      std::to_string(type) + " range " + std::to_string(range) +
                                      (fullInput ? " full" : " studio") + " at " + std::to_string(dest.left);
             ExpectBars(image, dest, range, 4, what);
             EXPECT_FALSE(window_->UsedFallback()) << what;
-            // At 1:1 the CPU only makes it RGB, when there is nothing else to apply.
-            EXPECT_EQ(window_->ScaledOnCpu(), (!straight || range == 1) && scaling == VideoWindow::Scaling::Cpu) << what;
+            EXPECT_EQ(window_->ScaledOnCpu(), scaling == VideoWindow::Scaling::Cpu) << what;
             if (dest.left > 0) {
               EXPECT_EQ(Pixel(image, dest.left - 1, (dest.top + dest.bottom) / 2).g, 0) << what;
             }
@@ -114,14 +115,19 @@ TEST_F(VideoWindowTest, ResizerPathsFollowTheTable) {
   EXPECT_EQ(window_->Resizer()->PrepareShader(27), media::kFail);
 }
 
-TEST_F(VideoWindowTest, ProcAmpExtremesMoveThePixels) {
+class ProcAmpOnBothPaths : public VideoWindowTest, public ::testing::WithParamInterface<VideoWindow::Scaling> {};
+
+TEST_P(ProcAmpOnBothPaths, ExtremesMoveThePixels) {
+  window_->SetScaling(GetParam());
   const Rect dest{0, 0, 256, 64};
   window_->SetVideoPosition(nullptr, &dest);
   window_->ShowSample(BarFrame(false), 0);
   const QImage plain = window_->GrabFramebuffer();
   auto set = [&](media::ProcAmpValues v) {
     EXPECT_EQ(window_->SetProcAmpValues(15, v), media::kOk);
-    return window_->GrabFramebuffer();
+    const QImage image = window_->GrabFramebuffer();
+    EXPECT_EQ(window_->ScaledOnCpu(), GetParam() == VideoWindow::Scaling::Cpu);
+    return image;
   };
   const int grey = 16, red = 5 * kBarWidth + 16, y = 32;
   media::ProcAmpValues v;
@@ -149,6 +155,129 @@ TEST_F(VideoWindowTest, ProcAmpExtremesMoveThePixels) {
   v = {};
   v.brightness = 101;
   EXPECT_EQ(window_->SetProcAmpValues(1, v), media::kInvalidArg);
+}
+
+INSTANTIATE_TEST_SUITE_P(GlAndCpu, ProcAmpOnBothPaths, ::testing::Values(VideoWindow::Scaling::Gpu, VideoWindow::Scaling::Cpu),
+                         [](const auto& info) { return info.param == VideoWindow::Scaling::Cpu ? "Cpu" : "Gl"; });
+
+// A frame of every layout the mixers draw, its samples changing from pixel to pixel (so that
+// the chroma between its samples counts), an alpha plane fading across.
+std::shared_ptr<media::MediaSample> PatternFrame(AVPixelFormat format, int width, int height, AVColorSpace space) {
+  AVFrame* frame = av_frame_alloc();
+  frame->format = format;
+  frame->width = width;
+  frame->height = height;
+  frame->colorspace = space;
+  frame->color_range = AVCOL_RANGE_MPEG;
+  EXPECT_EQ(av_frame_get_buffer(frame, 0), 0);
+  auto at = [&](int plane, int x, int y) -> std::uint8_t& { return frame->data[plane][y * frame->linesize[plane] + x]; };
+  auto u = [](int x, int y) { return static_cast<std::uint8_t>(128 + 60 * std::sin(x / 23.0 + y / 17.0)); };
+  auto v = [](int x, int y) { return static_cast<std::uint8_t>(128 + 60 * std::cos(x / 19.0 - y / 29.0)); };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) at(0, x, y) = static_cast<std::uint8_t>(20 + (x * 5 + y * 3) % 210);
+  const bool half = format != AV_PIX_FMT_YUV444P;
+  const int cw = half ? (width + 1) / 2 : width;
+  const int ch = format == AV_PIX_FMT_YUV422P || format == AV_PIX_FMT_YUV444P ? height : (height + 1) / 2;
+  for (int y = 0; y < ch; ++y) {
+    for (int x = 0; x < cw; ++x) {
+      if (format == AV_PIX_FMT_NV12 || format == AV_PIX_FMT_NV21) {
+        at(1, 2 * x, y) = format == AV_PIX_FMT_NV12 ? u(x, y) : v(x, y);
+        at(1, 2 * x + 1, y) = format == AV_PIX_FMT_NV12 ? v(x, y) : u(x, y);
+      } else if (format != AV_PIX_FMT_GRAY8) {
+        at(1, x, y) = u(x, y);
+        at(2, x, y) = v(x, y);
+      }
+    }
+  }
+  if (format == AV_PIX_FMT_YUVA420P)
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) at(3, x, y) = static_cast<std::uint8_t>(x * 255 / (width - 1));
+  auto sample = std::make_shared<media::MediaSample>();
+  sample->SetFrame(std::make_shared<const media::VideoFrame>(frame));
+  av_frame_free(&frame);
+  return sample;
+}
+
+// The adjustment (procamp and output range) made on the CPU, as a software GL has it, gives the
+// pixels the GL's mixer gives: every pixel at 1:1, for every plane layout, matrix and an odd size;
+// the bar centres when scaled, where the two paths' filters differ.
+TEST_F(VideoWindowTest, AdjustedPictureIsTheSameOnTheCpuAsOnTheGl) {
+  struct Adjustment {
+    media::ProcAmpValues procAmp;
+    std::uint32_t range;
+  };
+  const Adjustment adjustments[] = {
+      {{}, 2}, {{30.0f, 1.4f, 0.0f, 1.0f}, 1}, {{0.0f, 1.0f, 45.0f, 1.6f}, 1}, {{-20.0f, 0.5f, -120.0f, 0.3f}, 2}};
+  // Each at its end of the range, where the GL's rounding is multiplied tenfold: the bars only.
+  const Adjustment extremes[] = {{{-100.0f, 10.0f, 180.0f, 10.0f}, 1}, {{100.0f, 0.0f, -180.0f, 0.0f}, 2}};
+  auto grab = [&](VideoWindow::Scaling scaling) {
+    window_->SetScaling(scaling);
+    const QImage image = window_->GrabFramebuffer();
+    EXPECT_EQ(window_->ScaledOnCpu(), scaling == VideoWindow::Scaling::Cpu);
+    return image;
+  };
+  // The largest difference of a channel over the area, and the mean.
+  struct Difference {
+    int most = 0;
+    double mean = 0;
+  };
+  auto compare = [](const QImage& a, const QImage& b, const Rect& area) {
+    Difference d;
+    long long sum = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+        const Rgb p = Pixel(a, x, y), q = Pixel(b, x, y);
+        for (int c : {std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) {
+          d.most = std::max(d.most, c);
+          sum += c;
+        }
+      }
+    }
+    d.mean = static_cast<double>(sum) / (3.0 * (area.right - area.left) * (area.bottom - area.top));
+    return d;
+  };
+  struct Picture {
+    AVPixelFormat format;
+    int width, height;
+    AVColorSpace space;
+  };
+  const Picture pictures[] = {{AV_PIX_FMT_YUV420P, 256, 64, AVCOL_SPC_SMPTE170M}, {AV_PIX_FMT_YUV420P, 255, 63, AVCOL_SPC_BT709},
+                              {AV_PIX_FMT_YUVJ420P, 256, 64, AVCOL_SPC_UNSPECIFIED}, {AV_PIX_FMT_YUV422P, 256, 64, AVCOL_SPC_BT709},
+                              {AV_PIX_FMT_YUV444P, 256, 64, AVCOL_SPC_BT2020_NCL}, {AV_PIX_FMT_NV12, 256, 64, AVCOL_SPC_SMPTE170M},
+                              {AV_PIX_FMT_NV21, 256, 64, AVCOL_SPC_SMPTE170M}, {AV_PIX_FMT_GRAY8, 256, 64, AVCOL_SPC_SMPTE170M},
+                              {AV_PIX_FMT_YUVA420P, 256, 64, AVCOL_SPC_SMPTE170M}};
+  for (const Picture& picture : pictures) {
+    window_->ShowSample(PatternFrame(picture.format, picture.width, picture.height, picture.space), 0);
+    const Rect dest{4, 2, 4 + picture.width, 2 + picture.height};
+    window_->SetVideoPosition(nullptr, &dest);
+    for (const Adjustment& a : adjustments) {
+      ASSERT_EQ(window_->SetProcAmpValues(15, a.procAmp), media::kOk);
+      window_->SetNominalRange(a.range);
+      const std::string what = std::to_string(picture.format) + " " + std::to_string(picture.width) + " brightness " +
+                               std::to_string(a.procAmp.brightness) + " hue " + std::to_string(a.procAmp.hue) + " range " +
+                               std::to_string(a.range);
+      // The GL's linear filter rounds the chroma it reads between two samples to 8 bits, and
+      // the saturation and hue multiply that: a few levels apart at most, none on average.
+      const Difference d = compare(grab(VideoWindow::Scaling::Gpu), grab(VideoWindow::Scaling::Cpu), dest);
+      EXPECT_LE(d.most, 4) << what;
+      EXPECT_LT(d.mean, 1.0) << what;
+    }
+  }
+  window_->ShowSample(BarFrame(false), 0);
+  window_->SetResizerType(6);
+  const Rect scaled{0, 0, 384, 96};
+  window_->SetVideoPosition(nullptr, &scaled);
+  std::vector<Adjustment> all(std::begin(adjustments), std::end(adjustments));
+  all.insert(all.end(), std::begin(extremes), std::end(extremes));
+  for (const Adjustment& a : all) {
+    ASSERT_EQ(window_->SetProcAmpValues(15, a.procAmp), media::kOk);
+    window_->SetNominalRange(a.range);
+    const QImage gl = grab(VideoWindow::Scaling::Gpu), cpu = grab(VideoWindow::Scaling::Cpu);
+    for (int i = 0; i < 8; ++i) {
+      const int x = i * 48 + 24;
+      EXPECT_LE(compare(gl, cpu, Rect{x - 8, 40, x + 8, 56}).most, 2) << "scaled, bar " << i << " hue " << a.procAmp.hue;
+    }
+  }
 }
 
 TEST_F(VideoWindowTest, ZoomAndProportionsPlaceThePicture) {
@@ -259,24 +388,21 @@ TEST_F(VideoWindowTest, CpuScalingKeepsTheProportionsTheZoomAndTheProcAmp) {
   EXPECT_GT(grey.g, 40);
 }
 
-// Which way a picture is made: on the CPU by default only on a software GL; at 1:1 only when it
-// is made RGB there (no output levels or procamp to apply), else drawn straight in; the GL's
-// way when told.
+// Which way a picture is made: on the CPU by default only on a software GL, scaled or at 1:1,
+// with output levels to apply or none; the GL's way when told.
 TEST_F(VideoWindowTest, ASoftwareGlScalesOnTheCpuUnlessTold) {
   window_->SetScaling(VideoWindow::Scaling::Auto);
   window_->ShowSample(BarFrame(false), 0);
   struct Case {
     Rect dest;
     std::uint32_t range;
-    bool cpu;  // on a software GL
   };
-  const Case cases[] = {{{0, 0, 384, 96}, 1, true},  {{0, 0, 128, 32}, 1, true}, {{0, 0, 256, 64}, 1, true},
-                        {{0, 0, 384, 96}, 2, true},  {{0, 0, 256, 64}, 2, false}};
+  const Case cases[] = {{{0, 0, 384, 96}, 1}, {{0, 0, 128, 32}, 1}, {{0, 0, 256, 64}, 1}, {{0, 0, 384, 96}, 2}, {{0, 0, 256, 64}, 2}};
   for (const Case& c : cases) {
     window_->SetNominalRange(c.range);
     window_->SetVideoPosition(nullptr, &c.dest);
     ExpectBars(window_->GrabFramebuffer(), c.dest, c.range, 4, "width " + std::to_string(c.dest.right));
-    EXPECT_EQ(window_->ScaledOnCpu(), c.cpu && window_->SoftwareGl()) << c.dest.right << " range " << c.range;
+    EXPECT_EQ(window_->ScaledOnCpu(), window_->SoftwareGl()) << c.dest.right << " range " << c.range;
   }
   window_->SetNominalRange(1);
   window_->SetScaling(VideoWindow::Scaling::Gpu);
