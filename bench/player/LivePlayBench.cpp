@@ -229,16 +229,18 @@ void Measure(benchmark::State& state, const qvl::process::SpawnRequest& request)
   if (!stage.error.empty()) return state.SkipWithError(stage.error.c_str());
   for (auto _ : state) {
     PixelWatch watch(stage.x.Display(), kMarkX, kMarkY);
+    if (!watch.Ok()) return state.SkipWithError("the X server refused the screen's watch");
     auto child = qvl::process::Spawn(request);
     if (!child) return state.SkipWithError("could not start");
     const auto deadline = std::chrono::steady_clock::now() + 40s;
     while (watch.Changes().size() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
     if (watch.Changes().size() < 10) {
+      const bool watched = watch.Ok();
       if (const char* shots = std::getenv("QVL_SCREENSHOT_DIR"))
         qvl::testing::RunProgram({"import", "-display", stage.x.Display(), "-window", "root", std::string(shots) + "/live-no-frames.png"});
       ::kill(child.pid, SIGKILL);
       qvl::process::WaitForExit(child.pid);
-      return state.SkipWithError("no frames within 40 s");
+      return state.SkipWithError(watched ? "no frames within 40 s" : "the screen's watch lost the X server");
     }
     std::this_thread::sleep_for(kSettle);
     const Usage before = UsageOf(child.pid);

@@ -12,7 +12,10 @@ media::RefTime SteadyNow() {
 
 PixelWatch::PixelWatch(const std::string& display, int x, int y) : x_(x), y_(y) {
   connection_ = xcb_connect(display.c_str(), nullptr);
-  if (xcb_connection_has_error(connection_)) return;
+  if (xcb_connection_has_error(connection_)) {
+    failed_ = true;
+    return;
+  }
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
   thread_ = std::thread([this] { Loop(); });
 }
@@ -42,7 +45,10 @@ void PixelWatch::Loop() {
                                 static_cast<std::int16_t>(y_), 1, 1, ~0u);
     xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
     const media::RefTime seen = (asked + SteadyNow()) / 2;
-    if (reply == nullptr) break;
+    if (reply == nullptr) {
+      failed_ = true;
+      break;
+    }
     const std::uint8_t* pixel = xcb_get_image_data(reply);
     const bool whole = xcb_get_image_data_length(reply) >= 3;
     const bool now = whole && pixel[0] > 128 && pixel[1] > 128 && pixel[2] > 128;

@@ -30,6 +30,9 @@ class PixelWatch {
   PixelWatch(const PixelWatch&) = delete;
   PixelWatch& operator=(const PixelWatch&) = delete;
 
+  // Whether it reaches the server and reads the pixel (an X server that refused the connection
+  // or a read would otherwise look like a screen that never changes).
+  bool Ok() const { return !failed_; }
   // Changes by more than a few levels, from the first reading on.
   std::vector<Change> Changes();
   // The moments the pixel turned white (all three channels above half) after it was not.
@@ -42,6 +45,7 @@ class PixelWatch {
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> failed_{false};
   std::thread thread_;
   std::mutex lock_;
   std::vector<Change> changes_;

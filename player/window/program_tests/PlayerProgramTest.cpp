@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,8 @@
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
+#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/XcbWindows.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
@@ -312,12 +315,12 @@ void SaveScreen(const char* name) {
 // program starts with: its placement, and how the thread view is shown.
 struct ContactChannel {
   ContactChannel(const std::string& key, const std::wstring& subject, const std::wstring& dat, int seconds,
-                 const fs::path& folder, int height, const std::string& show) {
+                 const fs::path& folder, int height, const std::string& show, bool frameMark = false) {
     board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=テスト板\nBBS_NONAME_NAME=名無し\n"));
     board.SetFile("/b/subject.txt", Sjis(subject));
     board.SetFile("/b/dat/" + key + ".dat", Sjis(dat));
     thread = board.Url("/test/read.cgi/b/" + key + "/");
-    const auto clip = qvl::testing::MakeFlv({.seconds = seconds, .size = "320x240"});
+    const auto clip = qvl::testing::MakeFlv({.seconds = seconds, .size = "320x240", .frameMark = frameMark});
     EXPECT_FALSE(clip.empty());
     qvl::testing::StandInNode::Channel channel;
     channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip), 0);
@@ -439,6 +442,59 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
     EXPECT_TRUE(WaitFor([&] { return videoPart() != first; }, std::chrono::seconds(5))) << "the picture stopped";
   }
   EXPECT_TRUE(Running());
+}
+
+// Frames reaching an X server's screen, told by the clip's frame mark under one pixel, read
+// through a connection of the watch's own: each change of its grey is a new frame. Waits until
+// `wanted` were seen; false when the picture stops short, or the connection fails.
+bool FramesKeepComing(qvl::testing::XcbWindows& watch, int x, int y, int wanted, std::chrono::seconds deadline) {
+  xcb_connection_t* c = watch.Connection();
+  int grey = -100, frames = -1;  // the first grey seen is no change
+  const auto end = Clock::now() + deadline;
+  while (frames < wanted && Clock::now() < end) {
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, watch.Root(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 1, 1, ~0u),
+        nullptr);
+    if (reply == nullptr) return false;
+    const std::uint8_t* pixel = xcb_get_image_data(reply);
+    const int now = xcb_get_image_data_length(reply) >= 3 ? (pixel[0] + pixel[1] + pixel[2]) / 3 : 0;
+    std::free(reply);
+    if (std::abs(now - grey) > 8) {
+      grey = now;
+      ++frames;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return frames >= wanted;
+}
+
+// The GL's own scaling, which every user with a hardware GL runs, started on the X server where
+// a player that scaled on the CPU has just played, as the live benchmark starts them: an X
+// server of its own, whose only clients are each player and the watch on its screen, so that it
+// is left with none between two players; it must not refuse the next ones then. Each player
+// draws frame after frame, and so does a second one of the GL's kind after it.
+TEST_F(PlayerProgram, GlScalingAfterCpuScalingOnOneServerDrawsFrameAfterFrame) {
+  qvl::testing::PrivateXServer server(1024, 768);
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  ContactChannel live("1700005000", L"1700005000.dat<>実況スレ (1)\n",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n", 120, folder_,
+                      kHeight, "bbs=\"true\"", true);
+  for (const std::string scaling : {"cpu", "gpu", "gpu"}) {
+    // At once, as the benchmark's watch: the server has just lost its last client.
+    qvl::testing::XcbWindows watch(server.Display());
+    ASSERT_TRUE(watch.Ok()) << scaling << ": the X server refused a client after the player before";
+    auto started = qvl::process::Spawn({"env",
+                                        {"DISPLAY=" + server.Display(), "QVL_VIDEO_SCALING=" + scaling, exe_.string(),
+                                         live.address, "テストチャンネル", live.thread}});
+    ASSERT_TRUE(started);
+    pid_ = started.pid;
+    // Inside the mark, the top left corner of the picture.
+    EXPECT_TRUE(FramesKeepComing(watch, kLeft + 8, kTop + 8, 40, std::chrono::seconds(40))) << scaling << ": the picture stopped";
+    EXPECT_TRUE(Running()) << scaling;
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(qvl::process::WaitForExit(pid_), 0) << scaling;
+    pid_ = -1;
+  }
 }
 
 }  // namespace
