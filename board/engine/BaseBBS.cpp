@@ -28,6 +28,17 @@ const CharRefTable& Refs() {
 
 std::wstring DecimalText(std::size_t n) { return std::to_wstring(n); }
 
+// The next "<>" from pos: each '<' found by the library's search, the '>' after it by hand (a
+// message's tags make many '<' to look past).
+std::size_t FindFieldSeparator(std::wstring_view line, std::size_t pos) {
+  for (;;) {
+    pos = line.find(L'<', pos);
+    if (pos == std::wstring_view::npos || pos + 1 >= line.size()) return std::wstring_view::npos;
+    if (line[pos + 1] == L'>') return pos;
+    ++pos;
+  }
+}
+
 // A decimal number of at most 9 digits, or -1.
 int ParseNumber(const std::wstring& text) {
   if (text.empty() || text.size() > 9) return -1;
@@ -202,29 +213,38 @@ int BaseBBS::NotData(int status) const {
 
 void BaseBBS::SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each) {
   std::size_t pos = 0;
+  std::wstring line;  // one buffer for every line
   while (pos < text.size()) {
     auto end = text.find(L'\n', pos);
     const bool last = end == std::wstring::npos;
     if (last) end = text.size();
-    std::wstring line = text.substr(pos, end - pos);
+    line.assign(text, pos, end - pos);
     if (!line.empty() && line.back() == L'\r') line.pop_back();
     if (!last || !line.empty()) each(line);
     pos = end + 1;
   }
 }
 
-std::vector<std::wstring> BaseBBS::SplitFields(const std::wstring& line) {
-  std::vector<std::wstring> pieces;
+std::size_t BaseBBS::SplitFields(std::wstring_view line, std::wstring_view* pieces, std::size_t most) {
+  std::size_t count = 0;
   std::size_t pos = 0;
-  for (;;) {
-    const auto sep = line.find(L"<>", pos);
-    if (sep == std::wstring::npos) {
-      if (pos < line.size()) pieces.push_back(line.substr(pos));
-      return pieces;
+  while (count < most) {
+    const auto sep = FindFieldSeparator(line, pos);
+    if (sep == std::wstring_view::npos) {
+      if (pos < line.size()) pieces[count++] = line.substr(pos);
+      break;
     }
-    pieces.push_back(line.substr(pos, sep - pos));
+    pieces[count++] = line.substr(pos, sep - pos);
     pos = sep + 2;
   }
+  return count;
+}
+
+std::vector<std::wstring> BaseBBS::SplitFields(const std::wstring& line) {
+  // Every separator takes two characters: at most one piece more than half the line.
+  std::vector<std::wstring_view> pieces(line.size() / 2 + 1);
+  pieces.resize(SplitFields(line, pieces.data(), pieces.size()));
+  return {pieces.begin(), pieces.end()};
 }
 
 // Downloads a text file of the board; its Last-Modified is kept only once the body decoded, so a
@@ -433,19 +453,23 @@ std::wstring BaseBBS::RemoveAnchorTags(const std::wstring& message) const {
 
 bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
   try {
-    const auto p = SplitFields(line);
-    if (p.size() > 0) res.name = p[0];
-    if (p.size() > 1) res.mail = p[1];
-    if (p.size() > 2 && !SplitDateId(res, p[2])) res.date = qvl::text::ToUtf16(p[2]);
-    if (p.size() > 3) res.message = qvl::text::ToUtf16(RemoveAnchorTags(p[3]));
-    if (p.size() > 4) res.title = p[4];
+    std::wstring_view p[5];
+    const std::size_t n = SplitFields(line, p, std::size(p));
+    if (n > 0) res.name = p[0];
+    if (n > 1) res.mail = p[1];
+    if (n > 2 && !SplitDateId(res, p[2])) res.date = qvl::text::ToUtf16(p[2]);
+    if (n > 3) {
+      res.message.clear();
+      StripAnchorTagsToUtf16(p[3], res.message);
+    }
+    if (n > 4) res.title = p[4];
     return true;
   } catch (...) {
     return false;
   }
 }
 
-bool BaseBBS::SplitDateId(ResInfo& res, const std::wstring& field) {
+bool BaseBBS::SplitDateId(ResInfo& res, std::wstring_view field) {
   std::wstring date;
   if (!ReadDateId(field, date, res.id)) return false;
   res.date = qvl::text::ToUtf16(date);

@@ -99,11 +99,14 @@ public:
   const std::unordered_map<std::wstring, std::wstring>& Settings() const { return settings_; }
   std::size_t HeldBytes() const { return heldBytes_; }
 
-  static bool SplitDateId(ResInfo& res, const std::wstring& field);
+  static bool SplitDateId(ResInfo& res, std::wstring_view field);
   static double Momentum(int count, const std::wstring& key);
   static double Momentum(int count, const std::wstring& key, std::int64_t nowUnixSeconds);
   // Pieces between "<>" separators; the piece after the last one only when not empty.
   static std::vector<std::wstring> SplitFields(const std::wstring& line);
+  // The same into at most `most` pieces (those after them ignored), as views of the line; their
+  // number.
+  static std::size_t SplitFields(std::wstring_view line, std::wstring_view* pieces, std::size_t most);
   // Lines between line feeds (a trailing CR dropped); a last line without a line feed only
   // when not empty.
   static void SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each);
