@@ -342,9 +342,8 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   std::string newLines;
   newLines.swap(datBytes_);
   // Parsed line by line: a large thread's text is never held decoded whole.
-  ResStore fresh;
-  const int total = replaceStore_ ? 0 : resTotal_;
-  const int last = ParseLines(newLines, total, fresh, true);
+  ResStore::Batch fresh((replaceStore_ ? 0 : resTotal_) + 1);
+  const int last = ParseLines(newLines, fresh, true);
   if (last < 0) {
     heldBytes_ = oldHeld;
     datModified_ = oldModified;
@@ -358,7 +357,7 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
     DropHeldLines();
   }
   replaceStore_ = false;
-  resStore_.merge(fresh);
+  resStore_.Add(std::move(fresh));
   resTotal_ = last;
   info_.resCount = resTotal_;
   if (newLines.empty()) return kDone;
@@ -378,72 +377,85 @@ void BaseBBS::DropHeldLines() {
   heldEndsLine_ = true;
 }
 
-int BaseBBS::ParseLines(const std::string& bytes, int total, ResStore& out, bool logIgnored) {
+int BaseBBS::ParseLines(const std::string& bytes, ResStore::Batch& out, bool logIgnored) {
   // Room for a post a line, so a large thread's array is not moved while it grows.
-  out.reserve(out.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  int i = total + 1;
-  const int bound = std::min(std::max({info_.resLimit, info_.resCount, total}) + kResNumberMargin, kMaxResNumber);
+  out.posts.reserve(out.posts.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const bool numbered = NumberedLines();
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     std::size_t end = bytes.find('\n', pos);
     const bool lastLine = end == std::string::npos;
     if (lastLine) end = bytes.size();
+    // What follows the last line feed is a line only when it holds something, be it only the CR of
+    // a line cut short: one rule for a blank line wherever it stands, whether these lines are a
+    // load's or all a thread's parsed again (the CR of a load's end is no longer last then).
+    if (lastLine && end == pos) break;
     // '\n' is never part of a multi-byte character in the boards' code pages.
     std::wstring line = Mlang::GetInstance().ToWide(bytes.data() + pos, end - pos, info_.site.codePage);
     if (line.empty() && end > pos) return -1;
     pos = end + 1;
     if (!line.empty() && line.back() == L'\r') line.pop_back();
-    if (lastLine && line.empty()) break;
     ResInfo res;
     if (!ParseResLine(res, line)) continue;
     SanitizeRes(res);
     ShrinkRes(res);
-    if (!res.number.empty()) {
-      const int n = ParseNumber(res.number);
-      if (n <= 0 || n > bound) {
-        if (logIgnored) Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
-        continue;
-      }
-      res.number = std::to_wstring(n);
-      out[n] = std::move(res);
-      for (int m = i; m < n; ++m) {
-        ResInfo gap;
-        gap.absent = true;
-        gap.number = std::to_wstring(m);
-        out[m] = std::move(gap);
-      }
-      if (i < n) i = n;
-      total = std::max(total, n);
-    } else {
-      res.number = std::to_wstring(i);
-      out[i] = std::move(res);
-      total = std::max(total, i);
+    if (!numbered) {
+      res.number = std::to_wstring(out.Next());
+      out.posts.push_back(std::move(res));
+      continue;
     }
-    ++i;
+    // A line without its number, a blank one too, has no place. The bound follows the posts so
+    // far alone, so the lines held, parsed again, keep and drop the same lines.
+    const int n = ParseNumber(res.number);
+    const int bound = std::min(std::max(info_.resLimit, out.Next() - 1) + kResNumberMargin, kMaxResNumber);
+    if (n <= 0 || n > bound) {
+      if (logIgnored && !res.number.empty()) Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
+      continue;
+    }
+    res.number = std::to_wstring(n);
+    if (n < out.Next()) {
+      // Out of place (a reply's lines out of order): stored in its place, and the numbers after
+      // the highest so far still come next.
+      out.Replace(n, std::move(res));
+      continue;
+    }
+    for (int m = out.Next(); m < n; ++m) {
+      ResInfo gap;
+      gap.absent = true;
+      gap.number = std::to_wstring(m);
+      out.posts.push_back(std::move(gap));
+    }
+    out.posts.push_back(std::move(res));
   }
-  return total;
+  return out.Next() - 1;
+}
+
+bool BaseBBS::ReadHeld() {
+  std::string lines;
+  if (heldLength_ != 0 && !qvl::http::GunzipBytes(heldLines_, lines, heldLength_)) return false;
+  ResStore::Batch all(1);
+  const int last = ParseLines(lines, all, false);
+  if (last < 0) return false;
+  resStore_.clear();
+  resStore_.Add(std::move(all));
+  resTotal_ = last;
+  return true;
 }
 
 void BaseBBS::ReadHeldAgain() {
   resStore_.clear();
   resetFlag_ = true;
-  if (!valid_) return;
-  std::string lines;
-  if (heldLength_ != 0 && !qvl::http::GunzipBytes(heldLines_, lines, heldLength_)) return;
-  const int last = ParseLines(lines, 0, resStore_, false);
-  if (last >= 0) resTotal_ = last;
+  if (valid_) ReadHeld();
 }
 
-bool BaseBBS::GetResFrom(std::vector<ResInfo>& list, int& from) {
+bool BaseBBS::GetResFrom(ResShare& list, int& from) {
   if (!valid_) return false;
-  // Handed over: what is held from now on is the lines (ReadHeldAgain).
   if (resetFlag_) {
     resetFlag_ = false;
     from = 0;
-    resStore_.TakeAll(list);
-  } else {
-    resStore_.TakeFrom(from, list);
   }
+  // Posts let go of by those they went to (merged) are read again from the lines held.
+  if (!resStore_.ShareFrom(from, list) && ReadHeld()) resStore_.ShareFrom(from, list);
   return true;
 }
 

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "views/PopupBrowserDlg.h"
 #include "views/ThreadDlg.h"
+#include "testing/board/ViewSlotHold.h"
 
 namespace browser_window_test {
 
@@ -227,6 +229,48 @@ TEST_F(BrowserWindow, AReloadThatGetsNoThreadKeepsThePosts) {
     ASSERT_TRUE(WaitUntil([&] { return op.Reload(); }));
     ASSERT_TRUE(WaitRendered(posts));
   }
+}
+
+// Presses the button until the condition holds: a press is not taken while the last reload still
+// ends, nor does its update reach a view that is still busy.
+bool PressUntil(QToolButton* button, const std::function<bool()>& done) {
+  for (int press = 0; press < 60; ++press) {
+    button->click();
+    if (WaitUntil(done, 500)) return true;
+  }
+  return false;
+}
+
+// Loads whose view update was refused while a popup's extraction held the view: the posts come
+// with the next update the view can take, and so do the later ones.
+TEST_F(BrowserWindow, PostsABusyViewCouldNotTakeComeWithTheNextUpdate) {
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  QToolButton* update = main->ToolBar().ButtonAt(0);  // "更新"
+  ASSERT_NE(update, nullptr);
+  const auto counted = [&op] {
+    bbs::BoardInfo info;
+    return op.Manager().GetInfo(info) ? info.resCount : -1;
+  };
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    for (int n : {4, 5}) {
+      server.AppendFile("/b/dat/1700000000.dat", DatLine(n));
+      ASSERT_TRUE(PressUntil(update, [&] { return counted() == n; })) << n;
+      EXPECT_EQ(View().Rendered(), 3);
+    }
+  }
+  server.AppendFile("/b/dat/1700000000.dat", DatLine(6));
+  ASSERT_TRUE(PressUntil(update, [&] { return View().Rendered() == 6; })) << View().Rendered();
+  ASSERT_TRUE(WaitRendered(6));
+  for (int n : {4, 5, 6}) {
+    EXPECT_TRUE(Eval(View(), QStringLiteral("document.body.innerText.includes('本文%1')").arg(n)).toBool()) << n;
+  }
+  server.AppendFile("/b/dat/1700000000.dat", DatLine(7));
+  ASSERT_TRUE(PressUntil(update, [&] { return View().Rendered() == 7; }));
 }
 
 bool FileHolds(const std::filesystem::path& folder, const std::string& text) {
