@@ -25,14 +25,12 @@ void ResStore::Add(Batch&& batch) {
     const auto at = static_cast<std::size_t>(number - part->first);
     if (part->kept) {
       (*part->kept)[at] = std::move(res);
-    } else if (const auto held = part->handed.lock()) {
-      // Those it went to keep what they were given; the store goes on with a changed copy.
-      auto changed = std::make_shared<std::vector<ResInfo>>(*held);
-      (*changed)[at] = std::move(res);
-      part->kept = std::move(changed);
+    } else {
+      // Handed out: those it went to keep what they were given (and may be taking it at this
+      // moment, under their own lock); the store lets it go, to be read again from the lines,
+      // this one's too.
       part->handed.reset();
     }
-    // A post let go of is read again from the lines, this one's too.
   }
   if (!batch.posts.empty()) {
     const std::size_t count = batch.posts.size();

@@ -17,7 +17,9 @@ namespace bbs {
 // Every post from a number on can be had on every call. The arrays are handed out by reference
 // count, never moved out; once an array is handed out the store keeps it only as long as those
 // it went to do, so a thread is not held twice once it is merged. A post whose array has been
-// let go of is not in the store any more (ShareFrom says so; its owner reads the lines again).
+// let go of, or that a later line replaced while it was handed out, is not in the store any more
+// (ShareFrom says so; the store's owner reads the lines again). The store is used under its
+// owner's lock; what it hands out, under the lock of those it goes to, which ShareFrom needs too.
 class ResStore {
 public:
   // The posts of one parse: numbered on from `first`, and lines out of place that replace a
@@ -37,7 +39,8 @@ public:
   // The number of the last post, 0 for none.
   int Last() const { return parts_.empty() ? 0 : parts_.back().first + static_cast<int>(parts_.back().count) - 1; }
   void clear() { parts_.clear(); }
-  // The batch's posts, which must go on from Last(), after the earlier ones it replaces.
+  // The batch's posts, which must go on from Last(), after the earlier ones it replaces. Reads
+  // nothing handed out.
   void Add(Batch&& batch);
   // Every post from the first numbered `from` or above (all for 1 or less) into out, which is
   // cleared first; false, and out left empty, when some of them have been let go of.

@@ -334,6 +334,8 @@ TEST_F(Manager, StepsOfLoadsKeepEveryPostInItsPlace) {
        {{{1, 2}, true, {1, 2}, 2}, {{1, 4}, true, {1, 2, 4}, 4}, {{5}, true, {1, 2, 4, 5}, 5}}},
       {"a line out of place the view could not take yet", Kind::Shitaraba,
        {{{1, 2}, true, {1, 2}, 2}, {{1, 4}, false, {1, 2}, 4}, {{5}, true, {1, 2, 4, 5}, 5}}},
+      {"a line out of place in posts the view has not taken yet", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{3, 4}, false, {1, 2}, 4}, {{3, 5}, true, upTo5, 5}, {{6}, true, upTo6, 6}}},
       {"a first load out of order", Kind::Shitaraba, {{{5, 1, 7}, true, {1, 5, 7}, 7}, {{8}, true, {1, 5, 7, 8}, 8}}},
       {"a fetch ending in a line holding only CR", Kind::TwoCh,
        {{{1, 2, kCr}, true, {1, 2, 3}, 3}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}}},

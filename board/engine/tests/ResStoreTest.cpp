@@ -73,8 +73,9 @@ TEST(ResStore, SharesFromANumberOnEveryCall) {
   }
 }
 
-// A line out of place replaces its post: in place while the store alone holds it; while it is
-// handed out its holders keep what they were given and the store goes on with the new text.
+// A line out of place replaces its post in place while the store alone holds it. Once it is
+// handed out its holders keep what they were given, and the store lets that array go (the
+// board reads its lines again), keeping the later ones.
 TEST(ResStore, LinesOutOfPlaceReplaceTheirPosts) {
   bbs::ResStore store;
   Load(store, {L"一", L"二"}, {{1, L"新一"}});
@@ -82,11 +83,14 @@ TEST(ResStore, LinesOutOfPlaceReplaceTheirPosts) {
   bbs::ResShare given;
   ASSERT_TRUE(store.ShareFrom(1, given));
   EXPECT_EQ(Messages(given), (std::vector<std::wstring>{L"新一", L"新二", L"三"}));
-  Load(store, {L"四"}, {{1, L"新新一"}, {3, L"新三"}});
+  Load(store, {L"四"}, {{3, L"新三"}});
   EXPECT_EQ(Messages(given), (std::vector<std::wstring>{L"新一", L"新二", L"三"}));
   bbs::ResShare now;
-  ASSERT_TRUE(store.ShareFrom(1, now));
-  EXPECT_EQ(Messages(now), (std::vector<std::wstring>{L"新新一", L"新二", L"新三", L"四"}));
+  EXPECT_FALSE(store.ShareFrom(3, now));
+  EXPECT_TRUE(now.empty());
+  EXPECT_FALSE(store.ShareFrom(1, now));
+  ASSERT_TRUE(store.ShareFrom(4, now));
+  EXPECT_EQ(Messages(now), std::vector<std::wstring>{L"四"});
 }
 
 // Taken by the one holder left, the posts are moved (the array goes over whole); taken while
