@@ -75,6 +75,10 @@ void FillLists(RecorderSettings& s) {
   s.tools.Add(0, 1, 1, L"掲示板", L"", L"\"$3\"");
   s.blockList.Add(127, L"荒らし", L"");
   s.blockList.Add(BlockList::kEnable | BlockList::kPlayer, L"テスト配信", L"\\.example\\.org$");
+  // Longer than an edit holds: showing it must not cut the entry.
+  std::wstring names;
+  for (int i = 0; i < 5000; ++i) names += (i ? L"|配信者" : L"配信者") + std::to_wstring(i);
+  s.blockList.Add(BlockList::kEnable | BlockList::kDownload, names, L"");
 }
 
 class OptionLists : public ::testing::Test {
