@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 #include "views/tests/ViewTestApp.h"
 
 // Makes the window the active one, as the user's click on it does, and waits until it is.
@@ -42,4 +44,32 @@ inline ::testing::AssertionResult FirstClickSelectsAll(QLineEdit& edit, QWidget&
   ClickInto(edit);
   if (!AllSelected(edit)) return ::testing::AssertionFailure() << "the click after another window selected \"" << edit.selectedText().toStdString() << "\"";
   return ::testing::AssertionSuccess();
+}
+
+// A board dialog of a program's main window, and its edit.
+struct DialogWithEdit {
+  const char* name;
+  std::function<void()> open;  // the main window's command
+  std::function<QWidget*()> window;
+  std::function<QLineEdit*()> edit;
+  QString typed;  // what the user types first when the dialog opens empty
+};
+
+// Opens the dialog twice from the active main window, and each time the first click into its
+// edit selects all, as FirstClickSelectsAll drives it; then closes it.
+inline void SelectsAllInEachOpening(QWidget& main, const DialogWithEdit& dialog) {
+  SCOPED_TRACE(dialog.name);
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_TRUE(Activate(main));
+    dialog.open();
+    QWidget* window = dialog.window();
+    ASSERT_TRUE(window && window->isVisible());
+    QLineEdit* edit = dialog.edit();
+    ASSERT_NE(edit, nullptr);
+    if (!dialog.typed.isEmpty()) edit->setText(dialog.typed);
+    ASSERT_TRUE(WaitUntil([&] { return !edit->text().isEmpty(); }));
+    EXPECT_TRUE(FirstClickSelectsAll(*edit, main));
+    window->close();
+  }
 }

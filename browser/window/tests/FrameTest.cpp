@@ -77,39 +77,18 @@ TEST_F(BrowserWindow, ScrollToTopFromTheToolBar) {
 }
 
 // The thread list's address and the search text select all on the first click, after another
-// control had the focus, and again in the dialog opened a second time from the main window.
+// control had the focus, after the main window had it, and in the dialog opened a second time.
 TEST_F(BrowserWindow, TheListAndSearchEditsSelectAllOnTheFirstClick) {
   WriteSettings("reload=\"false\"");
   Start(TwoChThread());
   ASSERT_TRUE(WaitRendered(3));
-  struct Dialog {
-    const char* name;
-    int command;
-    std::function<QWidget*()> window;
-    std::function<QLineEdit*()> edit;
-  };
-  const Dialog dialogs[] = {
-      {"thread list", CMainDlg::ID_THREAD_LIST, [&] { return main->ThreadList(); },
-       [&]() -> QLineEdit* { return main->ThreadList() ? &main->ThreadList()->AddressEdit() : nullptr; }},
-      {"search", CMainDlg::ID_SEARCH, [&] { return main->Search(); },
-       [&]() -> QLineEdit* { return main->Search() ? &main->Search()->Edit() : nullptr; }},
-  };
-  for (const auto& dialog : dialogs) {
-    SCOPED_TRACE(dialog.name);
-    for (int opening = 0; opening < 2; ++opening) {
-      SCOPED_TRACE(opening);
-      ASSERT_TRUE(Activate(*main));
-      main->OnCommand(dialog.command);
-      ASSERT_TRUE(dialog.window() && dialog.window()->isVisible());
-      QLineEdit& edit = *dialog.edit();
-      ASSERT_NE(dynamic_cast<CCustomEdit*>(&edit), nullptr);
-      // The list shows the board it loaded; the search takes what is typed.
-      if (dialog.command == CMainDlg::ID_SEARCH) edit.setText(QStringLiteral("本文"));
-      ASSERT_TRUE(WaitUntil([&] { return !edit.text().isEmpty(); }));
-      EXPECT_TRUE(FirstClickSelectsAll(edit, *main));
-      dialog.window()->close();
-    }
-  }
+  SelectsAllInEachOpening(*main, {"thread list", [&] { main->OnCommand(CMainDlg::ID_THREAD_LIST); },
+                                   [&] { return main->ThreadList(); },
+                                   [&]() -> QLineEdit* { return main->ThreadList() ? &main->ThreadList()->AddressEdit() : nullptr; },
+                                   {}});
+  SelectsAllInEachOpening(*main, {"search", [&] { main->OnCommand(CMainDlg::ID_SEARCH); }, [&] { return main->Search(); },
+                                   [&]() -> QLineEdit* { return main->Search() ? &main->Search()->Edit() : nullptr; },
+                                   QStringLiteral("本文")});
 }
 
 }  // namespace browser_window_test
