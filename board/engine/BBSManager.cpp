@@ -164,6 +164,11 @@ bool BBSManager::ClearNewMarks() {
   return cleared;
 }
 
+bool BBSManager::HasPendingRes() const {
+  std::lock_guard data(dataLock_);
+  return resList_ && !resList_->pending.empty();
+}
+
 void BBSManager::ReloadAll() {
   std::lock_guard object(objectLock_);
   std::lock_guard data(dataLock_);
