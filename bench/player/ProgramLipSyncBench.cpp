@@ -24,7 +24,6 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,15 +39,10 @@
 #include <vector>
 
 #include "bench/player/PixelWatch.h"
+#include "bench/player/ProgramStage.h"
 #include "platform/process/Spawn.h"
-#include "testing/board/BoardServer.h"
-#include "testing/desktop/PrivateXServer.h"
-#include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
-#include "testing/media/PulseDaemon.h"
 #include "testing/media/SinkMonitor.h"
-#include "testing/peercast/StandInNode.h"
-#include "utl/Mlang.h"
 
 namespace {
 
@@ -89,8 +83,6 @@ const fs::path& Clip() {
   return clip;
 }
 
-std::string Sjis(const std::wstring& text) { return Mlang::GetInstance().FromWide(text, 932); }
-
 std::string LoadAverage() {
   std::ifstream in("/proc/loadavg");
   std::string one;
@@ -99,7 +91,6 @@ std::string LoadAverage() {
 }
 
 const std::string kChannelId = "5A1E5A1E5A1E5A1E5A1E5A1E5A1E5A1E";
-const std::string kThreadKey = "1700004000";
 
 // N processes that spin until they are ended.
 struct BusyLoops {
@@ -121,60 +112,33 @@ struct BusyLoops {
   }
 };
 
-// Everything the players run against, for the whole run.
-struct Stage {
-  qvl::testing::PrivateXServer x{1280, 800};
-  qvl::testing::PulseDaemon pulse;
-  qvl::testing::BoardServer board;
-  qvl::testing::StandInNode node;
-  qvl::testing::TempDir dir;
+const fs::path& Program() {
+  // QVL_BENCH_QVLPLAYER: another build of the program to measure (a before beside an after).
+  static const fs::path program = [] {
+    const char* other = std::getenv("QVL_BENCH_QVLPLAYER");
+    return fs::path(other != nullptr && *other != 0 ? other : QVLPLAYER_EXE);
+  }();
+  return program;
+}
+
+// Everything the players run against, for the whole run: the shared stage, with openbox on its
+// screen, the sink's monitor and the clip as a local file in a Japanese-named folder.
+struct Stage : qvl::bench::ProgramStage {
   std::unique_ptr<qvl::testing::SinkMonitor> monitor;
   pid_t windowManager = -1;
-  fs::path exe, file;
-  std::string thread;
-  std::string error;
+  fs::path file;
 
-  Stage() {
-    if (Clip().empty()) error = "ffmpeg could not make the file";
-    else if (x.Display().empty()) error = "no Xvfb to start";
-    else if (!pulse.Running()) error = "no pulseaudio to start";
+  Stage()
+      : ProgramStage({Clip(), Seconds() + 45, kChannelId, "同期チャンネル", "1700004000", L"同期確認スレ",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 口と音合ってる？ <>\n", kWindowWidth,
+                      kWindowHeight, Program()}) {
     if (!error.empty()) return;
-    ::setenv("DISPLAY", x.Display().c_str(), 1);
-    ::setenv("PULSE_SERVER", pulse.Server().c_str(), 1);
     // The window manager a user has; its home is ours so it reads no one's settings.
     ::setenv("HOME", dir.path().string().c_str(), 1);
     if (auto wm = qvl::process::Spawn({"openbox", {"--sm-disable"}})) windowManager = wm.pid;
     else error = "no openbox to start";
     monitor = std::make_unique<qvl::testing::SinkMonitor>(pulse.Server());
     if (!monitor->Running()) error = "the sink's monitor cannot be read";
-    ParkPointer();
-
-    board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=実況板\nBBS_NONAME_NAME=名無し\n"));
-    board.SetFile("/b/subject.txt", Sjis(L"1700004000.dat<>同期確認スレ (2)\n"));
-    board.SetFile("/b/dat/" + kThreadKey + ".dat",
-                  Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 配信開始 <>同期確認スレ\n"
-                       L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 口と音合ってる？ <>\n"));
-    thread = board.Url("/test/read.cgi/b/" + kThreadKey + "/");
-
-    qvl::testing::StandInNode::Channel channel;
-    channel.name = "同期チャンネル";
-    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(Clip()), 300000);
-    channel.bytesPerSecond = channel.stream.size() / static_cast<std::size_t>(Seconds() + 45);
-    channel.burstBytes = channel.bytesPerSecond * 2;
-    channel.contact = thread;
-    node.AddChannel(kChannelId, channel);
-
-    // The program and the file in Japanese-named folders, the skins beside it as the build puts them.
-    const fs::path folder = dir / "プレイヤー";
-    fs::create_directories(folder);
-    exe = folder / "QVLPlayer";
-    // QVL_BENCH_QVLPLAYER: another build of the program to measure (a before beside an after).
-    const char* other = std::getenv("QVL_BENCH_QVLPLAYER");
-    fs::copy_file(other != nullptr && *other != 0 ? other : QVLPLAYER_EXE, exe);
-    fs::copy(fs::path(QVL_SOURCE_DIR) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
-    std::ofstream(folder / "QVLPlayer.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\"><placement left=\"0\" top=\"0\" right=\""
-        << kWindowWidth << "\" bottom=\"" << kWindowHeight << "\"/><window><ratio play=\"false\"/></window></root>\n";
     fs::create_directories(dir / "動画");
     file = dir / "動画" / "同期テスト.flv";
     fs::copy_file(Clip(), file);
@@ -186,17 +150,6 @@ struct Stage {
       ::kill(windowManager, SIGTERM);
       qvl::process::WaitForExit(windowManager);
     }
-  }
-
-  // Out of every window, so no player shows its pointer-driven parts.
-  void ParkPointer() {
-    xcb_connection_t* c = xcb_connect(x.Display().c_str(), nullptr);
-    if (!xcb_connection_has_error(c)) {
-      const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-      xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, 1270, 790);
-      xcb_flush(c);
-    }
-    xcb_disconnect(c);
   }
 };
 
