@@ -158,6 +158,7 @@ void Scheduler::Loop() {
     if (terminate_) break;
     if (discards_ != discarded_) {
       queue_.clear();
+      prepared_.reset();
       discarded_ = discards_;
       wait = -1;
       room_.notify_all();
