@@ -129,6 +129,46 @@ TEST_F(BrowserWindow, TheFirstPopupIsSizedAsLaterOnes) {
   popup.CloseAll();
 }
 
+// A post of one line too long to wrap: the popup takes the screen's width and scrolls sideways,
+// with its scroll bar below the posts, so opened at its end it has nothing scrolled off its top:
+// the first line of the first post shows whole. The same after a popup of one short post.
+TEST_F(BrowserWindow, APopupWiderThanTheScreenShowsItsFirstLine) {
+  server.SetFile("/b/dat/1700000000.dat", PostLine(1, L"スレ立て", L"スレ") + PostLine(2, L"二番目") +
+                                              PostLine(3, L"三番目") + PostLine(4, std::wstring(2048, L'w')) +
+                                              PostLine(5, L"五番目") + PostLine(6, L"&gt;&gt;2-5 と &gt;&gt;3"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(6));
+  main->resize(700, 600);
+  CPopupBrowserDlg& popup = View().Popup();
+  const QString range = QStringLiteral("div[id=\"res:6\"] a[class=\"anchor:2-5\"]");
+  const QString one = QStringLiteral("div[id=\"res:6\"] a[class=\"anchor:3\"]");
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(ShowPopup(View(), range, L"anchor:2-5"));
+    const QRect at = popup.geometry();
+    EXPECT_TRUE(work.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_EQ(at.width(), work.width());
+    EXPECT_EQ(PageOf(popup).bars, 2);  // sideways only
+    // The first post's first line against the page's viewport (without its scroll bar).
+    const QVariantList first =
+        Eval(popup, QStringLiteral("(() => { const d = document.documentElement;"
+                                   " const h = document.querySelector('.res .head');"
+                                   " const r = h.getBoundingClientRect();"
+                                   " return [r.top, r.bottom, d.clientHeight, d.scrollHeight, h.textContent]; })()"))
+            .toList();
+    ASSERT_EQ(first.size(), 5);
+    EXPECT_TRUE(first[4].toString().trimmed().startsWith(QStringLiteral("2"))) << first[4].toString().toStdString();
+    EXPECT_GE(first[0].toDouble(), 0.0);
+    EXPECT_LE(first[1].toDouble(), first[2].toDouble());
+    EXPECT_LE(first[3].toInt(), first[2].toInt()) << "the posts need no scrolling up or down";
+    ASSERT_TRUE(ShowPopup(View(), one, L"anchor:3"));
+    EXPECT_LT(popup.width(), work.width() / 2);
+  }
+  popup.CloseAll();
+}
+
 std::vector<std::string> ShippedSkins() {
   std::vector<std::string> names;
   const char* source = std::getenv("QVL_SOURCE_DIR");

@@ -23,6 +23,7 @@
 #include "views/BrowserDlg.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
+#include "views/tests/FirstClickEdit.h"
 #include "views/tests/ViewTestApp.h"
 #include "common/controls/LayoutCtrl.h"
 #include "utl/Mlang.h"
@@ -207,6 +208,27 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   EXPECT_EQ(dialog_->height(), before - barHeight);
   EXPECT_EQ(dialog_->ThreadDialog(), nullptr);
   EXPECT_EQ(dialog_->SearchDialog(), nullptr);
+}
+
+// The thread list's address and the search text select all on the first click, after another
+// control had the focus, after the main window had it, and in the dialog opened a second time.
+TEST_F(MainDlgBoard, TheListAndSearchEditsSelectAllOnTheFirstClick) {
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  dialog_->SendCommand(33166);  // the embedded thread view, which the search needs
+  ASSERT_NE(dialog_->BoardBrowser(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return dialog_->BoardBrowser()->Rendered() == 1 && !dialog_->BoardBrowser()->IsLoading(); }));
+  SelectsAllInEachOpening(*dialog_, {"thread list", [&] { dialog_->SendCommand(CBBSDlg::kThreadSelect); },
+                                      [&] { return dialog_->ThreadDialog(); },
+                                      [&]() -> QLineEdit* {
+                                        return dialog_->ThreadDialog() ? &dialog_->ThreadDialog()->AddressEdit() : nullptr;
+                                      },
+                                      {}});
+  SelectsAllInEachOpening(*dialog_, {"search", [&] { dialog_->SendCommand(33176); }, [&] { return dialog_->SearchDialog(); },
+                                      [&]() -> QLineEdit* {
+                                        return dialog_->SearchDialog() ? &dialog_->SearchDialog()->Edit() : nullptr;
+                                      },
+                                      QStringLiteral("書き込み")});
 }
 
 TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars) {
