@@ -1,5 +1,7 @@
 #include "utl/Mlang.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <string_view>
 
 #include "platform/text/CodePage.h"
@@ -19,10 +21,9 @@ std::wstring Mlang::ToWide(const char* bytes, std::size_t count, int codePage) c
   } catch (...) {
     return {};
   }
-  // A zero byte must not cut the text or leak a NUL into HTML.
-  for (auto& c : out) {
-    if (c == L'\0') c = L'\uFFFD';
-  }
+  // A zero byte must not cut the text or leak a NUL into HTML. Looked for first: a board's text
+  // is decoded by the megabyte and seldom holds one.
+  if (std::wmemchr(out.data(), L'\0', out.size()) != nullptr) std::replace(out.begin(), out.end(), L'\0', L'\uFFFD');
   return out;
 }
 

@@ -173,9 +173,13 @@ void CPopupBrowserDlg::PlaceAndShow(const QVariant& size, const QRect& work) {
   const auto list = size.toList();
   if (linkRect_.isNull() || list.size() < 3) return;
   const int maxWidth = std::max(0, work.width() - 2), maxHeight = std::max(0, work.height() - 2);
+  const int bar = list[2].toInt();
   QSize content(std::min(list[0].toInt(), maxWidth), list[1].toInt());
+  // A line too long to wrap scrolls sideways: its scroll bar goes below the posts, not over
+  // their last line, or the scroll to the end would take their first line out of view.
+  if (list.size() > 3 && list[3].toBool()) content.rheight() += bar;
   // Too tall for the screen: the posts scroll, and the scroll bar goes beside them.
-  if (content.height() > maxHeight) content = QSize(std::min(content.width() + list[2].toInt(), maxWidth), maxHeight);
+  if (content.height() > maxHeight) content = QSize(std::min(content.width() + bar, maxWidth), maxHeight);
   setGeometry(Place(linkRect_, content, work, aboveOrBelow_));
   ScrollToBottom();
   ShowAfterDelay();

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -18,7 +17,7 @@
 
 CSearchDlg::CSearchDlg(QWidget* owner) : QWidget(owner, Qt::Tool) {
   setWindowTitle(QStringLiteral("ページ内検索"));
-  edit_ = new QLineEdit(this);
+  edit_ = new CCustomEdit(this);
   extract_ = new QPushButton(QStringLiteral("抽出"), this);
   previous_ = new QPushButton(QStringLiteral("前へ"), this);
   next_ = new QPushButton(QStringLiteral("次へ"), this);

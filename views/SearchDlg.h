@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "common/controls/CustomEdit.h"
+
 class CCustomDHtmlDialog;
-class QLineEdit;
 class QPushButton;
 class QStatusBar;
 
@@ -31,7 +32,7 @@ public:
 
   std::wstring StatusText() const;
   int Answers() const { return answers_; }
-  QLineEdit& Edit() { return *edit_; }
+  CCustomEdit& Edit() { return *edit_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -40,7 +41,7 @@ protected:
 private:
   void SetStatus(const QString& text);
 
-  QLineEdit* edit_ = nullptr;
+  CCustomEdit* edit_ = nullptr;
   QPushButton* extract_ = nullptr;
   QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QHideEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,7 +54,7 @@ CThreadDlg::CThreadDlg(bbs::BBSOperator& op, QWidget* owner, bool boardBrowser)
   setSizeGripEnabled(false);
   menuBar_ = new QMenuBar(this);
   menuBar_->setNativeMenuBar(false);
-  address_ = new QLineEdit(this);
+  address_ = new CCustomEdit(this);
   update_ = new QPushButton(QStringLiteral("更新"), this);
   update_->setAutoDefault(false);
   list_ = new QTableView(this);

@@ -14,8 +14,8 @@
 #include "platform/ui/WindowTarget.h"
 #include "common/boardconfig/BoardConfig.h"
 #include "common/boardconfig/ThreadDialogConfig.h"
+#include "common/controls/CustomEdit.h"
 
-class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -94,7 +94,7 @@ public:
   void OpenAddress();
   bool OnCommand(int id);
 
-  QLineEdit& AddressEdit() { return *address_; }
+  CCustomEdit& AddressEdit() { return *address_; }
   QPushButton& UpdateButton() { return *update_; }
   QTableView& ListView() { return *list_; }
   QStatusBar& StatusBar() { return *status_; }
@@ -138,7 +138,7 @@ private:
   qvl::ui::CommandDispatcher dispatcher_;
   QMenuBar* menuBar_ = nullptr;
   QMenu* menu_ = nullptr;
-  QLineEdit* address_ = nullptr;
+  CCustomEdit* address_ = nullptr;
   QPushButton* update_ = nullptr;
   QTableView* list_ = nullptr;
   QStatusBar* status_ = nullptr;

@@ -202,7 +202,8 @@ const char* const kSource = R"JS(
   }
   // The size the posts take whatever the window's size now: their widest line unwrapped, at
   // most maxWidth, and their height at that width, margins included; then the thickness of a
-  // scroll bar. Each time the window takes its new size the page fits it and scrolls to its end.
+  // scroll bar, and whether a line too long to wrap still passes that width. Each time the
+  // window takes its new size the page fits it and scrolls to its end.
   q.contentSize = function (maxWidth) {
     const b = document.body;
     if (!b) return null;
@@ -215,6 +216,7 @@ const char* const kSource = R"JS(
     const width = Math.min(wide, maxWidth);
     b.style.width = Math.max(0, width - mx) + 'px';
     const height = Math.ceil(b.getBoundingClientRect().height + my);
+    const across = Math.round(parseFloat(cs.marginLeft) + b.scrollWidth) > width;
     b.style.width = saved;
     const probe = document.createElement('div');
     probe.style.cssText = 'position:absolute;top:-200px;width:100px;height:100px;overflow:scroll';
@@ -223,7 +225,7 @@ const char* const kSource = R"JS(
     probe.remove();
     if (!fitting) window.addEventListener('resize', fitToWindow);
     fitting = true;
-    return [width, height, bar];
+    return [width, height, bar, across];
   };
 
   function linkOf(e) {

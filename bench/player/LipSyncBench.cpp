@@ -169,6 +169,8 @@ class FlashDisplay : public qvl::media::VideoDisplay {
     std::lock_guard guard(lock_);
     return flashes_;
   }
+  void PrepareSample(const qvl::media::SamplePtr& sample) override { window_->PrepareSample(sample); }
+  qvl::media::RefTime PresentLead() const override { return window_->PresentLead(); }
   void BeginStream() override { window_->BeginStream(); }
   void SetMediaType(const qvl::media::MediaType& type) override { window_->SetMediaType(type); }
   qvl::media::HResult SetVideoPosition(const qvl::media::NormalizedRect* source, const qvl::media::Rect* destination) override {

@@ -19,7 +19,6 @@
 
 #include <signal.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,14 +32,10 @@
 #include <vector>
 
 #include "bench/player/PixelWatch.h"
+#include "bench/player/ProgramStage.h"
 #include "platform/process/Spawn.h"
-#include "testing/board/BoardServer.h"
-#include "testing/desktop/PrivateXServer.h"
-#include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
-#include "testing/media/PulseDaemon.h"
 #include "testing/peercast/StandInNode.h"
-#include "utl/Mlang.h"
 
 namespace {
 
@@ -74,82 +69,15 @@ const fs::path& Clip() {
   return clip;
 }
 
-std::string Sjis(const std::wstring& text) { return Mlang::GetInstance().FromWide(text, 932); }
-
 const std::string kChannelId = "C4563F11FB63DAC1474E3D95570D570A";
-const std::string kThreadKey = "1700003000";
 
-// Everything both players run against, for the whole run.
-struct Stage {
-  qvl::testing::PrivateXServer x{1280, 800};
-  qvl::testing::PulseDaemon pulse;
-  qvl::testing::BoardServer board;
-  qvl::testing::StandInNode node;
-  qvl::testing::TempDir dir;
-  fs::path exe;
-  std::string thread;
-  std::string error;
-
-  Stage() {
-    if (Clip().empty()) error = "ffmpeg could not make the stream";
-    else if (x.Display().empty()) error = "no Xvfb to start";
-    else if (!pulse.Running()) error = "no pulseaudio to start";
-    if (!error.empty()) return;
-    ::setenv("DISPLAY", x.Display().c_str(), 1);
-    ::setenv("PULSE_SERVER", pulse.Server().c_str(), 1);
-    ParkPointer();
-
-    board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=実況板\nBBS_NONAME_NAME=名無し\n"));
-    board.SetFile("/b/subject.txt", Sjis(L"1700003000.dat<>配信実況スレ (3)\n"));
-    board.SetFile("/b/dat/" + kThreadKey + ".dat",
-                  Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 配信開始 <>配信実況スレ\n"
-                       L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 見てる <>\n"
-                       L"名無し<>sage<>2024/09/10(火) 07:22:23.16 ID:AAAA0002<> 画質いいね <>\n"));
-    thread = board.Url("/test/read.cgi/b/" + kThreadKey + "/");
-
-    qvl::testing::StandInNode::Channel channel;
-    channel.name = "実況チャンネル";
-    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(Clip()), 300000);
-    channel.bytesPerSecond = channel.stream.size() / static_cast<std::size_t>(Seconds() + 40);
-    channel.burstBytes = channel.bytesPerSecond * 2;
-    channel.contact = thread;
-    node.AddChannel(kChannelId, channel);
-
-    // The program in a Japanese-named folder of its own, its skins beside it as the build puts them.
-    const fs::path folder = dir / "プレイヤー";
-    fs::create_directories(folder);
-    exe = folder / "QVLPlayer";
-    fs::copy_file(QVLPLAYER_EXE, exe);
-    fs::copy(fs::path(QVL_SOURCE_DIR) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
-  }
-
-  // The settings a player starts with (each player writes its own at close): the window's place
-  // and, when asked, a video adjustment as the adjust page's 保存 stores it.
-  void WriteSettings(bool adjusted) {
-    std::ofstream out(exe.parent_path() / "QVLPlayer.xml");
-    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\"><placement left=\"0\" top=\"0\" right=\""
-        << kVideoWidth << "\" bottom=\"" << kVideoHeight << "\"/><window><ratio play=\"false\"/></window>";
-    // Brightness +10, contrast 1.15, hue +10, saturation 1.30 (hundredths), the range 16-235.
-    if (adjusted)
-      out << "<video><procamp init=\"true\" brightness=\"1000\" contrast=\"115\" hue=\"1000\" saturation=\"130\"/>"
-             "<color nominal=\"1\"/><resizer type=\"0\"/></video>";
-    out << "</root>\n";
-  }
-
-  // Out of both windows, so no player shows its pointer-driven parts.
-  void ParkPointer() {
-    xcb_connection_t* c = xcb_connect(x.Display().c_str(), nullptr);
-    if (!xcb_connection_has_error(c)) {
-      const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-      xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, 1270, 790);
-      xcb_flush(c);
-    }
-    xcb_disconnect(c);
-  }
-};
+using Stage = qvl::bench::ProgramStage;
 
 Stage& TheStage() {
-  static Stage stage;
+  static Stage stage({Clip(), Seconds() + 40, kChannelId, "実況チャンネル", "1700003000", L"配信実況スレ",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 見てる <>\n"
+                      L"名無し<>sage<>2024/09/10(火) 07:22:23.16 ID:AAAA0002<> 画質いいね <>\n",
+                      kVideoWidth, kVideoHeight, QVLPLAYER_EXE});
   return stage;
 }
 
@@ -262,12 +190,15 @@ void Measure(benchmark::State& state, const qvl::process::SpawnRequest& request)
 }
 
 // scaling: QVL_VIDEO_SCALING for the player ("gpu": the GL's own passes, as before the CPU's
-// scaling on a software GL); adjusted: a video adjustment saved in its settings.
+// scaling on a software GL); adjusted: a video adjustment saved in its settings, as the adjust
+// page's 保存 stores it (brightness +10, contrast 1.15, hue +10, saturation 1.30, the range 16-235).
 void Ours(benchmark::State& state, const char* scaling, bool adjusted) {
   Stage& stage = TheStage();
   if (!stage.error.empty()) return state.SkipWithError(stage.error.c_str());
   const std::string address = "http://" + stage.node.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
-  stage.WriteSettings(adjusted);
+  stage.WriteSettings(adjusted ? "<video><procamp init=\"true\" brightness=\"1000\" contrast=\"115\" hue=\"1000\" "
+                                 "saturation=\"130\"/><color nominal=\"1\"/><resizer type=\"0\"/></video>"
+                               : "");
   if (scaling != nullptr) ::setenv("QVL_VIDEO_SCALING", scaling, 1);
   Measure(state, {stage.exe.string(), {address, "実況チャンネル", stage.thread}});
   ::unsetenv("QVL_VIDEO_SCALING");

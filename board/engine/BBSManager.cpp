@@ -142,7 +142,7 @@ int BBSManager::LoadThread(const std::wstring& userAgent, const network::ProxySe
   RefreshInfo();
   bool atEnd = !position_ || !resList_ || *position_ == static_cast<int>(resList_->all->size());
   if (!resList_) resList_.emplace();
-  std::vector<ResInfo> fresh;
+  ResShare fresh;
   int from = static_cast<int>(resList_->all->size()) + 1;
   board_->GetResFrom(fresh, from);
   if (from == 0) {
@@ -164,17 +164,20 @@ bool BBSManager::ClearNewMarks() {
   return cleared;
 }
 
+bool BBSManager::HasPendingRes() const {
+  std::lock_guard data(dataLock_);
+  return resList_ && !resList_->pending.empty();
+}
+
 void BBSManager::ReloadAll() {
   std::lock_guard object(objectLock_);
   std::lock_guard data(dataLock_);
   if (!board_ || !board_->IsValid() || !resList_) return;
   resList_.emplace();
   int from = 1;
-  std::vector<ResInfo> all;
   board_->ReadHeldAgain();
-  board_->GetResFrom(all, from);
-  for (auto& r : all) r.isNew = false;
-  resList_->pending = std::move(all);
+  board_->GetResFrom(resList_->pending, from);
+  resList_->oldUpTo = static_cast<int>(resList_->pending.size());
 }
 
 bool BBSManager::CollectReferrers(int n, int w, ResInfo& res, const std::map<int, std::vector<Range>>& anchors) {
@@ -218,10 +221,13 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
   auto& all = ChangeAll();
   const auto compiled = Compile(rules);
   std::map<int, std::vector<Range>> local;
-  if (!latest && all.empty())
-    for (auto& r : list.pending) r.isNew = false;
+  // Moved out of the board's store when it holds them no more (a large thread goes over whole).
+  std::vector<ResInfo> pending;
+  list.pending.TakeInto(pending);
+  const bool firstLoad = !latest && all.empty();
   int i = static_cast<int>(all.size()) + 1;
-  for (auto& res : list.pending) {
+  for (auto& res : pending) {
+    if (firstLoad || i <= list.oldUpTo) res.isNew = false;
     if (!res.absent) {
       std::wstring message = qvl::text::FromUtf16(res.message);
       Apply(compiled, message);
@@ -242,13 +248,13 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
     }
     ++i;
   }
-  const std::size_t merged = list.pending.size();
+  const std::size_t merged = pending.size();
   // The first merge takes the posts' array as it is: a second one as large is not made.
   if (all.empty()) {
-    all.swap(list.pending);
+    all.swap(pending);
   } else {
-    all.reserve(all.size() + list.pending.size());
-    std::move(list.pending.begin(), list.pending.end(), std::back_inserter(all));
+    all.reserve(all.size() + pending.size());
+    std::move(pending.begin(), pending.end(), std::back_inserter(all));
   }
   // Referrers, as CollectReferrers gives them post by post, but from the anchors' side: the new
   // posts take the anchors already held, then every post takes the new anchors, each in
@@ -264,7 +270,7 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
   }
   for (auto& [key, ranges] : local) list.anchors[key] = std::move(ranges);
   // Not only emptied: its room for a whole large thread would be held as long as the thread.
-  std::vector<ResInfo>().swap(list.pending);
+  std::vector<ResInfo>().swap(pending);
   // What the parse and the formatting freed goes back before the thread is drawn.
   if (merged >= kTrimAfterPosts) qvl::process::TrimHeap();
 }

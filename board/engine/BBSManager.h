@@ -37,6 +37,8 @@ public:
   int LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
   int LoadThread(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
   bool ClearNewMarks();
+  // Posts loaded and not merged yet: the view could not take their update.
+  bool HasPendingRes() const;
   void ReloadAll();
   void MergeRes(bool latest, int range, const std::vector<utl::ReplaceElement>& rules);
   // Posts through the board object under the object lock; -1 without a valid one.

@@ -108,7 +108,8 @@ void BBSOperator::LoadWorker(ReloadControl rc) {
           status.Reset();
           break;
         case kNotModified:
-          if (manager_.ClearNewMarks()) UpdateView();
+          // Also when posts of an earlier load wait for a view that was busy then.
+          if (manager_.ClearNewMarks() || manager_.HasPendingRes()) UpdateView();
           status.Reset();
           break;
         case kRequestFailed: status.Set(L"接続失敗"); break;

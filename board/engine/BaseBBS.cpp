@@ -28,6 +28,17 @@ const CharRefTable& Refs() {
 
 std::wstring DecimalText(std::size_t n) { return std::to_wstring(n); }
 
+// The next "<>" from pos: each '<' found by the library's search, the '>' after it by hand (a
+// message's tags make many '<' to look past).
+std::size_t FindFieldSeparator(std::wstring_view line, std::size_t pos) {
+  for (;;) {
+    pos = line.find(L'<', pos);
+    if (pos == std::wstring_view::npos || pos + 1 >= line.size()) return std::wstring_view::npos;
+    if (line[pos + 1] == L'>') return pos;
+    ++pos;
+  }
+}
+
 // A decimal number of at most 9 digits, or -1.
 int ParseNumber(const std::wstring& text) {
   if (text.empty() || text.size() > 9) return -1;
@@ -202,29 +213,38 @@ int BaseBBS::NotData(int status) const {
 
 void BaseBBS::SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each) {
   std::size_t pos = 0;
+  std::wstring line;  // one buffer for every line
   while (pos < text.size()) {
     auto end = text.find(L'\n', pos);
     const bool last = end == std::wstring::npos;
     if (last) end = text.size();
-    std::wstring line = text.substr(pos, end - pos);
+    line.assign(text, pos, end - pos);
     if (!line.empty() && line.back() == L'\r') line.pop_back();
     if (!last || !line.empty()) each(line);
     pos = end + 1;
   }
 }
 
-std::vector<std::wstring> BaseBBS::SplitFields(const std::wstring& line) {
-  std::vector<std::wstring> pieces;
+std::size_t BaseBBS::SplitFields(std::wstring_view line, std::wstring_view* pieces, std::size_t most) {
+  std::size_t count = 0;
   std::size_t pos = 0;
-  for (;;) {
-    const auto sep = line.find(L"<>", pos);
-    if (sep == std::wstring::npos) {
-      if (pos < line.size()) pieces.push_back(line.substr(pos));
-      return pieces;
+  while (count < most) {
+    const auto sep = FindFieldSeparator(line, pos);
+    if (sep == std::wstring_view::npos) {
+      if (pos < line.size()) pieces[count++] = line.substr(pos);
+      break;
     }
-    pieces.push_back(line.substr(pos, sep - pos));
+    pieces[count++] = line.substr(pos, sep - pos);
     pos = sep + 2;
   }
+  return count;
+}
+
+std::vector<std::wstring> BaseBBS::SplitFields(const std::wstring& line) {
+  // Every separator takes two characters: at most one piece more than half the line.
+  std::vector<std::wstring_view> pieces(line.size() / 2 + 1);
+  pieces.resize(SplitFields(line, pieces.data(), pieces.size()));
+  return {pieces.begin(), pieces.end()};
 }
 
 // Downloads a text file of the board; its Last-Modified is kept only once the body decoded, so a
@@ -322,9 +342,8 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   std::string newLines;
   newLines.swap(datBytes_);
   // Parsed line by line: a large thread's text is never held decoded whole.
-  ResStore fresh;
-  const int total = replaceStore_ ? 0 : resTotal_;
-  const int last = ParseLines(newLines, total, fresh, true);
+  ResStore::Batch fresh((replaceStore_ ? 0 : resTotal_) + 1);
+  const int last = ParseLines(newLines, fresh, true);
   if (last < 0) {
     heldBytes_ = oldHeld;
     datModified_ = oldModified;
@@ -338,7 +357,7 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
     DropHeldLines();
   }
   replaceStore_ = false;
-  resStore_.merge(fresh);
+  resStore_.Add(std::move(fresh));
   resTotal_ = last;
   info_.resCount = resTotal_;
   if (newLines.empty()) return kDone;
@@ -358,72 +377,85 @@ void BaseBBS::DropHeldLines() {
   heldEndsLine_ = true;
 }
 
-int BaseBBS::ParseLines(const std::string& bytes, int total, ResStore& out, bool logIgnored) {
+int BaseBBS::ParseLines(const std::string& bytes, ResStore::Batch& out, bool logIgnored) {
   // Room for a post a line, so a large thread's array is not moved while it grows.
-  out.reserve(out.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  int i = total + 1;
-  const int bound = std::min(std::max({info_.resLimit, info_.resCount, total}) + kResNumberMargin, kMaxResNumber);
+  out.posts.reserve(out.posts.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const bool numbered = NumberedLines();
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     std::size_t end = bytes.find('\n', pos);
     const bool lastLine = end == std::string::npos;
     if (lastLine) end = bytes.size();
+    // What follows the last line feed is a line only when it holds something, be it only the CR of
+    // a line cut short: one rule for a blank line wherever it stands, whether these lines are a
+    // load's or all a thread's parsed again (the CR of a load's end is no longer last then).
+    if (lastLine && end == pos) break;
     // '\n' is never part of a multi-byte character in the boards' code pages.
     std::wstring line = Mlang::GetInstance().ToWide(bytes.data() + pos, end - pos, info_.site.codePage);
     if (line.empty() && end > pos) return -1;
     pos = end + 1;
     if (!line.empty() && line.back() == L'\r') line.pop_back();
-    if (lastLine && line.empty()) break;
     ResInfo res;
     if (!ParseResLine(res, line)) continue;
     SanitizeRes(res);
     ShrinkRes(res);
-    if (!res.number.empty()) {
-      const int n = ParseNumber(res.number);
-      if (n <= 0 || n > bound) {
-        if (logIgnored) Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
-        continue;
-      }
-      res.number = std::to_wstring(n);
-      out[n] = std::move(res);
-      for (int m = i; m < n; ++m) {
-        ResInfo gap;
-        gap.absent = true;
-        gap.number = std::to_wstring(m);
-        out[m] = std::move(gap);
-      }
-      if (i < n) i = n;
-      total = std::max(total, n);
-    } else {
-      res.number = std::to_wstring(i);
-      out[i] = std::move(res);
-      total = std::max(total, i);
+    if (!numbered) {
+      res.number = std::to_wstring(out.Next());
+      out.posts.push_back(std::move(res));
+      continue;
     }
-    ++i;
+    // A line without its number, a blank one too, has no place. The bound follows the posts so
+    // far alone, so the lines held, parsed again, keep and drop the same lines.
+    const int n = ParseNumber(res.number);
+    const int bound = std::min(std::max(info_.resLimit, out.Next() - 1) + kResNumberMargin, kMaxResNumber);
+    if (n <= 0 || n > bound) {
+      if (logIgnored && !res.number.empty()) Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
+      continue;
+    }
+    res.number = std::to_wstring(n);
+    if (n < out.Next()) {
+      // Out of place (a reply's lines out of order): stored in its place, and the numbers after
+      // the highest so far still come next.
+      out.Replace(n, std::move(res));
+      continue;
+    }
+    for (int m = out.Next(); m < n; ++m) {
+      ResInfo gap;
+      gap.absent = true;
+      gap.number = std::to_wstring(m);
+      out.posts.push_back(std::move(gap));
+    }
+    out.posts.push_back(std::move(res));
   }
-  return total;
+  return out.Next() - 1;
+}
+
+bool BaseBBS::ReadHeld() {
+  std::string lines;
+  if (heldLength_ != 0 && !qvl::http::GunzipBytes(heldLines_, lines, heldLength_)) return false;
+  ResStore::Batch all(1);
+  const int last = ParseLines(lines, all, false);
+  if (last < 0) return false;
+  resStore_.clear();
+  resStore_.Add(std::move(all));
+  resTotal_ = last;
+  return true;
 }
 
 void BaseBBS::ReadHeldAgain() {
   resStore_.clear();
   resetFlag_ = true;
-  if (!valid_) return;
-  std::string lines;
-  if (heldLength_ != 0 && !qvl::http::GunzipBytes(heldLines_, lines, heldLength_)) return;
-  const int last = ParseLines(lines, 0, resStore_, false);
-  if (last >= 0) resTotal_ = last;
+  if (valid_) ReadHeld();
 }
 
-bool BaseBBS::GetResFrom(std::vector<ResInfo>& list, int& from) {
+bool BaseBBS::GetResFrom(ResShare& list, int& from) {
   if (!valid_) return false;
-  // Handed over: what is held from now on is the lines (ReadHeldAgain).
   if (resetFlag_) {
     resetFlag_ = false;
     from = 0;
-    resStore_.TakeAll(list);
-  } else {
-    resStore_.TakeFrom(from, list);
   }
+  // Posts let go of by those they went to (merged) are read again from the lines held.
+  if (!resStore_.ShareFrom(from, list) && ReadHeld()) resStore_.ShareFrom(from, list);
   return true;
 }
 
@@ -433,19 +465,23 @@ std::wstring BaseBBS::RemoveAnchorTags(const std::wstring& message) const {
 
 bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
   try {
-    const auto p = SplitFields(line);
-    if (p.size() > 0) res.name = p[0];
-    if (p.size() > 1) res.mail = p[1];
-    if (p.size() > 2 && !SplitDateId(res, p[2])) res.date = qvl::text::ToUtf16(p[2]);
-    if (p.size() > 3) res.message = qvl::text::ToUtf16(RemoveAnchorTags(p[3]));
-    if (p.size() > 4) res.title = p[4];
+    std::wstring_view p[5];
+    const std::size_t n = SplitFields(line, p, std::size(p));
+    if (n > 0) res.name = p[0];
+    if (n > 1) res.mail = p[1];
+    if (n > 2 && !SplitDateId(res, p[2])) res.date = qvl::text::ToUtf16(p[2]);
+    if (n > 3) {
+      res.message.clear();
+      StripAnchorTagsToUtf16(p[3], res.message);
+    }
+    if (n > 4) res.title = p[4];
     return true;
   } catch (...) {
     return false;
   }
 }
 
-bool BaseBBS::SplitDateId(ResInfo& res, const std::wstring& field) {
+bool BaseBBS::SplitDateId(ResInfo& res, std::wstring_view field) {
   std::wstring date;
   if (!ReadDateId(field, date, res.id)) return false;
   res.date = qvl::text::ToUtf16(date);

@@ -13,6 +13,7 @@
 #include "board/engine/PostCookieJar.h"
 #include "board/engine/ProxySettings.h"
 #include "board/engine/ResInfo.h"
+#include "board/engine/ResShare.h"
 #include "board/engine/ResStore.h"
 #include "board/engine/ThreadInfo.h"
 #include "utl/Logger.h"
@@ -87,9 +88,9 @@ public:
   int LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
   bool SetThread(const std::wstring& key);
   int LoadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
-  // The whole store after a reset (from = 0), else the res from number `from` on. The posts are
-  // handed over, not copied: a thread's posts are held once, by whoever takes them.
-  bool GetResFrom(std::vector<ResInfo>& list, int& from);
+  // The whole store after a reset (from = 0), else the res from the first numbered `from` or
+  // above, on every call. Shared with the store, not copied: a thread's posts are held once.
+  bool GetResFrom(ResShare& list, int& from);
   // Parses every line held again, as after a reset (the posts as they came, for new rules).
   void ReadHeldAgain();
 
@@ -99,18 +100,21 @@ public:
   const std::unordered_map<std::wstring, std::wstring>& Settings() const { return settings_; }
   std::size_t HeldBytes() const { return heldBytes_; }
 
-  static bool SplitDateId(ResInfo& res, const std::wstring& field);
+  static bool SplitDateId(ResInfo& res, std::wstring_view field);
   static double Momentum(int count, const std::wstring& key);
   static double Momentum(int count, const std::wstring& key, std::int64_t nowUnixSeconds);
   // Pieces between "<>" separators; the piece after the last one only when not empty.
   static std::vector<std::wstring> SplitFields(const std::wstring& line);
+  // The same into at most `most` pieces (those after them ignored), as views of the line; their
+  // number.
+  static std::size_t SplitFields(std::wstring_view line, std::wstring_view* pieces, std::size_t most);
   // Lines between line feeds (a trailing CR dropped); a last line without a line feed only
   // when not empty.
   static void SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each);
   std::wstring RemoveAnchorTags(const std::wstring& message) const;
 
-  // Rawmode numbers beyond max(res limit, count) plus this are ignored, and never above
-  // kMaxResNumber.
+  // Rawmode numbers beyond max(res limit, the last number so far) plus this are ignored, and
+  // never above kMaxResNumber.
   static constexpr int kResNumberMargin = 1000;
   static constexpr int kMaxResNumber = 100000;
 
@@ -131,9 +135,13 @@ protected:
   virtual bool LooksLikeData(std::string_view bytes) const;
   // A reply that is not the thread's lines: a failed read, which keeps what is held.
   int NotData(int status) const;
-  // Parses the lines into out, numbering on from total; the number of the last post, -1 when a
-  // line cannot be decoded.
-  int ParseLines(const std::string& bytes, int total, ResStore& out, bool logIgnored);
+  // Whether each post line carries its number (rawmode) rather than taking the next one.
+  virtual bool NumberedLines() const { return false; }
+  // Parses the lines into out, numbering on from its first; the number of the last post, -1 when
+  // a line cannot be decoded.
+  int ParseLines(const std::string& bytes, ResStore::Batch& out, bool logIgnored);
+  // Every line held parsed again into the store; false (the store as it was) when they cannot be.
+  bool ReadHeld();
   // The whole post file, replacing the store when it succeeds.
   int FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
   void DropHeldLines();
@@ -145,9 +153,9 @@ protected:
   bool resetFlag_ = true;
   // A full fetch replaces the store, once its text has decoded.
   bool replaceStore_ = false;
-  // The posts parsed and not yet handed over; the number of the last post held; the lines held
-  // as they came, for a new parse only and so packed (one gzip member a load: a large thread's
-  // lines in a fraction of their size), with their unpacked length.
+  // The posts parsed (shared with those they were handed to, ResStore); the number of the last
+  // post; the lines held as they came, for a new parse only and so packed (one gzip member a
+  // load: a large thread's lines in a fraction of their size), with their unpacked length.
   ResStore resStore_;
   int resTotal_ = 0;
   std::string heldLines_;

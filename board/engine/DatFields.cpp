@@ -2,6 +2,8 @@
 
 #include <boost/regex.hpp>
 
+#include "platform/text/Utf8.h"
+
 #include <array>
 #include <cstdint>
 #include <cstddef>
@@ -113,35 +115,59 @@ bool ReadDateIdByRegex(const std::wstring& field, std::wstring& date, std::wstri
   return true;
 }
 
-std::wstring StripAnchorTags(const std::wstring& message) {
-  std::size_t at = message.find(L'<');
-  if (at == std::wstring::npos) return message;
-  const Classes& chars = Chars();
-  if (chars.BracketsFold()) return StripAnchorTagsByRegex(message);
-  const std::wstring_view s(message);
-  std::wstring out;
+namespace {
+
+// Hands keep each piece of the message outside the anchor tags, in order; false when the
+// message holds no anchor tag (nothing handed).
+template <class Keep>
+bool ForEachPieceOutsideAnchors(std::wstring_view s, const Classes& chars, Keep keep) {
+  std::size_t at = s.find(L'<');
   std::size_t copied = 0;
-  while (at != std::wstring::npos) {
+  while (at != std::wstring_view::npos) {
     const std::size_t end = AnchorEnd(s, at, chars);
     if (end == std::wstring_view::npos) {
       at = s.find(L'<', at + 1);
       continue;
     }
-    out.append(s.substr(copied, at - copied));
+    keep(s.substr(copied, at - copied));
     copied = end + 1;
     at = s.find(L'<', copied);
   }
-  if (copied == 0) return message;
-  out.append(s.substr(copied));
+  if (copied == 0) return false;
+  keep(s.substr(copied));
+  return true;
+}
+
+}  // namespace
+
+std::wstring StripAnchorTags(const std::wstring& message) {
+  if (message.find(L'<') == std::wstring::npos) return message;
+  const Classes& chars = Chars();
+  if (chars.BracketsFold()) return StripAnchorTagsByRegex(message);
+  std::wstring out;
+  if (!ForEachPieceOutsideAnchors(message, chars, [&out](std::wstring_view piece) { out.append(piece); }))
+    return message;
   return out;
 }
 
-bool ReadDateId(const std::wstring& field, std::wstring& date, std::wstring& id) {
+void StripAnchorTagsToUtf16(std::wstring_view message, std::u16string& out) {
+  const Classes& chars = Chars();
+  if (message.find(L'<') != std::wstring_view::npos && chars.BracketsFold()) {
+    qvl::text::AppendUtf16(out, StripAnchorTagsByRegex(std::wstring(message)));
+    return;
+  }
+  out.reserve(out.size() + message.size());
+  if (!ForEachPieceOutsideAnchors(message, chars,
+                                  [&out](std::wstring_view piece) { qvl::text::AppendUtf16(out, piece); }))
+    qvl::text::AppendUtf16(out, message);
+}
+
+bool ReadDateId(std::wstring_view field, std::wstring& date, std::wstring& id) {
   const std::wstring_view s(field);
   const std::size_t n = s.size();
-  if (n > kLongField) return ReadDateIdByRegex(field, date, id);
+  if (n > kLongField) return ReadDateIdByRegex(std::wstring(field), date, id);
   for (const wchar_t c : s)
-    if (IsLineBreakLike(c)) return ReadDateIdByRegex(field, date, id);
+    if (IsLineBreakLike(c)) return ReadDateIdByRegex(std::wstring(field), date, id);
   const Classes& chars = Chars();
 
   // The leftmost start, then the backtracking order of the expression: the third number as

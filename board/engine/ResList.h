@@ -8,13 +8,18 @@
 
 #include "board/engine/Range.h"
 #include "board/engine/ResInfo.h"
+#include "board/engine/ResShare.h"
 
 namespace bbs {
 
 // The merged posts of one loaded thread with their indexes by ID and by reference.
 struct ResList {
   bool rebuilt = true;
-  std::vector<ResInfo> pending;
+  // Shared with the board's store until merged: a load the view could not take yet is asked
+  // for again, with what came since, by the next load.
+  ResShare pending;
+  // Pending posts up to this number are not new (a reset reads the thread again).
+  int oldUpTo = 0;
   // Element k is res k+1. Handed to the views as it is (a large thread is held once): changed
   // in place only while nobody else holds it, else on a copy.
   std::shared_ptr<std::vector<ResInfo>> all = std::make_shared<std::vector<ResInfo>>();

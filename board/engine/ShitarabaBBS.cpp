@@ -1,4 +1,8 @@
 #include "board/engine/ShitarabaBBS.h"
+
+#include <iterator>
+
+#include "board/engine/DatFields.h"
 #include "platform/text/Utf8.h"
 
 #include <boost/regex.hpp>
@@ -79,14 +83,18 @@ bool ShitarabaBBS::LooksLikeData(std::string_view bytes) const {
 
 bool ShitarabaBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
   try {
-    const auto p = SplitFields(line);
-    if (p.size() > 0) res.number = p[0];
-    if (p.size() > 1) res.name = p[1];
-    if (p.size() > 2) res.mail = p[2];
-    if (p.size() > 3) res.date = qvl::text::ToUtf16(p[3]);
-    if (p.size() > 4) res.message = qvl::text::ToUtf16(RemoveAnchorTags(p[4]));
-    if (p.size() > 5) res.title = p[5];
-    if (p.size() > 6) res.id = p[6];
+    std::wstring_view p[7];
+    const std::size_t n = SplitFields(line, p, std::size(p));
+    if (n > 0) res.number = p[0];
+    if (n > 1) res.name = p[1];
+    if (n > 2) res.mail = p[2];
+    if (n > 3) res.date = qvl::text::ToUtf16(p[3]);
+    if (n > 4) {
+      res.message.clear();
+      StripAnchorTagsToUtf16(p[4], res.message);
+    }
+    if (n > 5) res.title = p[5];
+    if (n > 6) res.id = p[6];
     return true;
   } catch (...) {
     return false;

@@ -27,6 +27,7 @@ public:
 protected:
   // A rawmode line starts with its number.
   bool LooksLikeData(std::string_view bytes) const override;
+  bool NumberedLines() const override { return true; }
 };
 
 }  // namespace bbs

@@ -12,6 +12,7 @@ public:
 protected:
   void mousePressEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
 private:
   bool selected_ = false;

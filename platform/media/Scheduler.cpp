@@ -1,5 +1,6 @@
 #include "platform/media/Scheduler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/media/SteadyTimeSource.h"
@@ -10,9 +11,10 @@ namespace {
 constexpr auto kDiscardWait = std::chrono::milliseconds(5000);
 }
 
-Scheduler::Judgement Scheduler::Judge(RefTime d, RefTime quarterFrame, float rate) {
+Scheduler::Judgement Scheduler::Judge(RefTime d, RefTime quarterFrame, float rate, RefTime lead) {
   if (rate < 0) d = -d;
   if (d < -3 * quarterFrame) return {Judgement::Action::Drop, 0};
+  d -= lead;
   if (d > quarterFrame) {
     const long ms = static_cast<long>(d / kUnitsPerMs);
     const float speed = std::fabs(rate) > 0 ? std::fabs(rate) : 1.0f;
@@ -45,6 +47,8 @@ HResult Scheduler::Start(std::shared_ptr<ReferenceClock> clock, RefTime streamSt
   streamStart_ = streamStart;
   terminate_ = failed_ = false;
   held_ = false;
+  lead_ = 0;
+  prepared_.reset();
   running_ = true;
   thread_ = std::thread([this] { Loop(); });
   return kOk;
@@ -60,6 +64,7 @@ HResult Scheduler::Stop() {
   thread_.join();
   guard.lock();
   queue_.clear();
+  prepared_.reset();
   running_ = false;
   room_.notify_all();
   return kOk;
@@ -153,6 +158,7 @@ void Scheduler::Loop() {
     if (terminate_) break;
     if (discards_ != discarded_) {
       queue_.clear();
+      prepared_.reset();
       discarded_ = discards_;
       wait = -1;
       room_.notify_all();
@@ -169,7 +175,7 @@ void Scheduler::Loop() {
       if (wait > 0 && !queue_.empty() && queue_.front()->HasTime()) {
         RefTime start = 0, stop = 0;
         queue_.front()->GetTime(start, stop);
-        dueStream = start - quarterFrame_;
+        dueStream = start - lead_;
         advise = rate_ > 0;
       }
     } else {
@@ -238,10 +244,11 @@ long Scheduler::Drain(bool& failed) {
       wait = 0;
       continue;
     }
+    const RefTime lead = rate > 0 && timed ? std::clamp<RefTime>(callback_->PresentLead(), 0, kMaxLead) : 0;
     const RefTime now = clock->Now() - base;
     const RefTime system = systemTime_->Now();
     const RefTime d = timed ? t - now : 0;
-    const Judgement j = Judge(d, quarter, rate);
+    const Judgement j = Judge(d, quarter, rate, lead);
     if (j.action == Judgement::Action::Drop) {
       {
         std::lock_guard guard(statsLock_);
@@ -255,16 +262,24 @@ long Scheduler::Drain(bool& failed) {
         std::lock_guard guard(queueLock_);
         queue_.push_front(sample);
         showing_ = false;
+        lead_ = lead;
+      }
+      // Due next: the display draws it now, and only puts it on the screen at its time.
+      if (prepared_ != sample) {
+        prepared_ = sample;
+        callback_->PrepareSample(sample);
       }
       wait = j.waitMs;
       if (wait > 0) break;
       continue;  // less than a millisecond early: judged again at once
     }
-    Record(rate < 0 ? -d : d, system);
+    // Where the frame is expected to reach the screen against its time.
+    Record((rate < 0 ? -d : d) - lead, system);
     {
       std::lock_guard guard(statsLock_);
       lastPresented_ = t;
     }
+    if (prepared_ == sample) prepared_.reset();
     const HResult hr = callback_->ShowSample(sample, t);
     done();
     if (Failed(hr)) {

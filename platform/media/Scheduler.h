@@ -21,12 +21,16 @@ namespace qvl::media {
 class Scheduler {
  public:
   // The decision about one sample, d = presentation time - clock time (sign turned for a
-  // negative rate).
+  // negative rate). lead: how long the display takes to put a shown sample on the screen; the
+  // sample is shown that much earlier, but dropped only when the clock itself is past it by
+  // more than three quarters of a frame (a lead never costs a frame that was shown before).
   struct Judgement {
     enum class Action { Show, Drop, Wait } action = Action::Show;
     long waitMs = 0;  // for Wait
   };
-  static Judgement Judge(RefTime d, RefTime quarterFrame, float rate);
+  static Judgement Judge(RefTime d, RefTime quarterFrame, float rate, RefTime lead = 0);
+  // The most a display's lead is taken for.
+  static constexpr RefTime kMaxLead = 250 * kUnitsPerMs;
 
   // systemTime: where the statistics read the system time (the monotonic clock when null).
   explicit Scheduler(SchedulerCallback* callback, std::shared_ptr<TimeSource> systemTime = nullptr);
@@ -90,6 +94,8 @@ class Scheduler {
   std::uint64_t wakeCount_ = 0;
   std::uint64_t discards_ = 0, discarded_ = 0;
   float rate_ = 1.0f;
+  RefTime lead_ = 0;     // the display's lead at the last judgement
+  SamplePtr prepared_;   // the last sample handed over ahead (scheduler thread only)
   RefTime frameInterval_ = 0;
   RefTime quarterFrame_ = 0;
   std::thread thread_;

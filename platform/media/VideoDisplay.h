@@ -72,6 +72,12 @@ class VideoDisplay {
   // Shows a frame now (any thread). A null sample shows the last frame again, or black before
   // the first one. time is the frame's presentation time (not used for drawing).
   virtual HResult ShowSample(const SamplePtr& sample, RefTime time) = 0;
+  // The frame the next ShowSample will show, handed over ahead of its time (any thread, never
+  // waits): the display draws it beforehand, so that the show only puts it on the screen.
+  virtual void PrepareSample(const SamplePtr& sample) { (void)sample; }
+  // How long a show takes, from ShowSample until the frame is on the screen (the display's own
+  // recent figure); the scheduler shows each frame that much ahead of its time.
+  virtual RefTime PresentLead() const { return 0; }
   // A new stream begins: the last frame is forgotten and the window goes black.
   virtual void BeginStream() = 0;
   // The output type changed (size, pixel format, frame rate).

@@ -165,6 +165,12 @@ HResult VideoRenderer::ShowSample(const SamplePtr& sample, RefTime presentationT
   return display_ ? display_->ShowSample(sample, presentationTime) : kOk;
 }
 
+void VideoRenderer::PrepareSample(const SamplePtr& sample) {
+  if (display_) display_->PrepareSample(sample);
+}
+
+RefTime VideoRenderer::PresentLead() { return display_ ? display_->PresentLead() : 0; }
+
 SamplePtr VideoRenderer::Converted(const SamplePtr& sample) {
   const auto& frame = sample->Frame();
   if (!frame || IsDirectFormat(frame->PixelFormat())) return sample;

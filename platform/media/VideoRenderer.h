@@ -65,6 +65,8 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
 
  private:
   HResult ShowSample(const SamplePtr& sample, RefTime presentationTime) override;
+  void PrepareSample(const SamplePtr& sample) override;
+  RefTime PresentLead() override;
   void AdoptType(const MediaType& type);
   SamplePtr Converted(const SamplePtr& sample);
   void Wake();

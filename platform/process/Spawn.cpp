@@ -8,6 +8,8 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/process/ProgramSearch.h"
+
 extern char** environ;
 
 namespace qvl::process {
@@ -78,12 +80,19 @@ SpawnResult Spawn(const SpawnRequest& request) {
   for (const auto& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  const bool searchPath = request.program.find('/') == std::string::npos;
+  // A bare name is the program of that name in an absolute PATH folder: posix_spawnp would take
+  // an empty or "." entry for our current folder, wherever we were started from.
+  std::string path = request.program;
+  if (path.find('/') == std::string::npos) {
+    auto found = FindProgramOnPath(path);
+    if (!found) {
+      result.error = ENOENT;
+      return result;
+    }
+    path = found->string();
+  }
   pid_t pid = -1;
-  const int e = searchPath ? posix_spawnp(&pid, request.program.c_str(), setup.actions(),
-                                          setup.attr(), argv.data(), environ)
-                           : posix_spawn(&pid, request.program.c_str(), setup.actions(),
-                                         setup.attr(), argv.data(), environ);
+  const int e = posix_spawn(&pid, path.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
   if (e != 0) {
     result.error = e;
     return result;

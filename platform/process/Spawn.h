@@ -10,7 +10,8 @@
 namespace qvl::process {
 
 struct SpawnRequest {
-  // A path with a slash is started as it is; a bare name is looked up in PATH.
+  // A path with a slash is started as it is; a bare name is looked up in the absolute folders
+  // of PATH only (FindProgramOnPath), never in the current folder. It stays the child's argv[0].
   std::string program;
   // The arguments after the program name, one entry each (UTF-8); no shell sees them.
   std::vector<std::string> arguments;

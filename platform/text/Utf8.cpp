@@ -181,17 +181,37 @@ std::string ToUtf8(std::wstring_view text) {
 
 std::u16string ToUtf16(std::wstring_view text) {
   std::u16string out;
-  out.reserve(text.size());
+  AppendUtf16(out, text);
+  return out;
+}
+
+void AppendUtf16(std::u16string& out, std::wstring_view text) {
+  // Written through a pointer as if every character were in the BMP, in a loop without branches
+  // that vectorises (board posts are converted by the thousand); text with characters beyond
+  // it is written again with their surrogate pairs.
+  const std::size_t at = out.size();
+  out.resize(at + text.size());
+  char16_t* d = out.data() + at;
+  std::uint32_t any = 0;
   for (wchar_t c : text) {
-    const char32_t cp = Sanitized(c);
-    if (cp < 0x10000) {
-      out.push_back(static_cast<char16_t>(cp));
+    const auto cp = static_cast<std::uint32_t>(c);
+    any |= cp;
+    *d++ = static_cast<char16_t>(cp - 0xD800u < 0x800u ? kReplacement : cp);
+  }
+  if (any <= 0xFFFF) return;
+  std::size_t pairs = 0;
+  for (wchar_t c : text) pairs += static_cast<std::uint32_t>(c) - 0x10000u < 0x100000u;
+  out.resize(at + text.size() + pairs);
+  d = out.data() + at;
+  for (wchar_t c : text) {
+    const auto cp = static_cast<std::uint32_t>(c);
+    if (cp - 0x10000u < 0x100000u) {
+      *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+      *d++ = static_cast<char16_t>(cp - 0xD800u < 0x800u || cp > 0xFFFFu ? kReplacement : cp);
     }
   }
-  return out;
 }
 
 std::wstring FromUtf16(std::u16string_view text) {

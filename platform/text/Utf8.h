@@ -30,6 +30,8 @@ bool IsUnicodeScalarText(std::wstring_view text);
 
 // For ICU and Qt boundaries. Invalid code points (and lone surrogates) become U+FFFD.
 std::u16string ToUtf16(std::wstring_view text);
+// As ToUtf16, appended to out (a text built from pieces is converted piece by piece).
+void AppendUtf16(std::u16string& out, std::wstring_view text);
 std::wstring FromUtf16(std::u16string_view text);
 
 }  // namespace qvl::text

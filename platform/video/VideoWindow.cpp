@@ -1,5 +1,6 @@
 #include "platform/video/VideoWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -258,6 +259,7 @@ void VideoWindow::Present(const media::SamplePtr& sample, bool flip, QImage* gra
 
 void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImage* grab) {
   std::lock_guard guard(lock_);
+  if (flip || sample) ready_.reset();  // the back buffer is drawn again
   if (TestDevice() == DeviceState::Removed || !MakeCurrent()) return;
   QOpenGLExtraFunctions* f = context_->extraFunctions();
   const bool newFrame = sample && sample->Frame();
@@ -272,7 +274,7 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
     converted_ = false;
     ++frameSerial_;
     pair_.Finish(true);
-    ++shown_;
+    if (flip) ++shown_;  // a frame drawn ahead counts when it is flipped
   } else if (pair_.Last()) {
     pair_.Finish(false);  // a repaint or a repeat: the held frame again
   }
@@ -358,19 +360,84 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
   }
 }
 
+void VideoWindow::Prepare(const media::SamplePtr& sample) {
+  {
+    std::lock_guard guard(lock_);
+    PresentLocked(sample, false, nullptr);
+    // The software GL draws when it is made to: all of it now, so the flip only copies.
+    if (context_ && pair_.Last() == sample->Frame()) {
+      context_->functions()->glFinish();
+      ready_ = sample;
+    }
+  }
+  ReportDisplayChanged();
+}
+
+bool VideoWindow::FlipPrepared(const media::SamplePtr& sample) {
+  std::lock_guard guard(lock_);
+  if (!sample || ready_ != sample) return false;
+  ready_.reset();
+  if (TestDevice() != DeviceState::Ok || !MakeCurrent() || context_->surface() != window_.data()) return false;
+  if (window_->isExposed()) context_->swapBuffers(window_);
+  ++shown_;
+  return true;
+}
+
+void VideoWindow::Show(const media::SamplePtr& sample) {
+  if (!FlipPrepared(sample)) {
+    Present(sample, true);
+  } else {
+    ReportDisplayChanged();
+  }
+}
+
+void VideoWindow::NoteLag(std::chrono::steady_clock::time_point since) {
+  using Units = std::chrono::duration<media::RefTime, std::ratio<1, media::kUnitsPerSecond>>;
+  const media::RefTime lag = std::chrono::duration_cast<Units>(std::chrono::steady_clock::now() - since).count();
+  std::lock_guard guard(pendingLock_);
+  lags_[lagNext_] = lag;
+  lagNext_ = (lagNext_ + 1) % lags_.size();
+  lagCount_ = std::min(lagCount_ + 1, lags_.size());
+  std::array<media::RefTime, 16> sorted = lags_;
+  std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(lagCount_));
+  lead_ = sorted[lagCount_ / 2];
+}
+
+void VideoWindow::PrepareSample(const media::SamplePtr& sample) {
+  if (!sample || !sample->Frame()) return;
+  if (OnGuiThread()) return Prepare(sample);
+  std::lock_guard guard(pendingLock_);
+  toPrepare_ = sample;
+  if (preparePosted_) return;
+  preparePosted_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    media::SamplePtr next;
+    {
+      std::lock_guard guard(pendingLock_);
+      next = std::move(toPrepare_);
+      toPrepare_.reset();
+      preparePosted_ = false;
+    }
+    if (next) Prepare(next);
+  }, Qt::QueuedConnection);
+}
+
 void VideoWindow::PostShow() {
   if (posted_) return;
   posted_ = true;
   QMetaObject::invokeMethod(this, [this] {
     media::SamplePtr sample;
+    std::chrono::steady_clock::time_point since;
     {
       std::lock_guard guard(pendingLock_);
       sample = std::move(pending_);
       pending_.reset();
+      since = pendingSince_;
       posted_ = false;
       drawing_ = true;
     }
-    Present(sample, true);
+    Show(sample);
+    if (sample) NoteLag(since);
     {
       std::lock_guard guard(pendingLock_);
       drawing_ = false;
@@ -382,20 +449,26 @@ void VideoWindow::PostShow() {
 
 media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::RefTime time) {
   (void)time;
+  const auto asked = std::chrono::steady_clock::now();
   if (OnGuiThread()) {
-    Present(sample, true);
+    Show(sample);
+    if (sample) NoteLag(asked);
     std::lock_guard guard(pendingLock_);
     streamShown_ = streamShown_ || sample != nullptr;
     return media::kOk;
   }
   std::unique_lock guard(pendingLock_);
   if (sample) {
-    // As a flip would, the show waits for the frame before it to be drawn, so that a window
-    // that draws too slowly makes frames late (and dropped, and counted) rather than unseen.
-    // The wait is bounded: the GUI thread may itself be waiting for the engine.
-    drawn_.wait_for(guard, kHandOverWait, [&] { return !posted_ && !drawing_; });
+    // As a flip would, the show waits while the frame before it is being drawn, so that a
+    // window that draws too slowly makes frames late (and dropped, and counted) rather than
+    // unseen. One the GUI thread has not taken up yet (busy elsewhere, or not given the CPU)
+    // is not waited for but replaced: once the thread comes back it shows the frame due then,
+    // not one already late, and this thread goes on judging frames at their times. The wait
+    // is bounded: the GUI thread may itself be waiting for the engine.
+    drawn_.wait_for(guard, kHandOverWait, [&] { return !drawing_; });
     if (pending_) ++skipped_;
     pending_ = sample;
+    pendingSince_ = asked;
   }
   PostShow();
   // The first frame of a stream is waited for until it is drawn (the first draw builds the
@@ -408,11 +481,15 @@ void VideoWindow::BeginStream() {
   {
     std::lock_guard pending(pendingLock_);
     pending_.reset();
+    toPrepare_.reset();
     streamShown_ = false;
+    lagCount_ = lagNext_ = 0;
+    lead_ = 0;
   }
   {
     std::lock_guard guard(lock_);
     pair_.Clear();
+    ready_.reset();
     native_ = {};
     converted_ = false;
     scaled_.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -60,6 +61,8 @@ class VideoWindow : public QObject, public media::VideoDisplay {
 
   // VideoDisplay
   media::HResult ShowSample(const media::SamplePtr& sample, media::RefTime time) override;
+  void PrepareSample(const media::SamplePtr& sample) override;
+  media::RefTime PresentLead() const override { return lead_.load(); }
   void BeginStream() override;
   void SetMediaType(const media::MediaType& type) override;
   media::HResult SetVideoPosition(const media::NormalizedRect* source, const media::Rect* destination) override;
@@ -124,6 +127,14 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   // The output step: a new frame (or none for a repaint) converted and scaled, then flipped.
   void Present(const media::SamplePtr& sample, bool flip, QImage* grab = nullptr);
   void PresentLocked(const media::SamplePtr& sample, bool flip, QImage* grab);
+  // Draws a frame handed over ahead into the back buffer, finished, for its show to flip.
+  void Prepare(const media::SamplePtr& sample);
+  // Flips the back buffer when it holds sample's picture; false (nothing done) otherwise.
+  bool FlipPrepared(const media::SamplePtr& sample);
+  // Shows a frame: a flip when it was drawn ahead, else the whole output step.
+  void Show(const media::SamplePtr& sample);
+  // Notes how long a show took from its hand-over, for the lead.
+  void NoteLag(std::chrono::steady_clock::time_point since);
   // Tells the sink of a device made again; called with lock_ released (the sink reaches the graph).
   void ReportDisplayChanged();
   void PostShow();
@@ -177,9 +188,17 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   static constexpr auto kHandOverWait = std::chrono::milliseconds(100);
   // How long the first frame of a stream (the one that completes a pause) is waited for.
   static constexpr auto kFirstFrameWait = std::chrono::seconds(2);
+  media::SamplePtr ready_;  // the frame drawn ahead into the back buffer, not yet flipped (lock_)
   std::mutex pendingLock_;  // the scheduler's hand-over; never held while drawing
   std::condition_variable drawn_;
   media::SamplePtr pending_;
+  std::chrono::steady_clock::time_point pendingSince_;  // when its show was asked for
+  media::SamplePtr toPrepare_;
+  bool preparePosted_ = false;
+  // The last shows' times from hand-over to flip; their median is the lead.
+  std::array<media::RefTime, 16> lags_{};
+  std::size_t lagCount_ = 0, lagNext_ = 0;
+  std::atomic<media::RefTime> lead_{0};
   bool posted_ = false;
   bool drawing_ = false;
   bool streamShown_ = false;  // a frame of this stream was drawn

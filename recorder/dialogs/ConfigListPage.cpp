@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "recorder/lists/ChannelListLook.h"
 #include "recorder/lists/CustomListCtrl.h"
@@ -63,29 +64,31 @@ void ConfigListPage::InvalidateRow(int i) { list_->RedrawItems(i, i); }
 
 void ConfigListPage::SelectFirstOrNone() {
   if (look_ != nullptr) ApplyChannelListLook(*list_, *look_);
-  // The page's windows are new at each run: no text or tick is left from the last one.
-  for (QLineEdit* edit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) edit->clear();
-  for (QCheckBox* check : findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) check->setChecked(false);
+  const QScopedValueRollback showing(showing_, true);
+  // The list still holds the last run's selection, over the entries copied in for this one: it
+  // goes first, so that clearing the controls cannot reach an entry.
   {
     const QSignalBlocker blocker(list_->selectionModel());
     list_->SelectOnly(-1);
+    list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   }
+  // The page's windows are new at each run: no text or tick is left from the last one.
+  for (QLineEdit* edit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) edit->clear();
+  for (QCheckBox* check : findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) check->setChecked(false);
   SetCount();
-  if (EntryCount() > 0) {
-    SelectEntry(0);
-    ShowEntry(0);
-  } else {
-    ShowNoEntry();
-  }
+  if (EntryCount() > 0) SelectEntry(0);
+  Show(EntryCount() > 0 ? 0 : -1);
 }
 
-void ConfigListPage::OnSelectionChanged() {
-  const int i = Selected();
+void ConfigListPage::Show(int i) {
+  const QScopedValueRollback showing(showing_, true);
   if (i >= 0)
     ShowEntry(i);
   else
     ShowNoEntry();
 }
+
+void ConfigListPage::OnSelectionChanged() { Show(Selected()); }
 
 void ConfigListPage::OnAdd() {
   AppendNewEntry();
@@ -114,7 +117,7 @@ void ConfigListPage::OnDelete() {
   SetCount();
   if (i < EntryCount()) SelectEntry(i);
   list_->viewport()->update();
-  if (Selected() < 0) ShowNoEntry();
+  if (Selected() < 0) Show(-1);
 }
 
 void ConfigListPage::OnUp() {

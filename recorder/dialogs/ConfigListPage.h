@@ -56,11 +56,12 @@ protected:
   void SetCount();
   void InvalidateRow(int i);
   // An entry control's change: written into the selected entry, whose row is redrawn; nothing
-  // without a selection.
+  // without a selection, and nothing while the page fills its controls from an entry (the user
+  // changed nothing then).
   template <class Write>
   void Store(Write write) {
     const int i = Selected();
-    if (i < 0) return;
+    if (i < 0 || showing_) return;
     write(i);
     InvalidateRow(i);
   }
@@ -82,7 +83,10 @@ protected:
 
 private:
   void OnSelectionChanged();
+  // ShowEntry(i), or ShowNoEntry for -1, with every Store held back meanwhile.
+  void Show(int i);
 
   CCustomListCtrl* list_ = nullptr;
   const qvl::settings::RecorderSettings* look_ = nullptr;
+  bool showing_ = false;
 };

@@ -338,7 +338,9 @@ void CChannelDlg::OnOpenContactUrl(bool boardBrowser) {
   }
   if (urls.size() > 1 && !ConfirmMany()) return;
   for (const auto& url : urls) {
-    if (!url.empty()) OpenUrlWithBrowser(app_.settings, url, boardBrowser, app_.ProgramBase());
+    std::wstring failure;
+    if (!url.empty()) OpenUrlWithBrowser(app_.settings, url, boardBrowser, app_.ProgramBase(), &failure);
+    app_.ShowLaunchFailure(failure);
   }
 }
 
@@ -354,9 +356,11 @@ std::wstring YellowPagePageUrl(const CChannelList& channels, int channel, const 
 }
 
 // The web browser itself (never the board browser), for absolute web addresses only.
-void OpenWithWebBrowser(const CMainApp& app, const std::wstring& url) {
+void OpenWithWebBrowser(CMainApp& app, const std::wstring& url) {
   if (!IsHttpUrl(url)) return;
-  RunProgram(app.settings.browserBaseDefault, app.settings.browserBasePath, url, app.ProgramBase());
+  std::wstring failure;
+  RunProgram(app.settings.browserBaseDefault, app.settings.browserBasePath, url, app.ProgramBase(), &failure);
+  app.ShowLaunchFailure(failure);
 }
 
 }  // namespace
@@ -463,7 +467,9 @@ void CChannelDlg::OnAddToFilter(int filter) {
 }
 
 void CChannelDlg::OnOpenDownloadFolder() {
-  RunProgram(true, L"", app_.settings.Text(&RecorderSettings::downloadBasePath), {});
+  std::wstring failure;
+  RunProgram(true, L"", app_.settings.Text(&RecorderSettings::downloadBasePath), {}, &failure);
+  app_.ShowLaunchFailure(failure);
 }
 
 void CChannelDlg::OnToolSettings() {

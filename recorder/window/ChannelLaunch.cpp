@@ -36,9 +36,10 @@ void ChannelLaunch::Run(CMainApp& app) const {
     CHttpGetClient client(app.GetUserAgentString(), app.settings.Value(&qvl::settings::RecorderSettings::networkLocalTimeout));
     client.Get(connectUrl);
   }
-  if (browser) {
-    OpenUrlWithBrowser(app.settings, url, false, app.ProgramBase());
-    return;
-  }
-  StartChannelProgram(path, argumentTemplate, fields, node, filterName, ypName, ypUrl, app.ProgramBase());
+  std::wstring failure;
+  if (browser)
+    OpenUrlWithBrowser(app.settings, url, false, app.ProgramBase(), &failure);
+  else
+    StartChannelProgram(path, argumentTemplate, fields, node, filterName, ypName, ypUrl, app.ProgramBase(), &failure);
+  app.ShowLaunchFailure(failure);
 }

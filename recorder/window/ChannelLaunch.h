@@ -18,7 +18,8 @@ public:
                                            bool connect, const std::wstring& node);
 
   // The relay connect first (the node joins the channel before the player asks for it; the
-  // answer does not matter), then the browser or the program.
+  // answer does not matter), then the browser or the program; the status bar says why one did
+  // not start.
   void Run(CMainApp& app) const;
 
   bool browser = false;

@@ -359,7 +359,9 @@ void CDownloadDlg::OnOpenFolder() {
   if (openFolder) {
     openFolder(folder);
   } else {
-    RunProgram(true, L"", folder, {});
+    std::wstring failure;
+    RunProgram(true, L"", folder, {}, &failure);
+    app_.ShowLaunchFailure(failure);
   }
 }
 

@@ -186,7 +186,10 @@ bool CDownloadDlg::ConfirmMultiple() {
 
 bool CDownloadDlg::OpenUrl(const std::wstring& url, bool boardBrowser) {
   if (openUrl) return openUrl(url, boardBrowser);
-  return OpenUrlWithBrowser(app_.settings, url, boardBrowser, app_.ProgramBase());
+  std::wstring failure;
+  const bool tried = OpenUrlWithBrowser(app_.settings, url, boardBrowser, app_.ProgramBase(), &failure);
+  app_.ShowLaunchFailure(failure);
+  return tried;
 }
 
 void CDownloadDlg::RunLaunches(const std::vector<ChannelLaunch>& launches) {

@@ -42,6 +42,12 @@ bool CMainApp::SetStatusText(int pane, const wchar_t* text) {
   return true;
 }
 
+void CMainApp::ShowLaunchFailure(const std::wstring& text) {
+  if (text.empty()) return;
+  SetStatusText(0, text.c_str());
+  if (!closing) mainWindow.PostApp(kMsgStatusText, 0);
+}
+
 std::wstring CMainApp::GetStatusText(int pane) const {
   if (pane < 0 || pane > 2) return {};
   std::lock_guard guard(statusLock_);

@@ -80,6 +80,9 @@ public:
 
   // Status texts of the three panes, guarded by the status lock.
   bool SetStatusText(int pane, const wchar_t* text);
+  // Why a program did not start (a launch's failure text): into pane 0 and shown at once;
+  // nothing for an empty text.
+  void ShowLaunchFailure(const std::wstring& text);
   std::wstring GetStatusText(int pane) const;
 
   // Download reporting.

@@ -245,7 +245,9 @@ void CMainDlg::OnWebSearch() {
   if (openWebSearch) {
     openWebSearch(url);
   } else {
-    RunProgram(app_.settings.browserBaseDefault, app_.settings.browserBasePath, url, app_.ProgramBase());
+    std::wstring failure;
+    RunProgram(app_.settings.browserBaseDefault, app_.settings.browserBasePath, url, app_.ProgramBase(), &failure);
+    app_.ShowLaunchFailure(failure);
   }
 }
 

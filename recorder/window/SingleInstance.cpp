@@ -4,54 +4,111 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <functional>
+
+#include "platform/file/PathText.h"
+#include "platform/text/Utf8.h"
+#include "platform/ui/PlainText.h"
 
 namespace {
 
-// A folder of our own under the temporary folder; the name carries the user id so users never meet.
-// A TMPDIR that names no folder means /tmp, never an end of the program.
-std::filesystem::path UserTempFolder() {
+std::wstring ErrorText(int error) { return qvl::text::FromUtf8(std::strerror(error)); }
+
+// The temporary folder; a TMPDIR that names no folder means /tmp, never an end of the program.
+std::filesystem::path TempRoot() {
   std::error_code error;
   std::filesystem::path temp = std::filesystem::temp_directory_path(error);
   if (error || temp.empty()) temp = "/tmp";
-  const auto folder = temp / ("qvl-" + std::to_string(::getuid()));
-  std::filesystem::create_directories(folder, error);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-  return folder;
+  return temp;
+}
+
+void AddLine(std::wstring& text, const std::filesystem::path& folder, const std::wstring& why) {
+  if (!text.empty()) text += L'\n';
+  text += qvl::file::FromPath(folder) + L": " + why;
 }
 
 }  // namespace
 
 SingleInstance::SingleInstance(const std::string& name, std::filesystem::path folder) {
-  if (folder.empty()) folder = RuntimeFolder();
+  if (folder.empty()) folder = RuntimeFolder(&problem_);
+  if (folder.empty()) return;
   socketPath_ = folder / (name + ".instance");
-  // A socket address holds 107 bytes: behind a longer folder every start would fail to listen and
-  // end. Such a folder gets a short stand-in named after it, where every start still meets.
+  // A socket address holds 107 bytes: behind a longer folder every start would fail to listen.
+  // Such a folder gets a short stand-in named after it, where every start still meets.
   if (socketPath_.native().size() >= sizeof(sockaddr_un::sun_path)) {
     const std::size_t key = std::hash<std::string>{}(socketPath_.native());
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016zx", key);
-    socketPath_ = UserTempFolder() / (name + "-" + hex + ".instance");
+    const auto temp = UserTempFolder(TempRoot(), &problem_);
+    socketPath_ = temp.empty() ? std::filesystem::path() : temp / (name + "-" + hex + ".instance");
   }
 }
 
 SingleInstance::~SingleInstance() = default;
 
-std::filesystem::path SingleInstance::RuntimeFolder() {
+std::filesystem::path SingleInstance::RuntimeFolder(std::wstring* problem) {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
-  return UserTempFolder();
+  return UserTempFolder(TempRoot(), problem);
+}
+
+std::wstring SingleInstance::FolderProblem(const std::filesystem::path& folder) {
+  struct stat status {};
+  if (::lstat(folder.c_str(), &status) != 0) return ErrorText(errno);
+  // Whoever may write into the folder could put a socket of theirs in our socket's place.
+  if (S_ISLNK(status.st_mode)) return L"フォルダではなくリンクです";
+  if (!S_ISDIR(status.st_mode)) return L"フォルダではありません";
+  if (status.st_uid != ::geteuid())
+    return L"ほかのユーザー (uid " + std::to_wstring(status.st_uid) + L") のフォルダです";
+  if ((status.st_mode & 077) != 0) {
+    wchar_t mode[8];
+    std::swprintf(mode, 8, L"%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return std::wstring(L"ほかのユーザーにも開いています (モード ") + mode + L")";
+  }
+  return {};
+}
+
+std::filesystem::path SingleInstance::UserTempFolder(const std::filesystem::path& temp, std::wstring* problem) {
+  // The name carries the user id so users never meet.
+  const std::string base = "qvl-" + std::to_string(::getuid());
+  std::wstring reasons;
+  for (int k = 0; k < kTempFolders; ++k) {
+    const auto folder = temp / (k == 0 ? base : base + "-" + std::to_string(k));
+    std::wstring why;
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+      // Exactly 0700, whatever the umask left.
+      if (::chmod(folder.c_str(), 0700) != 0) why = ErrorText(errno);
+    } else if (errno != EEXIST) {
+      why = ErrorText(errno);
+    }
+    if (why.empty()) why = FolderProblem(folder);
+    if (why.empty()) return folder;
+    AddLine(reasons, folder, why);
+  }
+  if (problem) *problem = reasons;
+  return {};
 }
 
 bool SingleInstance::HandOver() {
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(socketPath_.string()));
   if (!socket.waitForConnected(1000)) return false;
+  // Only an instance of this user is one of ours.
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+      peer.uid != ::geteuid()) {
+    socket.abort();
+    return false;
+  }
   socket.write(kShowRequest);
   socket.waitForBytesWritten(1000);
   // The first instance closes the connection once it has read the request.
@@ -63,6 +120,8 @@ bool SingleInstance::Listen() {
   server_ = std::make_unique<QLocalServer>();
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(QString::fromStdString(socketPath_.string()))) {
+    problem_.clear();
+    AddLine(problem_, socketPath_, qvl::ui::FromQString(server_->errorString()));
     server_.reset();
     return false;
   }
@@ -85,13 +144,17 @@ bool SingleInstance::Listen() {
   return true;
 }
 
-bool SingleInstance::Acquire() {
+SingleInstance::Start SingleInstance::Acquire() {
+  if (socketPath_.empty()) return kUnguarded;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (HandOver()) return false;
-    // Nobody answers: whatever socket file is there was left by an instance that died.
+    if (HandOver()) return kSecond;
+    // No instance of ours answers: whatever socket file is there was left by one that died.
     QLocalServer::removeServer(QString::fromStdString(socketPath_.string()));
-    if (Listen()) return true;
+    if (Listen()) {
+      problem_.clear();
+      return kFirst;
+    }
     // Another start may have won the race between our two steps: try handing over again.
   }
-  return false;
+  return kUnguarded;
 }

@@ -12,6 +12,14 @@ class QLocalServer;
 class SingleInstance {
 public:
   static constexpr const char* kShowRequest = "show\n";
+  // How many folders under the temporary folder are tried: qvl-<uid>, then qvl-<uid>-1 and on.
+  static constexpr int kTempFolders = 8;
+
+  enum Start {
+    kFirst,      // this is the first instance, and now listens
+    kSecond,     // a running instance of this user took the show request
+    kUnguarded,  // no folder of ours could hold the socket: Problem() says why
+  };
 
   // name: the program's base name; folder: $XDG_RUNTIME_DIR by default.
   explicit SingleInstance(const std::string& name, std::filesystem::path folder = {});
@@ -19,15 +27,23 @@ public:
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True when this is the first instance (and now listens); false when a running instance
-  // took the show request. A socket left by a killed instance is removed and taken over.
-  bool Acquire();
+  // A socket left by a killed instance is removed and taken over. Only an instance of this user
+  // counts as a running one: a socket that cannot be listened on is kUnguarded, never kSecond.
+  Start Acquire();
+  // Why the start is unguarded: the folders and what is wrong with them.
+  const std::wstring& Problem() const { return problem_; }
 
   // Called on the GUI thread when a later start asks to be shown.
   std::function<void()> onShowRequest;
 
   const std::filesystem::path& SocketPath() const { return socketPath_; }
-  static std::filesystem::path RuntimeFolder();
+  static std::filesystem::path RuntimeFolder(std::wstring* problem = nullptr);
+  // The first of temp/qvl-<uid>, temp/qvl-<uid>-1, ... that is a real folder (not a link) of
+  // ours closed to every other user, made with mode 0700 where missing. Every start walks the
+  // same names, so they all meet in the same folder. Empty, with the reasons, when none is.
+  static std::filesystem::path UserTempFolder(const std::filesystem::path& temp, std::wstring* problem = nullptr);
+  // Empty when the folder may hold our socket; otherwise what is wrong with it.
+  static std::wstring FolderProblem(const std::filesystem::path& folder);
 
 private:
   bool HandOver();
@@ -35,4 +51,5 @@ private:
 
   std::filesystem::path socketPath_;
   std::unique_ptr<QLocalServer> server_;
+  std::wstring problem_;
 };

@@ -4,10 +4,13 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
 
 #include "platform/file/ProgramFolder.h"
 #include "platform/system/PowerAction.h"
 #include "platform/text/Locale.h"
+#include "platform/text/Utf8.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/ui/WindowHandle.h"
@@ -35,7 +38,20 @@ int main(int argc, char** argv) {
   SingleInstance instance("Quorvel");
   qvl::ui::WindowHandle window;
   instance.onShowRequest = [&window] { window.PostApp(kMsgShowInstance); };
-  if (!instance.Acquire()) return 0;
+  switch (instance.Acquire()) {
+    case SingleInstance::kSecond:
+      return 0;
+    case SingleInstance::kUnguarded: {
+      // Nobody else can stop this start: it goes on, only without the check, and says so.
+      const std::wstring text =
+          L"二重起動の確認に使えるフォルダがありません\n" + instance.Problem() + L"\n確認なしで起動します";
+      std::fprintf(stderr, "Quorvel: %s\n", qvl::text::ToUtf8(text).c_str());
+      qvl::ui::MessageBox(nullptr, text, L"Quorvel", qvl::ui::MB_OK | qvl::ui::MB_ICONWARNING);
+      break;
+    }
+    case SingleInstance::kFirst:
+      break;
+  }
 
   const auto folders = qvl::file::ProgramFolder::Find("Quorvel");
   qvl::settings::SettingsEnvironment environment;
@@ -75,7 +91,11 @@ int main(int argc, char** argv) {
   };
   dialog.runAbout = [&dialog, &store, &app] {
     CVersionDlg about(&dialog);
-    about.openUrl = [&store, &app](const std::wstring& url) { OpenUrlWithBrowser(store, url, false, app.ProgramBase()); };
+    about.openUrl = [&store, &app](const std::wstring& url) {
+      std::wstring failure;
+      OpenUrlWithBrowser(store, url, false, app.ProgramBase(), &failure);
+      app.ShowLaunchFailure(failure);
+    };
     about.DoModal();
   };
   // One text window as well: it reopens with the size it had when last closed.

@@ -80,7 +80,7 @@ TEST_F(TwoChBoard, ThreadListAndDifferentialReload) {
   EXPECT_EQ(b->Info().resCount, 5);
 
   ASSERT_EQ(Load(*b), 0);
-  std::vector<bbs::ResInfo> list;
+  bbs::ResShare list;
   int from = 1;
   ASSERT_TRUE(b->GetResFrom(list, from));
   EXPECT_EQ(from, 0);
@@ -111,12 +111,54 @@ TEST_F(TwoChBoard, ThreadListAndDifferentialReload) {
   EXPECT_EQ(b->Info().resCount, 8);
 }
 
+// The posts from a number on, on every call: shared while their taker holds them, and read
+// again from the lines held once it has let them go (merged them).
+TEST_F(TwoChBoard, PostsFromANumberOnEveryCall) {
+  auto b = Open("/test/read.cgi/news/1700000000/");
+  int status = 0;
+  ASSERT_EQ(b->LoadSubject(kWideUa, {}, 5000, status), 0);
+  ASSERT_EQ(Load(*b), 0);
+  auto numbers = [](const bbs::ResShare& list) {
+    std::wstring out;
+    for (std::size_t i = 0; i < list.size(); ++i) out += list[i].number + L" ";
+    return out;
+  };
+  bbs::ResShare first;
+  int from = 1;
+  ASSERT_TRUE(b->GetResFrom(first, from));
+  EXPECT_EQ(from, 0);
+  bbs::ResShare second;
+  from = 2;
+  ASSERT_TRUE(b->GetResFrom(second, from));
+  EXPECT_EQ(numbers(second), L"2 3 4 5 ");
+  EXPECT_EQ(&second[0], &first[1]);  // the same post, not a copy
+  std::vector<bbs::ResInfo> merged;
+  first.TakeInto(merged);
+  second.TakeInto(merged);
+
+  std::string more;
+  for (int i = 6; i <= 7; ++i) more += DatLine(i);
+  server.AppendFile("/news/dat/1700000000.dat", more);
+  ASSERT_EQ(Load(*b), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    bbs::ResShare list;
+    from = 4;
+    ASSERT_TRUE(b->GetResFrom(list, from));
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(numbers(list), L"4 5 6 7 ") << pass;
+    EXPECT_EQ(qvl::text::FromUtf16(list[0].message), L" 本文4 ～①㈱髙ｽﾚ ");
+    from = 8;
+    ASSERT_TRUE(b->GetResFrom(list, from));
+    EXPECT_TRUE(list.empty());
+  }
+}
+
 TEST_F(TwoChBoard, EditedDatFallsBackToFullFetch) {
   auto b = Open("/test/read.cgi/news/1700000000/");
   int status = 0;
   ASSERT_EQ(b->LoadSubject(kWideUa, {}, 5000, status), 0);
   ASSERT_EQ(Load(*b), 0);
-  std::vector<bbs::ResInfo> list;
+  bbs::ResShare list;
   int from = 0;
   b->GetResFrom(list, from);
 
@@ -271,7 +313,7 @@ TEST_F(ShitarabaBoard, LoadsListAndThread) {
   EXPECT_EQ(b->Threads().size(), 2u);  // the repeated first line is dropped
   EXPECT_EQ(b->Info().threadTitle, L"配信スレ");
   ASSERT_EQ(Load(*b), 0);
-  std::vector<bbs::ResInfo> list;
+  bbs::ResShare list;
   int from = 0;
   b->GetResFrom(list, from);
   ASSERT_EQ(list.size(), 3u);
@@ -282,7 +324,7 @@ TEST_F(ShitarabaBoard, LoadsListAndThread) {
 TEST_F(ShitarabaBoard, ReloadsFromNextNumberWithGapsAndIgnoresHugeNumbers) {
   auto b = Open();
   ASSERT_EQ(Load(*b), 0);
-  std::vector<bbs::ResInfo> list;
+  bbs::ResShare list;
   int from = 0;
   b->GetResFrom(list, from);
   Raw(5);  // 4 was deleted
@@ -423,7 +465,7 @@ TEST(MisbehavingDatReplies, AFailedReadKeepsThePostsAndTheirDate) {
     EXPECT_FALSE(dateOfWhatIsHeld.empty());
     EXPECT_EQ(b->HeldBytes(), held);
     EXPECT_EQ(b->Info().resCount, 3);
-    std::vector<bbs::ResInfo> list;
+    bbs::ResShare list;
     int from = 0;
     ASSERT_TRUE(b->GetResFrom(list, from));
     EXPECT_EQ(list.size(), 3u);

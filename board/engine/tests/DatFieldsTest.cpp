@@ -22,6 +22,9 @@ bool ReferenceDateId(const std::wstring& field, std::wstring& date, std::wstring
 
 void ExpectSame(const std::wstring& text) {
   ASSERT_EQ(bbs::StripAnchorTags(text), ReferenceStrip(text)) << text.size();
+  std::u16string held = u"<";
+  bbs::StripAnchorTagsToUtf16(text, held);
+  ASSERT_EQ(held, u"<" + qvl::text::ToUtf16(ReferenceStrip(text))) << text.size();
   std::wstring date = L"-", id = L"-", refDate = L"-", refId = L"-";
   ASSERT_EQ(bbs::ReadDateId(text, date, id), ReferenceDateId(text, refDate, refId));
   ASSERT_EQ(date, refDate);

@@ -100,6 +100,12 @@ TEST(DataLines, SplitFields) {
   EXPECT_EQ(bbs::BaseBBS::SplitFields(L"a<><>b<>"), (V{L"a", L"", L"b"}));
   EXPECT_EQ(bbs::BaseBBS::SplitFields(L""), V{});
   EXPECT_EQ(bbs::BaseBBS::SplitFields(L"<>x"), (V{L"", L"x"}));
+  EXPECT_EQ(bbs::BaseBBS::SplitFields(L"<b>x<<>y</b><><"), (V{L"<b>x<", L"y</b>", L"<"}));
+  // At most so many, the rest ignored: the fifth piece of a dat line ends at its separator.
+  std::wstring_view pieces[2];
+  ASSERT_EQ(bbs::BaseBBS::SplitFields(L"a<><b><>c", pieces, 2), 2u);
+  EXPECT_EQ(pieces[0], L"a");
+  EXPECT_EQ(pieces[1], L"<b>");
 }
 
 TEST(DecodeCharRefs, Table) {

@@ -276,6 +276,140 @@ TEST_F(Manager, MissingNumbersBecomePlaceholders) {
   EXPECT_EQ(r.size(), 2u);
 }
 
+// Loads as steps, on both board kinds: what each fetch answers, whether the view takes the
+// update (a busy view does not merge), and then what the view holds. After every merge the view
+// holds what the board counts, and at the end a new parse of the lines held gives the same posts.
+namespace steps {
+
+enum class Kind { TwoCh, Shitaraba };
+// A line of the reply: post n, or a line holding only a CR with no line feed after it, or an
+// empty line.
+constexpr int kCr = -1;
+constexpr int kEmpty = -2;
+
+struct Step {
+  std::vector<int> lines;  // 2ch-style: the whole dat now; Shitaraba: this fetch's reply
+  bool merge;
+  std::vector<int> shown;  // the numbers the view holds after the step
+  int count;               // the board's count after the step
+};
+struct Row {
+  const char* name;
+  Kind kind;
+  std::vector<Step> steps;
+};
+
+std::string Lines(Kind kind, const std::vector<int>& lines) {
+  std::string out;
+  for (int n : lines) {
+    if (n == kCr) {
+      out += "\r";
+    } else if (n == kEmpty) {
+      out += "\n";
+    } else if (kind == Kind::TwoCh) {
+      out += Sjis(L"名無し<><>2024/09/10(火) 07:22:22.16 ID:ab<> 本文" + std::to_wstring(n) + L" <>") + "\n";
+    } else {
+      out += Euc(std::to_wstring(n) + L"<>名無し<><>2024/09/10<> 本文" + std::to_wstring(n) + L" <><>ab") + "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace steps
+
+TEST_F(Manager, StepsOfLoadsKeepEveryPostInItsPlace) {
+  using namespace steps;
+  const std::vector<int> upTo5{1, 2, 3, 4, 5}, upTo6{1, 2, 3, 4, 5, 6}, upTo7{1, 2, 3, 4, 5, 6, 7};
+  const Row rows[] = {
+      {"a load the view could not take", Kind::TwoCh,
+       {{{1, 2, 3}, true, {1, 2, 3}, 3},
+        {upTo5, false, {1, 2, 3}, 5},
+        {upTo6, true, upTo6, 6},
+        {upTo7, true, upTo7, 7}}},
+      {"a load the view could not take", Kind::Shitaraba,
+       {{{1, 2, 3}, true, {1, 2, 3}, 3}, {{4, 5}, false, {1, 2, 3}, 5}, {{6}, true, upTo6, 6}, {{7}, true, upTo7, 7}}},
+      {"two loads the view could not take", Kind::Shitaraba,
+       {{{1}, true, {1}, 1}, {{2}, false, {1}, 2}, {{3, 4}, false, {1}, 4}, {{5}, true, upTo5, 5}}},
+      {"a reply with a line out of place", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{1, 4}, true, {1, 2, 4}, 4}, {{5}, true, {1, 2, 4, 5}, 5}}},
+      {"a line out of place the view could not take yet", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{1, 4}, false, {1, 2}, 4}, {{5}, true, {1, 2, 4, 5}, 5}}},
+      {"a line out of place in posts the view has not taken yet", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{3, 4}, false, {1, 2}, 4}, {{3, 5}, true, upTo5, 5}, {{6}, true, upTo6, 6}}},
+      {"a first load out of order", Kind::Shitaraba, {{{5, 1, 7}, true, {1, 5, 7}, 7}, {{8}, true, {1, 5, 7, 8}, 8}}},
+      {"a fetch ending in a line holding only CR", Kind::TwoCh,
+       {{{1, 2, kCr}, true, {1, 2, 3}, 3}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}}},
+      {"a fetch ending in a line holding only CR", Kind::Shitaraba,
+       {{{1, 2, kCr}, true, {1, 2}, 2}, {{3, kEmpty, 4}, true, {1, 2, 3, 4}, 4}}},
+  };
+  const std::string raw = "/bbs/rawmode.cgi/game/1/1700000000/";
+  // A row that fails ends alone.
+  const auto run = [&raw](const Row& row) {
+    SCOPED_TRACE(std::string(row.name) + (row.kind == Kind::TwoCh ? " (2ch)" : " (Shitaraba)"));
+    BoardServer board;
+    bbs::BBSManager m;
+    if (row.kind == Kind::TwoCh) {
+      board.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=板\n"));
+      board.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (9)\n"));
+      ASSERT_TRUE(m.OpenBoard(board.WideUrl("/test/read.cgi/b/1700000000/"), L"jbbs\\.example", L"ua", {}, 5000));
+    } else {
+      board.SetFile("/bbs/api/setting.cgi/game/1/", Euc(L"BBS_TITLE=板\n"));
+      board.SetFile("/game/1/subject.txt", Euc(L"1700000000.cgi,スレ(9)\n"));
+      ASSERT_TRUE(m.OpenBoard(board.WideUrl("/bbs/read.cgi/game/1/1700000000/"), L"127\\.0\\.0\\.1", L"ua", {}, 5000));
+    }
+    int status = 0;
+    ASSERT_EQ(m.LoadThreadList(L"ua", {}, 5000, status), 0);
+    int count = 0;
+    for (const auto& step : row.steps) {
+      const std::string body = Lines(row.kind, step.lines);
+      if (row.kind == Kind::TwoCh) {
+        board.SetFile("/b/dat/1700000000.dat", body);
+      } else {
+        // Asked from the number after the board's count, as the board counted it.
+        const std::string path = raw + (count == 0 ? "" : std::to_string(count + 1) + "-");
+        board.SetHandler(path, [body](const qvl::testing::LoggedRequest&) {
+          return BoardServer::Reply(200, "OK", body, {{"Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT"}});
+        });
+      }
+      ASSERT_EQ(m.LoadThread(L"ua", {}, 5000, status), 0) << status;
+      if (step.merge) m.MergeRes(false, 5, {});
+      std::vector<bbs::ResInfo> view;
+      bool rebuilt = false;
+      ASSERT_TRUE(m.TakeAllRes(view, rebuilt));
+      std::vector<std::wstring> shown;
+      for (int n : step.shown) shown.push_back(std::to_wstring(n));
+      EXPECT_EQ(Numbers(view), shown);
+      for (const auto& r : view) {
+        const std::wstring message = qvl::text::FromUtf16(r.message);
+        if (!message.empty()) {
+          EXPECT_EQ(message, L" 本文" + r.number + L" ") << "post " << r.number;
+        }
+      }
+      bbs::BoardInfo info;
+      ASSERT_TRUE(m.GetInfo(info));
+      EXPECT_EQ(info.resCount, step.count);
+      count = info.resCount;
+      if (step.merge) {
+        // Every number up to the board's count has its place, the last a post.
+        std::vector<bbs::ResInfo> last;
+        ASSERT_TRUE(m.SelectNumbers(last, {count}));
+        EXPECT_FALSE(last.back().absent);
+        EXPECT_FALSE(m.SelectNumbers(last, {count + 1}));
+      }
+    }
+    std::vector<bbs::ResInfo> built;
+    bool rebuilt = false;
+    ASSERT_TRUE(m.TakeAllRes(built, rebuilt));
+    m.ReloadAll();
+    m.MergeRes(false, 5, {});
+    std::vector<bbs::ResInfo> again;
+    ASSERT_TRUE(m.TakeAllRes(again, rebuilt));
+    ASSERT_EQ(Numbers(again), Numbers(built));
+    for (std::size_t i = 0; i < built.size(); ++i) EXPECT_EQ(again[i].message, built[i].message) << i;
+  };
+  for (const auto& row : rows) run(row);
+}
+
 TEST(ManagerHost, ShitarabaPatternMustMatchTheWholeHost) {
   EXPECT_TRUE(bbs::BBSManager::IsShitarabaHost(L"jbbs.shitaraba.net", L"jbbs\\.shitaraba\\.net"));
   EXPECT_FALSE(bbs::BBSManager::IsShitarabaHost(L"jbbs.shitaraba.net.example", L"jbbs\\.shitaraba\\.net"));

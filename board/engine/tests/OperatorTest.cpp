@@ -13,6 +13,7 @@
 #include "utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
 #include "testing/board/PostDesk.h"
+#include "testing/board/ViewSlotHold.h"
 #include "platform/text/Utf8.h"
 
 namespace {
@@ -388,6 +389,39 @@ TEST_F(Operator, ReloadWithNothingNewClearsTheNewMarks) {
   ASSERT_TRUE(op.GetResUpdate(list, full));
   EXPECT_FALSE(list.back().isNew);
   EXPECT_FALSE(full);
+}
+
+// Posts a load brought while the view was busy are published by the next reload, even one that
+// finds nothing new.
+TEST_F(Operator, AReloadWithNothingNewPublishesWhatABusyViewCouldNotTake) {
+  OpenAndWait(ThreadUrl());
+  std::vector<bbs::ResInfo> list;
+  bool full = false;
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  const auto counted = [this] {
+    bbs::BoardInfo info;
+    return op.Manager().GetInfo(info) ? info.resCount : -1;
+  };
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    server.AppendFile("/b/dat/1700000000.dat", Line(6));
+    while (!op.Reload()) std::this_thread::yield();
+    ASSERT_TRUE(rec.WaitFor([&] { return counted() == 6; }));
+  }
+  // Asked again while the extraction's thread may still be ending (the view busy a moment
+  // longer): each of these finds nothing new.
+  bool published = false;
+  for (int reload = 0; reload < 20 && !published; ++reload) {
+    const int before = rec.ResUpdates();
+    while (!op.Reload()) std::this_thread::yield();
+    std::unique_lock lock(rec.mutex);
+    published = rec.changed.wait_for(lock, 1s, [&] { return rec.resUpdates > before; });
+  }
+  ASSERT_TRUE(published);
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  ASSERT_EQ(list.size(), 6u);
+  EXPECT_EQ(list.back().number, L"6");
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ TEST(RemoteText, NameKeepsBoldOnlyAndPlainFieldsKeepNoTag) {
 
 struct HostileDat : ::testing::Test {
   BoardServer server;
-  std::vector<bbs::ResInfo> Load(const std::wstring& dat) {
+  bbs::ResShare Load(const std::wstring& dat) {
     server.SetFile("/b/SETTING.TXT", Sjis(L"BBS_TITLE=板\n"));
     server.SetFile("/b/dat/1700000000.dat", Sjis(dat));
     bbs::BaseBBS board(server.WideUrl("/test/read.cgi/b/1700000000/"), L"ua", {}, 5000);
     int status = 0;
     EXPECT_EQ(board.LoadDat(L"ua", {}, 5000, status), 0);
-    std::vector<bbs::ResInfo> list;
+    bbs::ResShare list;
     int from = 1;
     board.GetResFrom(list, from);
     return list;
@@ -95,7 +95,7 @@ TEST_F(HostileDat, ShitarabaLinesAreSanitizedToo) {
   ASSERT_TRUE(board.IsValid());
   int status = 0;
   ASSERT_EQ(board.LoadDat(L"ua", {}, 5000, status), 0);
-  std::vector<bbs::ResInfo> list;
+  bbs::ResShare list;
   int from = 1;
   board.GetResFrom(list, from);
   ASSERT_EQ(list.size(), 1u);

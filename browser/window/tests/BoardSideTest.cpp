@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "views/PopupBrowserDlg.h"
 #include "views/ThreadDlg.h"
+#include "testing/board/ViewSlotHold.h"
 
 namespace browser_window_test {
 
@@ -129,6 +131,46 @@ TEST_F(BrowserWindow, TheFirstPopupIsSizedAsLaterOnes) {
   popup.CloseAll();
 }
 
+// A post of one line too long to wrap: the popup takes the screen's width and scrolls sideways,
+// with its scroll bar below the posts, so opened at its end it has nothing scrolled off its top:
+// the first line of the first post shows whole. The same after a popup of one short post.
+TEST_F(BrowserWindow, APopupWiderThanTheScreenShowsItsFirstLine) {
+  server.SetFile("/b/dat/1700000000.dat", PostLine(1, L"スレ立て", L"スレ") + PostLine(2, L"二番目") +
+                                              PostLine(3, L"三番目") + PostLine(4, std::wstring(2048, L'w')) +
+                                              PostLine(5, L"五番目") + PostLine(6, L"&gt;&gt;2-5 と &gt;&gt;3"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(6));
+  main->resize(700, 600);
+  CPopupBrowserDlg& popup = View().Popup();
+  const QString range = QStringLiteral("div[id=\"res:6\"] a[class=\"anchor:2-5\"]");
+  const QString one = QStringLiteral("div[id=\"res:6\"] a[class=\"anchor:3\"]");
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(ShowPopup(View(), range, L"anchor:2-5"));
+    const QRect at = popup.geometry();
+    EXPECT_TRUE(work.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_EQ(at.width(), work.width());
+    EXPECT_EQ(PageOf(popup).bars, 2);  // sideways only
+    // The first post's first line against the page's viewport (without its scroll bar).
+    const QVariantList first =
+        Eval(popup, QStringLiteral("(() => { const d = document.documentElement;"
+                                   " const h = document.querySelector('.res .head');"
+                                   " const r = h.getBoundingClientRect();"
+                                   " return [r.top, r.bottom, d.clientHeight, d.scrollHeight, h.textContent]; })()"))
+            .toList();
+    ASSERT_EQ(first.size(), 5);
+    EXPECT_TRUE(first[4].toString().trimmed().startsWith(QStringLiteral("2"))) << first[4].toString().toStdString();
+    EXPECT_GE(first[0].toDouble(), 0.0);
+    EXPECT_LE(first[1].toDouble(), first[2].toDouble());
+    EXPECT_LE(first[3].toInt(), first[2].toInt()) << "the posts need no scrolling up or down";
+    ASSERT_TRUE(ShowPopup(View(), one, L"anchor:3"));
+    EXPECT_LT(popup.width(), work.width() / 2);
+  }
+  popup.CloseAll();
+}
+
 std::vector<std::string> ShippedSkins() {
   std::vector<std::string> names;
   const char* source = std::getenv("QVL_SOURCE_DIR");
@@ -227,6 +269,48 @@ TEST_F(BrowserWindow, AReloadThatGetsNoThreadKeepsThePosts) {
     ASSERT_TRUE(WaitUntil([&] { return op.Reload(); }));
     ASSERT_TRUE(WaitRendered(posts));
   }
+}
+
+// Presses the button until the condition holds: a press is not taken while the last reload still
+// ends, nor does its update reach a view that is still busy.
+bool PressUntil(QToolButton* button, const std::function<bool()>& done) {
+  for (int press = 0; press < 60; ++press) {
+    button->click();
+    if (WaitUntil(done, 500)) return true;
+  }
+  return false;
+}
+
+// Loads whose view update was refused while a popup's extraction held the view: the posts come
+// with the next update the view can take, and so do the later ones.
+TEST_F(BrowserWindow, PostsABusyViewCouldNotTakeComeWithTheNextUpdate) {
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  QToolButton* update = main->ToolBar().ButtonAt(0);  // "更新"
+  ASSERT_NE(update, nullptr);
+  const auto counted = [&op] {
+    bbs::BoardInfo info;
+    return op.Manager().GetInfo(info) ? info.resCount : -1;
+  };
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    for (int n : {4, 5}) {
+      server.AppendFile("/b/dat/1700000000.dat", DatLine(n));
+      ASSERT_TRUE(PressUntil(update, [&] { return counted() == n; })) << n;
+      EXPECT_EQ(View().Rendered(), 3);
+    }
+  }
+  server.AppendFile("/b/dat/1700000000.dat", DatLine(6));
+  ASSERT_TRUE(PressUntil(update, [&] { return View().Rendered() == 6; })) << View().Rendered();
+  ASSERT_TRUE(WaitRendered(6));
+  for (int n : {4, 5, 6}) {
+    EXPECT_TRUE(Eval(View(), QStringLiteral("document.body.innerText.includes('本文%1')").arg(n)).toBool()) << n;
+  }
+  server.AppendFile("/b/dat/1700000000.dat", DatLine(7));
+  ASSERT_TRUE(PressUntil(update, [&] { return View().Rendered() == 7; }));
 }
 
 bool FileHolds(const std::filesystem::path& folder, const std::string& text) {

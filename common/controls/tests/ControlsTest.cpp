@@ -65,6 +65,39 @@ TEST_F(ControlsTest, CustomEditFirstClickSelectsAllSecondPlacesTheCaret) {
   EXPECT_FALSE(edit->hasSelectedText());
 }
 
+// Where the focus went when the edit lost it, as the window system reports it: to no window of
+// the program (another application), to another window of the program, or away with the
+// edit's own window closed.
+TEST_F(ControlsTest, CustomEditForgetsTheClickOnlyWhenTheProgramKeepsTheFocus) {
+  auto* edit = new CCustomEdit(owner.get());
+  edit->setText("board address");
+  edit->show();
+  QWidget other;
+  other.resize(100, 50);
+  other.show();
+  const auto clicked = [&] {
+    QApplication::setActiveWindow(owner.get());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, 5));
+    return edit->IsSelected();
+  };
+  ASSERT_TRUE(clicked());
+  QApplication::setActiveWindow(nullptr);  // another application
+  EXPECT_TRUE(edit->IsSelected());
+  clicked();
+  EXPECT_FALSE(edit->hasSelectedText()) << "back from it, the click places the caret";
+
+  QApplication::setActiveWindow(&other);  // another window of the program
+  EXPECT_FALSE(edit->IsSelected());
+  ASSERT_TRUE(clicked());
+  EXPECT_EQ(edit->selectedText(), "board address");
+
+  owner->hide();  // closed with its window
+  EXPECT_FALSE(edit->IsSelected());
+  owner->show();
+  EXPECT_TRUE(clicked());
+  EXPECT_EQ(edit->selectedText(), "board address");
+}
+
 TEST_F(ControlsTest, ImeEditKeepsItsOwnStateAndLeavingClosesIt) {
   bool ime = false;
   std::vector<bool> sets;

@@ -39,8 +39,19 @@ class RecordingCallback : public SchedulerCallback {
     std::lock_guard guard(lock);
     return shown.size();
   }
+  void PrepareSample(const SamplePtr& sample) override {
+    std::lock_guard guard(lock);
+    prepared.push_back(sample);
+  }
+  RefTime PresentLead() override { return lead.load(); }
+  std::size_t Prepared() {
+    std::lock_guard guard(lock);
+    return prepared.size();
+  }
   std::mutex lock;
   std::vector<std::pair<SamplePtr, RefTime>> shown;
+  std::vector<SamplePtr> prepared;
+  std::atomic<RefTime> lead{0};
 };
 
 SamplePtr Sample(RefTime t) {
@@ -55,17 +66,22 @@ TEST(SchedulerTest, JudgesLateEarlyAndOnTimeAt25FramesPerSecond) {
     float rate;
     Action action;
     long waitMs;
+    RefTime lead = 0;  // the display's time to the screen
   };
   const Case cases[] = {
       {-250000, 1.0f, Action::Show, 0},  {-300000, 1.0f, Action::Show, 0}, {-300001, 1.0f, Action::Drop, 0},
       {100000, 1.0f, Action::Show, 0},   {150000, 1.0f, Action::Wait, 15}, {150000, 2.0f, Action::Wait, 7},
       {0, 1.0f, Action::Show, 0},        {400000, -1.0f, Action::Drop, 0}, {-150000, -1.0f, Action::Wait, 15},
+      // A display that takes 10 ms to the screen is given the frame 10 ms sooner.
+      {200000, 1.0f, Action::Show, 0, 100000}, {350000, 1.0f, Action::Wait, 25, 100000},
+      // ... but the lead never drops a frame the clock alone would show.
+      {-300000, 1.0f, Action::Show, 0, 500000}, {-300001, 1.0f, Action::Drop, 0, 500000},
   };
   for (const Case& c : cases) {
-    const auto j = Scheduler::Judge(c.d, 100000, c.rate);
-    EXPECT_EQ(j.action, c.action) << "d=" << c.d << " rate=" << c.rate;
+    const auto j = Scheduler::Judge(c.d, 100000, c.rate, c.lead);
+    EXPECT_EQ(j.action, c.action) << "d=" << c.d << " rate=" << c.rate << " lead=" << c.lead;
     if (c.action == Action::Wait) {
-      EXPECT_EQ(j.waitMs, c.waitMs) << "d=" << c.d << " rate=" << c.rate;
+      EXPECT_EQ(j.waitMs, c.waitMs) << "d=" << c.d << " rate=" << c.rate << " lead=" << c.lead;
     }
   }
 }
@@ -93,6 +109,28 @@ TEST(SchedulerTest, HoldsAnEarlySampleUntilTheClockReachesIt) {
   ASSERT_TRUE(WaitFor([&] { return rig.callback.Count() == 1; }));
   EXPECT_EQ(rig.callback.shown[0].second, 150000);
   EXPECT_EQ(rig.scheduler.Statistics().lastPresentTime, 150000);
+}
+
+// The sample due next goes to the display once, ahead, to be drawn; its show comes the
+// display's lead before its time.
+TEST(SchedulerTest, HandsTheNextSampleOverAheadAndShowsItByTheDisplaysLead) {
+  Rig rig;
+  rig.callback.lead = 200000;
+  const SamplePtr sample = Sample(1000000);
+  rig.scheduler.Submit(sample, false);
+  ASSERT_TRUE(WaitFor([&] { return rig.callback.Prepared() == 1; }));
+  EXPECT_EQ(rig.callback.prepared[0], sample);
+  rig.MoveTo(600000);  // 400 000 before its time, 200 000 before its show: it waits
+  ASSERT_TRUE(WaitFor([&] { return rig.scheduler.QueueLength() == 1; }));
+  EXPECT_EQ(rig.callback.Count(), 0u);
+  rig.MoveTo(750000);  // 50 000 before its show: within a quarter frame
+  ASSERT_TRUE(WaitFor([&] { return rig.callback.Count() == 1; }));
+  EXPECT_EQ(rig.callback.shown[0].first, sample);
+  EXPECT_EQ(rig.callback.Prepared(), 1u);  // judged again and again, handed over once
+  // A sample already within its show is shown without being handed over first.
+  rig.scheduler.Submit(Sample(900000), false);
+  ASSERT_TRUE(WaitFor([&] { return rig.callback.Count() == 2; }));
+  EXPECT_EQ(rig.callback.Prepared(), 1u);
 }
 
 TEST(SchedulerTest, DropsALateSampleAndShowsTheNextAtOnce) {

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "platform/process/ProgramSearch.h"
 #include "platform/process/tests/helper/PrintArgsHelper.h"
+#include "testing/main/TempDir.h"
 
 namespace spawn_test {
 
@@ -44,6 +49,44 @@ TEST(SpawnTest, FindsABareNameInPathAndReportsItsExitCode) {
   const auto failed = Spawn({"false", {}, {}});
   ASSERT_TRUE(failed);
   EXPECT_EQ(WaitForExit(failed.pid), 1);
+}
+
+// Started from a folder that holds a decoy "xdg-open", with PATH entries that mean the current
+// folder (an empty one, "."): a bare name is only ever a program of an absolute PATH folder,
+// and with none there nothing starts.
+TEST(SpawnTest, ABareNameIsNeverTheProgramOfTheCurrentFolder) {
+  qvl::testing::TempDir dir;
+  const auto here = dir.path() / "起動フォルダ";
+  const auto bin = dir.path() / "ツール";
+  std::filesystem::create_directories(here);
+  std::filesystem::create_directories(bin);
+  const auto mark = dir.path() / "偽物が動いた";
+  std::ofstream(here / "xdg-open") << "#!/bin/sh\ntouch '" << mark.string() << "'\n";
+  std::filesystem::permissions(here / "xdg-open", std::filesystem::perms::owner_all);
+  std::filesystem::copy_file(test_support::PrintArgsHelperPath(), bin / "xdg-open");
+  const auto oldFolder = std::filesystem::current_path();
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  std::filesystem::current_path(here);
+
+  for (const std::string& path : std::vector<std::string>{"::/usr/bin:/bin", ".:/usr/bin:/bin"}) {
+    ::setenv("PATH", path.c_str(), 1);
+    const auto started = Spawn({"xdg-open", {"--version"}, {}});
+    if (started) {
+      EXPECT_EQ(WaitForExit(started.pid).has_value(), true);
+      EXPECT_TRUE(FindProgramOnPath("xdg-open")) << path;  // the system's own
+    } else {
+      EXPECT_EQ(started.error, ENOENT) << path;
+    }
+    // The one in the absolute folder named after them.
+    ::setenv("PATH", (path.substr(0, path.find(':') + 1) + bin.string() + ":/usr/bin:/bin").c_str(), 1);
+    const auto printed = test_support::RunPrintArgs({"http://example.org/ページ"}, {}, "xdg-open");
+    EXPECT_TRUE(printed.ran) << path;
+    EXPECT_EQ(printed.arguments, (std::vector<std::string>{"http://example.org/ページ"})) << path;
+    EXPECT_EQ(printed.workingFolder, std::filesystem::canonical(here).string()) << path;
+  }
+  std::filesystem::current_path(oldFolder);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
 }  // namespace

@@ -83,6 +83,12 @@ TEST(Utf8TableTest, Utf16PairsAndLoneSurrogates) {
   EXPECT_EQ(FromUtf16(units), text);
   EXPECT_EQ(FromUtf16(std::u16string{0xD83D, u'x', 0xDE00}), W({0xFFFD, 'x', 0xFFFD}));
   EXPECT_EQ(ToUtf16(W({0xD800})), std::u16string{0xFFFD});
+  // Appended piece by piece, the same units as the whole at once.
+  std::u16string pieces = u"x";
+  AppendUtf16(pieces, W({0x1F600, 0x110000}));
+  AppendUtf16(pieces, W({0xDFFF, 0xFFFF, 'z'}));
+  EXPECT_EQ(pieces, u"x" + ToUtf16(W({0x1F600, 0x110000, 0xDFFF, 0xFFFF, 'z'})));
+  EXPECT_EQ(pieces, (std::u16string{u'x', 0xD83D, 0xDE00, 0xFFFD, 0xFFFD, 0xFFFF, u'z'}));
 }
 
 }  // namespace

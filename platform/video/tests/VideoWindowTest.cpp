@@ -7,8 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -324,6 +326,39 @@ TEST_F(VideoWindowTest, LastFrameSurvivesAResize) {
   EXPECT_EQ(native.width, kFrameWidth);
   EXPECT_EQ(native.height, kFrameHeight);
   EXPECT_EQ(window_->FramesShown(), 1);
+}
+
+// A frame handed over ahead is drawn then, but reaches the screen only when it is shown, and
+// then by a flip; the lead is how long shows take, forgotten when a stream begins.
+TEST_F(VideoWindowTest, AFrameDrawnAheadReachesTheScreenOnlyAtItsShow) {
+  const Rect dest{0, 0, 256, 64};
+  window_->SetVideoPosition(nullptr, &dest);
+  const QPoint at = frame_->mapToGlobal(QPoint(kBarWidth / 2, 32));
+  auto onScreen = [&] {
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+    return Pixel(screen.convertToFormat(QImage::Format_RGB32), 0, 0);
+  };
+  ASSERT_TRUE(WaitFor([&] { return onScreen().r < 16; }));
+  EXPECT_EQ(window_->PresentLead(), 0);
+  const auto sample = BarFrame(false);
+  window_->PrepareSample(sample);
+  QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_LT(onScreen().r, 16) << "drawn ahead, not yet shown";
+  EXPECT_EQ(window_->FramesShown(), 0);
+  window_->ShowSample(sample, 0);
+  EXPECT_EQ(window_->FramesShown(), 1);
+  ASSERT_TRUE(WaitFor([&] { return onScreen().r > 150; })) << "shown";
+  EXPECT_NEAR(onScreen().g, kBars[0].g, 8);
+  EXPECT_GT(window_->PresentLead(), 0);
+  // A frame other than the one drawn ahead is drawn whole at its show.
+  window_->PrepareSample(BarFrame(true));
+  window_->ShowSample(BarFrame(false, 128, 64), 0);
+  EXPECT_EQ(window_->FramesShown(), 2);
+  media::VideoSize native;
+  window_->GetNativeVideoSize(&native, nullptr);
+  EXPECT_EQ(native.cx, 128);
+  window_->BeginStream();
+  EXPECT_EQ(window_->PresentLead(), 0);
 }
 
 TEST_F(VideoWindowTest, ShaderThatFailsToCompileFallsBackToTheLinearStretch) {

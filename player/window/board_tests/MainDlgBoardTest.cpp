@@ -23,6 +23,7 @@
 #include "views/BrowserDlg.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
+#include "views/tests/FirstClickEdit.h"
 #include "views/tests/ViewTestApp.h"
 #include "common/controls/LayoutCtrl.h"
 #include "utl/Mlang.h"
@@ -37,6 +38,7 @@
 #include "player/window/tests/RowTexts.h"
 #include "testing/board/BoardServer.h"
 #include "testing/board/PostDesk.h"
+#include "testing/board/ViewSlotHold.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
@@ -207,6 +209,65 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   EXPECT_EQ(dialog_->height(), before - barHeight);
   EXPECT_EQ(dialog_->ThreadDialog(), nullptr);
   EXPECT_EQ(dialog_->SearchDialog(), nullptr);
+}
+
+// Loads whose view update was refused while an extraction (a popup's) held the view: the posts
+// reach the bar's overlay with the next update the view can take, and so do the later ones.
+TEST_F(MainDlgBoard, PostsABusyViewCouldNotTakeReachTheBarWithTheNextUpdate) {
+  CBBSDlg* bar = dialog_->BoardBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  const auto overlayHolds = [&](const std::wstring& text) {
+    // The pointer rests on the strip: the overlay shows the newest posts.
+    MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
+    return bar->Overlay().isVisible() && OverlayTexts().find(text) != std::wstring::npos;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return overlayHolds(L"最初の書き込み"); }));
+  auto& op = global_.bbsOperator;
+  const auto counted = [&op] {
+    bbs::BoardInfo info;
+    return op.Manager().GetInfo(info) ? info.resCount : -1;
+  };
+  const auto update = [this] { dialog_->SendCommand(33300); };  // "手動更新"
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    for (int n : {2, 3}) {
+      board_.AppendFile(DatPath(), Line(n, L"書き込み" + std::to_wstring(n)));
+      ASSERT_TRUE(UntilTaken(update, [&] { return counted() == n; })) << n;
+      EXPECT_EQ(OverlayTexts().find(L"書き込み" + std::to_wstring(n)), std::wstring::npos);
+    }
+  }
+  board_.AppendFile(DatPath(), Line(4, L"書き込み4"));
+  // A press that comes before the extraction's thread has ended finds the view busy still.
+  ASSERT_TRUE(UntilTaken(update, [&] { return overlayHolds(L"書き込み4"); }))
+      << QString::fromStdWString(OverlayTexts()).toStdString();
+  for (const wchar_t* text : {L"最初の書き込み", L"書き込み2", L"書き込み3"})
+    EXPECT_NE(OverlayTexts().find(text), std::wstring::npos) << QString::fromWCharArray(text).toStdString();
+  board_.AppendFile(DatPath(), Line(5, L"書き込み5"));
+  ASSERT_TRUE(UntilTaken(update, [&] { return overlayHolds(L"書き込み5"); }));
+}
+
+// The thread list's address and the search text select all on the first click, after another
+// control had the focus, after the main window had it, and in the dialog opened a second time.
+TEST_F(MainDlgBoard, TheListAndSearchEditsSelectAllOnTheFirstClick) {
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  dialog_->SendCommand(33166);  // the embedded thread view, which the search needs
+  ASSERT_NE(dialog_->BoardBrowser(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return dialog_->BoardBrowser()->Rendered() == 1 && !dialog_->BoardBrowser()->IsLoading(); }));
+  SelectsAllInEachOpening(*dialog_, {"thread list", [&] { dialog_->SendCommand(CBBSDlg::kThreadSelect); },
+                                      [&] { return dialog_->ThreadDialog(); },
+                                      [&]() -> QLineEdit* {
+                                        return dialog_->ThreadDialog() ? &dialog_->ThreadDialog()->AddressEdit() : nullptr;
+                                      },
+                                      {}});
+  SelectsAllInEachOpening(*dialog_, {"search", [&] { dialog_->SendCommand(33176); }, [&] { return dialog_->SearchDialog(); },
+                                      [&]() -> QLineEdit* {
+                                        return dialog_->SearchDialog() ? &dialog_->SearchDialog()->Edit() : nullptr;
+                                      },
+                                      QStringLiteral("書き込み")});
 }
 
 TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars) {

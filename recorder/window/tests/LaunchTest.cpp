@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/file/PathText.h"
+#include "platform/process/ProgramSearch.h"
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 #include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/tests/LaunchProbes.h"
@@ -180,6 +181,38 @@ TEST_F(Launch, BareNamesAreLookedUpInPathOnly) {
   EXPECT_FALSE(LaunchProgram(L"qvl-here-only", {}, folder_));
   EXPECT_FALSE(StartChannelProgram(L"qvl-here-only", L"$0", fields, L"localhost:7144", L"", L"", L"", folder_));
   EXPECT_FALSE(LaunchProgram(L"qvl-no-such-program", {}, folder_));
+  EXPECT_FALSE(startUp.DecoyRan());
+}
+
+// The shell's opener is xdg-open by its name: never the one in the start-up folder, whatever
+// PATH says of the current folder; a start that fails says why in its status text.
+TEST_F(Launch, TheShellOpenerComesFromPathsOwnFoldersAndAFailureSaysWhy) {
+  StartUpFolder startUp(folder_ / "起動フォルダ");
+  startUp.AddDecoy("xdg-open");
+  InFolder here(startUp.Path());
+  for (const char* path : {"::/usr/bin:/bin", ".:/usr/bin:/bin"}) {
+    ::setenv("PATH", path, 1);
+    if (qvl::process::FindProgramOnPath("xdg-open")) GTEST_SKIP() << "this system has an xdg-open of its own";
+    std::wstring failure;
+    EXPECT_FALSE(RunProgram(true, L"", L"http://example.org/", {}, &failure)) << path;
+    EXPECT_EQ(failure, L"プログラムが見つかりません (xdg-open)") << path;
+    failure.clear();
+    EXPECT_FALSE(RunProgram(true, L"", qvl::file::FromPath(startUp.Path()), {}, &failure)) << path;
+    EXPECT_EQ(failure, L"プログラムが見つかりません (xdg-open)") << path;
+  }
+  // A program that is there but may not be run, and one that is not there at all.
+  std::ofstream(folder_ / "動かない") << "#!/bin/sh\n";
+  std::wstring failure;
+  EXPECT_FALSE(LaunchProgram(qvl::file::FromPath(folder_ / "動かない"), {}, folder_, nullptr, &failure));
+  EXPECT_EQ(failure, L"起動エラー (" + qvl::file::FromPath(folder_ / "動かない") + L": Permission denied)");
+  EXPECT_FALSE(RunProgram(false, L"qvl-no-such-browser", L"http://example.org/", folder_, &failure));
+  EXPECT_EQ(failure, L"プログラムが見つかりません (qvl-no-such-browser)");
+  // The default browser is the opener: it tried, and says why nothing opened.
+  qvl::settings::RecorderSettings settings;
+  settings.browserBaseDefault = 1;
+  failure.clear();
+  EXPECT_TRUE(OpenUrlWithBrowser(settings, L"http://example.org/", false, folder_, &failure));
+  EXPECT_EQ(failure, L"プログラムが見つかりません (xdg-open)");
   EXPECT_FALSE(startUp.DecoyRan());
 }
 

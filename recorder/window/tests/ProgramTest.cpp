@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
 #include "recorder/settings/RecorderSettings.h"
+#include "recorder/window/tests/InstanceFolders.h"
+#include "testing/desktop/PrivateXServer.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
@@ -131,6 +135,72 @@ TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseF
   // Its settings were saved where it lives: the start counter went on.
   EXPECT_NE(ReadText(program / "Quorvel.xml").find("boot=\"3\""), std::string::npos)
       << ReadText(program / "Quorvel.xml").substr(0, 300);
+}
+
+// The child's exit code once it has ended; nothing, and the child killed, when it is still there
+// at the deadline.
+std::optional<int> ExitCode(pid_t pid, std::chrono::seconds deadline = std::chrono::seconds(60)) {
+  int status = 0;
+  if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, deadline)) {
+    ::kill(pid, SIGKILL);
+    qvl::process::WaitForExit(pid);
+    return std::nullopt;
+  }
+  return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+}
+
+// Whether the process shows a window on the X server (DISPLAY): what a user sees of a start.
+bool ShowsAWindow(pid_t pid) {
+  std::string out;
+  const std::string command = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+  }
+  return !out.empty();
+}
+
+// Without XDG_RUNTIME_DIR the socket goes to <tmp>/qvl-<uid>. Made first by another user, a
+// link, open to everyone or a file, that place is passed over and left alone: each start still
+// opens its window, and a second start still finds the first and ends.
+TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsWindow) {
+  if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is missing";
+  const qvl::testing::PrivateXServer server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  qvl::testing::TempDir dir;
+  const fs::path program = dir.path() / "テスト" / "番組";
+  fs::create_directories(program);
+  fs::copy_file(QUORVEL_EXE, program / "Quorvel");
+  {
+    qvl::settings::SettingsEnvironment environment;
+    environment.folder = program;
+    qvl::settings::RecorderSettings store(environment);
+    store.boot = 2;  // no first-start message
+    ASSERT_TRUE(store.SaveSettings());
+  }
+  for (const FolderBlocker& c : FolderBlockers()) {
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    // The programs on the test's own X server.
+    const TempEnvironment environment("qvl-pt-", {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    const fs::path place = environment.Folder();
+    c.make(place, environment.Path() / "別の場所");
+    const auto first = qvl::process::Spawn({(program / "Quorvel").string(), {}, {}});
+    ASSERT_TRUE(first) << first.error;
+    EXPECT_TRUE(WaitFor([&] { return ShowsAWindow(first.pid); })) << c.what << ": no window";
+    const fs::path socket = environment.Folder(1) / "Quorvel.instance";
+    EXPECT_TRUE(fs::exists(socket)) << c.what;
+    EXPECT_FALSE(fs::exists(place / "Quorvel.instance")) << c.what;
+
+    // A second start hands over to the first and ends; the first goes on.
+    const auto second = qvl::process::Spawn({(program / "Quorvel").string(), {}, {}});
+    ASSERT_TRUE(second) << second.error;
+    EXPECT_EQ(ExitCode(second.pid), 0) << c.what;
+    EXPECT_EQ(::kill(first.pid, 0), 0) << c.what;
+
+    ::kill(first.pid, SIGTERM);
+    EXPECT_EQ(ExitCode(first.pid), 0) << c.what;
+  }
 }
 
 }  // namespace recorder_program_test

@@ -2,16 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/process/Spawn.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/SingleInstance.h"
+#include "recorder/window/tests/InstanceFolders.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::filesystem::path Folder() {
   auto folder = std::filesystem::temp_directory_path() / ("qvl-instance-" + std::to_string(::getpid()));
@@ -19,9 +32,12 @@ std::filesystem::path Folder() {
   return folder;
 }
 
-// Runs the probe (a second start) while serving our events; its exit code.
-int RunProbe(const std::filesystem::path& folder) {
-  const auto child = qvl::process::Spawn({QVL_INSTANCE_PROBE, {"Quorvel", folder.string()}, {}});
+// Runs the probe (a second start) while serving our events; its exit code. Without a folder it
+// finds its own, as the program does.
+int RunProbe(const std::filesystem::path& folder, const std::string& name = "Quorvel") {
+  std::vector<std::string> arguments = {name};
+  if (!folder.empty()) arguments.push_back(folder.string());
+  const auto child = qvl::process::Spawn({QVL_INSTANCE_PROBE, arguments, {}});
   if (!child) return -1;
   for (int i = 0; i < 2000; ++i) {
     int status = 0;
@@ -50,7 +66,7 @@ TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
   SingleInstance first("Quorvel", folder);
   int shown = 0;
   first.onShowRequest = [&] { ++shown; };
-  ASSERT_TRUE(first.Acquire());
+  ASSERT_EQ(first.Acquire(), SingleInstance::kFirst);
   EXPECT_EQ(RunProbe(folder), 0);
   ServeUntilShown(shown, 1);
   EXPECT_EQ(shown, 1);
@@ -69,7 +85,7 @@ TEST(SingleInstance, AFolderTooLongForASocketAddressStillHandsOver) {
   EXPECT_LT(first.SocketPath().native().size(), sizeof(sockaddr_un::sun_path));
   int shown = 0;
   first.onShowRequest = [&] { ++shown; };
-  ASSERT_TRUE(first.Acquire());
+  ASSERT_EQ(first.Acquire(), SingleInstance::kFirst);
   EXPECT_EQ(RunProbe(folder), 0);
   ServeUntilShown(shown, 1);
   EXPECT_EQ(shown, 1);
@@ -89,7 +105,7 @@ TEST(SingleInstance, StaleSocketOfAKilledInstanceDoesNotBlockStart) {
   ::close(fd);
   ASSERT_TRUE(std::filesystem::exists(probe.SocketPath()));
   SingleInstance first("Stale", folder);
-  EXPECT_TRUE(first.Acquire());
+  EXPECT_EQ(first.Acquire(), SingleInstance::kFirst);
 }
 
 TEST(SingleInstance, OnlyTheShowRequestIsUnderstood) {
@@ -98,7 +114,7 @@ TEST(SingleInstance, OnlyTheShowRequestIsUnderstood) {
   SingleInstance first("Strict", folder);
   int shown = 0;
   first.onShowRequest = [&] { ++shown; };
-  ASSERT_TRUE(first.Acquire());
+  ASSERT_EQ(first.Acquire(), SingleInstance::kFirst);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -111,4 +127,118 @@ TEST(SingleInstance, OnlyTheShowRequestIsUnderstood) {
   }
   ::close(fd);
   EXPECT_EQ(shown, 0);
+}
+
+namespace {
+
+struct FolderState {
+  bool link = false, folder = false;
+  uid_t owner = 0;
+  unsigned mode = 0;
+  bool operator==(const FolderState&) const = default;
+};
+
+FolderState StateOf(const fs::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return {};
+  return {S_ISLNK(status.st_mode), S_ISDIR(status.st_mode), status.st_uid, status.st_mode & 07777u};
+}
+
+}  // namespace
+
+TEST(SingleInstance, ATempFolderThatIsNotOursAloneIsPassedOverAndLeftAsItWas) {
+  for (const FolderBlocker& blocker : FolderBlockers()) {
+    if (blocker.needsRoot && ::geteuid() != 0) continue;
+    const TempEnvironment temp("qvl-si-");
+    blocker.make(temp.Folder(), temp.Path() / "elsewhere");
+    const FolderState left = StateOf(temp.Folder());
+    std::wstring problem;
+    const auto folder = SingleInstance::UserTempFolder(temp.Path(), &problem);
+    EXPECT_EQ(folder, temp.Folder(1)) << blocker.what;
+    EXPECT_EQ(StateOf(temp.Folder(1)), (FolderState{false, true, ::geteuid(), 0700})) << blocker.what;
+    EXPECT_EQ(StateOf(temp.Folder()), left) << blocker.what;
+    EXPECT_TRUE(SingleInstance::FolderProblem(temp.Folder()).size() > 0) << blocker.what;
+    // Every start walks the same names: the next one meets the first in the same folder.
+    EXPECT_EQ(SingleInstance::UserTempFolder(temp.Path()), temp.Folder(1)) << blocker.what;
+    SingleInstance first("Quorvel");
+    EXPECT_EQ(first.SocketPath().parent_path(), temp.Folder(1)) << blocker.what;
+  }
+}
+
+TEST(SingleInstance, AnExistingFolderOfOursClosedToOthersIsUsedAsItIs) {
+  const TempEnvironment temp("qvl-si-");
+  fs::create_directory(temp.Folder());
+  ::chmod(temp.Folder().c_str(), 0700);
+  EXPECT_EQ(SingleInstance::UserTempFolder(temp.Path()), temp.Folder());
+  EXPECT_FALSE(fs::exists(temp.Folder(1)));
+}
+
+// A start that finds no folder it may use is not a second start: it is told why and goes on.
+TEST(SingleInstance, WithoutAFolderOfItsOwnAStartIsUnguardedAndSaysWhy) {
+  QtTestApp();
+  const TempEnvironment temp("qvl-si-");
+  for (int k = 0; k < SingleInstance::kTempFolders; ++k) {
+    fs::create_directory(temp.Folder(k));
+    ::chmod(temp.Folder(k).c_str(), 0777);
+  }
+  SingleInstance start("Quorvel");
+  EXPECT_TRUE(start.SocketPath().empty());
+  EXPECT_EQ(start.Acquire(), SingleInstance::kUnguarded);
+  const std::wstring& problem = start.Problem();
+  EXPECT_NE(problem.find(L"/qvl-" + std::to_wstring(::getuid()) + L": "), std::wstring::npos);
+  EXPECT_NE(problem.find(L"(モード 0777)"), std::wstring::npos);
+  EXPECT_NE(problem.find(L"-" + std::to_wstring(SingleInstance::kTempFolders - 1) + L": "), std::wstring::npos);
+  EXPECT_EQ(RunProbe({}), 3);
+}
+
+// A folder that cannot hold the socket is an error, never another instance.
+TEST(SingleInstance, AFolderThatCannotHoldTheSocketIsNoSecondStart) {
+  QtTestApp();
+  const TempEnvironment temp("qvl-si-");
+  const fs::path missing = temp.Path() / "ない" / "フォルダ";
+  SingleInstance start("Quorvel", missing);
+  EXPECT_EQ(start.Acquire(), SingleInstance::kUnguarded);
+  EXPECT_NE(start.Problem().find(L"Quorvel.instance: "), std::wstring::npos);
+  EXPECT_EQ(RunProbe(missing), 3);
+}
+
+// A socket another user listens on, in a runtime folder open to them, is no instance of ours:
+// it neither takes the show request nor ends the start.
+TEST(SingleInstance, AnotherUsersSocketIsNoRunningInstance) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can listen as another user";
+  QtTestApp();
+  const TempEnvironment temp("qvl-si-");
+  const fs::path open = temp.Path() / "共用";
+  fs::create_directory(open);
+  ::chmod(open.c_str(), 0777);
+  const SingleInstance probe("Quorvel", open);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // The other user's listener: plain system calls only, then it waits to be killed.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, probe.SocketPath().c_str(), sizeof(address.sun_path) - 1);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) ::_exit(1);
+    ::chmod(address.sun_path, 0777);
+    [[maybe_unused]] const auto written = ::write(ready[1], "r", 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool listening = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  std::optional<SingleInstance::Start> start;
+  if (listening) {
+    SingleInstance ours("Quorvel", open);
+    start = ours.Acquire();
+  }
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  ASSERT_TRUE(listening);
+  EXPECT_NE(start, SingleInstance::kSecond);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/process/ProgramSearch.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/lists/ChannelListCtrl.h"
@@ -208,6 +209,34 @@ TEST_F(WiredWindow, ABrowserGivenByItsNameIsNeverTheOneInTheStartUpFolder) {
   std::string ranIn;
   EXPECT_EQ(browser.Printed(1, &ranIn), (std::vector<std::string>{qvl::text::ToUtf8(url)}));
   EXPECT_TRUE(std::filesystem::equivalent(ranIn, startUp.Path()));
+  EXPECT_FALSE(startUp.DecoyRan());
+}
+
+// Opening the download folder is the system's opener, xdg-open, by its name. Started from a
+// folder holding a decoy of that name, with PATH entries that mean the current folder, the
+// decoy never runs; with no xdg-open in PATH's own folders the status bar says so.
+TEST_F(WiredWindow, TheDownloadFolderOpenerIsNeverTheStartUpFoldersOneAndAMissingOneIsNamed) {
+  qvl::testing::TempDir folder;
+  const StartUpFolder startUp(folder / "起動フォルダ");
+  startUp.AddDecoy("xdg-open");
+  std::filesystem::create_directories(folder / "録画");
+  app.settings.downloadBasePath = qvl::file::FromPath(folder / "録画") + L"/";
+  InFolder here(startUp.Path());
+  Start();
+  for (const char* path : {"::/usr/bin:/bin", ".:/usr/bin:/bin"}) {
+    ::setenv("PATH", path, 1);
+    if (qvl::process::FindProgramOnPath("xdg-open")) GTEST_SKIP() << "this system has an xdg-open of its own";
+    const std::pair<qvl::ui::CommandDispatcher*, int> commands[] = {
+        {&dialog->ChannelPage()->commands, kCmdOpenDownloadFolder}, {&dialog->DownloadPage()->commands, CDownloadDlg::kCmdOpenFolder}};
+    for (auto [page, command] : commands) {
+      app.SetStatusText(0, L"");
+      dialog->Handle().PostApp(kMsgStatusText, 0);
+      ASSERT_TRUE(WaitFor([&] { return dialog->PaneText(0).empty(); }));
+      ASSERT_TRUE(page->Dispatch(command)) << path;
+      EXPECT_TRUE(WaitFor([&] { return !dialog->PaneText(0).empty(); })) << path;
+      EXPECT_EQ(dialog->PaneText(0), L"プログラムが見つかりません (xdg-open)") << path;
+    }
+  }
   EXPECT_FALSE(startUp.DecoyRan());
 }
 

@@ -23,15 +23,17 @@ struct PrintedArgs {
 
 inline std::string PrintArgsHelperPath() { return QVL_PRINT_ARGS_HELPER; }
 
-// Starts the helper with these arguments and working folder and waits for it.
+// Starts the helper (or a copy of it by another path or name) with these arguments and working
+// folder and waits for it.
 inline PrintedArgs RunPrintArgs(const std::vector<std::string>& arguments,
-                                const std::filesystem::path& workingFolder = {}) {
+                                const std::filesystem::path& workingFolder = {},
+                                const std::string& program = PrintArgsHelperPath()) {
   PrintedArgs printed;
   const auto out = std::filesystem::temp_directory_path() /
                    ("qvl-print-args-" + std::to_string(::getpid()) + ".out");
   std::filesystem::remove(out);
   ::setenv("QVL_PRINT_ARGS_OUT", out.c_str(), 1);
-  const auto child = Spawn({PrintArgsHelperPath(), arguments, workingFolder});
+  const auto child = Spawn({program, arguments, workingFolder});
   ::unsetenv("QVL_PRINT_ARGS_OUT");
   if (!child || WaitForExit(child.pid) != 0) return printed;
   std::ifstream in(out, std::ios::binary);

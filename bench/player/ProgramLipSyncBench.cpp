@@ -1,0 +1,284 @@
+// Lip sync of the whole program beside mpv: QVLPlayer started as a user starts it (its main
+// window, from a Japanese-named folder; a local file, and a live channel relayed by the stand-in
+// node with its contact thread on a stand-in board, so the board bar shows), then
+// `mpv --vo=x11` on the same file and stream, in the same run, on one private Xvfb with openbox
+// as the window manager and one private PulseAudio with a null sink. The media: 1280x720 30 fps
+// H.264 + AAC in FLV, made by ffmpeg, white with a 1 kHz beep for the first 100 ms of every
+// second, black and silent between; the picture is scaled into the player's window.
+//
+// Per player, over QVL_BENCH_LIPSYNC_SECONDS (default 30) once the picture has flashed a few
+// times: each flash on the screen (one pixel inside the picture read from the X server about
+// every half millisecond) against the beep nearest to it as it left the sink (the sink's monitor,
+// with the record stream's timing). offset = picture − sound, in ms: positive, the picture comes
+// after its sound. Reported: the median offset, the 90th percentile of |offset|, the pairs (also
+// printed one by one), the load average as the row ended.
+//
+// --busy=N (or QVL_BENCH_BUSY=N) runs N busy-loop processes beside it for the whole run, so the
+// players share the cores as on a loaded machine. QVL_BENCH_QVLPLAYER names another build of the
+// program to measure in place of this one (a before beside an after). bench/player/run-lipsync
+// --program runs it, installing mpv, openbox and pulseaudio when missing.
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/player/PixelWatch.h"
+#include "bench/player/ProgramStage.h"
+#include "platform/process/Spawn.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/media/SinkMonitor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qvl::bench::PixelWatch;
+using qvl::bench::SteadyNow;
+using qvl::media::kUnitsPerMs;
+using qvl::media::kUnitsPerSecond;
+using qvl::media::RefTime;
+
+constexpr int kWindowWidth = 960, kWindowHeight = 540;
+// Inside the picture of both windows (mpv's sits under openbox's title bar).
+constexpr int kWatchX = 480, kWatchY = 300;
+// Flashes seen before the measure starts: the start and its first buffering are past.
+constexpr std::size_t kSettleFlashes = 4;
+
+int Seconds() {
+  const char* s = std::getenv("QVL_BENCH_LIPSYNC_SECONDS");
+  return s && std::atoi(s) > 0 ? std::atoi(s) : 30;
+}
+
+int Busy() {
+  const char* s = std::getenv("QVL_BENCH_BUSY");
+  return s && std::atoi(s) > 0 ? std::atoi(s) : 0;
+}
+
+const fs::path& Clip() {
+  static const fs::path clip = [] {
+    qvl::testing::FlvSpec spec;
+    spec.seconds = Seconds() + 45;  // the start, settling and the measure, with room
+    spec.size = "1280x720";
+    spec.rate = 30;
+    spec.gop = 60;
+    spec.flashBeep = true;
+    return qvl::testing::MakeFlv(spec);
+  }();
+  return clip;
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one;
+}
+
+const std::string kChannelId = "5A1E5A1E5A1E5A1E5A1E5A1E5A1E5A1E";
+
+// N processes that spin until they are ended.
+struct BusyLoops {
+  std::vector<pid_t> pids;
+  explicit BusyLoops(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids.push_back(pid);
+    }
+  }
+  ~BusyLoops() {
+    for (pid_t pid : pids) ::kill(pid, SIGKILL);
+    for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+  }
+};
+
+const fs::path& Program() {
+  // QVL_BENCH_QVLPLAYER: another build of the program to measure (a before beside an after).
+  static const fs::path program = [] {
+    const char* other = std::getenv("QVL_BENCH_QVLPLAYER");
+    return fs::path(other != nullptr && *other != 0 ? other : QVLPLAYER_EXE);
+  }();
+  return program;
+}
+
+// Everything the players run against, for the whole run: the shared stage, with openbox on its
+// screen, the sink's monitor and the clip as a local file in a Japanese-named folder.
+struct Stage : qvl::bench::ProgramStage {
+  std::unique_ptr<qvl::testing::SinkMonitor> monitor;
+  pid_t windowManager = -1;
+  fs::path file;
+
+  Stage()
+      : ProgramStage({Clip(), Seconds() + 45, kChannelId, "同期チャンネル", "1700004000", L"同期確認スレ",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 口と音合ってる？ <>\n", kWindowWidth,
+                      kWindowHeight, Program()}) {
+    if (!error.empty()) return;
+    // The window manager a user has; its home is ours so it reads no one's settings.
+    ::setenv("HOME", dir.path().string().c_str(), 1);
+    if (auto wm = qvl::process::Spawn({"openbox", {"--sm-disable"}})) windowManager = wm.pid;
+    else error = "no openbox to start";
+    monitor = std::make_unique<qvl::testing::SinkMonitor>(pulse.Server());
+    if (!monitor->Running()) error = "the sink's monitor cannot be read";
+    fs::create_directories(dir / "動画");
+    file = dir / "動画" / "同期テスト.flv";
+    fs::copy_file(Clip(), file);
+  }
+
+  ~Stage() {
+    monitor.reset();
+    if (windowManager > 0) {
+      ::kill(windowManager, SIGTERM);
+      qvl::process::WaitForExit(windowManager);
+    }
+  }
+};
+
+Stage& TheStage() {
+  static Stage stage;
+  return stage;
+}
+
+BusyLoops& Load() {
+  static BusyLoops loops(Busy());
+  return loops;
+}
+
+struct Pairs {
+  std::vector<double> offsets;  // ms, picture − sound
+  double Median() const {
+    if (offsets.empty()) return 0;
+    std::vector<double> v = offsets;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  // The 90th percentile of |offset| (nearest rank).
+  double P90Abs() const {
+    if (offsets.empty()) return 0;
+    std::vector<double> v;
+    for (double o : offsets) v.push_back(std::abs(o));
+    std::sort(v.begin(), v.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(0.9 * static_cast<double>(v.size())));
+    return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
+  }
+};
+
+// Each flash from..to with the beep nearest to it (within half a second).
+Pairs Match(const std::vector<RefTime>& flashes, const std::vector<RefTime>& beeps, RefTime from, RefTime to) {
+  Pairs pairs;
+  for (RefTime f : flashes) {
+    if (f < from || f > to) continue;
+    const RefTime* best = nullptr;
+    for (const RefTime& b : beeps)
+      if (std::abs(b - f) < 500 * kUnitsPerMs && (!best || std::abs(b - f) < std::abs(*best - f))) best = &b;
+    if (best) pairs.offsets.push_back(static_cast<double>(f - *best) / kUnitsPerMs);
+  }
+  return pairs;
+}
+
+void Measure(benchmark::State& state, const char* name, const qvl::process::SpawnRequest& request) {
+  Stage& stage = TheStage();
+  if (!stage.error.empty()) return state.SkipWithError(stage.error.c_str());
+  for (auto _ : state) {
+    PixelWatch watch(stage.x.Display(), kWatchX, kWatchY);
+    auto child = qvl::process::Spawn(request);
+    if (!child) return state.SkipWithError("could not start");
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (watch.Flashes().size() < kSettleFlashes && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
+    if (watch.Flashes().size() < kSettleFlashes) {
+      if (const char* shots = std::getenv("QVL_SCREENSHOT_DIR"))
+        qvl::testing::RunProgram({"import", "-display", stage.x.Display(), "-window", "root", std::string(shots) + "/lipsync-no-flash.png"});
+      ::kill(child.pid, SIGKILL);
+      qvl::process::WaitForExit(child.pid);
+      return state.SkipWithError("no flash on the screen within 60 s");
+    }
+    if (const char* shots = std::getenv("QVL_SCREENSHOT_DIR"))
+      qvl::testing::RunProgram({"import", "-display", stage.x.Display(), "-window", "root",
+                                std::string(shots) + "/lipsync-" + name + ".png"});
+    const RefTime from = SteadyNow();
+    std::this_thread::sleep_for(std::chrono::seconds(Seconds()));
+    const RefTime to = SteadyNow();
+    ::kill(child.pid, SIGTERM);
+    qvl::process::WaitForExit(child.pid);
+    const Pairs pairs = Match(watch.Flashes(), stage.monitor->Onsets(), from, to);
+    std::string list;
+    for (double o : pairs.offsets) list += " " + std::to_string(static_cast<int>(std::lround(o)));
+    std::printf("pairs %s (load %s, busy %d):%s\n", name, LoadAverage().c_str(), Busy(), list.c_str());
+    std::fflush(stdout);
+    state.counters["pairs"] = static_cast<double>(pairs.offsets.size());
+    state.counters["median_ms"] = pairs.Median();
+    state.counters["p90_abs_ms"] = pairs.P90Abs();
+    state.counters["load1"] = std::atof(LoadAverage().c_str());
+    state.counters["busy"] = Busy();
+  }
+}
+
+void BM_LipSyncQVLPlayerFile(benchmark::State& state) {
+  Stage& stage = TheStage();
+  Measure(state, "QVLPlayer-file", {stage.exe.string(), {stage.file.string()}});
+}
+
+void BM_LipSyncQVLPlayerLive(benchmark::State& state) {
+  Stage& stage = TheStage();
+  const std::string address = "http://" + stage.node.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
+  Measure(state, "QVLPlayer-live", {stage.exe.string(), {address, "同期チャンネル", stage.thread}});
+}
+
+void Mpv(benchmark::State& state, const char* name, const std::string& target) {
+  if (qvl::testing::RunProgram({"mpv", "--version"}).find("mpv") == std::string::npos)
+    return state.SkipWithError("mpv is not installed");
+  Measure(state, name,
+          {"mpv",
+           {"--no-config", "--really-quiet", "--vo=x11", "--ao=pulse", "--hwdec=no",
+            "--geometry=" + std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) + "+0+0", "--osd-level=0",
+            "--no-osc", target}});
+}
+
+void BM_LipSyncMpvX11File(benchmark::State& state) { Mpv(state, "mpv-x11-file", TheStage().file.string()); }
+void BM_LipSyncMpvX11Live(benchmark::State& state) {
+  Mpv(state, "mpv-x11-live", TheStage().node.StreamUrl(kChannelId));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LipSyncQVLPlayerFile)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpvX11File)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncQVLPlayerLive)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpvX11Live)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  // --busy=N is ours; the rest is the benchmark library's.
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--busy=", 7) == 0) ::setenv("QVL_BENCH_BUSY", argv[i] + 7, 1);
+    else rest.push_back(argv[i]);
+  }
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
+  (void)Load();  // forked before any thread of the stage runs
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The edits of the board dialogs as a user meets them in a running program: the first click
+// into one selects all of its text, the next places the caret, and once the focus was on
+// another control or another window of the program the first click selects all again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+#include "views/tests/ViewTestApp.h"
+
+// Makes the window the active one, as the user's click on it does, and waits until it is.
+inline bool Activate(QWidget& widget) {
+  QWidget* window = widget.window();
+  window->activateWindow();
+  return WaitUntil([window] { return QApplication::activeWindow() == window; }, 10000);
+}
+
+// A click into the edit near its left end.
+inline void ClickInto(QLineEdit& edit) { QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(4, edit.height() / 2)); }
+
+inline bool AllSelected(const QLineEdit& edit) { return !edit.text().isEmpty() && edit.selectedText() == edit.text(); }
+
+// Clicks into the edit twice, tabs to the next control and clicks back, then goes to another
+// window of the program and comes back with a click. The edit holds a text and does not have
+// the focus.
+inline ::testing::AssertionResult FirstClickSelectsAll(QLineEdit& edit, QWidget& otherWindow) {
+  if (edit.text().isEmpty()) return ::testing::AssertionFailure() << "no text to select";
+  if (!Activate(edit)) return ::testing::AssertionFailure() << "the window never became active";
+  ClickInto(edit);
+  if (!edit.hasFocus()) return ::testing::AssertionFailure() << "the click gave no focus";
+  if (!AllSelected(edit)) return ::testing::AssertionFailure() << "the first click selected \"" << edit.selectedText().toStdString() << "\"";
+  ClickInto(edit);
+  if (edit.hasSelectedText()) return ::testing::AssertionFailure() << "the second click kept a selection";
+  QTest::keyClick(&edit, Qt::Key_Tab);
+  if (edit.hasFocus()) return ::testing::AssertionFailure() << "Tab left the focus in the edit";
+  ClickInto(edit);
+  if (!AllSelected(edit)) return ::testing::AssertionFailure() << "the click after another control selected \"" << edit.selectedText().toStdString() << "\"";
+  if (!Activate(otherWindow) || !Activate(edit)) return ::testing::AssertionFailure() << "no going to the other window and back";
+  ClickInto(edit);
+  if (!AllSelected(edit)) return ::testing::AssertionFailure() << "the click after another window selected \"" << edit.selectedText().toStdString() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+// A board dialog of a program's main window, and its edit.
+struct DialogWithEdit {
+  const char* name;
+  std::function<void()> open;  // the main window's command
+  std::function<QWidget*()> window;
+  std::function<QLineEdit*()> edit;
+  QString typed;  // what the user types first when the dialog opens empty
+};
+
+// Opens the dialog twice from the active main window, and each time the first click into its
+// edit selects all, as FirstClickSelectsAll drives it; then closes it.
+inline void SelectsAllInEachOpening(QWidget& main, const DialogWithEdit& dialog) {
+  SCOPED_TRACE(dialog.name);
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_TRUE(Activate(main));
+    dialog.open();
+    QWidget* window = dialog.window();
+    ASSERT_TRUE(window && window->isVisible());
+    QLineEdit* edit = dialog.edit();
+    ASSERT_NE(edit, nullptr);
+    if (!dialog.typed.isEmpty()) edit->setText(dialog.typed);
+    ASSERT_TRUE(WaitUntil([&] { return !edit->text().isEmpty(); }));
+    EXPECT_TRUE(FirstClickSelectsAll(*edit, main));
+    window->close();
+  }
+}
