@@ -1,7 +1,6 @@
 #include "browser/window/MainApp.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <unistd.h>
 
@@ -10,11 +9,10 @@
 #include "browser/window/MainDlg.h"
 #include "utl/Mlang.h"
 #include "utl/ProgramUtility.h"
-#include "common/xml/ScreenMetrics.h"
+#include "common/controls/PrimaryScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/process/HeapTrim.h"
 #include "platform/text/Locale.h"
-#include "platform/ui/ScreenRect.h"
 #include "platform/ui/SessionEnd.h"
 
 int CMainApp::Run(int argc, char** argv, const Started& started) {
@@ -39,15 +37,10 @@ CMainApp::CMainApp(int argc, char** argv) {
 
 int CMainApp::InitInstance(const Started& started) {
   Mlang::GetInstance();
+  // Before the settings are made: their fonts and the first window's place follow the screen.
+  sl::TakePrimaryScreenMetrics();
   auto& g = gl::GlobalValues::Get();
   g.programFolder = qvl::file::ProgramFolder::Find("QVLBrowser");
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    sl::ScreenMetrics metrics;
-    metrics.dpiY = static_cast<int>(screen->logicalDotsPerInchY());
-    const QRect desktop = screen->geometry();
-    metrics.desktop = qvl::ui::ToRect(desktop);
-    sl::SetScreenMetrics(metrics);
-  }
   int code = 0;
   {
     CMainDlg main(arguments_);

@@ -1,5 +1,6 @@
 #include "player/engine/DSPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "player/engine/OfflineBuilder.h"
@@ -232,6 +233,23 @@ bool DSPlayer::setNominalRange(int index) {
 }
 bool DSPlayer::setResizer(int type) {
   return withBuilder([&](IBaseBuilder& b) { return b.setResizer(type); });
+}
+template <class F>
+EngineAnswer DSPlayer::withBuilderWithin(std::chrono::milliseconds wait, F&& f) {
+  const auto end = std::chrono::steady_clock::now() + wait;
+  std::unique_lock lock(playerLock, std::defer_lock);
+  if (!lock.try_lock_for(wait)) return EngineAnswer::kBusy;
+  if (!builder) return EngineAnswer::kNone;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  return f(*builder, std::max(left, std::chrono::milliseconds(0)));
+}
+EngineAnswer DSPlayer::queryProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges, std::chrono::milliseconds wait) {
+  return withBuilderWithin(wait, [&](IBaseBuilder& b, std::chrono::milliseconds left) {
+    return b.queryProcAmpRanges(ranges, left);
+  });
+}
+EngineAnswer DSPlayer::applyVideo(const VideoControl& values, std::chrono::milliseconds wait) {
+  return withBuilderWithin(wait, [&](IBaseBuilder& b, std::chrono::milliseconds left) { return b.applyVideo(values, left); });
 }
 bool DSPlayer::setConnectSettings(const ChannelConnectSettings& settings) {
   return withBuilder([&](IBaseBuilder& b) { return b.setConnectSettings(settings); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,10 @@ class DSPlayer : public utl::Logger {
   bool setProcAmp(const VideoControl& values);
   bool setNominalRange(int index);
   bool setResizer(int type);
+  // As the builder's two of that name, waiting up to `wait` for the engine as well; none while
+  // nothing plays.
+  EngineAnswer queryProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges, std::chrono::milliseconds wait);
+  EngineAnswer applyVideo(const VideoControl& values, std::chrono::milliseconds wait);
   bool setConnectSettings(const ChannelConnectSettings& settings);
   bool setTypeSettings(const sl::TypeConfig& settings);
   bool setDecoders(const DecoderConfig& decoders);
@@ -87,6 +92,9 @@ class DSPlayer : public utl::Logger {
   // Runs f with the builder when the player lock is free at once and a builder exists.
   template <class F>
   bool withBuilder(F&& f);
+  // The same, waiting up to `wait` for the player lock; f gets what is left of the wait.
+  template <class F>
+  EngineAnswer withBuilderWithin(std::chrono::milliseconds wait, F&& f);
 
   BuilderParts parts;
   std::recursive_timed_mutex playerLock;

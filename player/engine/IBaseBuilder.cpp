@@ -1,6 +1,7 @@
 #include "player/engine/IBaseBuilder.h"
 
 #include <chrono>
+#include <thread>
 
 #include "platform/media/EventCodes.h"
 
@@ -380,6 +381,18 @@ bool WithAudio(std::recursive_mutex& lock, GraphManager& graph, F&& f) {
   if (!guard.owns_lock() || !graph.getAudioRenderer()) return false;
   return f(*graph.getAudioRenderer());
 }
+
+// The graph lock, tried again every millisecond for at most `wait`: for the few questions a
+// window may wait a little for, where an answer refused for a moment would read as none.
+std::unique_lock<std::recursive_mutex> LockWithin(std::recursive_mutex& lock, std::chrono::milliseconds wait) {
+  std::unique_lock guard(lock, std::try_to_lock);
+  const auto end = std::chrono::steady_clock::now() + wait;
+  while (!guard.owns_lock() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    guard.try_lock();
+  }
+  return guard;
+}
 template <class F>
 bool WithSource(std::recursive_mutex& lock, GraphManager& graph, F&& f) {
   std::unique_lock guard(lock, std::try_to_lock);
@@ -415,6 +428,13 @@ bool IBaseBuilder::getFramesDropped(int& count) {
 }
 bool IBaseBuilder::getProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges) {
   return WithVideo(graphLock, graph, [&](IBaseVideoRenderer& v) { return v.getProcAmpRanges(ranges); });
+}
+EngineAnswer IBaseBuilder::queryProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges, std::chrono::milliseconds wait) {
+  const auto guard = LockWithin(graphLock, wait);
+  // Between two graphs the next one may well have the picture.
+  if (!guard.owns_lock() || graph.getGraph() == nullptr) return EngineAnswer::kBusy;
+  const auto& video = graph.getVideoRenderer();
+  return video && video->getProcAmpRanges(ranges) ? EngineAnswer::kAnswered : EngineAnswer::kNone;
 }
 bool IBaseBuilder::getProcAmp(VideoControl& values) {
   return WithVideo(graphLock, graph, [&](IBaseVideoRenderer& v) { return v.getProcAmp(values); });
@@ -474,6 +494,23 @@ bool IBaseBuilder::setResizer(int type) {
     config.video.resizer = type;
   }
   return WithVideo(graphLock, graph, [&](IBaseVideoRenderer& v) { return v.setResizer(type); });
+}
+
+EngineAnswer IBaseBuilder::applyVideo(const VideoControl& values, std::chrono::milliseconds wait) {
+  {
+    std::lock_guard lock(configLock);
+    config.video = values;
+  }
+  const auto guard = LockWithin(graphLock, wait);
+  if (!guard.owns_lock()) return EngineAnswer::kBusy;
+  // Between two graphs the next one starts with the configuration.
+  if (graph.getGraph() == nullptr) return EngineAnswer::kAnswered;
+  const auto& video = graph.getVideoRenderer();
+  if (!video) return EngineAnswer::kNone;
+  if (values.procamp) video->setProcAmp(values);
+  video->setNominalRange(values.nominalRange);
+  video->setResizer(values.resizer);
+  return EngineAnswer::kAnswered;
 }
 
 bool IBaseBuilder::setConnectSettings(const ChannelConnectSettings& settings) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "player/engine/GraphManager.h"
 #include "player/engine/PlayerWindow.h"
 #include "player/engine/StatusHolder.h"
+#include "player/settings/EngineAnswer.h"
 #include "utl/Logger.h"
 
 namespace dsp {
@@ -61,6 +63,12 @@ class IBaseBuilder : public utl::Logger {
   bool setProcAmp(const VideoControl& values);
   bool setNominalRange(int index);
   bool setResizer(int type);
+  // The two the option dialog waits a little for (up to `wait` for the graph): busy while the
+  // graph stays held or is between two graphs of this builder.
+  EngineAnswer queryProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges, std::chrono::milliseconds wait);
+  // The whole adjustment (the procamp part when its flag is on) into the configuration, which
+  // every graph of this builder starts with, and onto the picture; none without a picture.
+  EngineAnswer applyVideo(const VideoControl& values, std::chrono::milliseconds wait);
   bool setConnectSettings(const ChannelConnectSettings& settings);
   bool setTypeSettings(const sl::TypeConfig& settings);
   bool setDecoders(const DecoderConfig& decoders);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/ui/PlainText.h"
@@ -45,16 +46,6 @@ void CVideoAdjustDlg::OnInitDialog() {
   auto* grid = new QGridLayout(color);
   const QString labels[] = {QStringLiteral("輝度"), QStringLiteral("コントラスト"), QStringLiteral("色相"),
                             QStringLiteral("彩度")};
-  if (engine.procAmpRanges) {
-    if (auto ranges = engine.procAmpRanges()) {
-      ranges_ = *ranges;
-      haveRanges_ = true;
-    }
-  }
-  if (haveRanges_ && !config.procamp) {
-    for (int v = 0; v < 4; ++v) Field(static_cast<Value>(v)) = ranges_[v].defaultValue;
-    config.procamp = true;
-  }
   for (int i = 0; i < 4; ++i) {
     const auto v = static_cast<Value>(i);
     Controls& c = controls_[i];
@@ -67,21 +58,14 @@ void CVideoAdjustDlg::OnInitDialog() {
     grid->addWidget(c.bar, i, 1);
     grid->addWidget(c.edit, i, 2);
     grid->addWidget(c.reset, i, 3);
-    if (haveRanges_) {
-      c.bar->setRange(ranges_[i].minimum, ranges_[i].maximum);
-      c.bar->setSingleStep(std::max(1, ranges_[i].step));
-      c.bar->setPageStep(std::max(1, ranges_[i].step));
-      SetValue(v, Field(v));
-      QObject::connect(c.bar, &QAbstractSlider::actionTriggered, page, [this, v](int action) {
-        OnScroll(v, ScrollOf(action), controls_[v].bar->sliderPosition());
-      });
-      QObject::connect(c.reset, &QPushButton::clicked, page, [this, v] { OnReset(v); });
-    } else {
-      c.bar->setEnabled(false);
-      c.edit->setEnabled(false);
-      c.edit->clear();
-      c.reset->setEnabled(false);
-    }
+    // Disabled and empty until the engine gives the ranges.
+    c.bar->setEnabled(false);
+    c.edit->setEnabled(false);
+    c.reset->setEnabled(false);
+    QObject::connect(c.bar, &QAbstractSlider::actionTriggered, page, [this, v](int action) {
+      OnScroll(v, ScrollOf(action), controls_[v].bar->sliderPosition());
+    });
+    QObject::connect(c.reset, &QPushButton::clicked, page, [this, v] { OnReset(v); });
   }
   layout->addWidget(color);
 
@@ -119,6 +103,38 @@ void CVideoAdjustDlg::OnInitDialog() {
   });
   layout->addWidget(save_, 0, Qt::AlignRight);
   layout->addStretch();
+
+  askAgain_ = new QTimer(page);
+  askAgain_->setInterval(kAskAgainMs);
+  QObject::connect(askAgain_, &QTimer::timeout, page, [this] { AskRanges(); });
+  AskRanges();
+}
+
+void CVideoAdjustDlg::AskRanges() {
+  Ranges ranges{};
+  const dsp::EngineAnswer answer = engine.procAmpRanges ? engine.procAmpRanges(ranges) : dsp::EngineAnswer::kNone;
+  if (answer == dsp::EngineAnswer::kBusy) {
+    if (!askAgain_->isActive()) askAgain_->start();
+    return;
+  }
+  askAgain_->stop();
+  if (answer != dsp::EngineAnswer::kAnswered) return;
+  ranges_ = ranges;
+  haveRanges_ = true;
+  if (!config.procamp) {
+    for (int v = 0; v < 4; ++v) Field(static_cast<Value>(v)) = ranges_[v].defaultValue;
+    config.procamp = true;
+  }
+  for (int i = 0; i < 4; ++i) {
+    Controls& c = controls_[i];
+    c.bar->setRange(ranges_[i].minimum, ranges_[i].maximum);
+    c.bar->setSingleStep(std::max(1, ranges_[i].step));
+    c.bar->setPageStep(std::max(1, ranges_[i].step));
+    SetValue(static_cast<Value>(i), Field(static_cast<Value>(i)));
+    c.bar->setEnabled(true);
+    c.edit->setEnabled(true);
+    c.reset->setEnabled(true);
+  }
 }
 
 void CVideoAdjustDlg::SetValue(Value v, int value) {

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 
 #include "common/options/OptionPage.h"
+#include "player/settings/EngineAnswer.h"
 #include "player/settings/ProcAmpRange.h"
 #include "player/settings/VideoConfig.h"
 
@@ -12,18 +12,21 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 // "映像調整": brightness, contrast, hue and saturation, the output range and the resizer of the
 // running picture, each sent to the engine as it changes. Only "保存" writes them to the file.
 class CVideoAdjustDlg : public COptionPage {
 public:
   static constexpr int kTemplateId = 179;
+  static constexpr int kAskAgainMs = 200;  // while the engine is busy
   enum Value { kBrightness, kContrast, kHue, kSaturation };
   using Ranges = std::array<sl::ProcAmpRange, 4>;
 
-  // The engine's side; every call only tries its lock, so a busy engine answers nothing.
+  // The engine's side. The ranges are asked again while the engine is busy, until it answers
+  // or says there are none; each change only tries the engine's lock, so a busy engine drops it.
   struct Engine {
-    std::function<std::optional<Ranges>()> procAmpRanges;  // none: nothing plays or no mixer
+    std::function<dsp::EngineAnswer(Ranges& ranges)> procAmpRanges;  // none: nothing plays or no mixer
     std::function<void(const dsp::VideoControl&)> setProcAmp;
     std::function<void(int nominal)> setNominalRange;
     std::function<void(int type)> setResizer;
@@ -57,6 +60,8 @@ private:
     QPushButton* reset = nullptr;
   };
   int& Field(Value v);
+  // Asks for the ranges; once they come, the colour controls take them and are enabled.
+  void AskRanges();
   void SetValue(Value v, int value);
   void SendProcAmp();
 
@@ -67,4 +72,5 @@ private:
   QComboBox* nominal_ = nullptr;
   QComboBox* resizer_ = nullptr;
   QPushButton* save_ = nullptr;
+  QTimer* askAgain_ = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "player/settings/GlobalValues.h"
 
+#include <utility>
+
 namespace gl {
 
-GlobalValues::GlobalValues() : utl::Logger(&log, utl::kLogNone) {}
+GlobalValues::GlobalValues(dsp::BuilderParts parts) : utl::Logger(&log, utl::kLogNone), player(&log, std::move(parts)) {}
 
 // The hubs go before the operator; no worker may still be about to call one of them.
 GlobalValues::~GlobalValues() { bbsOperator.StopAll(); }

@@ -23,7 +23,8 @@ namespace gl {
 // order, so they go in reverse.
 class GlobalValues : public utl::Logger {
 public:
-  GlobalValues();
+  // parts: what the engine's builders make (tests put renderers of their own in).
+  explicit GlobalValues(dsp::BuilderParts parts = dsp::BuilderParts::Defaults());
   ~GlobalValues() override;
   GlobalValues(const GlobalValues&) = delete;
   GlobalValues& operator=(const GlobalValues&) = delete;
@@ -35,7 +36,7 @@ public:
   bool currentCommandLine = false;
 
   utl::SyncLog log;
-  dsp::DSPlayer player{&log};  // the engine facade
+  dsp::DSPlayer player;  // the engine facade
   bbs::BBSOperator bbsOperator{&log};
   BoardCallbacks callbacks{&bbsOperator};
   utl::ThreadSkin skin;

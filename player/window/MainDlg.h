@@ -112,7 +112,8 @@ public:
 
   // ---- Mouse (points in this window's coordinates) ----
   void DoMouseAction(int code);
-  void DoWheelAction(bool up, int action, bool invert);
+  // modifiers: Shift the small step, Ctrl (without Shift) the large one.
+  void DoWheelAction(bool up, int action, bool invert, Qt::KeyboardModifiers modifiers);
   void RefreshWindowLists();
   void OnLButtonDown(const QPoint& point);
   void OnLButtonUp(const QPoint& point);

@@ -2,7 +2,6 @@
 // the context menu.
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWindow>
@@ -226,11 +225,10 @@ void CMainDlg::DoMouseAction(int code) {
   }
 }
 
-void CMainDlg::DoWheelAction(bool up, int action, bool invert) {
+void CMainDlg::DoWheelAction(bool up, int action, bool invert, Qt::KeyboardModifiers mods) {
   const auto& c = Config();
   bool flag = up ? invert : !invert;
   if (c.detail.board.scroll && action == 2) flag = !flag;
-  const auto mods = QGuiApplication::queryKeyboardModifiers();
   const int level = (mods & Qt::ShiftModifier) ? 1 : (mods & Qt::ControlModifier) ? 2 : 0;
   auto pick = [level](int normal, int low, int high) { return level == 1 ? low : level == 2 ? high : normal; };
   switch (action) {
@@ -246,7 +244,7 @@ void CMainDlg::DoWheelAction(bool up, int action, bool invert) {
   }
 }
 
-bool CMainDlg::RouteWheel(QWidget* under, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers) {
+bool CMainDlg::RouteWheel(QWidget* under, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   if (!under) return false;
   const auto& c = Config();
   const auto& screen = engine_.Streaming() ? c.operation.online : c.operation.offline;
@@ -271,17 +269,18 @@ bool CMainDlg::RouteWheel(QWidget* under, int delta, Qt::MouseButtons buttons, Q
       wheelDuringGesture_ = true;
       gestureText_.clear();
       if (status_) {
-      status_->gesture = gestureText_;
-      status_->update();
-    }
+        status_->gesture = gestureText_;
+        status_->update();
+      }
       action = screen.rightWheel;
       invert = screen.rightInvert;
     }
   } else {
     return false;
   }
-  if (delta > 0) DoWheelAction(true, action, invert);
-  if (delta < 0) DoWheelAction(false, action, invert);
+  // The steps follow the keys held as the wheel turned, as the turn reports them.
+  if (delta > 0) DoWheelAction(true, action, invert, modifiers);
+  if (delta < 0) DoWheelAction(false, action, invert, modifiers);
   return true;
 }
 

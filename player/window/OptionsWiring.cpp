@@ -1,11 +1,24 @@
 #include "player/window/OptionsWiring.h"
 
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
 #include "player/engine/DSPlayer.h"
 #include "player/options/OptionDlg.h"
 #include "player/settings/GlobalValues.h"
 #include "player/window/MainDlg.h"
 
 namespace {
+
+// How long the GUI thread waits for the engine at one question: a question refused at once
+// would often meet the engine's own threads holding the graph for a moment.
+constexpr std::chrono::milliseconds kEngineWait{50};
+// The adjustment after the dialog is handed over again while the engine stays busy, for at
+// most this many times (a graph started meanwhile takes it from the configuration).
+constexpr int kApplyAgainMs = 200;
+constexpr int kApplyTries = 50;
 
 void TakeProcAmp(dsp::VideoControl& target, const dsp::VideoControl& source) {
   target.procamp = source.procamp;
@@ -20,11 +33,7 @@ void TakeProcAmp(dsp::VideoControl& target, const dsp::VideoControl& source) {
 // write the file too.
 COptionDlg::Services PageServices(dsp::DSPlayer& p, gl::GlobalValues& global, CMainDlg& dialog) {
   COptionDlg::Services s;
-  s.video.procAmpRanges = [&p]() -> std::optional<CVideoAdjustDlg::Ranges> {
-    CVideoAdjustDlg::Ranges ranges;
-    if (!p.getProcAmpRanges(ranges)) return std::nullopt;
-    return ranges;
-  };
+  s.video.procAmpRanges = [&p](CVideoAdjustDlg::Ranges& ranges) { return p.queryProcAmpRanges(ranges, kEngineWait); };
   s.video.setProcAmp = [&p](const dsp::VideoControl& values) { p.setProcAmp(values); };
   s.video.setNominalRange = [&p](int index) { p.setNominalRange(index); };
   s.video.setResizer = [&p](int type) { p.setResizer(type); };
@@ -50,7 +59,24 @@ COptionDlg::Services PageServices(dsp::DSPlayer& p, gl::GlobalValues& global, CM
 
 void WireOptions(gl::GlobalValues& global, PlayerServices& services, CMainDlg& dialog) {
   dsp::DSPlayer& p = *services.player;
-  dialog.runOptions = [&global, &dialog, &p] {
+  // After the dialog the picture shows the live adjustment: OK's, or after Cancel the one
+  // before the page's previews. A preview the busy engine dropped is mended so; the engine
+  // still busy is asked again.
+  auto* applyAgain = new QTimer(&dialog);
+  applyAgain->setInterval(kApplyAgainMs);
+  auto tries = std::make_shared<int>(0);
+  auto applyVideo = [&global, &p, applyAgain, tries] {
+    if (p.applyVideo(global.config.video, kEngineWait) != dsp::EngineAnswer::kBusy || ++*tries >= kApplyTries) {
+      applyAgain->stop();
+    } else if (!applyAgain->isActive()) {
+      applyAgain->start();
+    }
+  };
+  QObject::connect(applyAgain, &QTimer::timeout, &dialog, applyVideo);
+  dialog.runOptions = [&global, &dialog, &p, applyAgain, tries, applyVideo] {
+    // The page's previews speak for themselves now.
+    applyAgain->stop();
+    *tries = 0;
     auto& live = global.config;
     // Without an adjustment of its own the page starts from what the picture shows now.
     if (!live.video.procamp) {
@@ -80,12 +106,8 @@ void WireOptions(gl::GlobalValues& global, PlayerServices& services, CMainDlg& d
         file.image->TakeSections(live);
         if (file.save) file.save(*file.image);
       }
-    } else {
-      // The page's previews go; the picture shows the live adjustment again.
-      p.setProcAmp(live.video);
-      p.setNominalRange(live.video.nominalRange);
-      p.setResizer(live.video.resizer);
     }
+    applyVideo();
     options.TakeRemembered(live);
   };
 }

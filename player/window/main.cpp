@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "common/controls/PrimaryScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   application.setApplicationName(QStringLiteral("QVLPlayer"));
   utl::InitCommandLine(argc, argv);
   Mlang::GetInstance();
+  // Before the settings are made and read: their fonts and the first window's place (centred on
+  // the screen) follow the screen.
+  sl::TakePrimaryScreenMetrics();
 
   // Built before the window and destroyed after it, as the engine and the board operator in it
   // outlive every window.

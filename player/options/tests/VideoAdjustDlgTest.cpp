@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,12 +17,27 @@ namespace video_adjust_dlg_test {
 
 using S = sl::ProcAmpRange::Scroll;
 
+// Serves the page's events until done holds or the bound passes; done's value then.
+template <class F>
+bool Serve(F done, int boundMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < boundMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
 class VideoAdjustDlgTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    page.engine.procAmpRanges = [this]() -> std::optional<CVideoAdjustDlg::Ranges> {
-      if (!playing) return std::nullopt;
-      return CVideoAdjustDlg::Ranges{{{-10000, 10000, 0, 10}, {0, 1000, 100, 1}, {-18000, 18000, 0, 100}, {0, 1000, 100, 1}}};
+    page.engine.procAmpRanges = [this](CVideoAdjustDlg::Ranges& ranges) {
+      ++asked;
+      if (busy > 0) {
+        --busy;
+        return dsp::EngineAnswer::kBusy;
+      }
+      if (!playing) return dsp::EngineAnswer::kNone;
+      ranges = CVideoAdjustDlg::Ranges{{{-10000, 10000, 0, 10}, {0, 1000, 100, 1}, {-18000, 18000, 0, 100}, {0, 1000, 100, 1}}};
+      return dsp::EngineAnswer::kAnswered;
     };
     page.engine.setProcAmp = [this](const dsp::VideoControl& v) { sent.push_back(v); };
     page.engine.setNominalRange = [this](int n) { nominals.push_back(n); };
@@ -30,6 +47,8 @@ protected:
   QApplication& app = OptionsTestApp();
   QWidget host;
   bool playing = true;
+  int busy = 0;  // questions answered "busy" before the real answer
+  int asked = 0;
   std::vector<dsp::VideoControl> sent;
   std::vector<int> nominals;
   std::vector<int> resizers;
@@ -93,6 +112,37 @@ TEST_F(VideoAdjustDlgTest, NothingPlayingGreysTheColourControlsOnly) {
   EXPECT_EQ(page.config.nominalRange, 1);
   EXPECT_EQ(resizers, std::vector<int>{19});
   EXPECT_EQ(nominals, std::vector<int>{1});
+}
+
+// A busy engine is asked again until it answers: the colour controls come up then, with the
+// mixer's defaults; an answer of none ends the asking with the controls left disabled.
+TEST_F(VideoAdjustDlgTest, ABusyEngineIsAskedAgainUntilItAnswers) {
+  const struct {
+    bool playing;
+    bool enabled;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases) {
+    CVideoAdjustDlg page;
+    page.engine = this->page.engine;
+    playing = c.playing;
+    busy = 3;
+    asked = 0;
+    QWidget host;
+    page.Create(&host);
+    EXPECT_FALSE(page.Bar(CVideoAdjustDlg::kContrast)->isEnabled());
+    EXPECT_TRUE(page.Edit(CVideoAdjustDlg::kContrast)->text().isEmpty());
+    EXPECT_TRUE(Serve([&] { return asked == 4; }, 10000)) << asked;
+    EXPECT_EQ(page.Bar(CVideoAdjustDlg::kContrast)->isEnabled(), c.enabled);
+    EXPECT_EQ(page.ResetButton(CVideoAdjustDlg::kHue)->isEnabled(), c.enabled);
+    EXPECT_EQ(page.config.procamp, c.enabled);
+    EXPECT_EQ(page.Edit(CVideoAdjustDlg::kContrast)->text(), c.enabled ? QStringLiteral("1.00") : QString());
+    if (c.enabled) {
+      page.OnScroll(CVideoAdjustDlg::kBrightness, S::LineRight, 0);
+      EXPECT_EQ(page.config.brightness, 10);
+    }
+    // Answered: no more questions.
+    EXPECT_FALSE(Serve([&] { return asked > 4; }, 3 * CVideoAdjustDlg::kAskAgainMs));
+  }
 }
 
 TEST_F(VideoAdjustDlgTest, RangeTwoSelectsNothingAndSaveHandsTheAdjustmentOver) {

@@ -23,18 +23,6 @@ namespace main_dlg_options_test {
 using namespace player_window_rig;
 using Scroll = sl::ProcAmpRange::Scroll;
 
-// The named page, shown as a click in the tree shows it.
-template <class Page>
-Page& ShowPage(COptionDlg& options, const std::wstring& name) {
-  for (const auto& entry : options.Pages()) {
-    if (entry.name == name) {
-      options.Tree()->setCurrentItem(entry.item);
-      return dynamic_cast<Page&>(*entry.page);
-    }
-  }
-  throw std::runtime_error("no such page");
-}
-
 // An attribute of the first element of that name in the settings file's text; -1 when absent.
 int Attribute(const std::string& file, const std::string& element, const std::string& name) {
   std::smatch m;
@@ -42,19 +30,7 @@ int Attribute(const std::string& file, const std::string& element, const std::st
   return std::regex_search(file, m, pattern) ? std::stoi(m[1]) : -1;
 }
 
-class MainDlgOptions : public PlayerWindowRig {
-protected:
-  dsp::VideoControl Picture() {
-    dsp::VideoControl v;
-    EXPECT_TRUE(Answered([&] { return Player().getProcAmp(v); }));
-    return v;
-  }
-  // The options command, with drive() working the dialog until it ends it.
-  void Options(const std::function<void(COptionDlg&)>& drive) {
-    ASSERT_TRUE(RunModal([&] { dialog_->SendCommand(33023); },
-                         [&](QWidget& w) { drive(dynamic_cast<COptionDlg&>(w)); }));
-  }
-};
+using MainDlgOptions = PlayerWindowRig;
 
 TEST_F(MainDlgOptions, VideoPagePreviewsOnThePictureCancelRestoresItAndSaveWritesTheSection) {
   ASSERT_TRUE(Play(clip_));

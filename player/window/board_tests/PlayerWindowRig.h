@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,13 +16,16 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "views/tests/ViewTestApp.h"
 #include "player/engine/DSPlayer.h"
+#include "player/options/OptionDlg.h"
 #include "player/settings/GlobalValues.h"
 #include "player/settings/PlayerConfig.h"
 #include "player/window/MainDlg.h"
@@ -66,8 +70,24 @@ inline std::string ReadText(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The named page of the option dialog, shown as a click in the tree shows it.
+template <class Page>
+Page& ShowPage(COptionDlg& options, const std::wstring& name) {
+  for (const auto& entry : options.Pages()) {
+    if (entry.name == name) {
+      options.Tree()->setCurrentItem(entry.item);
+      return dynamic_cast<Page&>(*entry.page);
+    }
+  }
+  throw std::runtime_error("no such page");
+}
+
 class PlayerWindowRig : public ::testing::Test {
 protected:
+  PlayerWindowRig() : PlayerWindowRig(dsp::BuilderParts::Defaults()) {}
+  // parts: what the engine's builders make, for a fixture that puts its own renderer in.
+  explicit PlayerWindowRig(dsp::BuilderParts parts) : global_(std::move(parts)) {}
+
   void SetUp() override {
     ViewTestApp();
     if (!QGuiApplication::primaryScreen()) GTEST_SKIP() << "no screen";
@@ -116,6 +136,17 @@ protected:
   // A read of the engine that may be refused: asked again until it answers.
   static bool Answered(const std::function<bool()>& read) { return WaitUntil(read, 10000); }
   sl::PlayerConfig& Live() { return global_.config; }
+  // The picture's adjustment as the engine has it, asked again while the engine is busy.
+  dsp::VideoControl Picture() {
+    dsp::VideoControl v;
+    EXPECT_TRUE(Answered([&] { return Player().getProcAmp(v); }));
+    return v;
+  }
+  // The options command, with drive() working the dialog until it ends it.
+  void Options(const std::function<void(COptionDlg&)>& drive) {
+    ASSERT_TRUE(RunModal([&] { dialog_->SendCommand(33023); },
+                         [&](QWidget& w) { drive(dynamic_cast<COptionDlg&>(w)); }));
+  }
   // Opens a file and waits until it plays.
   ::testing::AssertionResult Play(const fs::path& file) {
     if (!dialog_->OpenStream(qvl::file::FromPath(file), L"", L"", false, false))

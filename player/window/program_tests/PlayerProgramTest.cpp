@@ -23,6 +23,7 @@
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
+#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/main/TempDir.h"
@@ -62,15 +63,7 @@ bool NonBlack(const QImage& image) {
   return lit > 50;
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
-  }
-  return out;
-}
+std::string Shell(const std::string& command) { return qvl::testing::CommandOutput(command); }
 
 class PlayerProgram : public ::testing::Test {
 protected:

@@ -1,0 +1,238 @@
+// The video-adjustment page of the real main window while the engine's own threads hold the
+// graph, as they do now and then on a live channel: the page's colour controls come up once the
+// graph is free, and what the dialog ends with reaches the picture even when the engine was
+// busy at its previews or at the end.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "player/engine/EVRCustom.h"
+#include "player/options/VideoAdjustDlg.h"
+#include "player/window/board_tests/PlayerWindowRig.h"
+
+namespace main_dlg_video_page_test {
+
+using namespace player_window_rig;
+using Scroll = sl::ProcAmpRange::Scroll;
+using V = CVideoAdjustDlg::Value;
+
+// Holds the graph on the builder's own thread: once armed, the main loop's next look at the
+// picture's time (taken with the graph locked, every 100 ms) waits there until released.
+class GraphHold {
+public:
+  // Arms and waits until the builder's thread holds the graph; false when it never came.
+  bool Hold() {
+    std::unique_lock lock(mutex_);
+    armed_ = true;
+    open_ = false;
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return inside_; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    armed_ = false;
+    open_ = true;
+    changed_.notify_all();
+  }
+  // On the builder's thread, with the graph locked.
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    if (!armed_) return;
+    armed_ = false;
+    inside_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+    inside_ = false;
+  }
+  // What reached the picture last of the output range and the resizer.
+  std::atomic<int> nominal{-1};
+  std::atomic<int> resizer{-1};
+
+private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool armed_ = false;
+  bool open_ = true;
+  bool inside_ = false;
+};
+
+class HeldRenderer : public dsp::EVRCustom {
+public:
+  HeldRenderer(std::shared_ptr<GraphHold> hold, bool dxva2) : EVRCustom(dxva2), hold_(std::move(hold)) {}
+  bool getRenderProp(std::int64_t& lastPresentTime) override {
+    hold_->Pass();
+    return EVRCustom::getRenderProp(lastPresentTime);
+  }
+  bool setNominalRange(int index) override {
+    const bool set = EVRCustom::setNominalRange(index);
+    if (set) hold_->nominal = index;
+    return set;
+  }
+  bool setResizer(int type) override {
+    const bool set = EVRCustom::setResizer(type);
+    if (set) hold_->resizer = type;
+    return set;
+  }
+
+private:
+  std::shared_ptr<GraphHold> hold_;
+};
+
+class MainDlgVideoPage : public PlayerWindowRig {
+protected:
+  MainDlgVideoPage() : MainDlgVideoPage(std::make_shared<GraphHold>()) {}
+  explicit MainDlgVideoPage(const std::shared_ptr<GraphHold>& hold) : PlayerWindowRig(Parts(hold)), hold_(hold) {}
+  void TearDown() override {
+    hold_->Release();
+    PlayerWindowRig::TearDown();
+  }
+  static dsp::BuilderParts Parts(const std::shared_ptr<GraphHold>& hold) {
+    auto parts = dsp::BuilderParts::Defaults();
+    parts.videoRenderer = [hold](bool dxva2) -> std::shared_ptr<dsp::IBaseVideoRenderer> {
+      return std::make_shared<HeldRenderer>(hold, dxva2);
+    };
+    return parts;
+  }
+  static bool ColourControlsOn(const CVideoAdjustDlg& page) {
+    for (V v : {V::kBrightness, V::kContrast, V::kHue, V::kSaturation})
+      if (!page.Bar(v)->isEnabled() || !page.ResetButton(v)->isEnabled() || page.Edit(v)->text().isEmpty()) return false;
+    return true;
+  }
+  static bool ColourControlsOff(const CVideoAdjustDlg& page) {
+    for (V v : {V::kBrightness, V::kContrast, V::kHue, V::kSaturation})
+      if (page.Bar(v)->isEnabled() || page.ResetButton(v)->isEnabled() || !page.Edit(v)->text().isEmpty()) return false;
+    return true;
+  }
+  // Plays a live relay of the clip (a plain stream address) until it shows its picture.
+  ::testing::AssertionResult PlayLive() {
+    if (!dialog_->OpenStream(StreamAddress(), L"", L"", false, false))
+      return ::testing::AssertionFailure() << "the window did not open the stream";
+    if (!Ready()) return ::testing::AssertionFailure() << "the stream never played; " << EngineState();
+    return ::testing::AssertionSuccess();
+  }
+
+  std::shared_ptr<GraphHold> hold_;
+};
+
+// Opened again and again, now with the graph held as the page opens, now free: the colour
+// controls come up each time, with the mixer's ranges.
+TEST_F(MainDlgVideoPage, ColourControlsComeUpOnEveryOpeningOnceTheGraphIsFree) {
+  ASSERT_TRUE(PlayLive());
+  dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
+  ASSERT_TRUE(Answered([&] { return Player().getProcAmpRanges(ranges); }));
+  for (int opening = 0; opening < 6; ++opening) {
+    const bool held = opening % 3 != 2;
+    if (held) {
+      ASSERT_TRUE(hold_->Hold()) << "the builder never looked at the picture";
+    }
+    bool offWhileHeld = false, on = false, bounds = false;
+    Options([&](COptionDlg& options) {
+      auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
+      if (held) {
+        offWhileHeld = ColourControlsOff(page);
+        hold_->Release();
+      }
+      on = WaitUntil([&] { return ColourControlsOn(page); }, 20000);
+      bounds = page.Bar(V::kContrast)->minimum() == ranges[V::kContrast].minimum &&
+               page.Bar(V::kContrast)->maximum() == ranges[V::kContrast].maximum &&
+               page.Bar(V::kHue)->maximum() == ranges[V::kHue].maximum;
+      options.reject();
+    });
+    EXPECT_TRUE(on) << "opening " << opening << (held ? ", graph held" : "");
+    EXPECT_TRUE(bounds) << "opening " << opening;
+    if (held) {
+      EXPECT_TRUE(offWhileHeld) << "opening " << opening << ": the controls came up with the graph held";
+    }
+  }
+}
+
+// A stream with no picture has no adjustment: the controls stay off, the lists work.
+TEST_F(MainDlgVideoPage, AStreamWithoutVideoLeavesTheColourControlsOff) {
+  const fs::path sound = media_ / "音声のみ.flv";
+  fs::copy_file(qvl::testing::MakeFlv({.seconds = 20, .video = false}), sound);
+  ASSERT_TRUE(dialog_->OpenStream(qvl::file::FromPath(sound), L"", L"", false, false));
+  ASSERT_TRUE(WaitUntil([&] { return Player().isPlaying(); })) << EngineState();
+  for (int opening = 0; opening < 2; ++opening) {
+    bool off = false;
+    int type = -1;
+    Options([&](COptionDlg& options) {
+      auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
+      // The engine has said so itself: no picture, not busy.
+      dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
+      WaitUntil([&] { return Player().queryProcAmpRanges(ranges, std::chrono::milliseconds(0)) == dsp::EngineAnswer::kNone; });
+      off = ColourControlsOff(page);
+      emit page.ResizerList()->activated(2);  // "Bilinear"
+      type = page.config.resizer;
+      options.reject();
+    });
+    EXPECT_TRUE(off) << "opening " << opening;
+    EXPECT_EQ(type, 4);
+  }
+}
+
+// What the dialog ends with reaches the picture, also when the engine's threads held the graph
+// at a preview or at the end: OK's values after a preview the busy graph dropped, and after
+// Cancel the values before a preview the picture showed.
+TEST_F(MainDlgVideoPage, TheAdjustmentTheDialogEndsWithReachesTheHeldGraphOnceItIsFree) {
+  ASSERT_TRUE(PlayLive());
+  dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
+  ASSERT_TRUE(Answered([&] { return Player().getProcAmpRanges(ranges); }));
+  const auto& b = ranges[V::kBrightness];
+  const struct {
+    const char* name;
+    bool accept;
+    int brightness;  // what the page moves the bar to
+    int nominal;
+    int resizerItem;
+  } cases[] = {
+      {"OK after a dropped preview", true, b.defaultValue + 20 * b.step, 1, 2},        // "Bilinear", type 4
+      {"Cancel after a shown preview", false, b.defaultValue + 40 * b.step, 0, 11},    // "Lanczos3", type 19
+  };
+  for (const auto& c : cases) {
+    const dsp::VideoControl before = Live().video;
+    Options([&](COptionDlg& options) {
+      auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
+      ASSERT_TRUE(WaitUntil([&] { return ColourControlsOn(page); })) << c.name;
+      if (c.accept) {
+        // Dropped: the picture keeps what it had.
+        ASSERT_TRUE(hold_->Hold()) << c.name;
+        page.OnScroll(V::kBrightness, Scroll::ThumbTrack, c.brightness);
+      } else {
+        // Shown, then the graph is held as the dialog ends.
+        ASSERT_TRUE(UntilTaken([&] { page.OnScroll(V::kBrightness, Scroll::ThumbTrack, c.brightness); },
+                               [&] { return Picture().brightness == c.brightness; }))
+            << c.name;
+        ASSERT_TRUE(hold_->Hold()) << c.name;
+      }
+      emit page.NominalList()->activated(c.nominal);
+      emit page.ResizerList()->activated(c.resizerItem);
+      if (c.accept) {
+        options.accept();
+      } else {
+        options.reject();
+      }
+    });
+    const dsp::VideoControl wanted = c.accept ? Live().video : before;
+    if (c.accept) {
+      EXPECT_EQ(wanted.brightness, c.brightness) << c.name;
+      EXPECT_EQ(wanted.nominalRange, c.nominal) << c.name;
+      EXPECT_EQ(wanted.resizer, 4) << c.name;
+    } else {
+      EXPECT_EQ(Live().video, before) << c.name;
+    }
+    hold_->Release();
+    EXPECT_TRUE(WaitUntil([&] {
+      return Picture().brightness == wanted.brightness && hold_->nominal == wanted.nominalRange &&
+             hold_->resizer == wanted.resizer;
+    }, 10000)) << c.name << ": brightness " << Picture().brightness << ", range " << hold_->nominal << ", resizer "
+               << hold_->resizer;
+  }
+}
+
+}  // namespace main_dlg_video_page_test
