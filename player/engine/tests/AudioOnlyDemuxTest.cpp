@@ -27,7 +27,7 @@ struct Stream {
   const char* name;
   std::vector<std::uint8_t> bytes;  // as the node relays it
   std::filesystem::path probe;      // the same media as a file, for ffprobe
-  bool videoPin = false;      // the splitter makes one
+  bool videoPin = false;  // the splitter makes one
   bool connectVideo = true;
   bool videoShown = false;
 };
@@ -85,7 +85,8 @@ TEST(AudioOnlyDemux, EveryAudioTagSentIsDeliveredWhenNoVideoIsShown) {
       Make("AAC whose header says video too", aac, dir, [](auto& file) { file[4] |= 0x01; }),
       Make("video tags left out, header and onMetaData say video", both, dir, DropVideo),
       Make("video without a downstream filter", both, dir),
-      Make("video shown", both, dir),
+      // The pins decide, not the header: this one says sound only.
+      Make("video shown, header says sound only", both, dir, [](auto& file) { file[4] &= ~0x01; }),
   };
   streams[4].videoPin = streams[5].videoPin = true;
   streams[4].connectVideo = false;
