@@ -812,8 +812,12 @@ bool CFLVSplitterFilter::DemuxLoop() {
   }
   qvl::media::SplitterOutputPin* audioPin = GetOutputPin(kAudio);
   qvl::media::SplitterOutputPin* videoPin = GetOutputPin(kVideo);
+  // Only a picture that is shown waits for its keyframe. Without a connected video output (a
+  // radio channel, or video nothing decodes) the wait would drop the sound for its whole
+  // time-out; the header's flags and onMetaData are not asked, as nodes set them loosely.
+  const bool waitForKeyframe = s.keyframe && videoPin != nullptr && videoPin->ConnectedTo() != nullptr;
   LiveState live;
-  live.keyframeWait = s.keyframe;
+  live.keyframeWait = waitForKeyframe;
   live.optimisePending = s.optimize;
   const RefTime bufferUnits = static_cast<RefTime>(s.buffer) * 10000;
   // The outputs hold a few seconds beyond the initial buffer: a stream that comes faster than
@@ -984,7 +988,7 @@ bool CFLVSplitterFilter::DemuxLoop() {
         logger.Print(L"バッファ最適化 (Buffer:%lldms)", static_cast<long long>(s.buffer));
         flushOutputs();
         live.correctionTick = tick;
-        if (s.keyframe) {
+        if (waitForKeyframe) {
           live.keyframeWait = true;
           live.keyframeCount = 0;
           live.keyframeStarted = false;
@@ -1003,7 +1007,7 @@ bool CFLVSplitterFilter::DemuxLoop() {
                          static_cast<long long>(fix / 10000));
             flushOutputs();
             live.correctionTick = tick;
-            if (s.keyframe) {
+            if (waitForKeyframe) {
               live.keyframeWait = true;
               live.keyframeCount = 0;
               live.keyframeStarted = false;

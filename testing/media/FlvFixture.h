@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// FLV files made by the real ffmpeg at test time (H.264 from lavfi testsrc, AAC from sine),
+// FLV files made by the real ffmpeg at test time (H.264 from lavfi testsrc, AAC or MP3 from sine),
 // cached per test process in a temporary folder.
 namespace qvl::testing {
 
@@ -16,6 +16,8 @@ struct FlvSpec {
   std::string size = "160x120";
   bool audio = true;
   bool video = true;
+  // The sound's ffmpeg encoder: "aac", or "libmp3lame" for MP3 as radio channels send it.
+  std::string audioCodec = "aac";
   // A white picture and a 1 kHz beep in the first 100 ms of every second, black and silence
   // between (for lip sync), instead of the test pattern and the steady tone.
   bool flashBeep = false;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -32,7 +33,18 @@ bool Answers(const std::filesystem::path& socketPath) {
 
 }  // namespace
 
-PulseDaemon::PulseDaemon() : socket_(dir_.path() / "native") {
+namespace {
+
+// A socket's path has room for 107 bytes, less than a test's folder named after a long test
+// takes: the sockets lie in a short folder of the process's own.
+std::filesystem::path SocketPath() {
+  static std::atomic<int> counter{0};
+  return ProcessCacheFolder("qvl-pa") / ("native-" + std::to_string(counter++));
+}
+
+}  // namespace
+
+PulseDaemon::PulseDaemon() : socket_(SocketPath()) {
   const std::string home = dir_.path().string();
   std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                                    "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",

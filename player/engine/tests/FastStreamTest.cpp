@@ -8,11 +8,10 @@
 #include "player/engine/DSPlayer.h"
 #include "player/engine/tests/EngineFixture.h"
 #include "player/engine/tests/FlvProbe.h"
-#include "platform/media/SteadyTimeSource.h"
+#include "player/engine/tests/ScaledParts.h"
 #include "testing/http/TestHttpServer.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
-#include "testing/media/ScaledTime.h"
 #include "testing/peercast/StandInNode.h"
 #include "utl/SyncLog.h"
 
@@ -33,17 +32,7 @@ constexpr int kSeconds = 8;
 constexpr int kRate = 25;
 const std::string kChannelId = "0123456789ABCDEF0123456789ABCDEF";
 
-// The parts as the programs make them, on a clock and a tick kSpeed times the wall's.
-BuilderParts FastParts(Recorder& recorder) {
-  BuilderParts parts = recorder.Parts();
-  parts.clockTime = std::make_shared<qvl::testing::ScaledTime>(std::make_shared<qvl::media::SteadyTimeSource>(), kSpeed);
-  const auto begun = std::chrono::steady_clock::now();
-  parts.tick = [begun] {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
-    return static_cast<std::uint32_t>(ms.count() * kSpeed);
-  };
-  return parts;
-}
+BuilderParts FastParts(Recorder& recorder) { return test::ScaledParts(recorder, kSpeed); }
 
 BuildConfig Config() {
   BuildConfig config;

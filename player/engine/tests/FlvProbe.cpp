@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "testing/media/FlvFixture.h"
 
@@ -47,6 +48,7 @@ bool SplitterRig::Build(std::shared_ptr<qvl::media::Filter> source, qvl::media::
   if (qvl::media::Failed(graph.ConnectDirect(output, splitter->Input()))) return false;
   for (auto* pin : splitter->OutputPins()) {
     const bool isVideo = pin->Id() == 9;
+    if (isVideo && !connectVideo) continue;
     auto sink = std::make_shared<RecordingSink>(isVideo ? qvl::media::MajorType::Video : qvl::media::MajorType::Audio,
                                                  !isVideo && pcm16Only);
     (isVideo ? video : audio) = sink;
@@ -58,6 +60,17 @@ bool SplitterRig::Build(std::shared_ptr<qvl::media::Filter> source, qvl::media::
 
 bool SplitterRig::WaitForEnd(std::chrono::milliseconds timeout) const {
   return (!audio || audio->WaitForEnd(timeout)) && (!video || video->WaitForEnd(timeout));
+}
+
+void SplitterRig::PaceTags(std::function<std::uint32_t(std::uint32_t)> clock, std::uint32_t zero) {
+  tick = clock(zero);
+  splitter->setTickSource([this] { return tick.load(); });
+  splitter->setPollWait([] {});
+  splitter->setTagObserver([this, clock = std::move(clock), zero](std::uint32_t stamp, std::uint8_t) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (splitter->QueuedPackets() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    tick = clock(stamp == 0 ? zero : stamp);
+  });
 }
 
 }  // namespace dsp::test

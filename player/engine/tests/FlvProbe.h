@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,12 +34,19 @@ struct SplitterRig {
   std::vector<Delivered> Audio() const { return audio ? audio->Samples() : std::vector<Delivered>{}; }
   std::vector<Delivered> Video() const { return video ? video->Samples() : std::vector<Delivered>{}; }
   bool WaitForEnd(std::chrono::milliseconds timeout) const;
+  // Times each live tag on the tick clock(its timestamp, zero for timestamp 0), once the
+  // packets before it have reached the sinks: a flush then takes nothing away.
+  void PaceTags(std::function<std::uint32_t(std::uint32_t stamp)> clock, std::uint32_t zero);
 
   bool pcm16Only = false;
+  // False leaves the video output without a downstream filter, as a graph without a decoder
+  // for the stream's video has it.
+  bool connectVideo = true;
   utl::SyncLog log;
   qvl::media::FilterGraph graph;
   std::shared_ptr<CFLVSplitterFilter> splitter;
   std::shared_ptr<RecordingSink> audio, video;
+  std::atomic<std::uint32_t> tick{0};
 };
 
 }  // namespace dsp::test

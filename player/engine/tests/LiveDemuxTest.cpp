@@ -152,16 +152,8 @@ TEST(LiveDemux, TimingTable) {
     SplitterRig rig;
     auto source = std::make_shared<qvl::testing::HeldSource>(LiveBytes(c.tags), qvl::testing::HeldSource::Form::Live);
     rig.splitter->setSettings(c.settings);
-    std::atomic<std::uint32_t> tick{c.clock(20000)};
-    rig.splitter->setTickSource([&] { return tick.load(); });
-    rig.splitter->setPollWait([] {});
-    auto* splitter = rig.splitter.get();
-    rig.splitter->setTagObserver([&, splitter](std::uint32_t stamp, std::uint8_t) {
-      // Each tag meets empty queues: the sinks take everything at once.
-      const auto deadline = std::chrono::steady_clock::now() + 10s;
-      while (splitter->QueuedPackets() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-      tick = c.clock(stamp == 0 ? 20000 : stamp);
-    });
+    // Each tag meets empty queues: the sinks take everything at once.
+    rig.PaceTags(c.clock, 20000);
     ASSERT_TRUE(rig.Build(source, source->Output()));
     ASSERT_TRUE(Succeeded(rig.graph.Run()));
     ASSERT_TRUE(rig.WaitForEnd(30s));

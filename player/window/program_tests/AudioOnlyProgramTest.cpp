@@ -1,0 +1,109 @@
+// A sound-only channel (PeerCast radio) played by the program, as a user starts it on a channel
+// of the node, with the default settings (the keyframe wait on): every second of the broadcast
+// is heard from the moment the sound output has started, whether the node relays it at its own
+// pace or as fast as the player reads, and the whole broadcast comes from one request.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/process/Spawn.h"
+#include "testing/main/TempDir.h"
+#include "testing/media/FlvFixture.h"
+#include "testing/media/PulseDaemon.h"
+#include "testing/media/SinkMonitor.h"
+#include "testing/peercast/StandInNode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Polls the condition until it holds or the deadline passes.
+template <class F>
+bool WaitFor(F condition, std::chrono::seconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+constexpr int kSeconds = 16;  // beyond the keyframe wait's 10 s
+const std::string kChannelId = "A0D10C0FFEE0123456789ABCDEF01234";
+
+struct Case {
+  const char* name;
+  std::string codec;
+  bool paced;  // at the broadcast's own rate (its first two seconds at once), else as fast as read
+};
+
+class AudioOnlyProgram : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AudioOnlyProgram, EverySecondOfTheBroadcastIsHeardFromOneRequest) {
+  const Case& c = GetParam();
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
+  qvl::testing::PulseDaemon pulse;
+  if (!pulse.Running()) GTEST_SKIP() << "no pulseaudio to start";
+  qvl::testing::SinkMonitor heard(pulse.Server());
+  ASSERT_TRUE(heard.Running());
+
+  // A beep in the first 100 ms of every second: each beep heard is one second that played.
+  const auto clip = qvl::testing::MakeFlv({.seconds = kSeconds, .video = false, .audioCodec = c.codec, .flashBeep = true});
+  ASSERT_FALSE(clip.empty());
+  qvl::testing::StandInNode node;
+  qvl::testing::StandInNode::Channel channel;
+  channel.name = "ラジオ 音声のみ";
+  channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip), 3600000);
+  if (c.paced) {
+    channel.bytesPerSecond = channel.stream.size() / kSeconds + 1;
+    channel.burstBytes = channel.stream.size() * 2 / kSeconds;
+  }
+  node.AddChannel(kChannelId, channel);
+
+  // The program in a Japanese-named folder; at the broadcast's end it counts down a minute
+  // before it asks again, so the first request alone is looked at and nothing plays twice.
+  qvl::testing::TempDir dir;
+  const fs::path folder = dir / "テスト" / "ラジオ番組";
+  fs::create_directories(folder);
+  const fs::path exe = folder / "QVLPlayer";
+  fs::copy_file(QVLPLAYER_EXE, exe);
+  std::ofstream(folder / "QVLPlayer.xml")
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
+         "<placement left=\"40\" top=\"40\" right=\"360\" bottom=\"280\"/>"
+         "<detail><network><rebuild wait=\"60\"/></network></detail></root>\n";
+  const std::string address = "http://" + node.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
+  auto started = qvl::process::Spawn({"env", {"PULSE_SERVER=" + pulse.Server(), exe.string(), address, channel.name}});
+  ASSERT_TRUE(started);
+
+  // The sound output's start takes what came meanwhile with it, as for every stream played
+  // from its first packet: on the null sink of a fresh server up to two seconds.
+  constexpr std::size_t kOutputStart = 2;
+  const auto enough = static_cast<std::size_t>(kSeconds) - kOutputStart;
+  EXPECT_TRUE(WaitFor([&] { return heard.Onsets().size() >= enough; }, std::chrono::seconds(kSeconds + 30)))
+      << heard.Onsets().size() << " of " << kSeconds << " seconds heard";
+  // The seconds the output's start left standing, if any: the broadcast's end is near.
+  WaitFor([&] { return heard.Onsets().size() >= static_cast<std::size_t>(kSeconds); }, std::chrono::seconds(6));
+  EXPECT_EQ(node.StreamRequests(kChannelId), 1);
+  ::kill(started.pid, SIGTERM);
+  EXPECT_EQ(qvl::process::WaitForExit(started.pid), 0);
+  const auto onsets = heard.Onsets();
+  EXPECT_GE(onsets.size(), enough);
+  EXPECT_LE(onsets.size(), static_cast<std::size_t>(kSeconds));
+  // Once the sound has started, no second is missing: a beep every second.
+  for (std::size_t i = 1; i < onsets.size(); ++i)
+    EXPECT_LT(onsets[i] - onsets[i - 1], 1600 * 10000) << "after beep " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, AudioOnlyProgram,
+                         ::testing::Values(Case{"AAC_at_its_own_pace", "aac", true},
+                                           Case{"MP3_as_fast_as_read", "libmp3lame", false}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
