@@ -186,6 +186,7 @@ bool VideoWindow::MakeDevice() {
   }
   mixer_ = std::make_unique<VideoMixer>();
   resizer_ = std::make_unique<ShaderResizer>();
+  x11Refused_ = false;
   softwareGl_ = SoftwareRenderer(reinterpret_cast<const char*>(context_->functions()->glGetString(GL_RENDERER)));
   converted_ = false;
   ++generation_;
@@ -193,6 +194,7 @@ bool VideoWindow::MakeDevice() {
 }
 
 void VideoWindow::DropDevice() {
+  x11_.Unbind();  // the surface's native window may go next
   if (!context_) return;
   const bool current = context_->isValid() && MakeCurrent();
   if (!current) context_->doneCurrent();
@@ -257,24 +259,75 @@ void VideoWindow::Present(const media::SamplePtr& sample, bool flip, QImage* gra
   ReportDisplayChanged();
 }
 
+void VideoWindow::TakeFrame(const media::SamplePtr& sample, bool shown) {
+  pair_.SetNext(sample->Frame());
+  const auto& frame = *sample->Frame();
+  if (native_.cx != frame.Width() || native_.cy != frame.Height()) {
+    native_ = {frame.Width(), frame.Height()};
+    placement_.SetZoom(zoom_, native_.cx, native_.cy);
+    placement_.FitTarget(native_.cx, native_.cy);
+  }
+  converted_ = false;
+  ++frameSerial_;
+  pair_.Finish(true);
+  if (shown) ++shown_;  // a frame drawn ahead counts when it is flipped
+}
+
+VideoWindow::Layout VideoWindow::LayoutOf(const media::VideoFrame* held, const SurfaceSize& size) const {
+  Layout l;
+  const qreal ratio = size.ratio;
+  media::Rect d = placement_.destination;
+  if (aspectMode_ != 0) {
+    const media::Rect& fit = placement_.fitted;
+    d = media::Rect{d.left + fit.left, d.top + fit.top, d.left + fit.right, d.top + fit.bottom};
+  }
+  l.d = media::Rect{static_cast<int>(d.left * ratio), static_cast<int>(d.top * ratio), static_cast<int>(d.right * ratio),
+                    static_cast<int>(d.bottom * ratio)};
+  l.s = placement_.source;
+  if (held != nullptr && (l.s.right <= l.s.left || l.s.bottom <= l.s.top)) l.s = media::Rect{0, 0, held->Width(), held->Height()};
+  // The whole frame at 1:1 through a filter that would only copy it: drawn straight in.
+  l.direct = held != nullptr && l.s == media::Rect{0, 0, held->Width(), held->Height()} &&
+             l.d.right - l.d.left == held->Width() && l.d.bottom - l.d.top == held->Height() && resizerType_ != 9 &&
+             resizerType_ != 10 && resizerType_ != 15 && resizerType_ != 16;
+  // A software GL: the picture made on the CPU at the destination's size and copied in at 1:1
+  // (a picture larger than the window is left to the GL, which draws only the part that
+  // shows). Where nothing is left for the mixer to do libswscale makes it RGB as it scales;
+  // otherwise it is scaled in its own pixel format (at 1:1 taken as it is) and the CPU's mixer
+  // applies what the GL's would: procamp, output levels, alpha.
+  const int dw = l.d.right - l.d.left, dh = l.d.bottom - l.d.top;
+  l.plain = held != nullptr && procAmp_ == media::ProcAmpValues{} && nominalRange_ <= 1 &&
+            held->PixelFormat() != AV_PIX_FMT_YUVA420P;
+  l.cpu = held != nullptr && dw > 0 && dh > 0 && dw <= size.width && dh <= size.height && CpuChosen();
+  return l;
+}
+
+bool VideoWindow::CpuChosen() const { return scaling_ == Scaling::Cpu || (scaling_ == Scaling::Auto && softwareGl_); }
+
+bool VideoWindow::ScaleOnCpu(const Layout& l) {
+  const media::VideoFrame* held = pair_.Last().get();
+  if (!l.cpu || held == nullptr) return false;
+  const int dw = l.d.right - l.d.left, dh = l.d.bottom - l.d.top;
+  const ScaledKey key{frameSerial_, l.s, l.d, resizerType_, nominalRange_, procAmp_};
+  if (!scaled_ || !(scaledKey_ == key)) {
+    scaled_.reset();  // its buffer is written again
+    if (l.plain) {
+      scaled_ = scaler_.Scale(*held, l.s, dw, dh, AV_PIX_FMT_BGRA, ScalerFilter(resizerType_));
+    } else {
+      const auto sized = l.direct ? pair_.Last() : scaler_.Scale(*held, l.s, dw, dh, held->PixelFormat(), ScalerFilter(resizerType_));
+      if (sized) scaled_ = cpuMixer_.Convert(*sized, nominalRange_, procAmp_);
+    }
+    scaledKey_ = key;
+  }
+  return scaled_ != nullptr;
+}
+
 void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImage* grab) {
   std::lock_guard guard(lock_);
   if (flip || sample) ready_.reset();  // the back buffer is drawn again
   if (TestDevice() == DeviceState::Removed || !MakeCurrent()) return;
   QOpenGLExtraFunctions* f = context_->extraFunctions();
-  const bool newFrame = sample && sample->Frame();
-  if (newFrame) {
-    pair_.SetNext(sample->Frame());
-    const auto& frame = *sample->Frame();
-    if (native_.cx != frame.Width() || native_.cy != frame.Height()) {
-      native_ = {frame.Width(), frame.Height()};
-      placement_.SetZoom(zoom_, native_.cx, native_.cy);
-      placement_.FitTarget(native_.cx, native_.cy);
-    }
-    converted_ = false;
-    ++frameSerial_;
-    pair_.Finish(true);
-    if (flip) ++shown_;  // a frame drawn ahead counts when it is flipped
+  if (sample && sample->Frame()) {
+    TakeFrame(sample, flip);
   } else if (pair_.Last()) {
     pair_.Finish(false);  // a repaint or a repeat: the held frame again
   }
@@ -286,49 +339,17 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
   const GLuint target = context_->defaultFramebufferObject();
   const bool onWindow = window_ && context_->surface() == window_.data();
   if (onWindow && width > 0 && height > 0) {
+    // What a show from another thread puts straight on the window with.
+    surface_ = {width, height, ratio};
+    if (!x11_.Bound() && !x11Refused_ && CpuChosen()) x11Refused_ = !x11_.Bind(static_cast<std::uint32_t>(window_->winId()));
     f->glBindFramebuffer(GL_FRAMEBUFFER, target);
     f->glViewport(0, 0, width, height);
     f->glDisable(GL_SCISSOR_TEST);
-    media::Rect d = placement_.destination;
-    if (aspectMode_ != 0) {
-      const media::Rect& fit = placement_.fitted;
-      d = media::Rect{d.left + fit.left, d.top + fit.top, d.left + fit.right, d.top + fit.bottom};
-    }
-    d = media::Rect{static_cast<int>(d.left * ratio), static_cast<int>(d.top * ratio), static_cast<int>(d.right * ratio),
-                    static_cast<int>(d.bottom * ratio)};
-    media::Rect s = placement_.source;
-    if (held != nullptr && (s.right <= s.left || s.bottom <= s.top)) s = media::Rect{0, 0, held->Width(), held->Height()};
-    // The whole frame at 1:1 through a filter that would only copy it: drawn straight in.
-    const bool direct = held != nullptr && s == media::Rect{0, 0, held->Width(), held->Height()} &&
-                        d.right - d.left == held->Width() && d.bottom - d.top == held->Height() &&
-                        resizerType_ != 9 && resizerType_ != 10 && resizerType_ != 15 && resizerType_ != 16;
-    // A software GL: the picture made on the CPU at the destination's size and copied in at 1:1
-    // (a picture larger than the window is left to the GL, which draws only the part that
-    // shows). Where nothing is left for the mixer to do libswscale makes it RGB as it scales;
-    // otherwise it is scaled in its own pixel format (at 1:1 taken as it is) and the CPU's mixer
-    // applies what the GL's would: procamp, output levels, alpha.
-    const int dw = d.right - d.left, dh = d.bottom - d.top;
-    const bool plain = held != nullptr && procAmp_ == media::ProcAmpValues{} && nominalRange_ <= 1 &&
-                       held->PixelFormat() != AV_PIX_FMT_YUVA420P;
-    const bool cpu = held != nullptr && dw > 0 && dh > 0 && dw <= width && dh <= height &&
-                     (scaling_ == Scaling::Cpu || (scaling_ == Scaling::Auto && softwareGl_));
-    scaledOnCpu_ = false;
-    if (cpu) {
-      const ScaledKey key{frameSerial_, s, d, resizerType_, nominalRange_, procAmp_};
-      if (!scaled_ || !(scaledKey_ == key)) {
-        scaled_.reset();  // its buffer is written again
-        if (plain) {
-          scaled_ = scaler_.Scale(*held, s, dw, dh, AV_PIX_FMT_BGRA, ScalerFilter(resizerType_));
-        } else {
-          const auto sized = direct ? pair_.Last() : scaler_.Scale(*held, s, dw, dh, held->PixelFormat(), ScalerFilter(resizerType_));
-          if (sized) scaled_ = cpuMixer_.Convert(*sized, nominalRange_, procAmp_);
-        }
-        scaledKey_ = key;
-      }
-      scaledOnCpu_ = scaled_ != nullptr;
-    }
-    if (held != nullptr && !direct && !scaledOnCpu_ && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
-    const bool picture = held != nullptr && (direct || scaledOnCpu_ || (converted_ && mixer_->HasPicture()));
+    const Layout l = LayoutOf(held, surface_);
+    const media::Rect& d = l.d;
+    scaledOnCpu_ = ScaleOnCpu(l);
+    if (held != nullptr && !l.direct && !scaledOnCpu_ && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
+    const bool picture = held != nullptr && (l.direct || scaledOnCpu_ || (converted_ && mixer_->HasPicture()));
     // Black around the picture (the whole window before the first frame).
     if (!picture || d.left > 0 || d.top > 0 || d.right < width || d.bottom < height) {
       f->glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -338,15 +359,15 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
     fallback_ = false;
     if (scaledOnCpu_) {
       mixer_->BlitInto(*scaled_, target, d.left, height - d.bottom);
-    } else if (direct) {
+    } else if (l.direct) {
       mixer_->DrawInto(*held, nominalRange_, procAmp_, target, d.left, height - d.bottom);
     } else if (picture) {
       const ShaderResizer::Source source{mixer_->Texture(), mixer_->Framebuffer(), mixer_->Width(), mixer_->Height()};
       const ShaderResizer::Target window{target, width, height, true};
-      if (media::Failed(resizer_->Stretch(source, s, window, d, resizerType_))) {
+      if (media::Failed(resizer_->Stretch(source, l.s, window, d, resizerType_))) {
         // A resizer whose shader does not build draws as the plain linear stretch.
         fallback_ = true;
-        resizer_->Stretch(source, s, window, d, 0);
+        resizer_->Stretch(source, l.s, window, d, 0);
       }
     }
     if (grab != nullptr) {
@@ -356,8 +377,38 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
       f->glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
       *grab = image.mirrored(false, true);
     }
-    if (flip && window_->isExposed()) context_->swapBuffers(window_);
+    exposed_ = window_->isExposed();
+    if (flip && exposed_) context_->swapBuffers(window_);
   }
+}
+
+bool VideoWindow::ShowDirect(const media::SamplePtr& sample, bool put) {
+  std::lock_guard guard(lock_);
+  if (!x11_.Bound() || !exposed_ || !context_ || refuseDevice_ || !CpuChosen() || surface_.width <= 0) return false;
+  const auto& frame = sample->Frame();
+  // Where its placement is the held frame's (a new size is laid out on the GUI thread first).
+  if (!frame || frame->Width() != native_.cx || frame->Height() != native_.cy) return false;
+  if (!LayoutOf(frame.get(), surface_).cpu) return false;
+  if (pair_.Last() != frame) TakeFrame(sample, false);
+  const Layout l = LayoutOf(frame.get(), surface_);
+  if (!ScaleOnCpu(l)) return false;
+  scaledOnCpu_ = true;
+  ready_.reset();  // the GL's back buffer holds an older picture
+  {
+    // A show or a draw ahead still posted to the GUI thread would bring an older frame back.
+    std::lock_guard pending(pendingLock_);
+    if (pending_) ++skipped_;
+    pending_.reset();
+    toPrepare_.reset();
+  }
+  if (!put) return true;
+  if (!x11_.Put(*scaled_, l.d.left, l.d.top, surface_.width, surface_.height)) {
+    x11_.Unbind();  // the GL's way from now on, for this device
+    x11Refused_ = true;
+    return false;
+  }
+  ++shown_;
+  return true;
 }
 
 void VideoWindow::Prepare(const media::SamplePtr& sample) {
@@ -406,6 +457,7 @@ void VideoWindow::NoteLag(std::chrono::steady_clock::time_point since) {
 void VideoWindow::PrepareSample(const media::SamplePtr& sample) {
   if (!sample || !sample->Frame()) return;
   if (OnGuiThread()) return Prepare(sample);
+  if (ShowDirect(sample, false)) return;
   std::lock_guard guard(pendingLock_);
   toPrepare_ = sample;
   if (preparePosted_) return;
@@ -455,6 +507,12 @@ media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::Re
     if (sample) NoteLag(asked);
     std::lock_guard guard(pendingLock_);
     streamShown_ = streamShown_ || sample != nullptr;
+    return media::kOk;
+  }
+  if (sample && sample->Frame() && ShowDirect(sample, true)) {
+    NoteLag(asked);
+    std::lock_guard guard(pendingLock_);
+    streamShown_ = true;
     return media::kOk;
   }
   std::unique_lock guard(pendingLock_);

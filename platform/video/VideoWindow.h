@@ -17,6 +17,7 @@
 #include "platform/media/VideoDisplay.h"
 #include "platform/media/VideoPlacement.h"
 #include "platform/video/SoftwareMixer.h"
+#include "platform/video/X11PictureOutput.h"
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -127,6 +128,28 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   // The output step: a new frame (or none for a repaint) converted and scaled, then flipped.
   void Present(const media::SamplePtr& sample, bool flip, QImage* grab = nullptr);
   void PresentLocked(const media::SamplePtr& sample, bool flip, QImage* grab);
+  // The window's size in device pixels as the last draw found it.
+  struct SurfaceSize {
+    int width = 0, height = 0;
+    qreal ratio = 1.0;
+  };
+  // Where the held frame goes and how it is made.
+  struct Layout {
+    media::Rect d, s;
+    bool direct = false;  // the whole frame at 1:1 through a filter that only copies
+    bool plain = false;   // nothing for a mixer to do but make it RGB
+    bool cpu = false;     // made on the CPU at the destination's size
+  };
+  Layout LayoutOf(const media::VideoFrame* held, const SurfaceSize& size) const;
+  bool CpuChosen() const;
+  // The held frame made on the CPU at the destination's size into scaled_; whether there is one.
+  bool ScaleOnCpu(const Layout& layout);
+  // A new frame becomes the held one.
+  void TakeFrame(const media::SamplePtr& sample, bool shown);
+  // Off the GUI thread, where the picture is made on the CPU and the window is an X11 one: the
+  // frame made on the calling thread and, with put, put on the window from there; false
+  // (nothing done) where that cannot be, for the GL's way.
+  bool ShowDirect(const media::SamplePtr& sample, bool put);
   // Draws a frame handed over ahead into the back buffer, finished, for its show to flip.
   void Prepare(const media::SamplePtr& sample);
   // Flips the back buffer when it holds sample's picture; false (nothing done) otherwise.
@@ -171,6 +194,10 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   Scaling scaling_ = Scaling::Auto;
   bool softwareGl_ = false;
   bool scaledOnCpu_ = false;
+  X11PictureOutput x11_;
+  bool x11Refused_ = false;  // this device's window takes no picture that way
+  SurfaceSize surface_;
+  bool exposed_ = false;
   // The held frame at the destination's size, and what it was made from.
   struct ScaledKey {
     std::uint64_t frame = 0;

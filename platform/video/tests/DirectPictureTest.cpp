@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include "platform/video/VideoWindow.h"
+#include "testing/video/VideoWindowFixture.h"
+
+namespace qvl::video {
+namespace {
+
+using media::Rect;
+using testing::BarFrame;
+using testing::kBars;
+using testing::kBarWidth;
+using testing::kFrameHeight;
+using testing::kFrameWidth;
+using testing::Pixel;
+using testing::WaitFor;
+using DirectPictureTest = testing::VideoWindowFixture;
+
+// A frame of one grey level (yuv420p, studio range).
+media::SamplePtr GreyFrame(std::uint8_t luma) {
+  const std::size_t lumaSize = kFrameWidth * kFrameHeight;
+  std::vector<std::uint8_t> bytes(lumaSize + lumaSize / 2, 128);
+  std::fill_n(bytes.begin(), lumaSize, luma);
+  return testing::PlanarSample(bytes, AV_PIX_FMT_YUV420P, kFrameWidth, kFrameHeight, false);
+}
+
+// Where the picture is made on the CPU, a show from the scheduler's thread puts it on the
+// window from that thread: it is on the screen while the GUI thread has not run its event loop
+// (here it waits for that thread), with black around it; a frame handed over ahead is not on
+// the screen before its show; a repaint by the GUI thread shows the same frame.
+TEST_F(DirectPictureTest, AShowFromAnotherThreadReachesTheScreenWithoutTheGuiThread) {
+  window_->SetScaling(VideoWindow::Scaling::Cpu);
+  const Rect dest{20, 10, 20 + kFrameWidth, 10 + kFrameHeight};
+  window_->SetVideoPosition(nullptr, &dest);
+  auto onScreen = [&](int x, int y) {
+    const QPoint at = frame_->mapToGlobal(QPoint(x, y));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+    return Pixel(screen.convertToFormat(QImage::Format_RGB32), 0, 0);
+  };
+  const int barX = dest.left + kBarWidth / 2, midY = (dest.top + dest.bottom) / 2;
+  window_->ShowSample(BarFrame(false), 0);  // the GUI thread's first draw makes the device
+  ASSERT_TRUE(WaitFor([&] { return onScreen(barX, midY).r > 150; }));
+  const int shown = window_->FramesShown();
+
+  auto fromAnotherThread = [&](const auto& step) { std::thread(step).join(); };
+  fromAnotherThread([&] { window_->ShowSample(GreyFrame(235), 0); });
+  EXPECT_GT(onScreen(barX, midY).r, 240) << "white, put there by that thread";
+  EXPECT_GT(onScreen(dest.left + kBarWidth * 7 + 8, midY).b, 240);
+  EXPECT_LT(onScreen(dest.left - 5, midY).g, 16) << "black around the picture";
+  EXPECT_LT(onScreen(dest.right + 5, midY).g, 16);
+  EXPECT_LT(onScreen(barX, dest.bottom + 5).g, 16);
+  EXPECT_EQ(window_->FramesShown(), shown + 1);
+  EXPECT_TRUE(window_->ScaledOnCpu());
+
+  const auto bars = BarFrame(false);
+  fromAnotherThread([&] { window_->PrepareSample(bars); });
+  EXPECT_GT(onScreen(barX, midY).r, 240) << "handed over ahead, not yet shown";
+  fromAnotherThread([&] { window_->ShowSample(bars, 0); });
+  const testing::Rgb third = onScreen(dest.left + kBarWidth * 2 + kBarWidth / 2, midY);
+  EXPECT_NEAR(third.r, kBars[2].r, 8);
+  EXPECT_NEAR(third.g, kBars[2].g, 8);
+  EXPECT_GT(window_->PresentLead(), 0);
+
+  // The GUI thread's own draw of the held frame: the same picture.
+  const QImage image = window_->GrabFramebuffer();
+  EXPECT_NEAR(Pixel(image, dest.left + kBarWidth * 2 + kBarWidth / 2, midY).g, kBars[2].g, 8);
+  window_->RepaintVideo();
+  EXPECT_TRUE(WaitFor([&] { return std::abs(onScreen(barX, midY).r - kBars[0].r) <= 8; }));
+}
+
+// Scaled by the GL, a show from another thread still goes through the GUI thread.
+TEST_F(DirectPictureTest, ScaledByTheGlAShowWaitsForTheGuiThread) {
+  window_->SetScaling(VideoWindow::Scaling::Gpu);
+  const Rect dest{0, 0, kFrameWidth, kFrameHeight};
+  window_->SetVideoPosition(nullptr, &dest);
+  window_->ShowSample(BarFrame(false), 0);
+  const int shown = window_->FramesShown();
+  std::thread([&] { window_->ShowSample(GreyFrame(235), 0); }).join();
+  EXPECT_EQ(window_->FramesShown(), shown) << "posted to the GUI thread";
+  EXPECT_TRUE(WaitFor([&] { return window_->FramesShown() == shown + 1; }));
+  EXPECT_FALSE(window_->ScaledOnCpu());
+}
+
+}  // namespace
+}  // namespace qvl::video
