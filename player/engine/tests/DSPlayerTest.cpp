@@ -239,7 +239,7 @@ TEST(DSPlayerTest, ThePlayingStateIsKnownWhenTheGraphWasBusyAtTheStart) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   release.set_value();
   if (asker.joinable()) asker.join();
-  EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));
   EXPECT_TRUE(player.stop());
 }
 

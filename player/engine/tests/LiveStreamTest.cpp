@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/media/EventCodes.h"
+#include "platform/text/Utf8.h"
 #include "player/engine/URLBufferSource.h"
 #include "player/engine/tests/FlvProbe.h"
 #include "testing/main/TempDir.h"
@@ -37,6 +38,13 @@ std::vector<std::wstring> LogTexts(utl::SyncLog& log) {
 
 bool HasText(const std::vector<std::wstring>& texts, const std::wstring& prefix) {
   return std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(prefix, 0) == 0; });
+}
+
+// The log, for a failing test's output.
+std::string Joined(const std::vector<std::wstring>& texts) {
+  std::string all;
+  for (const auto& t : texts) all += qvl::text::ToUtf8(t) + "\n";
+  return all;
 }
 
 // Delivered packets are the probe's from some index on: same sizes and flags, and the same
@@ -119,8 +127,8 @@ TEST(LiveStream, StreamJoinedInTheMiddleOfATagIsResynchronised) {
   ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
   ASSERT_TRUE(play.rig.WaitForEnd(30s));
   const auto texts = LogTexts(play.rig.log);
-  EXPECT_TRUE(HasText(texts, L"不正タグ ("));
-  EXPECT_TRUE(HasText(texts, L"再同期 (Sync)"));
+  EXPECT_TRUE(HasText(texts, L"不正タグ (")) << Joined(texts);
+  EXPECT_TRUE(HasText(texts, L"再同期 (Sync)")) << Joined(texts);
   ExpectSuffixOfProbe(play.rig.Video(), ProbePackets(path, true), true);
   ExpectSuffixOfProbe(play.rig.Audio(), ProbePackets(path, false), false);
 }
