@@ -236,6 +236,10 @@ HResult WMASFReaderFilter::OnPause(FilterState from) {
 HResult WMASFReaderFilter::OnStop() {
   // A network stream does not resume: the reader ends here, as a stopped broadcast does.
   stopping = true;
+  // The reader's thread may be inside a call to this filter (a sample, or an event it raises into
+  // the graph); cutting the link waits for that call, and none comes after it: a stopped filter
+  // tells the graph nothing, and the graph may go.
+  if (callback) callback->detach();
   if (reader) reader->Stop();
   for (auto* out : outputs) out->StopDelivery();
   return kOk;

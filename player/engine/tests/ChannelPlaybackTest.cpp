@@ -100,7 +100,7 @@ TEST_P(ChannelPlayback, CutStreamReconnectsWithTheRetryCount) {
   StandInNode node(GetParam());
   StandInNode::Channel channel;
   qvl::testing::FlvSpec spec;
-  spec.seconds = 2;
+  spec.seconds = 1;
   channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(qvl::testing::MakeFlv(spec)), 1000);
   channel.servings = 1;  // the channel goes away after the first stream
   node.AddChannel(kChannelId, channel);

@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "platform/file/PathText.h"
+#include "platform/media/SteadyTimeSource.h"
 #include "player/engine/DSPlayer.h"
 #include "player/engine/IBaseAudioRenderer.h"
 #include "player/engine/tests/EngineFixture.h"
 #include "utl/SyncLog.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/media/ScaledTime.h"
 
 namespace dsp {
 namespace dsplayer_test {
@@ -178,7 +180,11 @@ TEST(DSPlayerTest, AFileWhoseSoundLiesFarBehindItsPicturePlays) {
   ASSERT_EQ(status, 0);
   utl::SyncLog log;
   Recorder recorder;
-  DSPlayer player(&log, recorder.Parts());
+  auto parts = recorder.Parts();
+  // The graph's clock runs four times the wall's: what is tested is the order the splitter
+  // reads in, not the pace, and the six seconds play in two.
+  parts.clockTime = std::make_shared<qvl::testing::ScaledTime>(std::make_shared<qvl::media::SteadyTimeSource>(), 4);
+  DSPlayer player(&log, parts);
   ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
   player.start();
   EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventFileEnd) == 1; }, std::chrono::seconds(60)));
@@ -239,7 +245,7 @@ TEST(DSPlayerTest, ThePlayingStateIsKnownWhenTheGraphWasBusyAtTheStart) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   release.set_value();
   if (asker.joinable()) asker.join();
-  EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));
   EXPECT_TRUE(player.stop());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,27 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return condition();
+}
+
+// A millisecond tick (for BuilderParts::tick) that stands still until a condition first holds,
+// then runs with the wall clock from where it stood: what the engine times by it (the stall
+// watch, the live demux loop) begins when the test's condition is met, however long the machine
+// took to get there.
+inline std::function<std::uint32_t()> TickFrom(std::function<bool()> condition) {
+  struct State {
+    std::mutex lock;
+    std::optional<std::chrono::steady_clock::time_point> begun;
+  };
+  auto state = std::make_shared<State>();
+  return [state, condition = std::move(condition)]() -> std::uint32_t {
+    std::lock_guard guard(state->lock);
+    if (!state->begun) {
+      if (!condition()) return 1;
+      state->begun = std::chrono::steady_clock::now();
+    }
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *state->begun);
+    return 1 + static_cast<std::uint32_t>(ran.count());
+  };
 }
 
 // The diagnostic log, for a failing test's output.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/media/EventCodes.h"
+#include "platform/text/Utf8.h"
 #include "player/engine/URLBufferSource.h"
 #include "player/engine/tests/FlvProbe.h"
 #include "testing/main/TempDir.h"
@@ -39,6 +40,13 @@ bool HasText(const std::vector<std::wstring>& texts, const std::wstring& prefix)
   return std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(prefix, 0) == 0; });
 }
 
+// The log, for a failing test's output.
+std::string Joined(const std::vector<std::wstring>& texts) {
+  std::string all;
+  for (const auto& t : texts) all += qvl::text::ToUtf8(t) + "\n";
+  return all;
+}
+
 // Delivered packets are the probe's from some index on: same sizes and flags, and the same
 // spacing in time (the live time line moves all of them by one offset).
 void ExpectSuffixOfProbe(const std::vector<Delivered>& got, const std::vector<ProbePacket>& want, bool mustStartAtKey) {
@@ -56,9 +64,20 @@ void ExpectSuffixOfProbe(const std::vector<Delivered>& got, const std::vector<Pr
 struct LivePlay {
   URLBufferSource source{L"QVLPlayer test", 5000};
   SplitterRig rig;
-  bool Open(const std::string& url) {
+  // With arrived, the splitter is put in only once the loader holds that many bytes: it reads
+  // from its connection on.
+  bool Open(const std::string& url, std::int64_t arrived = 0) {
     if (!source.create(&rig.graph, std::wstring(url.begin(), url.end()))) {
       ADD_FAILURE() << "create: type " << source.getType();
+      return false;
+    }
+    const auto& loader = source.memFilter()->loader();
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         loader.getTotal() < arrived && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(1ms);
+    }
+    if (loader.getTotal() < arrived) {
+      ADD_FAILURE() << "arrived: " << loader.getTotal() << " of " << arrived;
       return false;
     }
     // The wall clock stands still: whatever the machine's speed, the buffer never runs dry.
@@ -108,19 +127,14 @@ TEST(LiveStream, StreamJoinedInTheMiddleOfATagIsResynchronised) {
   channel.stream = cut;
   node.AddChannel(kId, channel);
   LivePlay play;
-  ASSERT_TRUE(play.Open(node.StreamUrl(kId)));
-  // The resynchronisation searches what has arrived: all of the stream, once the loader has it.
-  const auto& loader = play.source.memFilter()->loader();
-  for (auto deadline = std::chrono::steady_clock::now() + 20s;
-       loader.getTotal() < static_cast<std::int64_t>(cut.size()) && std::chrono::steady_clock::now() < deadline;) {
-    std::this_thread::sleep_for(1ms);
-  }
-  ASSERT_EQ(loader.getTotal(), static_cast<std::int64_t>(cut.size()));
+  // The resynchronisation searches what has arrived: all of the stream, once the loader has it
+  // before the splitter reads.
+  ASSERT_TRUE(play.Open(node.StreamUrl(kId), static_cast<std::int64_t>(cut.size())));
   ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
   ASSERT_TRUE(play.rig.WaitForEnd(30s));
   const auto texts = LogTexts(play.rig.log);
-  EXPECT_TRUE(HasText(texts, L"不正タグ ("));
-  EXPECT_TRUE(HasText(texts, L"再同期 (Sync)"));
+  EXPECT_TRUE(HasText(texts, L"不正タグ (")) << Joined(texts);
+  EXPECT_TRUE(HasText(texts, L"再同期 (Sync)")) << Joined(texts);
   ExpectSuffixOfProbe(play.rig.Video(), ProbePackets(path, true), true);
   ExpectSuffixOfProbe(play.rig.Audio(), ProbePackets(path, false), false);
 }

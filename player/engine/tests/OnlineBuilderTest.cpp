@@ -85,7 +85,11 @@ TEST(OnlineBuilder, WindowsMediaStreamWhosePacketsStopIsRebuilt) {
 
   utl::SyncLog log;
   Recorder recorder;
-  DSPlayer player(&log, recorder.Parts(20));
+  auto engineParts = recorder.Parts(20);
+  // The watch's time runs from the first picture on: the packets' stop it sees is the stream's,
+  // not a graph still starting on a slow machine with the first packets queued.
+  engineParts.tick = test::TickFrom([&recorder] { return !recorder.VideoTimes().empty(); });
+  DSPlayer player(&log, engineParts);
   StatusTrail trail(player);
   BuildConfig config;
   config.wmvPacketTime = 300;
