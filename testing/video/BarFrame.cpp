@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "platform/media/VideoFrame.h"
+#include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 
 namespace qvl::testing {
@@ -42,8 +43,7 @@ std::shared_ptr<media::MediaSample> PlanarSample(const std::vector<std::uint8_t>
 }
 
 std::shared_ptr<media::MediaSample> BarFrame(bool fullRange, int width, int height) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qvl_bars_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = qvl::testing::ProcessCacheFolder("qvl-bars");
   const auto rgb = dir / "bars.rgb";
   const auto yuv = dir / (std::string("bars_") + (fullRange ? "pc" : "tv") + std::to_string(width) + ".yuv");
   {

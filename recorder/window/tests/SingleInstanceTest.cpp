@@ -21,15 +21,14 @@
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/SingleInstance.h"
 #include "recorder/window/tests/InstanceFolders.h"
+#include "testing/main/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::filesystem::path Folder() {
-  auto folder = std::filesystem::temp_directory_path() / ("qvl-instance-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  return folder;
+  return qvl::testing::ProcessCacheFolder("qvl-instance");
 }
 
 // Runs the probe (a second start) while serving our events; its exit code. Without a folder it
