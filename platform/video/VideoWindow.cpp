@@ -348,8 +348,19 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
     const Layout l = LayoutOf(held, surface_);
     const media::Rect& d = l.d;
     scaledOnCpu_ = ScaleOnCpu(l);
-    if (held != nullptr && !l.direct && !scaledOnCpu_ && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
-    const bool picture = held != nullptr && (l.direct || scaledOnCpu_ || (converted_ && mixer_->HasPicture()));
+    // A picture made on the CPU goes on the window as a show from the scheduler's thread puts
+    // it, not through a GL pass: on a software GL the first one builds its shaders, which keeps
+    // 15 to 30 MB of the compiler and its output resident to the end. A grab reads the GL's
+    // framebuffer, so it is drawn there.
+    if (grab == nullptr && scaledOnCpu_ && x11_.Bound()) {
+      exposed_ = window_->isExposed();
+      if (!flip || !exposed_ || PutScaled(d)) return;
+    }
+    // Nor is a frame with no place yet (the first one may come before it) converted by the GL.
+    const bool placed = d.right > d.left && d.bottom > d.top;
+    if (held != nullptr && placed && !l.direct && !scaledOnCpu_ && !converted_) converted_ = mixer_->Convert(*held, nominalRange_, procAmp_);
+    const bool picture = held != nullptr && placed && (l.direct || scaledOnCpu_ || (converted_ && mixer_->HasPicture()));
+    if (picture) ++glPictures_;
     // Black around the picture (the whole window before the first frame).
     if (!picture || d.left > 0 || d.top > 0 || d.right < width || d.bottom < height) {
       f->glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -402,13 +413,16 @@ bool VideoWindow::ShowDirect(const media::SamplePtr& sample, bool put) {
     toPrepare_.reset();
   }
   if (!put) return true;
-  if (!x11_.Put(*scaled_, l.d.left, l.d.top, surface_.width, surface_.height)) {
-    x11_.Unbind();  // the GL's way from now on, for this device
-    x11Refused_ = true;
-    return false;
-  }
+  if (!PutScaled(l.d)) return false;
   ++shown_;
   return true;
+}
+
+bool VideoWindow::PutScaled(const media::Rect& d) {
+  if (x11_.Put(*scaled_, d.left, d.top, surface_.width, surface_.height)) return true;
+  x11_.Unbind();  // the GL's way from now on, for this device
+  x11Refused_ = true;
+  return false;
 }
 
 void VideoWindow::Prepare(const media::SamplePtr& sample) {
@@ -429,7 +443,12 @@ bool VideoWindow::FlipPrepared(const media::SamplePtr& sample) {
   if (!sample || ready_ != sample) return false;
   ready_.reset();
   if (TestDevice() != DeviceState::Ok || !MakeCurrent() || context_->surface() != window_.data()) return false;
-  if (window_->isExposed()) context_->swapBuffers(window_);
+  if (x11_.Bound() && scaledOnCpu_) {
+    // Made ahead on the CPU only: put on the window now.
+    if (window_->isExposed() && !PutScaled(LayoutOf(pair_.Last().get(), surface_).d)) return false;
+  } else if (window_->isExposed()) {
+    context_->swapBuffers(window_);
+  }
   ++shown_;
   return true;
 }
@@ -631,7 +650,10 @@ media::HResult VideoWindow::GetCurrentImage(media::VideoImage& image) {
     if (TestDevice() == DeviceState::Removed || !MakeCurrent()) {
       hr = media::kFail;  // reported below like any other loss, not at the next frame
     } else {
-      if (!converted_) converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
+      if (!converted_) {
+        converted_ = mixer_->Convert(*pair_.Last(), nominalRange_, procAmp_);
+        if (converted_) ++glPictures_;
+      }
       const bool read = converted_ && mixer_->ReadImage(image);
       pair_.Finish(false);
       hr = read ? media::kOk : media::kFail;

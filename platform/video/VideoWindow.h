@@ -106,6 +106,9 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   // How many contexts were made so far.
   int ContextGeneration() const { return generation_.load(); }
   int FramesShown() const { return shown_.load(); }
+  // Pictures the GL drew or converted: where the picture is made on the CPU and put on an X11
+  // window, only for a grab, an image taken or a picture larger than the window.
+  int GlPictures() const { return glPictures_.load(); }
   // Frames handed over from another thread but replaced by a newer one before they were drawn.
   int FramesSkipped() {
     std::lock_guard guard(pendingLock_);
@@ -150,9 +153,13 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   // frame made on the calling thread and, with put, put on the window from there; false
   // (nothing done) where that cannot be, for the GL's way.
   bool ShowDirect(const media::SamplePtr& sample, bool put);
-  // Draws a frame handed over ahead into the back buffer, finished, for its show to flip.
+  // Puts the picture made on the CPU (scaled_) on the window at d; false where it cannot be (then
+  // the GL's way from now on, for this device).
+  bool PutScaled(const media::Rect& d);
+  // Draws a frame handed over ahead into the back buffer, finished, for its show to flip (or,
+  // made on the CPU for an X11 window, only makes it, for its show to put).
   void Prepare(const media::SamplePtr& sample);
-  // Flips the back buffer when it holds sample's picture; false (nothing done) otherwise.
+  // Flips (or puts) sample's picture when it was made ahead; false (nothing done) otherwise.
   bool FlipPrepared(const media::SamplePtr& sample);
   // Shows a frame: a flip when it was drawn ahead, else the whole output step.
   void Show(const media::SamplePtr& sample);
@@ -232,6 +239,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   int skipped_ = 0;
   std::atomic<int> generation_{0};
   std::atomic<int> shown_{0};
+  std::atomic<int> glPictures_{0};
 };
 
 }  // namespace qvl::video

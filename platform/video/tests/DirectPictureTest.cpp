@@ -38,6 +38,13 @@ media::SamplePtr GreyFrame(std::uint8_t luma) {
   return testing::PlanarSample(bytes, AV_PIX_FMT_YUV420P, kFrameWidth, kFrameHeight, false);
 }
 
+// One pixel of the screen at (x, y) of the frame widget.
+testing::Rgb OnScreen(const QWidget& frame, int x, int y) {
+  const QPoint at = frame.mapToGlobal(QPoint(x, y));
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+  return Pixel(screen.convertToFormat(QImage::Format_RGB32), 0, 0);
+}
+
 // Where the picture is made on the CPU, a show from the scheduler's thread puts it on the
 // window from that thread: it is on the screen while the GUI thread has not run its event loop
 // (here it waits for that thread), with black around it; a frame handed over ahead is not on
@@ -46,11 +53,7 @@ TEST_F(DirectPictureTest, AShowFromAnotherThreadReachesTheScreenWithoutTheGuiThr
   window_->SetScaling(VideoWindow::Scaling::Cpu);
   const Rect dest{20, 10, 20 + kFrameWidth, 10 + kFrameHeight};
   window_->SetVideoPosition(nullptr, &dest);
-  auto onScreen = [&](int x, int y) {
-    const QPoint at = frame_->mapToGlobal(QPoint(x, y));
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
-    return Pixel(screen.convertToFormat(QImage::Format_RGB32), 0, 0);
-  };
+  auto onScreen = [&](int x, int y) { return OnScreen(*frame_, x, y); };
   const int barX = dest.left + kBarWidth / 2, midY = (dest.top + dest.bottom) / 2;
   window_->ShowSample(BarFrame(false), 0);  // the GUI thread's first draw makes the device
   ASSERT_TRUE(WaitFor([&] { return onScreen(barX, midY).r > 150; }));
@@ -82,6 +85,44 @@ TEST_F(DirectPictureTest, AShowFromAnotherThreadReachesTheScreenWithoutTheGuiThr
   EXPECT_TRUE(WaitFor([&] { return std::abs(onScreen(barX, midY).r - kBars[0].r) <= 8; }));
 }
 
+// The GUI thread's own draws of a picture made on the CPU put it on the window the same way,
+// with no GL pass (on a software GL the first one would keep its shader compiler resident): a
+// frame come before its place (black until it is placed), a show, a repaint after a resize, a
+// frame drawn ahead and shown. A grab and an image taken still draw through the GL.
+TEST_F(DirectPictureTest, TheGuiThreadPutsThePictureWithoutAGlPass) {
+  window_->SetScaling(VideoWindow::Scaling::Cpu);
+  auto grey = [&](int x, int y) { return OnScreen(*frame_, x, y).g; };
+  window_->ShowSample(GreyFrame(235), 0);
+  EXPECT_LT(grey(100, 30), 16) << "no place yet";
+
+  const Rect dest{20, 10, 20 + kFrameWidth, 10 + kFrameHeight};
+  window_->SetVideoPosition(nullptr, &dest);
+  const int midY = (dest.top + dest.bottom) / 2;
+  EXPECT_TRUE(WaitFor([&] { return grey(dest.left + 8, midY) > 240; })) << "shown once placed";
+  window_->ShowSample(BarFrame(false), 0);
+  EXPECT_TRUE(WaitFor([&] { return std::abs(grey(dest.left + kBarWidth * 3 + 8, midY) - kBars[3].g) <= 8; }));
+  EXPECT_LT(grey(dest.left - 5, midY), 16);
+
+  frame_->resize(480, 300);
+  const Rect wide{0, 100, kFrameWidth * 3 / 2, 100 + kFrameHeight * 3 / 2};
+  window_->SetVideoPosition(nullptr, &wide);
+  EXPECT_TRUE(WaitFor([&] { return std::abs(grey((kBarWidth * 6 + 16) * 3 / 2, 148) - kBars[6].g) <= 8; })) << "repainted at the new place";
+  EXPECT_LT(grey(100, 60), 16);
+
+  const auto white = GreyFrame(235);
+  window_->PrepareSample(white);
+  window_->ShowSample(white, 0);
+  EXPECT_TRUE(WaitFor([&] { return grey((kBarWidth * 6 + 16) * 3 / 2, 148) > 240; })) << "drawn ahead, then shown";
+  EXPECT_TRUE(window_->ScaledOnCpu());
+  EXPECT_EQ(window_->GlPictures(), 0);
+
+  EXPECT_GT(Pixel(window_->GrabFramebuffer(), 30, 150).g, 240);
+  EXPECT_EQ(window_->GlPictures(), 1);
+  media::VideoImage image;
+  EXPECT_EQ(window_->GetCurrentImage(image), media::kOk);
+  EXPECT_EQ(window_->GlPictures(), 2);
+}
+
 // Scaled by the GL, a show from another thread still goes through the GUI thread.
 TEST_F(DirectPictureTest, ScaledByTheGlAShowWaitsForTheGuiThread) {
   window_->SetScaling(VideoWindow::Scaling::Gpu);
@@ -93,6 +134,7 @@ TEST_F(DirectPictureTest, ScaledByTheGlAShowWaitsForTheGuiThread) {
   EXPECT_EQ(window_->FramesShown(), shown) << "posted to the GUI thread";
   EXPECT_TRUE(WaitFor([&] { return window_->FramesShown() == shown + 1; }));
   EXPECT_FALSE(window_->ScaledOnCpu());
+  EXPECT_GE(window_->GlPictures(), 2);
 }
 
 }  // namespace
