@@ -24,6 +24,7 @@ extern "C" {
 #include "platform/media/VideoFrame.h"
 #include "platform/video/ShaderResizer.h"
 #include "platform/video/VideoWindow.h"
+#include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/video/VideoWindowFixture.h"
 
@@ -451,8 +452,7 @@ TEST_F(VideoWindowTest, ASoftwareGlScalesOnTheCpuUnlessTold) {
 // opaque, half and fully transparent quarters over the mixer's black background.
 TEST_F(VideoWindowTest, AlphaPlaneIsCompositedOverBlack) {
   const int width = 128, height = 32;
-  const auto dir = std::filesystem::temp_directory_path() / ("qvl_alpha_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = qvl::testing::ProcessCacheFolder("qvl-alpha");
   const auto rgba = dir / "alpha.rgba", yuva = dir / "alpha.yuv";
   const int alphas[4] = {255, 128, 0, 255};
   {
