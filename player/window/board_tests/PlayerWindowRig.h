@@ -130,17 +130,20 @@ protected:
     return false;
   }
   // A command that does not say whether it was taken and may run twice (a reload, a value
-  // set, a dialog ended): run again every few seconds until its effect shows, within the
-  // common deadline.
+  // set, a dialog ended): run again while its effect does not show, within the common
+  // deadline, each time after twice the wait before (a run again may cut short the one before,
+  // as a reload does a load).
   static bool UntilTaken(const std::function<void()>& command, const std::function<bool()>& done) {
     command();
     QElapsedTimer since;
     since.start();
+    qint64 wait = 5000;
     return WaitUntil([&] {
       if (done()) return true;
-      if (since.elapsed() > 5000) {
+      if (since.elapsed() > wait) {
         command();
         since.restart();
+        wait *= 2;
       }
       return false;
     });
