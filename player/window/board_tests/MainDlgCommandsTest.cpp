@@ -99,7 +99,7 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
   }
 
   // Seeking stays inside the file: past the end it goes to the end, before the start to 0.
-  ASSERT_TRUE(UntilTakenOnce([&] { dialog_->SendCommand(32812); }, [&] { return !Player().isPlaying(); }));  // "一時停止"
+  ASSERT_TRUE(UntilTakenOnce([&] { dialog_->SendCommand(32812); }, [&] { return Paused(); }));  // "一時停止"
   const struct {
     std::int64_t from;
     int command;
@@ -371,7 +371,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   EXPECT_EQ(menus, 0);  // a gesture, not a click
   ASSERT_TRUE(Player().isPlaying());
   EXPECT_TRUE(UntilTakenOnce([&] { Mouse(frame, QEvent::MouseButtonPress, middle, Qt::MiddleButton, Qt::MiddleButton); },
-                             [&] { return !Player().isPlaying(); }));
+                             [&] { return Paused(); }));
 
   // The caption box comes over the video's top-right corner while the window shows no title.
   dialog_->SendCommand(32902);

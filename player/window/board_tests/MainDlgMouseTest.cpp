@@ -64,7 +64,7 @@ TEST_F(MainDlgMouse, WheelTurnsFollowTheirAreasDirectionStepsAndTransfer) {
   ASSERT_TRUE(Play(clip_));
   std::int64_t duration = 0;
   ASSERT_TRUE(WaitUntil([&] { return Player().getDuration(duration) && duration > 0; }));
-  ASSERT_TRUE(UntilTakenOnce([&] { dialog_->SendCommand(32812); }, [&] { return !Player().isPlaying(); }));  // "一時停止"
+  ASSERT_TRUE(UntilTakenOnce([&] { dialog_->SendCommand(32812); }, [&] { return Paused(); }));  // "一時停止"
   using Operation = sl::OperationConfig;
   const struct {
     const char* area;

@@ -200,7 +200,7 @@ TEST_F(MainDlgOptions, GestureDrawnOnTheShortcutPageRunsItsCommandAfterOk) {
     for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(0, 10 * step), Qt::NoButton, Qt::RightButton);
     for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(10 * step, 40), Qt::NoButton, Qt::RightButton);
     mouse(QEvent::MouseButtonRelease, start + QPoint(40, 40), Qt::RightButton, Qt::NoButton);
-  }, [&] { return !Player().isPlaying(); }));
+  }, [&] { return Paused(); }));
   EXPECT_EQ(menus, 0);
 }
 

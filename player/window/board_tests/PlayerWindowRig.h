@@ -155,6 +155,12 @@ protected:
   }
   // A read of the engine that may be refused: asked again until it answers.
   static bool Answered(const std::function<bool()>& read) { return WaitUntil(read); }
+  // The engine answers that the picture is paused: a refused read, which isPlaying() also
+  // gives as false, is no answer.
+  bool Paused() {
+    qvl::media::FilterState state{};
+    return Player().getState(state) && state == qvl::media::FilterState::Paused;
+  }
   sl::PlayerConfig& Live() { return global_.config; }
   // The picture's adjustment as the engine has it, asked again while the engine is busy.
   dsp::VideoControl Picture() {
