@@ -284,6 +284,7 @@ void IBaseBuilder::clearSampled() {
   duration.reset();
   position.reset();
   state.reset();
+  videoSize.reset();
 }
 
 bool IBaseBuilder::updateState() {
@@ -405,7 +406,23 @@ bool IBaseBuilder::repaint() {
   return WithVideo(graphLock, graph, [](IBaseVideoRenderer& v) { return v.repaint(); });
 }
 bool IBaseBuilder::getVideoSize(qvl::media::VideoSize& size) {
-  return WithVideo(graphLock, graph, [&](IBaseVideoRenderer& v) { return v.getNativeVideoSize(size); });
+  // The window sizes itself by it (100 %, the zoom and size steps) on a command: while the graph
+  // is held on another thread, what this graph's renderer said last answers instead.
+  qvl::media::VideoSize now;
+  std::unique_lock lock(graphLock, std::try_to_lock);
+  if (lock.owns_lock()) {
+    const bool known = graph.getVideoRenderer() && graph.getVideoRenderer()->getNativeVideoSize(now);
+    std::lock_guard guard(sampledLock);
+    if (known) {
+      videoSize = now;
+    } else {
+      videoSize.reset();
+    }
+  }
+  std::lock_guard guard(sampledLock);
+  if (!videoSize) return false;
+  size = *videoSize;
+  return true;
 }
 bool IBaseBuilder::snapshot(const std::wstring& path, int format, int quality, int width, int height, bool keepNative) {
   return WithVideo(graphLock, graph,

@@ -143,6 +143,7 @@ class IBaseBuilder : public utl::Logger {
   std::optional<std::int64_t> duration;
   std::optional<std::int64_t> position;
   std::optional<qvl::media::FilterState> state;
+  std::optional<qvl::media::VideoSize> videoSize;  // the renderer's last answer
 };
 
 }  // namespace dsp

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "board/engine/BBSOperator.h"
 
@@ -22,9 +23,14 @@ public:
       state->changed.notify_all();
       state->changed.wait(lock, [&state] { return state->released; });
     });
-    if (!op_.ExtractRange({1, 1}, 0, true)) return;
+    // The slot may still be busy with a view update that has published but not yet ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!op_.ExtractRange({1, 1}, 0, true)) {
+      if (std::chrono::steady_clock::now() > deadline) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::unique_lock lock(state_->mutex);
-    held_ = state_->changed.wait_for(lock, std::chrono::seconds(30), [this] { return state_->inside; });
+    held_ = state_->changed.wait_until(lock, deadline, [this] { return state_->inside; });
   }
   ~ViewSlotHold() { Release(); }
   ViewSlotHold(const ViewSlotHold&) = delete;

@@ -407,16 +407,28 @@ TEST_F(Operator, AReloadWithNothingNewPublishesWhatABusyViewCouldNotTake) {
     ASSERT_TRUE(hold.Held());
     server.AppendFile("/b/dat/1700000000.dat", Line(6));
     while (!op.Reload()) std::this_thread::yield();
-    ASSERT_TRUE(rec.WaitFor([&] { return counted() == 6; }));
+    // The load has counted the new post and then set the title with it: only after its view
+    // update was refused.
+    ASSERT_TRUE(rec.WaitFor([&] { return counted() == 6 && op.title.Get().value_or(L"").ends_with(L"6)"); }))
+        << qvl::text::ToUtf8(op.title.Get().value_or(L""));
   }
-  // Asked again while the extraction's thread may still be ending (the view busy a moment
-  // longer): each of these finds nothing new.
+  // Nothing has published the sixth post since. Each reload below finds nothing new; one that
+  // came while the extraction's thread was still ending (the view busy a moment longer) ends
+  // its load without publishing, and the next is asked for.
+  const auto ended = [this] {  // loads ended so far: each one's last event resets the countdown
+    return std::count(rec.events.begin(), rec.events.end(), bbs::kEventCountdown);
+  };
+  const int before = rec.ResUpdates();
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   bool published = false;
-  for (int reload = 0; reload < 20 && !published; ++reload) {
-    const int before = rec.ResUpdates();
-    while (!op.Reload()) std::this_thread::yield();
+  while (!published && std::chrono::steady_clock::now() < deadline) {
     std::unique_lock lock(rec.mutex);
-    published = rec.changed.wait_for(lock, 1s, [&] { return rec.resUpdates > before; });
+    const auto loads = ended();
+    lock.unlock();
+    while (!op.Reload()) std::this_thread::yield();
+    lock.lock();
+    rec.changed.wait_until(lock, deadline, [&] { return rec.resUpdates > before || ended() > loads; });
+    published = rec.changed.wait_for(lock, 100ms, [&] { return rec.resUpdates > before; });
   }
   ASSERT_TRUE(published);
   ASSERT_TRUE(op.GetResUpdate(list, full));

@@ -67,8 +67,11 @@ void SplitterRig::PaceTags(std::function<std::uint32_t(std::uint32_t)> clock, st
   splitter->setTickSource([this] { return tick.load(); });
   splitter->setPollWait([] {});
   splitter->setTagObserver([this, clock = std::move(clock), zero](std::uint32_t stamp, std::uint8_t) {
+    // Short sleeps, not a spin: the delivery threads that empty the queues need the core
+    // (each takes a packet once its batch wait of a few milliseconds is over).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (splitter->QueuedPackets() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (splitter->QueuedPackets() != 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     tick = clock(stamp == 0 ? zero : stamp);
   });
 }

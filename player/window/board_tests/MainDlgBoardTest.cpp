@@ -169,7 +169,8 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   dialog_->SendCommand(33166);
   ASSERT_NE(dialog_->BoardBrowser(), nullptr);
   EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
-  ASSERT_TRUE(WaitUntil([&] { return dialog_->BoardBrowser()->Rendered() == 2 && !dialog_->BoardBrowser()->IsLoading(); }));
+  ASSERT_TRUE(WaitUntil([&] { return dialog_->BoardBrowser()->Rendered() == 2 && !dialog_->BoardBrowser()->IsLoading(); }))
+      << "rendered " << dialog_->BoardBrowser()->Rendered() << ", loading " << dialog_->BoardBrowser()->IsLoading();
   {
     // A right-button gesture begun over the video goes on over the page.
     QWidget* page = CCustomDHtmlDialog::FindBrowserWindow(dialog_->BoardBrowser());

@@ -99,7 +99,7 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
   }
 
   // Seeking stays inside the file: past the end it goes to the end, before the start to 0.
-  ASSERT_TRUE(UntilTaken([&] { dialog_->SendCommand(32812); }, [&] { return !Player().isPlaying(); }));  // "一時停止"
+  ASSERT_TRUE(UntilTakenOnce([&] { dialog_->SendCommand(32812); }, [&] { return Paused(); }));  // "一時停止"
   const struct {
     std::int64_t from;
     int command;
@@ -116,8 +116,8 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
     }, 50));
     const std::int64_t expected = std::min(s.expected, duration);
     std::int64_t p = -1;
-    EXPECT_TRUE(UntilTaken([&] { dialog_->SendCommand(s.command); },
-                           [&] { return Position(p) && std::llabs(p - expected) < 100 * kMs; }))
+    EXPECT_TRUE(UntilTakenOnce([&] { dialog_->SendCommand(s.command); },
+                               [&] { return Position(p) && std::llabs(p - expected) < 100 * kMs; }))
         << s.command << ": at " << p / kMs << " ms, expected " << expected / kMs;
     EXPECT_LE(p, duration);
   }
@@ -135,7 +135,7 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
   EXPECT_EQ(dialog_->pendingRestore, 1);
   EXPECT_FALSE(Live().audio.mute);
   dialog_->showNormal();
-  EXPECT_TRUE(WaitUntil([&] { return dialog_->pendingRestore == -1; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return dialog_->pendingRestore == -1; }));
   dialog_->SendCommand(32799);  // "ミュート"
   EXPECT_TRUE(Live().audio.mute);
   dialog_->SendCommand(32785);  // a volume step ends a mute
@@ -284,7 +284,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   };
   for (const auto& s : sizes) {
     dialog_->SendCommand(s.command);
-    EXPECT_TRUE(WaitUntil([&] { return FrameSize() == s.frame; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return FrameSize() == s.frame; }))
         << s.command << ": " << FrameSize().width() << "x" << FrameSize().height();
   }
   // At 100 % already, the double-click action "100%/全画面化" goes to full screen; leaving it
@@ -298,7 +298,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   EXPECT_FALSE(global_.fullScreen);
   EXPECT_FALSE(dialog_->CursorHideTimerActive());
   EXPECT_NE(dialog_->cursor().shape(), Qt::BlankCursor);
-  EXPECT_TRUE(WaitUntil([&] { return FrameSize() == QSize(320, 240); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return FrameSize() == QSize(320, 240); }));
 
   // Aspect entries; with the ratio not fixed the window keeps its size and the frame shows the
   // picture between black bars.
@@ -309,7 +309,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   qvl::RECT video;
   dialog_->GetVideoRect(video);
   EXPECT_EQ(video, (qvl::RECT{0, 30, 320, 210}));
-  EXPECT_TRUE(WaitUntil([&] { return Lit(GrabFrame(0, 25)) == 0 && Lit(GrabFrame(100, 40)) > 1000; }, 10000))
+  EXPECT_TRUE(WaitUntil([&] { return Lit(GrabFrame(0, 25)) == 0 && Lit(GrabFrame(100, 40)) > 1000; }))
       << "bars " << Lit(GrabFrame(0, 25)) << ", picture " << Lit(GrabFrame(100, 40));
   dialog_->SendCommand(50205);  // past the list: nothing
   EXPECT_EQ(c.window.aspect, 2);
@@ -330,7 +330,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
       {32903, true, false},
       {32903, true, true},
   };
-  auto picture = [&] { return WaitUntil([&] { return Lit(GrabFrame(0, FrameSize().height())) > 1000; }, 10000); };
+  auto picture = [&] { return WaitUntil([&] { return Lit(GrabFrame(0, FrameSize().height())) > 1000; }); };
   for (const auto& t : toggles) {
     dialog_->SendCommand(t.command);
     EXPECT_EQ(c.window.show.frame, t.frame) << t.command;
@@ -370,8 +370,8 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   Mouse(frame, QEvent::MouseButtonRelease, middle - QPoint(48, 0), Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(menus, 0);  // a gesture, not a click
   ASSERT_TRUE(Player().isPlaying());
-  EXPECT_TRUE(UntilTaken([&] { Mouse(frame, QEvent::MouseButtonPress, middle, Qt::MiddleButton, Qt::MiddleButton); },
-                         [&] { return !Player().isPlaying(); }));
+  EXPECT_TRUE(UntilTakenOnce([&] { Mouse(frame, QEvent::MouseButtonPress, middle, Qt::MiddleButton, Qt::MiddleButton); },
+                             [&] { return Paused(); }));
 
   // The caption box comes over the video's top-right corner while the window shows no title.
   dialog_->SendCommand(32902);
@@ -381,8 +381,8 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   EXPECT_TRUE(box->isVisible());
   EXPECT_EQ(box->geometry(), QRect(frame->mapToGlobal(QPoint(frame->width() - 72, 0)), QSize(72, 24)));
   // Its middle button is the window's middle-click action: playback again.
-  EXPECT_TRUE(UntilTaken([&] { Mouse(box, QEvent::MouseButtonPress, QPoint(30, 10), Qt::MiddleButton, Qt::MiddleButton); },
-                         [&] { return Player().isPlaying(); }));
+  EXPECT_TRUE(UntilTakenOnce([&] { Mouse(box, QEvent::MouseButtonPress, QPoint(30, 10), Qt::MiddleButton, Qt::MiddleButton); },
+                             [&] { return Player().isPlaying(); }));
   // Its maximise button is the player's own maximise; a move away hides it.
   box->show();
   Mouse(box, QEvent::MouseButtonPress, QPoint(30, 10), Qt::LeftButton, Qt::LeftButton);
@@ -451,21 +451,21 @@ TEST_F(MainDlgCommands, OpenDialogClipboardTheEditingKeysAndTheAboutBox) {
   ASSERT_TRUE(Ready());
   dialog_->SendCommand(33041);  // "書き込み欄表示"
   CIMEEdit& box = dialog_->BoardBar()->PostBox();
-  ASSERT_TRUE(WaitUntil([&] { return box.isVisible() && box.isEnabled(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return box.isVisible() && box.isEnabled(); }));
   const std::string window = std::to_string(dialog_->winId());
   auto xdotool = [&](const std::string& arguments) {
     ASSERT_EQ(std::system(("xdotool windowfocus " + window + " " + arguments).c_str()), 0);
   };
   xdotool("key shift");  // the window has the server's focus
-  ASSERT_TRUE(WaitUntil([&] { return dialog_->isActiveWindow(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return dialog_->isActiveWindow(); }));
   box.setFocus();
-  ASSERT_TRUE(WaitUntil([&] { return box.hasFocus(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return box.hasFocus(); }));
   const QString pasted = QString::fromStdWString(qvl::file::FromPath(other));
   clipboard->setText(pasted);
   // Ctrl is held until the window has seen the keys: it reads the held keys when it handles one.
   auto withCtrl = [&](const std::string& keys, const std::function<bool()>& done) {
     xdotool("keydown ctrl key " + keys);
-    const bool handled = WaitUntil(done, 10000);
+    const bool handled = WaitUntil(done);
     xdotool("keyup ctrl");
     return handled;
   };
@@ -486,7 +486,7 @@ TEST_F(MainDlgCommands, OpenDialogClipboardTheEditingKeysAndTheAboutBox) {
   EXPECT_EQ(Current(), stream) << "a paste into the post box opened the clipboard";
   box.clear();
   dialog_->setFocus();
-  ASSERT_TRUE(WaitUntil([&] { return dialog_->hasFocus(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return dialog_->hasFocus(); }));
   // Left, the post box asks for Latin input: the input method's own state is not there to keep.
   EXPECT_TRUE(box.inputMethodHints().testFlag(Qt::ImhPreferLatin));
   EXPECT_TRUE(withCtrl("v", [&] { return Current() == qvl::file::FromPath(other); }));

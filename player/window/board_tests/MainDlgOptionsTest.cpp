@@ -167,7 +167,7 @@ TEST_F(MainDlgOptions, GestureDrawnOnTheShortcutPageRunsItsCommandAfterOk) {
     page.SelectRow(row);
     CShortcutEdit* box = page.GestureBox();
     box->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }));
     auto mouse = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
       QMouseEvent e(type, QPointF(at), QPointF(box->mapToGlobal(at)), button, held, Qt::NoModifier);
       QApplication::sendEvent(box, &e);
@@ -195,12 +195,12 @@ TEST_F(MainDlgOptions, GestureDrawnOnTheShortcutPageRunsItsCommandAfterOk) {
     QApplication::sendEvent(frame, &e);
   };
   const QPoint start(40, 40);
-  EXPECT_TRUE(UntilTaken([&] {
+  EXPECT_TRUE(UntilTakenOnce([&] {
     mouse(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
     for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(0, 10 * step), Qt::NoButton, Qt::RightButton);
     for (int step = 1; step <= 4; ++step) mouse(QEvent::MouseMove, start + QPoint(10 * step, 40), Qt::NoButton, Qt::RightButton);
     mouse(QEvent::MouseButtonRelease, start + QPoint(40, 40), Qt::RightButton, Qt::NoButton);
-  }, [&] { return !Player().isPlaying(); }));
+  }, [&] { return Paused(); }));
   EXPECT_EQ(menus, 0);
 }
 

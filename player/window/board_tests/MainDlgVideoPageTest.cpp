@@ -7,15 +7,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-
-#include "player/engine/EVRCustom.h"
 #include "player/options/VideoAdjustDlg.h"
-#include "player/window/board_tests/PlayerWindowRig.h"
+#include "player/window/board_tests/HeldGraphRig.h"
 
 namespace main_dlg_video_page_test {
 
@@ -23,82 +16,8 @@ using namespace player_window_rig;
 using Scroll = sl::ProcAmpRange::Scroll;
 using V = CVideoAdjustDlg::Value;
 
-// Holds the graph on the builder's own thread: once armed, the main loop's next look at the
-// picture's time (taken with the graph locked, every 100 ms) waits there until released.
-class GraphHold {
-public:
-  // Arms and waits until the builder's thread holds the graph; false when it never came.
-  bool Hold() {
-    std::unique_lock lock(mutex_);
-    armed_ = true;
-    open_ = false;
-    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return inside_; });
-  }
-  void Release() {
-    std::lock_guard lock(mutex_);
-    armed_ = false;
-    open_ = true;
-    changed_.notify_all();
-  }
-  // On the builder's thread, with the graph locked.
-  void Pass() {
-    std::unique_lock lock(mutex_);
-    if (!armed_) return;
-    armed_ = false;
-    inside_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return open_; });
-    inside_ = false;
-  }
-  // What reached the picture last of the output range and the resizer.
-  std::atomic<int> nominal{-1};
-  std::atomic<int> resizer{-1};
-
-private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool armed_ = false;
-  bool open_ = true;
-  bool inside_ = false;
-};
-
-class HeldRenderer : public dsp::EVRCustom {
-public:
-  HeldRenderer(std::shared_ptr<GraphHold> hold, bool dxva2) : EVRCustom(dxva2), hold_(std::move(hold)) {}
-  bool getRenderProp(std::int64_t& lastPresentTime) override {
-    hold_->Pass();
-    return EVRCustom::getRenderProp(lastPresentTime);
-  }
-  bool setNominalRange(int index) override {
-    const bool set = EVRCustom::setNominalRange(index);
-    if (set) hold_->nominal = index;
-    return set;
-  }
-  bool setResizer(int type) override {
-    const bool set = EVRCustom::setResizer(type);
-    if (set) hold_->resizer = type;
-    return set;
-  }
-
-private:
-  std::shared_ptr<GraphHold> hold_;
-};
-
-class MainDlgVideoPage : public PlayerWindowRig {
+class MainDlgVideoPage : public HeldGraphRig {
 protected:
-  MainDlgVideoPage() : MainDlgVideoPage(std::make_shared<GraphHold>()) {}
-  explicit MainDlgVideoPage(const std::shared_ptr<GraphHold>& hold) : PlayerWindowRig(Parts(hold)), hold_(hold) {}
-  void TearDown() override {
-    hold_->Release();
-    PlayerWindowRig::TearDown();
-  }
-  static dsp::BuilderParts Parts(const std::shared_ptr<GraphHold>& hold) {
-    auto parts = dsp::BuilderParts::Defaults();
-    parts.videoRenderer = [hold](bool dxva2) -> std::shared_ptr<dsp::IBaseVideoRenderer> {
-      return std::make_shared<HeldRenderer>(hold, dxva2);
-    };
-    return parts;
-  }
   static bool ColourControlsOn(const CVideoAdjustDlg& page) {
     for (V v : {V::kBrightness, V::kContrast, V::kHue, V::kSaturation})
       if (!page.Bar(v)->isEnabled() || !page.ResetButton(v)->isEnabled() || page.Edit(v)->text().isEmpty()) return false;
@@ -109,15 +28,6 @@ protected:
       if (page.Bar(v)->isEnabled() || page.ResetButton(v)->isEnabled() || !page.Edit(v)->text().isEmpty()) return false;
     return true;
   }
-  // Plays a live relay of the clip (a plain stream address) until it shows its picture.
-  ::testing::AssertionResult PlayLive() {
-    if (!dialog_->OpenStream(StreamAddress(), L"", L"", false, false))
-      return ::testing::AssertionFailure() << "the window did not open the stream";
-    if (!Ready()) return ::testing::AssertionFailure() << "the stream never played; " << EngineState();
-    return ::testing::AssertionSuccess();
-  }
-
-  std::shared_ptr<GraphHold> hold_;
 };
 
 // Opened again and again, now with the graph held as the page opens, now free: the colour
@@ -138,7 +48,7 @@ TEST_F(MainDlgVideoPage, ColourControlsComeUpOnEveryOpeningOnceTheGraphIsFree) {
         offWhileHeld = ColourControlsOff(page);
         hold_->Release();
       }
-      on = WaitUntil([&] { return ColourControlsOn(page); }, 20000);
+      on = WaitUntil([&] { return ColourControlsOn(page); });
       bounds = page.Bar(V::kContrast)->minimum() == ranges[V::kContrast].minimum &&
                page.Bar(V::kContrast)->maximum() == ranges[V::kContrast].maximum &&
                page.Bar(V::kHue)->maximum() == ranges[V::kHue].maximum;
@@ -230,7 +140,7 @@ TEST_F(MainDlgVideoPage, TheAdjustmentTheDialogEndsWithReachesTheHeldGraphOnceIt
     EXPECT_TRUE(WaitUntil([&] {
       return Picture().brightness == wanted.brightness && hold_->nominal == wanted.nominalRange &&
              hold_->resizer == wanted.resizer;
-    }, 10000)) << c.name << ": brightness " << Picture().brightness << ", range " << hold_->nominal << ", resizer "
+    })) << c.name << ": brightness " << Picture().brightness << ", range " << hold_->nominal << ", resizer "
                << hold_->resizer;
   }
 }

@@ -121,20 +121,46 @@ protected:
 
   dsp::DSPlayer& Player() { return *services_->player; }
   // Every call into the engine try-locks it and is refused while it is busy (its own threads
-  // hold the graph now and then, for long on a loaded machine). A command runs again only
-  // after a wait in which its effect did not show, so a toggle is never taken twice.
+  // hold the graph now and then, for long on a loaded machine). A command that says it was
+  // refused runs again at once; one that was taken is given the common deadline to show.
   static bool UntilTaken(const std::function<bool()>& command, const std::function<bool()>& done, int tries) {
     for (int i = 0; i < tries; ++i) {
-      const bool taken = command();
-      if (WaitUntil(done, taken ? 5000 : 100)) return true;
+      if (command() ? WaitUntil(done) : WaitUntil(done, 100)) return true;
     }
     return false;
   }
-  bool UntilTaken(const std::function<void()>& command, const std::function<bool()>& done) {
+  // A command that does not say whether it was taken and may run twice (a reload, a value
+  // set, a dialog ended): run again while its effect does not show, within the common
+  // deadline, each time after twice the wait before (a run again may cut short the one before,
+  // as a reload does a load).
+  static bool UntilTaken(const std::function<void()>& command, const std::function<bool()>& done) {
+    command();
+    QElapsedTimer since;
+    since.start();
+    qint64 wait = 5000;
+    return WaitUntil([&] {
+      if (done()) return true;
+      if (since.elapsed() > wait) {
+        command();
+        since.restart();
+        wait *= 2;
+      }
+      return false;
+    });
+  }
+  // A command that must not be taken twice (a toggle, a step from where the picture is): run
+  // again only after the common deadline passed without its effect.
+  static bool UntilTakenOnce(const std::function<void()>& command, const std::function<bool()>& done) {
     return UntilTaken([&] { command(); return true; }, done, 5);
   }
   // A read of the engine that may be refused: asked again until it answers.
-  static bool Answered(const std::function<bool()>& read) { return WaitUntil(read, 10000); }
+  static bool Answered(const std::function<bool()>& read) { return WaitUntil(read); }
+  // The engine answers that the picture is paused: a refused read, which isPlaying() also
+  // gives as false, is no answer.
+  bool Paused() {
+    qvl::media::FilterState state{};
+    return Player().getState(state) && state == qvl::media::FilterState::Paused;
+  }
   sl::PlayerConfig& Live() { return global_.config; }
   // The picture's adjustment as the engine has it, asked again while the engine is busy.
   dsp::VideoControl Picture() {
