@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <thread>
 
 #include "platform/media/EventCodes.h"
@@ -22,6 +23,9 @@ constexpr int kHeaderBytes = 15;
 constexpr std::int64_t kScanWindow = 262144;
 constexpr int kMaxCreationTags = 100;
 constexpr int kWaitRounds = 5000;
+// The largest tag with the size field after it, and a header: a stretch of a stream this long
+// holds the start of a tag.
+constexpr std::int64_t kMaxTagSpan = 0xFFFFFF + 11 + 4 + 15;
 constexpr std::uint32_t kKeyframeWaitMs = 10000;
 constexpr std::int64_t kLoopLimitMs = 10000;
 // A broken previous-size chain on a file cannot make the backward step run for ever.
@@ -261,9 +265,13 @@ bool CFLVSplitterFilter::abort(int reason) {
 
 bool CFLVSplitterFilter::waitForData(std::int64_t bytes) {
   if (!file->IsStreaming()) return file->GetRemaining() >= bytes;
-  if (file->GetRemaining() >= bytes) return true;
+  return bytes <= 0 || waitForLength(file->GetPos() + bytes);
+}
+
+bool CFLVSplitterFilter::waitForLength(std::int64_t length) {
+  if (file->GetLength() >= length) return true;
   for (int round = 0; round < kWaitRounds; ++round) {
-    if (file->GetRemaining(true) >= bytes) return true;
+    if (file->GetLength(true) >= length) return true;
     if (file->HasEnded() || CheckRequest()) return false;
     if (pollWait) {
       pollWait();
@@ -271,7 +279,7 @@ bool CFLVSplitterFilter::waitForData(std::int64_t bytes) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  return file->GetRemaining(true) >= bytes;
+  return file->GetLength(true) >= length;
 }
 
 bool CFLVSplitterFilter::readTag(Tag& tag, bool& complete) {
@@ -328,8 +336,11 @@ bool CFLVSplitterFilter::readTagChecked(std::uint32_t& expectedSize, bool& resyn
 }
 
 bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) {
-  if (!syncTo(file->GetPos())) {
-    logTag(L"再同期失敗 (Sync Error)", broken, expectedSize);
+  // From the byte after the broken tag's type: a tag that begins inside the broken header (a
+  // relay joined the stream just before it) is found too.
+  if (!syncTo(file->GetPos() - kHeaderBytes + 5)) {
+    // A stop or seek that cut the scan's wait short found nothing wrong with the stream.
+    if (!CheckRequest()) logTag(L"再同期失敗 (Sync Error)", broken, expectedSize);
     return abort(kAbortSync);
   }
   const std::int64_t at = file->GetPos();
@@ -353,48 +364,77 @@ bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) 
   return true;
 }
 
+CFLVSplitterFilter::Candidate CFLVSplitterFilter::checkCandidate(std::int64_t tagPos, bool live) {
+  const Candidate unknown = live ? Candidate::Wait : Candidate::Reject;
+  if (tagPos < 0) return Candidate::Reject;
+  file->Seek(tagPos);
+  if (file->GetRemaining() <= 14) return unknown;
+  Tag tag;
+  bool complete = false;
+  if (!readTag(tag, complete)) return Candidate::Reject;
+  // A body still to come is waited for only when its stream id is right, as a real tag's is;
+  // a false candidate's random size could hold the scan for megabytes.
+  if (!complete) return live && tag.streamId == 0 ? Candidate::Wait : Candidate::Reject;
+  const std::int64_t bodyEnd = file->GetPos() + tag.dataSize;
+  const std::int64_t length = file->GetLength(file->IsStreaming());
+  // Only an input that has ended has a last tag: a live one's next header is still to come.
+  if (!live && bodyEnd + 4 == length) return Candidate::Accept;
+  if (length - bodyEnd < 19) return unknown;
+  file->Seek(bodyEnd);
+  Tag next;
+  bool nextComplete = false;
+  if (!readTag(next, nextComplete)) return Candidate::Reject;
+  const bool follows = (next.type == kAudio || next.type == kVideo || next.type == 18) &&
+                       (next.previousTagSize == tag.dataSize + 11 ||
+                        (ignorePrevTagSize && next.timeStamp >= tag.timeStamp && next.timeStamp < tag.timeStamp + 1001));
+  if (!follows) return Candidate::Reject;
+  return nextComplete ? Candidate::Accept : unknown;
+}
+
 bool CFLVSplitterFilter::syncTo(std::int64_t position) {
+  const bool streaming = file->IsStreaming();
   file->Seek(position);
-  std::int64_t remaining = file->GetRemaining(file->IsStreaming());
-  if (remaining < kHeaderBytes) return false;
-  while (remaining >= kHeaderBytes) {
-    const std::int64_t at = file->GetPos();
-    std::uint8_t byte = 0;
-    if (file->ByteRead(&byte, 1) != qvl::media::kOk) return false;
-    if (byte == kAudio || byte == kVideo) {
-      const std::int64_t tagPos = at + 1 - 5;
-      bool accept = false;
-      if (tagPos >= 0) {
-        file->Seek(tagPos);
-        Tag tag;
-        bool complete = false;
-        if (file->GetRemaining() > 14 && readTag(tag, complete) && complete) {
-          const std::int64_t bodyEnd = file->GetPos() + tag.dataSize;
-          const std::int64_t length = file->GetLength(file->IsStreaming());
-          if (bodyEnd + 4 == length) {
-            accept = true;
-          } else if (length - bodyEnd >= 19) {
-            file->Seek(bodyEnd);
-            Tag next;
-            bool nextComplete = false;
-            if (readTag(next, nextComplete) && nextComplete &&
-                (next.type == kAudio || next.type == kVideo || next.type == 18) &&
-                (next.previousTagSize == tag.dataSize + 11 ||
-                 (ignorePrevTagSize && next.timeStamp >= tag.timeStamp && next.timeStamp < tag.timeStamp + 1001))) {
-              accept = true;
-            }
-          }
-        }
-      }
-      if (accept) {
-        file->Seek(tagPos);
-        return true;
-      }
-      file->Seek(at + 1);
+  if (!waitForData(kHeaderBytes)) return false;
+  // A live stream is scanned as it arrives: a candidate whose bytes are still to come waits
+  // while the scan goes on, and the first one whose next tag follows it is taken. Every byte
+  // from the earliest candidate still open stays in the read cache, as the download gives each
+  // byte once.
+  std::deque<std::int64_t> waiting;
+  std::int64_t at = position;
+  auto done = [&](std::int64_t found) {
+    file->KeepFrom(-1);
+    if (found < 0) return false;
+    file->Seek(found);
+    return true;
+  };
+  for (;;) {
+    const bool live = streaming && !file->HasEnded();
+    file->KeepFrom(std::max<std::int64_t>(waiting.empty() ? at - 4 : waiting.front(), 0));
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      const Candidate c = checkCandidate(*it, live);
+      if (c == Candidate::Accept) return done(*it);
+      it = c == Candidate::Reject ? waiting.erase(it) : it + 1;
     }
-    --remaining;
+    const std::int64_t length = file->GetLength(streaming);
+    while (at + kHeaderBytes <= length) {
+      // Any stretch of a stream longer than the largest tag holds the start of one.
+      if (streaming && at - position > kMaxTagSpan) return done(-1);
+      file->KeepFrom(std::max<std::int64_t>(waiting.empty() ? at - 4 : waiting.front(), 0));
+      file->Seek(at);
+      std::uint8_t byte = 0;
+      if (file->ByteRead(&byte, 1) != qvl::media::kOk) return done(-1);
+      if (byte == kAudio || byte == kVideo) {
+        const Candidate c = checkCandidate(at - 4, live);
+        if (c == Candidate::Accept) return done(at - 4);
+        if (c == Candidate::Wait) waiting.push_back(at - 4);
+      }
+      ++at;
+    }
+    if (!live) return done(-1);
+    // The next round decides with the bytes that came, or, once the download has ended, with
+    // what it left.
+    if (!waitForLength(length + 1) && !(file->HasEnded() && !CheckRequest())) return done(-1);
   }
-  return false;
 }
 
 bool CFLVSplitterFilter::createAudioType(const std::vector<std::uint8_t>& body, MediaType& type, bool& done) {

@@ -1,9 +1,11 @@
 #include "player/engine/tests/FlvProbe.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/text/Utf8.h"
 #include "testing/media/FlvFixture.h"
 
 namespace dsp::test {
@@ -35,6 +37,24 @@ std::vector<ProbePacket> ProbePackets(const std::filesystem::path& path, bool vi
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::wstring> LogTexts(utl::SyncLog& log) {
+  std::vector<utl::Log> entries;
+  log.TakeMatching(entries, [](const utl::Log&) { return true; });
+  std::vector<std::wstring> texts;
+  for (const auto& e : entries) texts.push_back(e.text);
+  return texts;
+}
+
+bool HasText(const std::vector<std::wstring>& texts, const std::wstring& prefix) {
+  return std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(prefix, 0) == 0; });
+}
+
+std::string Joined(const std::vector<std::wstring>& texts) {
+  std::string all;
+  for (const auto& t : texts) all += qvl::text::ToUtf8(t) + "\n";
+  return all;
 }
 
 SplitterRig::SplitterRig(std::shared_ptr<const qvl::media::DecoderCatalogue> catalogue)

@@ -25,6 +25,12 @@ struct ProbePacket {
 std::vector<ProbePacket> ProbePackets(const std::filesystem::path& path, bool video);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// The texts of the log's entries so far, taken out of it.
+std::vector<std::wstring> LogTexts(utl::SyncLog& log);
+bool HasText(const std::vector<std::wstring>& texts, const std::wstring& prefix);
+// The texts one a line, for a failing test's output.
+std::string Joined(const std::vector<std::wstring>& texts);
+
 // A source, the FLV splitter and one recording sink per output, in one graph.
 struct SplitterRig {
   explicit SplitterRig(std::shared_ptr<const qvl::media::DecoderCatalogue> catalogue = nullptr);
