@@ -112,6 +112,7 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
   };
   using Form = StandInNode::Form;
   const std::vector<Case> cases = {
+      {"700 bytes into the media, 1100 there, the rest in small pieces", into(0, 700), 1100, 200, 100000},
       {"700 bytes into the media, 4000 there", into(0, 700), 4000},
       {"700 bytes into the media, 10000 there", into(0, 700), 10000},
       {"700 bytes into the media, 20000 there", into(0, 700), 20000},
@@ -215,6 +216,8 @@ TEST(LiveJoin, StopWhileTheResynchronisationWaitsForTheStream) {
   const std::string url = node.StreamUrl(kId);
   ASSERT_TRUE(source.create(&rig.graph, std::wstring(url.begin(), url.end())));
   rig.splitter->setTickSource([] { return 5000u; });
+  // Long wait steps: the scan still waits when the stop comes, however slow the machine.
+  rig.splitter->setPollWait([] { std::this_thread::sleep_for(10ms); });
   ASSERT_TRUE(rig.Build(source.memFilter(), source.memFilter()->output()));
   ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));
   std::vector<std::wstring> texts;
