@@ -36,6 +36,7 @@ constexpr RefTime kQueueTime = 4 * qvl::media::kUnitsPerSecond;
 
 constexpr std::uint32_t kAudio = 8;
 constexpr std::uint32_t kVideo = 9;
+constexpr std::uint32_t kScript = 18;
 
 // Bits of a codec header already in memory; reads past its end give 0 and set overrun.
 class BodyBits {
@@ -306,26 +307,24 @@ bool CFLVSplitterFilter::readTagChecked(std::uint32_t& expectedSize, bool& resyn
   if (!waitForData(kHeaderBytes)) return abort(kAbortHeader);
   bool complete = false;
   if (!readTag(tag, complete)) return abort(kAbortHeader);
+  const wchar_t* broken = nullptr;
   if (!ignorePrevTagSize && expectedSize != 0 && expectedSize != tag.previousTagSize) {
-    logTag(L"不正タグ (PreviousTagSize != TagSize)", tag, expectedSize);
-    resynchronised = true;
-    const bool ok = resync(expectedSize, tag);
-    if (ok) {
-      bool again = false;
-      readTag(tag, again);
-    }
-    return ok;
-  }
-  if (complete) {
+    broken = L"不正タグ (PreviousTagSize != TagSize)";
+  } else if (tag.type != kAudio && tag.type != kVideo && tag.type != kScript) {
+    // No tag of a stream has another type: a header made of other bytes (a relay that joined
+    // the stream inside a tag) is not taken for one, whatever body it claims.
+    broken = L"不正タグ (TagType)";
+  } else if (complete) {
     expectedSize = tag.dataSize + 11;
     return true;
-  }
-  if (tag.streamId == 0) {
+  } else if (tag.streamId == 0) {
     if (!waitForData(tag.dataSize)) return abort(kAbortBody);
     expectedSize = tag.dataSize + 11;
     return true;
+  } else {
+    broken = L"不正タグ (StreamID != 0)";
   }
-  logTag(L"不正タグ (StreamID != 0)", tag, expectedSize);
+  logTag(broken, tag, expectedSize);
   resynchronised = true;
   const bool ok = resync(expectedSize, tag);
   if (ok) {
@@ -384,7 +383,7 @@ CFLVSplitterFilter::Candidate CFLVSplitterFilter::checkCandidate(std::int64_t ta
   Tag next;
   bool nextComplete = false;
   if (!readTag(next, nextComplete)) return Candidate::Reject;
-  const bool follows = (next.type == kAudio || next.type == kVideo || next.type == 18) &&
+  const bool follows = (next.type == kAudio || next.type == kVideo || next.type == kScript) &&
                        (next.previousTagSize == tag.dataSize + 11 ||
                         (ignorePrevTagSize && next.timeStamp >= tag.timeStamp && next.timeStamp < tag.timeStamp + 1001));
   if (!follows) return Candidate::Reject;
@@ -652,7 +651,7 @@ HResult CFLVSplitterFilter::CreateOutputs(std::shared_ptr<qvl::media::AsyncReade
     if (count > 0 && tag.previousTagSize != lastSize) ignorePrevTagSize = true;
     lastSize = tag.dataSize + 11;
     const std::int64_t next = file->GetPos() + tag.dataSize;
-    if (tag.dataSize > 0 && ((tag.type == kAudio && !audioDone) || (tag.type == kVideo && !videoDone) || tag.type == 18)) {
+    if (tag.dataSize > 0 && ((tag.type == kAudio && !audioDone) || (tag.type == kVideo && !videoDone) || tag.type == kScript)) {
       std::vector<std::uint8_t> body(tag.dataSize);
       if (file->ByteRead(body.data(), tag.dataSize) != qvl::media::kOk) break;
       MediaType type;

@@ -11,6 +11,7 @@
 #include "player/engine/URLBufferSource.h"
 #include "player/engine/tests/FlvProbe.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/media/HeldSource.h"
 #include "testing/peercast/StandInNode.h"
 
 // A relay joined in the middle of a tag sends the header, the codec headers and then whatever it
@@ -69,14 +70,53 @@ std::vector<MediaTag> MediaTags(const std::vector<std::uint8_t>& file) {
   return tags;
 }
 
-// Delivered packets of one kind equal the expected ones in order, bytes and time; times are on
-// the live time line, which starts at the first packet delivered (of either kind).
+// The stream's packets from the first whole tag after a join at cut, and the time the live
+// time line starts at (that of the first of them, of either kind).
+struct AfterJoin {
+  std::vector<Expected> audio, video;
+  std::int64_t firstStamp = -1;
+};
+
+AfterJoin PacketsAfter(const std::vector<MediaTag>& media, std::size_t cut) {
+  AfterJoin after;
+  for (const auto& m : media) {
+    if (m.offset < cut || m.packet.data.empty()) continue;
+    if (after.firstStamp < 0) after.firstStamp = m.packet.stamp;
+    (m.packet.video ? after.video : after.audio).push_back(m.packet);
+  }
+  return after;
+}
+
 void ExpectPackets(const std::vector<Delivered>& got, const std::vector<Expected>& want, std::int64_t firstStamp) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].data, want[i].data) << i;
     EXPECT_EQ(got[i].start, (want[i].stamp - firstStamp) * 10000) << i;
   }
+}
+
+// The splitter, whose log said texts, resynchronised and delivered exactly those packets, in
+// order, bytes and time; false, with the log added to the failure, when not.
+bool DeliveredAll(const SplitterRig& rig, const AfterJoin& want, const std::vector<std::wstring>& texts) {
+  const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  const int before = result->total_part_count();
+  EXPECT_FALSE(HasText(texts, L"再同期失敗"));
+  ExpectPackets(rig.Video(), want.video, want.firstStamp);
+  ExpectPackets(rig.Audio(), want.audio, want.firstStamp);
+  if (result->total_part_count() == before) return true;
+  ADD_FAILURE() << "delivered " << rig.Video().size() << " of " << want.video.size() << " video, " << rig.Audio().size()
+                << " of " << want.audio.size() << " audio\n"
+                << Joined(texts);
+  return false;
+}
+
+// Every tag from the first whole one is delivered; the wall clock stands still, so the buffer
+// never runs dry whatever the machine's speed.
+void SetUpSplitter(SplitterRig& rig) {
+  FLVSplitterSettings settings;
+  settings.keyframe = false;
+  rig.splitter->setSettings(settings);
+  rig.splitter->setTickSource([] { return 5000u; });
 }
 
 struct Case {
@@ -133,16 +173,7 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int partsBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     const std::size_t cut = c.cut(media);
-    // The stream's tags from the first whole one after the join.
-    std::vector<Expected> audio, video;
-    std::int64_t firstStamp = -1;
-    for (const auto& m : media) {
-      if (m.offset < cut || m.packet.data.empty()) continue;
-      if (firstStamp < 0) firstStamp = m.packet.stamp;
-      (m.packet.video ? video : audio).push_back(m.packet);
-    }
     const auto stream = qvl::testing::MakeMidTagStream(file, cut);
     ASSERT_LT(c.held, stream.size());
 
@@ -166,12 +197,7 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
       std::this_thread::sleep_for(1ms);
     }
     ASSERT_EQ(loader.getTotal(), static_cast<std::int64_t>(c.held));
-    // Every tag from the first whole one is delivered; the wall clock stands still, so the
-    // buffer never runs dry whatever the machine's speed.
-    FLVSplitterSettings settings;
-    settings.keyframe = false;
-    rig.splitter->setSettings(settings);
-    rig.splitter->setTickSource([] { return 5000u; });
+    SetUpSplitter(rig);
     ASSERT_TRUE(rig.Build(source.memFilter(), source.memFilter()->output()));
     node.Release();
     if (c.restBeforeRun) {
@@ -183,15 +209,75 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
     }
     ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));
     ASSERT_TRUE(rig.WaitForEnd(60s));
-    const auto texts = LogTexts(rig.log);
-    EXPECT_FALSE(HasText(texts, L"再同期失敗")) << Joined(texts);
-    ExpectPackets(rig.Video(), video, firstStamp);
-    ExpectPackets(rig.Audio(), audio, firstStamp);
-    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != partsBefore) {
-      ADD_FAILURE() << c.name << ": cut " << cut << " of " << stream.size() << ", delivered " << rig.Video().size() << " of "
-                    << video.size() << " video, " << rig.Audio().size() << " of " << audio.size() << " audio\n"
-                    << Joined(texts);
+    EXPECT_TRUE(DeliveredAll(rig, PacketsAfter(media, cut), LogTexts(rig.log))) << "cut " << cut << " of " << stream.size();
+  }
+}
+
+TEST(LiveJoin, EveryJoinAroundTheFirstTagsWithItsBytesComingAsRead) {
+  // Joins at every few bytes around the first tag boundaries, the stream arriving a byte, a few
+  // bytes or a chunk at a time as the splitter asks how much there is. Three seconds of it:
+  // more than the splitter plays out in real time at its end.
+  const auto file = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv({.seconds = 3}));
+  const auto media = MediaTags(file);
+  ASSERT_GT(media.size(), 14u);
+  // Into the tail of the tag before (its size field is the last four bytes), and into the
+  // header (eleven bytes) and the body of the tag after.
+  std::vector<std::size_t> cuts;
+  for (std::size_t i = 1; i < 5; ++i) {
+    for (std::size_t back : {0, 1, 2, 3, 4, 5, 8, 12, 16, 20}) cuts.push_back(media[i].offset - back);
+    for (std::size_t on : {1, 3, 5, 7, 9, 10, 11, 12, 16, 20}) cuts.push_back(media[i].offset + on);
+  }
+  int joins = 0;
+  for (const std::size_t step : {std::size_t{1}, std::size_t{61}, std::size_t{4096}}) {
+    for (const std::size_t cut : cuts) {
+      SCOPED_TRACE("cut " + std::to_string(cut) + ", " + std::to_string(step) + " bytes a time");
+      SplitterRig rig;
+      auto source = std::make_shared<qvl::testing::HeldSource>(qvl::testing::MakeMidTagStream(file, cut), 1024, step);
+      SetUpSplitter(rig);
+      rig.splitter->setPollWait([] {});
+      ASSERT_TRUE(rig.Build(source, source->Output()));
+      ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));
+      ASSERT_TRUE(rig.WaitForEnd(60s));
+      // The first join that goes wrong tells enough.
+      if (!DeliveredAll(rig, PacketsAfter(media, cut), LogTexts(rig.log))) return;
+      ++joins;
     }
+  }
+  EXPECT_EQ(joins, static_cast<int>(3 * cuts.size()));
+}
+
+TEST(LiveJoin, AHeaderOfNoTagTypeIsResynchronisedNotSkippedOver) {
+  // Three zero bytes before a tag make a header of type 0 whose small body would swallow the
+  // header of the tag after it; the scan from just after that type finds the tag instead. A
+  // file and a live stream alike.
+  const auto file = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv({.seconds = 3}));
+  const auto media = MediaTags(file);
+  for (const bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live" : "file");
+    // A live stream's media as a relay passes it on, well after its start.
+    const std::uint32_t offset = live ? 60000 : 0;
+    std::vector<std::uint8_t> bytes(file.begin(), file.begin() + 13);
+    std::size_t mediaTags = 0;
+    for (const auto& tag : qvl::testing::ParseFlvTags(file)) {
+      const bool head = IsHead(tag);
+      if (!head && ++mediaTags == 6) bytes.insert(bytes.end(), {0, 0, 0});
+      qvl::testing::AppendFlvTag(bytes, tag.type, head ? tag.timestamp : tag.timestamp + offset, tag.data);
+    }
+    SplitterRig rig;
+    auto source = live ? std::make_shared<qvl::testing::HeldSource>(bytes, 1024, 61)
+                       : std::make_shared<qvl::testing::HeldSource>(bytes, qvl::testing::HeldSource::Form::File);
+    SetUpSplitter(rig);
+    rig.splitter->setPollWait([] {});
+    ASSERT_TRUE(rig.Build(source, source->Output()));
+    ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));
+    ASSERT_TRUE(rig.WaitForEnd(60s));
+    const auto texts = LogTexts(rig.log);
+    EXPECT_TRUE(HasText(texts, L"不正タグ (TagType)")) << Joined(texts);
+    EXPECT_TRUE(HasText(texts, L"再同期 (Sync)")) << Joined(texts);
+    // A file's packets are timed by their own timestamps, a live stream's from its first.
+    auto want = PacketsAfter(media, 0);
+    if (!live) want.firstStamp = 0;
+    EXPECT_TRUE(DeliveredAll(rig, want, texts));
   }
 }
 
