@@ -314,15 +314,15 @@ bool CFLVSplitterFilter::readTagChecked(std::uint32_t& expectedSize, bool& resyn
     // No tag of a stream has another type: a header made of other bytes (a relay that joined
     // the stream inside a tag) is not taken for one, whatever body it claims.
     broken = L"不正タグ (TagType)";
-  } else if (complete) {
-    expectedSize = tag.dataSize + 11;
-    return true;
-  } else if (tag.streamId == 0) {
-    if (!waitForData(tag.dataSize)) return abort(kAbortBody);
-    expectedSize = tag.dataSize + 11;
-    return true;
-  } else {
+  } else if (!complete && tag.streamId != 0) {
     broken = L"不正タグ (StreamID != 0)";
+  } else if (!complete && !waitForData(tag.dataSize)) {
+    return abort(kAbortBody);
+  } else if (!sizeFollows(tag)) {
+    broken = L"不正タグ (PreviousTagSize != TagSize)";
+  } else {
+    expectedSize = tag.dataSize + 11;
+    return true;
   }
   logTag(broken, tag, expectedSize);
   resynchronised = true;
@@ -332,6 +332,28 @@ bool CFLVSplitterFilter::readTagChecked(std::uint32_t& expectedSize, bool& resyn
     readTag(tag, again);
   }
   return ok;
+}
+
+bool CFLVSplitterFilter::sizeFollows(const Tag& tag) {
+  // A live stream's tag is taken once the size field after it agrees: a header made of other
+  // bytes (a relay that joined inside a tag) is then found out before its body goes out, not
+  // after it swallowed the tags it claims. A file, or a stream whose sizes are not kept, is
+  // taken as it is; so is a tag whose size field does not come.
+  if (!file->IsStreaming() || ignorePrevTagSize) return true;
+  const std::int64_t body = file->GetPos();
+  file->KeepFrom(body);
+  std::uint8_t size[4] = {};
+  bool follows = true;
+  if (waitForData(std::int64_t{tag.dataSize} + 4)) {
+    file->Seek(body + tag.dataSize);
+    if (file->ByteRead(size, 4) == qvl::media::kOk) {
+      follows = ((std::uint32_t{size[0]} << 24) | (std::uint32_t{size[1]} << 16) | (std::uint32_t{size[2]} << 8) | size[3]) ==
+                tag.dataSize + 11;
+    }
+  }
+  file->KeepFrom(-1);
+  file->Seek(body);
+  return follows;
 }
 
 bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) {

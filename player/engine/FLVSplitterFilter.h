@@ -78,6 +78,8 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
   // False when fewer than 15 bytes remain; complete tells whether the body is there too.
   bool readTag(Tag& tag, bool& complete);
   bool readTagChecked(std::uint32_t& expectedSize, bool& resynchronised, Tag& tag);
+  // With the read position at the tag's body: whether the size field after the body agrees.
+  bool sizeFollows(const Tag& tag);
   bool resync(std::uint32_t& expectedSize, const Tag& broken);
   bool syncTo(std::int64_t position);
   Candidate checkCandidate(std::int64_t tagPos, bool live);

@@ -227,6 +227,21 @@ TEST(LiveJoin, EveryJoinAroundTheFirstTagsWithItsBytesComingAsRead) {
     for (std::size_t back : {0, 1, 2, 3, 4, 5, 8, 12, 16, 20}) cuts.push_back(media[i].offset - back);
     for (std::size_t on : {1, 3, 5, 7, 9, 10, 11, 12, 16, 20}) cuts.push_back(media[i].offset + on);
   }
+  // And joins inside bodies where the header read at the join has a tag type and a body that
+  // is there: only the size field after that body tells it is none.
+  const auto whole = qvl::testing::MakeMidTagStream(file, 0);
+  const std::size_t mediaSize = media.back().offset + media.back().size;
+  const std::uint8_t* bytes = whole.data() + (whole.size() - mediaSize);
+  auto inBody = [&](std::size_t at) {
+    return std::any_of(media.begin(), media.end(), [&](const MediaTag& m) { return at > m.offset + 11 && at + 4 < m.offset + m.size; });
+  };
+  for (std::size_t cut = 0, found = 0; cut + 11 < mediaSize && found < 12; ++cut) {
+    const std::size_t claimed = (std::size_t{bytes[cut + 1]} << 16) | (std::size_t{bytes[cut + 2]} << 8) | bytes[cut + 3];
+    if ((bytes[cut] == 8 || bytes[cut] == 9 || bytes[cut] == 18) && cut + 11 + claimed + 4 < mediaSize && inBody(cut)) {
+      cuts.push_back(cut);
+      ++found;
+    }
+  }
   int joins = 0;
   for (const std::size_t step : {std::size_t{1}, std::size_t{61}, std::size_t{4096}}) {
     for (const std::size_t cut : cuts) {
