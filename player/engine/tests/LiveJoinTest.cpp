@@ -24,52 +24,6 @@ using qvl::testing::StandInNode;
 
 const std::string kId = "5D8E0A1B2C3D4E5F60718293A4B5C6D7";
 
-// One media packet as the splitter delivers it: its kind, its time on the stream and its bytes.
-struct Expected {
-  bool video = false;
-  std::int64_t stamp = 0;  // ms, composition offset included
-  std::vector<std::uint8_t> data;
-};
-
-bool IsHead(const qvl::testing::FlvTag& tag) {
-  if (tag.type == 18) return true;
-  return (tag.type == 8 || tag.type == 9) && tag.data.size() > 1 && tag.data[1] == 0;
-}
-
-// The media tags of the file as the stand-in node lays them behind the codec headers, with the
-// position of each in that media part.
-struct MediaTag {
-  std::size_t offset = 0;
-  std::size_t size = 0;  // header, body and the size field after it
-  Expected packet;
-};
-
-std::vector<MediaTag> MediaTags(const std::vector<std::uint8_t>& file) {
-  std::vector<MediaTag> tags;
-  std::size_t offset = 0;
-  for (const auto& tag : qvl::testing::ParseFlvTags(file)) {
-    if (IsHead(tag)) continue;
-    MediaTag m;
-    m.offset = offset;
-    m.size = 11 + tag.data.size() + 4;
-    offset += m.size;
-    m.packet.video = tag.type == 9;
-    // AAC raw frames after their two flag bytes, AVC NAL units after five (with the composition
-    // offset in three of them).
-    const std::size_t skip = m.packet.video ? 5 : 2;
-    std::int32_t composition = 0;
-    if (m.packet.video && tag.data.size() >= 5) {
-      std::uint32_t cts = (std::uint32_t{tag.data[2]} << 16) | (std::uint32_t{tag.data[3]} << 8) | tag.data[4];
-      if (cts & 0x800000) cts |= 0xFF000000u;
-      composition = static_cast<std::int32_t>(cts);
-    }
-    m.packet.stamp = static_cast<std::int64_t>(tag.timestamp) + composition;
-    if (tag.data.size() > skip) m.packet.data.assign(tag.data.begin() + static_cast<std::ptrdiff_t>(skip), tag.data.end());
-    tags.push_back(std::move(m));
-  }
-  return tags;
-}
-
 // The stream's packets from the first whole tag after a join at cut, and the time the live
 // time line starts at (that of the first of them, of either kind).
 struct AfterJoin {
@@ -145,11 +99,6 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
   auto beforeEnd = [](std::size_t tag, std::size_t bytes) {
     return [tag, bytes](const std::vector<MediaTag>& m) { return m[tag].offset + m[tag].size - bytes; };
   };
-  // Half way into the first keyframe: the longest wait for the tag after it.
-  auto keyframe = [](const std::vector<MediaTag>& m) {
-    const auto key = std::max_element(m.begin(), m.begin() + 10, [](const MediaTag& a, const MediaTag& b) { return a.size < b.size; });
-    return key->offset + key->size / 2;
-  };
   using Form = StandInNode::Form;
   const std::vector<Case> cases = {
       {"700 bytes into the media, 1100 there, the rest in small pieces", into(0, 700), 1100, 200, 100000},
@@ -159,8 +108,8 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
       {"700 bytes into the media, 40000 there", into(0, 700), 40000},
       {"700 bytes into the media, 4000 there, the rest in small pieces", into(0, 700), 4000, 500, 200000},
       {"700 bytes into the media, 10000 there, the rest chunked in pieces", into(0, 700), 10000, 1500, 400000, Form::PeerCastStation},
-      {"in the keyframe, 2000 there, the rest in small pieces", keyframe, 2000, 300, 100000},
-      {"in the keyframe, 6000 there", keyframe, 6000},
+      {"in the keyframe, 2000 there, the rest in small pieces", InFirstKeyframe, 2000, 300, 100000},
+      {"in the keyframe, 6000 there", InFirstKeyframe, 6000},
       {"in the size field after a tag, 6000 there", beforeEnd(3, 3), 6000},
       {"in a tag header, 5000 there", into(5, 6), 5000},
       {"one byte into a tag, 3000 there", into(2, 1), 3000},
@@ -169,7 +118,7 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
       {"700 bytes into the media, 10000 there, the rest before the run", into(0, 700), 10000, 4000, 0, Form::PeerCastYT, true},
       {"700 bytes into the media, 20000 there, the rest before the run", into(0, 700), 20000, 4000, 0, Form::PeerCastYT, true},
       {"700 bytes into the media, 40000 there, the rest before the run", into(0, 700), 40000, 4000, 0, Form::PeerCastYT, true},
-      {"in the keyframe, 3000 there, the rest before the run", keyframe, 3000, 4000, 0, Form::PeerCastYT, true},
+      {"in the keyframe, 3000 there, the rest before the run", InFirstKeyframe, 3000, 4000, 0, Form::PeerCastYT, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,7 +223,7 @@ TEST(LiveJoin, AHeaderOfNoTagTypeIsResynchronisedNotSkippedOver) {
     std::vector<std::uint8_t> bytes(file.begin(), file.begin() + 13);
     std::size_t mediaTags = 0;
     for (const auto& tag : qvl::testing::ParseFlvTags(file)) {
-      const bool head = IsHead(tag);
+      const bool head = IsHeadTag(tag);
       if (!head && ++mediaTags == 6) bytes.insert(bytes.end(), {0, 0, 0});
       qvl::testing::AppendFlvTag(bytes, tag.type, head ? tag.timestamp : tag.timestamp + offset, tag.data);
     }
