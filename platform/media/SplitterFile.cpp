@@ -79,14 +79,18 @@ bool SplitterFile::Ensure(std::int64_t pos, std::int64_t length) {
   const auto chunk = static_cast<std::int64_t>(chunk_);
   std::int64_t from = 0, to = 0;
   std::size_t kept = 0;
-  if (pos >= cacheStart_ && pos <= cacheEnd && !cache_->empty()) {
+  // A growing input's bytes that must stay: a read beyond the window then fills the gap.
+  const bool keeping = !randomAccess_ && keepFrom_ >= 0 && keepFrom_ <= cacheEnd;
+  if (pos >= cacheStart_ && (pos <= cacheEnd || keeping) && !cache_->empty()) {
     // Reading on: append the next chunk. Once the window would outgrow two chunks and what is
     // kept behind, only what lies behind the position is kept; the rest is let go. Nothing is
     // moved for most chunks, and never more than the kept bytes.
     to = std::min(length_, std::max(pos + length, cacheEnd + chunk));
     from = cacheStart_;
     const std::int64_t behind = streaming_ ? kKeepBehindGrowing : kKeepBehind;
-    if (lent || to - from > 2 * chunk + behind) from = std::max(cacheStart_, pos - behind);
+    std::int64_t floor = pos - behind;
+    if (keeping) floor = std::min(floor, keepFrom_);
+    if (lent || to - from > 2 * chunk + behind) from = std::max(cacheStart_, floor);
     kept = static_cast<std::size_t>(cacheEnd - from);
   } else if (pos < cacheStart_) {
     // Stepping back: the window ends where this read ends, so the steps before it hit.
@@ -156,7 +160,7 @@ HResult SplitterFile::ByteRead(std::uint8_t* data, std::int64_t length) {
   // A growing input keeps its bytes in the cache for a scan that steps back (it may not give
   // them again); only a very large body passes by it.
   const std::int64_t direct = randomAccess_ ? kDirectRead : 4 * static_cast<std::int64_t>(chunk_) + 1;
-  if (length >= direct && !(pos_ >= cacheStart_ && pos_ + length <= cacheEnd)) {
+  if (length >= direct && keepFrom_ < 0 && !(pos_ >= cacheStart_ && pos_ + length <= cacheEnd)) {
     // A large body: what is cached is copied, the rest read straight into data.
     if (pos_ + length > length_) RefreshLength();
     if (pos_ + length > length_ || length > INT32_MAX) return kFalse;

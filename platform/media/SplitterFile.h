@@ -31,6 +31,9 @@ class SplitterFile {
   std::int64_t GetRemaining(bool update = false);
   void Seek(std::int64_t pos);
   void Skip(std::int64_t bytes) { Seek(pos_ + bytes); }
+  // A growing input gives each byte once: while a scan may come back, the bytes from pos on
+  // stay in the cache, also those a read further on jumps over. A negative pos lets them go.
+  void KeepFrom(std::int64_t pos) { keepFrom_ = pos; }
 
   // kOk, or kFalse (nothing read, position kept) when the bytes are not there.
   HResult ByteRead(std::uint8_t* data, std::int64_t length);
@@ -69,6 +72,7 @@ class SplitterFile {
   std::shared_ptr<MediaBytes> cache_;
   BufferPool largePool_;  // large bodies, each in a buffer of its own
   std::int64_t cacheStart_ = 0;
+  std::int64_t keepFrom_ = -1;
   std::uint64_t bitBuffer_ = 0;
   int bitsLeft_ = 0;
   bool overrun_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <thread>
 
 #include "platform/media/EventCodes.h"
@@ -22,6 +23,9 @@ constexpr int kHeaderBytes = 15;
 constexpr std::int64_t kScanWindow = 262144;
 constexpr int kMaxCreationTags = 100;
 constexpr int kWaitRounds = 5000;
+// The largest tag with the size field after it, and a header: a stretch of a stream this long
+// holds the start of a tag.
+constexpr std::int64_t kMaxTagSpan = 0xFFFFFF + 11 + 4 + 15;
 constexpr std::uint32_t kKeyframeWaitMs = 10000;
 constexpr std::int64_t kLoopLimitMs = 10000;
 // A broken previous-size chain on a file cannot make the backward step run for ever.
@@ -32,6 +36,7 @@ constexpr RefTime kQueueTime = 4 * qvl::media::kUnitsPerSecond;
 
 constexpr std::uint32_t kAudio = 8;
 constexpr std::uint32_t kVideo = 9;
+constexpr std::uint32_t kScript = 18;
 
 // Bits of a codec header already in memory; reads past its end give 0 and set overrun.
 class BodyBits {
@@ -261,9 +266,13 @@ bool CFLVSplitterFilter::abort(int reason) {
 
 bool CFLVSplitterFilter::waitForData(std::int64_t bytes) {
   if (!file->IsStreaming()) return file->GetRemaining() >= bytes;
-  if (file->GetRemaining() >= bytes) return true;
+  return bytes <= 0 || waitForLength(file->GetPos() + bytes);
+}
+
+bool CFLVSplitterFilter::waitForLength(std::int64_t length) {
+  if (file->GetLength() >= length) return true;
   for (int round = 0; round < kWaitRounds; ++round) {
-    if (file->GetRemaining(true) >= bytes) return true;
+    if (file->GetLength(true) >= length) return true;
     if (file->HasEnded() || CheckRequest()) return false;
     if (pollWait) {
       pollWait();
@@ -271,7 +280,7 @@ bool CFLVSplitterFilter::waitForData(std::int64_t bytes) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  return file->GetRemaining(true) >= bytes;
+  return file->GetLength(true) >= length;
 }
 
 bool CFLVSplitterFilter::readTag(Tag& tag, bool& complete) {
@@ -298,26 +307,24 @@ bool CFLVSplitterFilter::readTagChecked(std::uint32_t& expectedSize, bool& resyn
   if (!waitForData(kHeaderBytes)) return abort(kAbortHeader);
   bool complete = false;
   if (!readTag(tag, complete)) return abort(kAbortHeader);
+  const wchar_t* broken = nullptr;
   if (!ignorePrevTagSize && expectedSize != 0 && expectedSize != tag.previousTagSize) {
-    logTag(L"不正タグ (PreviousTagSize != TagSize)", tag, expectedSize);
-    resynchronised = true;
-    const bool ok = resync(expectedSize, tag);
-    if (ok) {
-      bool again = false;
-      readTag(tag, again);
-    }
-    return ok;
-  }
-  if (complete) {
+    broken = L"不正タグ (PreviousTagSize != TagSize)";
+  } else if (tag.type != kAudio && tag.type != kVideo && tag.type != kScript) {
+    // No tag of a stream has another type: a header made of other bytes (a relay that joined
+    // the stream inside a tag) is not taken for one, whatever body it claims.
+    broken = L"不正タグ (TagType)";
+  } else if (!complete && tag.streamId != 0) {
+    broken = L"不正タグ (StreamID != 0)";
+  } else if (!complete && !waitForData(tag.dataSize)) {
+    return abort(kAbortBody);
+  } else if (!sizeFollows(tag)) {
+    broken = L"不正タグ (PreviousTagSize != TagSize)";
+  } else {
     expectedSize = tag.dataSize + 11;
     return true;
   }
-  if (tag.streamId == 0) {
-    if (!waitForData(tag.dataSize)) return abort(kAbortBody);
-    expectedSize = tag.dataSize + 11;
-    return true;
-  }
-  logTag(L"不正タグ (StreamID != 0)", tag, expectedSize);
+  logTag(broken, tag, expectedSize);
   resynchronised = true;
   const bool ok = resync(expectedSize, tag);
   if (ok) {
@@ -327,9 +334,34 @@ bool CFLVSplitterFilter::readTagChecked(std::uint32_t& expectedSize, bool& resyn
   return ok;
 }
 
+bool CFLVSplitterFilter::sizeFollows(const Tag& tag) {
+  // A live stream's tag is taken once the size field after it agrees: a header made of other
+  // bytes (a relay that joined inside a tag) is then found out before its body goes out, not
+  // after it swallowed the tags it claims. A file, or a stream whose sizes are not kept, is
+  // taken as it is; so is a tag whose size field does not come.
+  if (!file->IsStreaming() || ignorePrevTagSize) return true;
+  const std::int64_t body = file->GetPos();
+  file->KeepFrom(body);
+  std::uint8_t size[4] = {};
+  bool follows = true;
+  if (waitForData(std::int64_t{tag.dataSize} + 4)) {
+    file->Seek(body + tag.dataSize);
+    if (file->ByteRead(size, 4) == qvl::media::kOk) {
+      follows = ((std::uint32_t{size[0]} << 24) | (std::uint32_t{size[1]} << 16) | (std::uint32_t{size[2]} << 8) | size[3]) ==
+                tag.dataSize + 11;
+    }
+  }
+  file->KeepFrom(-1);
+  file->Seek(body);
+  return follows;
+}
+
 bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) {
-  if (!syncTo(file->GetPos())) {
-    logTag(L"再同期失敗 (Sync Error)", broken, expectedSize);
+  // From the byte after the broken tag's type: a tag that begins inside the broken header (a
+  // relay joined the stream just before it) is found too.
+  if (!syncTo(file->GetPos() - kHeaderBytes + 5)) {
+    // A stop or seek that cut the scan's wait short found nothing wrong with the stream.
+    if (!CheckRequest()) logTag(L"再同期失敗 (Sync Error)", broken, expectedSize);
     return abort(kAbortSync);
   }
   const std::int64_t at = file->GetPos();
@@ -353,48 +385,77 @@ bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) 
   return true;
 }
 
+CFLVSplitterFilter::Candidate CFLVSplitterFilter::checkCandidate(std::int64_t tagPos, bool live) {
+  const Candidate unknown = live ? Candidate::Wait : Candidate::Reject;
+  if (tagPos < 0) return Candidate::Reject;
+  file->Seek(tagPos);
+  if (file->GetRemaining() <= 14) return unknown;
+  Tag tag;
+  bool complete = false;
+  if (!readTag(tag, complete)) return Candidate::Reject;
+  // A body still to come is waited for only when its stream id is right, as a real tag's is;
+  // a false candidate's random size could hold the scan for megabytes.
+  if (!complete) return live && tag.streamId == 0 ? Candidate::Wait : Candidate::Reject;
+  const std::int64_t bodyEnd = file->GetPos() + tag.dataSize;
+  const std::int64_t length = file->GetLength(file->IsStreaming());
+  // Only an input that has ended has a last tag: a live one's next header is still to come.
+  if (!live && bodyEnd + 4 == length) return Candidate::Accept;
+  if (length - bodyEnd < 19) return unknown;
+  file->Seek(bodyEnd);
+  Tag next;
+  bool nextComplete = false;
+  if (!readTag(next, nextComplete)) return Candidate::Reject;
+  const bool follows = (next.type == kAudio || next.type == kVideo || next.type == kScript) &&
+                       (next.previousTagSize == tag.dataSize + 11 ||
+                        (ignorePrevTagSize && next.timeStamp >= tag.timeStamp && next.timeStamp < tag.timeStamp + 1001));
+  if (!follows) return Candidate::Reject;
+  return nextComplete ? Candidate::Accept : unknown;
+}
+
 bool CFLVSplitterFilter::syncTo(std::int64_t position) {
+  const bool streaming = file->IsStreaming();
   file->Seek(position);
-  std::int64_t remaining = file->GetRemaining(file->IsStreaming());
-  if (remaining < kHeaderBytes) return false;
-  while (remaining >= kHeaderBytes) {
-    const std::int64_t at = file->GetPos();
-    std::uint8_t byte = 0;
-    if (file->ByteRead(&byte, 1) != qvl::media::kOk) return false;
-    if (byte == kAudio || byte == kVideo) {
-      const std::int64_t tagPos = at + 1 - 5;
-      bool accept = false;
-      if (tagPos >= 0) {
-        file->Seek(tagPos);
-        Tag tag;
-        bool complete = false;
-        if (file->GetRemaining() > 14 && readTag(tag, complete) && complete) {
-          const std::int64_t bodyEnd = file->GetPos() + tag.dataSize;
-          const std::int64_t length = file->GetLength(file->IsStreaming());
-          if (bodyEnd + 4 == length) {
-            accept = true;
-          } else if (length - bodyEnd >= 19) {
-            file->Seek(bodyEnd);
-            Tag next;
-            bool nextComplete = false;
-            if (readTag(next, nextComplete) && nextComplete &&
-                (next.type == kAudio || next.type == kVideo || next.type == 18) &&
-                (next.previousTagSize == tag.dataSize + 11 ||
-                 (ignorePrevTagSize && next.timeStamp >= tag.timeStamp && next.timeStamp < tag.timeStamp + 1001))) {
-              accept = true;
-            }
-          }
-        }
-      }
-      if (accept) {
-        file->Seek(tagPos);
-        return true;
-      }
-      file->Seek(at + 1);
+  if (!waitForData(kHeaderBytes)) return false;
+  // A live stream is scanned as it arrives: a candidate whose bytes are still to come waits
+  // while the scan goes on, and the first one whose next tag follows it is taken. Every byte
+  // from the earliest candidate still open stays in the read cache, as the download gives each
+  // byte once.
+  std::deque<std::int64_t> waiting;
+  std::int64_t at = position;
+  auto done = [&](std::int64_t found) {
+    file->KeepFrom(-1);
+    if (found < 0) return false;
+    file->Seek(found);
+    return true;
+  };
+  for (;;) {
+    const bool live = streaming && !file->HasEnded();
+    file->KeepFrom(std::max<std::int64_t>(waiting.empty() ? at - 4 : waiting.front(), 0));
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      const Candidate c = checkCandidate(*it, live);
+      if (c == Candidate::Accept) return done(*it);
+      it = c == Candidate::Reject ? waiting.erase(it) : it + 1;
     }
-    --remaining;
+    const std::int64_t length = file->GetLength(streaming);
+    while (at + kHeaderBytes <= length) {
+      // Any stretch of a stream longer than the largest tag holds the start of one.
+      if (streaming && at - position > kMaxTagSpan) return done(-1);
+      file->KeepFrom(std::max<std::int64_t>(waiting.empty() ? at - 4 : waiting.front(), 0));
+      file->Seek(at);
+      std::uint8_t byte = 0;
+      if (file->ByteRead(&byte, 1) != qvl::media::kOk) return done(-1);
+      if (byte == kAudio || byte == kVideo) {
+        const Candidate c = checkCandidate(at - 4, live);
+        if (c == Candidate::Accept) return done(at - 4);
+        if (c == Candidate::Wait) waiting.push_back(at - 4);
+      }
+      ++at;
+    }
+    if (!live) return done(-1);
+    // The next round decides with the bytes that came, or, once the download has ended, with
+    // what it left.
+    if (!waitForLength(length + 1) && !(file->HasEnded() && !CheckRequest())) return done(-1);
   }
-  return false;
 }
 
 bool CFLVSplitterFilter::createAudioType(const std::vector<std::uint8_t>& body, MediaType& type, bool& done) {
@@ -612,7 +673,7 @@ HResult CFLVSplitterFilter::CreateOutputs(std::shared_ptr<qvl::media::AsyncReade
     if (count > 0 && tag.previousTagSize != lastSize) ignorePrevTagSize = true;
     lastSize = tag.dataSize + 11;
     const std::int64_t next = file->GetPos() + tag.dataSize;
-    if (tag.dataSize > 0 && ((tag.type == kAudio && !audioDone) || (tag.type == kVideo && !videoDone) || tag.type == 18)) {
+    if (tag.dataSize > 0 && ((tag.type == kAudio && !audioDone) || (tag.type == kVideo && !videoDone) || tag.type == kScript)) {
       std::vector<std::uint8_t> body(tag.dataSize);
       if (file->ByteRead(body.data(), tag.dataSize) != qvl::media::kOk) break;
       MediaType type;

@@ -68,12 +68,21 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
     std::uint32_t streamId = 0;
   };
 
+  // What a scan makes of a possible tag at a position: taken, not a tag, or its bytes are still
+  // to come (live only).
+  enum class Candidate { Accept, Reject, Wait };
+
   bool waitForData(std::int64_t bytes);
+  // Until the input holds length bytes (a live one, polling).
+  bool waitForLength(std::int64_t length);
   // False when fewer than 15 bytes remain; complete tells whether the body is there too.
   bool readTag(Tag& tag, bool& complete);
   bool readTagChecked(std::uint32_t& expectedSize, bool& resynchronised, Tag& tag);
+  // With the read position at the tag's body: whether the size field after the body agrees.
+  bool sizeFollows(const Tag& tag);
   bool resync(std::uint32_t& expectedSize, const Tag& broken);
   bool syncTo(std::int64_t position);
+  Candidate checkCandidate(std::int64_t tagPos, bool live);
   bool abort(int reason);
   void logTag(const std::wstring& title, const Tag& tag, std::uint32_t expectedSize);
 

@@ -1,5 +1,6 @@
 #include "testing/media/HeldSource.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -12,7 +13,15 @@ using media::HResult;
 
 class HeldReader : public media::AsyncReader {
  public:
-  HeldReader(std::vector<std::uint8_t> bytes, HeldSource::Form form) : bytes_(std::move(bytes)), form_(form) {}
+  HeldReader(std::vector<std::uint8_t> bytes, HeldSource::Form form)
+      : bytes_(std::move(bytes)), form_(form), arrived_(static_cast<std::int64_t>(bytes_.size())) {}
+  // Arriving as read.
+  HeldReader(std::vector<std::uint8_t> bytes, std::size_t first, std::size_t step)
+      : bytes_(std::move(bytes)),
+        form_(HeldSource::Form::Live),
+        arriving_(true),
+        step_(static_cast<std::int64_t>(step)),
+        arrived_(std::min(static_cast<std::int64_t>(first), static_cast<std::int64_t>(bytes_.size()))) {}
   HResult RequestAllocator(std::shared_ptr<media::Allocator>, const media::AllocatorProperties&,
                            std::shared_ptr<media::Allocator>&) override {
     return media::kNotImpl;
@@ -23,9 +32,8 @@ class HeldReader : public media::AsyncReader {
   }
   HResult SyncReadAligned(const media::SamplePtr&) override { return media::kNotImpl; }
   HResult SyncRead(std::int64_t position, std::int32_t length, std::uint8_t* buffer) override {
-    if (position < 0 || length < 0 || position + length > static_cast<std::int64_t>(bytes_.size())) {
-      return media::kFalse;
-    }
+    if (position < 0 || length < 0 || position + length > arrived_.load()) return media::kFalse;
+    if (arriving_ && position < readEnd_.load()) return media::kFalse;
     std::memcpy(buffer, bytes_.data() + position, static_cast<std::size_t>(length));
     std::int64_t seen = readEnd_.load();
     while (position + length > seen && !readEnd_.compare_exchange_weak(seen, position + length)) {
@@ -38,7 +46,9 @@ class HeldReader : public media::AsyncReader {
       total = available = size;
     } else {
       total = 0;
-      available = size - readEnd_.load() < 15 ? -1 : size;
+      const std::int64_t arrived = arrived_.load();
+      available = arrived < size ? arrived : size - readEnd_.load() < 15 ? -1 : size;
+      if (arriving_) arrived_ = std::min(size, arrived + step_);
     }
     return media::kOk;
   }
@@ -48,6 +58,9 @@ class HeldReader : public media::AsyncReader {
  private:
   std::vector<std::uint8_t> bytes_;
   HeldSource::Form form_;
+  bool arriving_ = false;
+  std::int64_t step_ = 0;
+  std::atomic<std::int64_t> arrived_;
   std::atomic<std::int64_t> readEnd_{0};
 };
 
@@ -55,6 +68,11 @@ class HeldReader : public media::AsyncReader {
 
 HeldSource::HeldSource(std::vector<std::uint8_t> bytes, Form form)
     : Filter("HeldSource"), reader_(std::make_shared<HeldReader>(std::move(bytes), form)) {
+  output_ = &AddOutputPin("Output");
+}
+
+HeldSource::HeldSource(std::vector<std::uint8_t> bytes, std::size_t first, std::size_t step)
+    : Filter("HeldSource"), reader_(std::make_shared<HeldReader>(std::move(bytes), first, step)) {
   output_ = &AddOutputPin("Output");
 }
 

@@ -16,6 +16,10 @@ class HeldSource : public media::Filter {
  public:
   enum class Form { File, Live };
   HeldSource(std::vector<std::uint8_t> bytes, Form form);
+  // A live input whose bytes arrive as it is read: first bytes there at once, then step more
+  // each time the reader is asked for its length; what has been read cannot be read again, as
+  // the memory source drops it once the splitter is connected.
+  HeldSource(std::vector<std::uint8_t> bytes, std::size_t first, std::size_t step);
 
   media::OutputPin& Output() { return *output_; }
   std::vector<media::MediaType> PinMediaTypes(const media::Pin& pin) const override;

@@ -182,6 +182,35 @@ TEST(SplitterFileTest, ALiveDownloadKeepsEnoughBehindForAResynchronisation) {
   EXPECT_TRUE(std::equal(tag.begin(), tag.end(), opened.bytes.begin() + back));
 }
 
+TEST(SplitterFileTest, ALiveDownloadKeepsWhatAScanJumpsOverWhileItMayComeBack) {
+  // A candidate tag's check reads the header at the end of its claimed body, megabytes on; the
+  // scan then resumes just after the candidate. Bytes jumped over come from the download once.
+  for (const std::int64_t jump : {std::int64_t{5000}, std::int64_t{3} << 20, std::int64_t{7} << 20}) {
+    SCOPED_TRACE(jump);
+    Opened opened(12u << 20, true, 1u << 20);
+    opened.reader->consuming = true;
+    auto& file = *opened.file;
+    std::vector<std::uint8_t> header(15);
+    const std::int64_t candidate = 123456;
+    file.Seek(candidate);
+    ASSERT_EQ(file.ByteRead(header.data(), 15), kOk);
+    file.KeepFrom(candidate);
+    file.Seek(candidate + jump);
+    ASSERT_EQ(file.ByteRead(header.data(), 15), kOk);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), opened.bytes.begin() + candidate + jump));
+    for (std::int64_t at = candidate + 1; at < candidate + jump; at += 997) {
+      file.Seek(at);
+      ASSERT_EQ(file.ByteRead(header.data(), 15), kOk) << at;
+      ASSERT_TRUE(std::equal(header.begin(), header.end(), opened.bytes.begin() + at)) << at;
+    }
+    file.KeepFrom(-1);
+    // Let go, the window moves on as before and still reads on.
+    file.Seek(10u << 20);
+    ASSERT_EQ(file.ByteRead(header.data(), 15), kOk);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), opened.bytes.begin() + (10 << 20)));
+  }
+}
+
 TEST(SplitterFileTest, ReadsAcrossTheWindowInEveryDirection) {
   Opened opened(400000, false, 4096);
   const auto& bytes = opened.bytes;

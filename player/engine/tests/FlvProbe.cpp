@@ -1,9 +1,11 @@
 #include "player/engine/tests/FlvProbe.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/text/Utf8.h"
 #include "testing/media/FlvFixture.h"
 
 namespace dsp::test {
@@ -35,6 +37,61 @@ std::vector<ProbePacket> ProbePackets(const std::filesystem::path& path, bool vi
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool IsHeadTag(const qvl::testing::FlvTag& tag) {
+  if (tag.type == 18) return true;
+  return (tag.type == 8 || tag.type == 9) && tag.data.size() > 1 && tag.data[1] == 0;
+}
+
+std::vector<MediaTag> MediaTags(const std::vector<std::uint8_t>& file) {
+  std::vector<MediaTag> tags;
+  std::size_t offset = 0;
+  for (const auto& tag : qvl::testing::ParseFlvTags(file)) {
+    if (IsHeadTag(tag)) continue;
+    MediaTag m;
+    m.offset = offset;
+    m.size = 11 + tag.data.size() + 4;
+    offset += m.size;
+    m.packet.video = tag.type == 9;
+    // AAC raw frames after their two flag bytes, AVC NAL units after five (with the composition
+    // offset in three of them).
+    const std::size_t skip = m.packet.video ? 5 : 2;
+    std::int32_t composition = 0;
+    if (m.packet.video && tag.data.size() >= 5) {
+      std::uint32_t cts = (std::uint32_t{tag.data[2]} << 16) | (std::uint32_t{tag.data[3]} << 8) | tag.data[4];
+      if (cts & 0x800000) cts |= 0xFF000000u;
+      composition = static_cast<std::int32_t>(cts);
+    }
+    m.packet.stamp = static_cast<std::int64_t>(tag.timestamp) + composition;
+    if (tag.data.size() > skip) m.packet.data.assign(tag.data.begin() + static_cast<std::ptrdiff_t>(skip), tag.data.end());
+    tags.push_back(std::move(m));
+  }
+  return tags;
+}
+
+std::size_t InFirstKeyframe(const std::vector<MediaTag>& media) {
+  const auto end = media.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(media.size(), 10));
+  const auto key = std::max_element(media.begin(), end, [](const MediaTag& a, const MediaTag& b) { return a.size < b.size; });
+  return key == end ? 0 : key->offset + key->size / 2;
+}
+
+std::vector<std::wstring> LogTexts(utl::SyncLog& log) {
+  std::vector<utl::Log> entries;
+  log.TakeMatching(entries, [](const utl::Log&) { return true; });
+  std::vector<std::wstring> texts;
+  for (const auto& e : entries) texts.push_back(e.text);
+  return texts;
+}
+
+bool HasText(const std::vector<std::wstring>& texts, const std::wstring& prefix) {
+  return std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(prefix, 0) == 0; });
+}
+
+std::string Joined(const std::vector<std::wstring>& texts) {
+  std::string all;
+  for (const auto& t : texts) all += qvl::text::ToUtf8(t) + "\n";
+  return all;
 }
 
 SplitterRig::SplitterRig(std::shared_ptr<const qvl::media::DecoderCatalogue> catalogue)

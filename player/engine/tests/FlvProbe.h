@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/media/FilterGraph.h"
+#include "testing/media/FlvFixture.h"
 #include "player/engine/FLVSplitterFilter.h"
 #include "player/engine/tests/RecordingSink.h"
 
@@ -24,6 +25,34 @@ struct ProbePacket {
 
 std::vector<ProbePacket> ProbePackets(const std::filesystem::path& path, bool video);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// One media packet as the splitter delivers it: its kind, its time on the stream and its bytes.
+struct Expected {
+  bool video = false;
+  std::int64_t stamp = 0;  // ms, composition offset included
+  std::vector<std::uint8_t> data;
+};
+
+// The codec headers and script data a node sends first.
+bool IsHeadTag(const qvl::testing::FlvTag& tag);
+
+// The media tags of a file as the stand-in node lays them behind the codec headers, with the
+// position of each in that media part.
+struct MediaTag {
+  std::size_t offset = 0;
+  std::size_t size = 0;  // header, body and the size field after it
+  Expected packet;
+};
+std::vector<MediaTag> MediaTags(const std::vector<std::uint8_t>& file);
+// Half way into the longest of the first tags (the first keyframe): a join there waits longest
+// for the tag after it.
+std::size_t InFirstKeyframe(const std::vector<MediaTag>& media);
+
+// The texts of the log's entries so far, taken out of it.
+std::vector<std::wstring> LogTexts(utl::SyncLog& log);
+bool HasText(const std::vector<std::wstring>& texts, const std::wstring& prefix);
+// The texts one a line, for a failing test's output.
+std::string Joined(const std::vector<std::wstring>& texts);
 
 // A source, the FLV splitter and one recording sink per output, in one graph.
 struct SplitterRig {

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "platform/media/EventCodes.h"
-#include "platform/text/Utf8.h"
 #include "player/engine/URLBufferSource.h"
 #include "player/engine/tests/FlvProbe.h"
 #include "testing/main/TempDir.h"
@@ -26,25 +25,6 @@ std::vector<long> AbortReasons(qvl::media::FilterGraph& graph) {
     if (event.code == qvl::media::event::kUserAbort && event.param1 == qvl::media::kAbort) reasons.push_back(static_cast<long>(event.param2));
   }
   return reasons;
-}
-
-std::vector<std::wstring> LogTexts(utl::SyncLog& log) {
-  std::vector<utl::Log> entries;
-  log.TakeMatching(entries, [](const utl::Log&) { return true; });
-  std::vector<std::wstring> texts;
-  for (const auto& e : entries) texts.push_back(e.text);
-  return texts;
-}
-
-bool HasText(const std::vector<std::wstring>& texts, const std::wstring& prefix) {
-  return std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.rfind(prefix, 0) == 0; });
-}
-
-// The log, for a failing test's output.
-std::string Joined(const std::vector<std::wstring>& texts) {
-  std::string all;
-  for (const auto& t : texts) all += qvl::text::ToUtf8(t) + "\n";
-  return all;
 }
 
 // Delivered packets are the probe's from some index on: same sizes and flags, and the same
