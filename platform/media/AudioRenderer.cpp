@@ -333,7 +333,7 @@ void AudioRenderer::Prime(RefTime primer) {
   output_->Start();
 }
 
-bool AudioRenderer::AwaitPlaying(RefTime primer, const std::function<bool()>& pause) {
+bool AudioRenderer::AwaitPlaying(RefTime primer, const std::function<bool()>& rest) {
   const auto deadline = std::chrono::steady_clock::now() + kStartWait;
   for (;;) {
     {
@@ -347,7 +347,7 @@ bool AudioRenderer::AwaitPlaying(RefTime primer, const std::function<bool()>& pa
       if (before && timing->breaks != before->breaks) Prime(primer);
     }
     if (std::chrono::steady_clock::now() > deadline) return true;
-    if (pause()) return false;
+    if (rest()) return false;
   }
 }
 

@@ -84,8 +84,8 @@ class AudioRenderer : public Filter {
   // Writes primer silence to a stopped output and starts it; under deviceLock_.
   void Prime(RefTime primer);
   // Waits (bounded) until the primed output is seen playing, priming it again when it ran dry
-  // before; between its questions it calls pause, and gives up (false) when that says so.
-  bool AwaitPlaying(RefTime primer, const std::function<bool()>& pause);
+  // before; between its questions it calls rest, and gives up (false) when that says so.
+  bool AwaitPlaying(RefTime primer, const std::function<bool()>& rest);
   // Plays one timed block so that its first sample is heard at due on the clock; under
   // deviceLock_. False when the output took nothing.
   bool Play(const std::uint8_t* data, std::size_t size, RefTime stop, RefTime due);
