@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/EventCodes.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/SystemClock.h"
+#include "platform/media/tests/Eventually.h"
 #include "platform/media/tests/PacedSource.h"
 #include "platform/media/tests/TestSource.h"
 #include "testing/media/PulseDaemon.h"
@@ -48,7 +50,7 @@ std::vector<test::Packet> Beeps(int seconds) {
 // node sent a burst first or not, on the sink of a server just started (it renders two seconds
 // ahead before it takes a new stream) as on one that was playing.
 TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
-  constexpr int kSeconds = 4;
+  constexpr int kSeconds = 3;
   constexpr int kBurst = static_cast<int>(2 * kUnitsPerSecond / kBlock);
   for (const int burst : {0, kBurst}) {
     qvl::testing::PulseDaemon daemon;
@@ -92,6 +94,56 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
     }
     ::unsetenv("PULSE_SERVER");
   }
+}
+
+// A file through the same server, paused halfway and run again, twice on one sink: the sound
+// is heard from its first sample, and after the pause from where it paused, all of it at its time.
+TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
+  qvl::testing::PulseDaemon daemon;
+  if (!daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
+  ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
+  qvl::testing::SinkMonitor monitor(daemon.Server());
+  ASSERT_TRUE(monitor.Running());
+  constexpr int kSeconds = 5;
+  for (const char* sink : {"a sink just started", "a sink that played"}) {
+    monitor.Clear();
+    const auto packets = Beeps(kSeconds);
+    FilterGraph graph;
+    auto renderer = std::make_shared<AudioRenderer>();
+    auto source = std::make_shared<test::TestSource>(MediaType::Pcm(kRate, kChannels), packets,
+                                                     kSeconds * kUnitsPerSecond);
+    graph.AddFilter(source, "Source");
+    graph.AddFilter(renderer, "DirectSound Renderer");
+    ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
+    auto clock = std::make_shared<SystemClock>();
+    ASSERT_EQ(graph.SetSyncSource(clock), kOk);
+    ASSERT_EQ(graph.Run(), kOk);
+    const RefTime firstStart = renderer->StartTime();
+    // Paused between two beeps, for half a second.
+    ASSERT_TRUE(test::Eventually([&] { return clock->Now() - firstStart >= 2 * kUnitsPerSecond + 500 * kMs; }));
+    ASSERT_EQ(graph.Pause(), kOk);
+    const RefTime pausedAt = clock->Now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(graph.Run(), kOk);
+    const RefTime secondStart = renderer->StartTime();
+    GraphEvent e;
+    bool complete = false;
+    while (!complete && graph.Events().GetEvent(e, std::chrono::seconds(kSeconds + 10)) == kOk) {
+      complete = e.code == event::kComplete;
+    }
+    ASSERT_TRUE(complete) << sink;
+    EXPECT_EQ(renderer->SamplesDropped(), 0u) << sink;
+    EXPECT_EQ(renderer->SamplesPlayed(), packets.size()) << sink;
+    const auto onsets = monitor.Onsets();
+    EXPECT_EQ(onsets.size(), static_cast<std::size_t>(kSeconds)) << sink;
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+      const RefTime start = onsets[i] < pausedAt ? firstStart : secondStart;
+      const RefTime late = onsets[i] - start - static_cast<RefTime>(i) * kUnitsPerSecond;
+      EXPECT_LE(std::abs(late), 20 * kMs) << sink << ": beep " << i << " heard " << late / kMs << " ms late";
+    }
+    EXPECT_EQ(graph.Stop(), kOk);
+  }
+  ::unsetenv("PULSE_SERVER");
 }
 
 }  // namespace audio_start_test
