@@ -1,6 +1,7 @@
 #include "platform/media/AudioRenderer.h"
 
 #include <cmath>
+#include <thread>
 
 #include "platform/media/EventCodes.h"
 #include "platform/media/PulseOutput.h"
@@ -132,19 +133,40 @@ HResult AudioRenderer::OnPause(FilterState from) {
     }
     std::lock_guard guard(deviceLock_);
     if (input_->IsConnected() && !output_->IsOpen()) OpenDevice(format_);
-  }
-  {
+    if (output_->IsOpen()) {
+      // The device gets going while the graph pauses, before its clock runs: one slow to start
+      // (a sink waking, or one rendering far ahead) would otherwise leave the stream's first
+      // sound out as late. It plays silence until the sound starts; a little of it, so that
+      // what it holds then is within the lead.
+      output_->SetCorked(false);
+      output_->Refresh(kTimingWait);
+      const auto timing = output_->GetTiming();
+      if (!timing || !timing->playing) {
+        Prime(kPrimer);
+        starting_ = true;
+      }
+    }
+  } else {
     std::lock_guard guard(deviceLock_);
     output_->SetCorked(true);
-    if (from == FilterState::Running) {
-      // What was written ahead would be heard late after the pause (the device starts over):
-      // the sound starts again from the next block, at its time.
-      output_->Flush();
-      Unalign();
-    }
+    // What was written ahead would be heard late after the pause (the device starts over):
+    // the sound starts again from the next block, at its time.
+    output_->Flush();
+    Unalign();
   }
   Wake();
   return kOk;
+}
+
+RefTime AudioRenderer::StartLatency() {
+  // Asked once every filter is paused, so that the stream's first samples come meanwhile.
+  if (starting_.exchange(false)) {
+    AwaitPlaying(kPrimer, [this] {
+      std::this_thread::sleep_for(kStartPoll);
+      return State() != FilterState::Paused;
+    });
+  }
+  return HasDevice() ? Lead() : 0;
 }
 
 HResult AudioRenderer::OnRun(RefTime start) {
@@ -165,6 +187,7 @@ HResult AudioRenderer::OnRun(RefTime start) {
 }
 
 HResult AudioRenderer::OnStop() {
+  starting_ = false;
   Wake();
   std::lock_guard guard(deviceLock_);
   output_->SetCorked(true);
@@ -283,6 +306,7 @@ bool AudioRenderer::WriteSilence(RefTime length) {
 }
 
 bool AudioRenderer::StartOutput(RefTime start) {
+  RefTime primer = 0;
   {
     std::lock_guard guard(deviceLock_);
     if (!output_->IsOpen()) return true;
@@ -293,9 +317,23 @@ bool AudioRenderer::StartOutput(RefTime start) {
     if (aligned_ || timing->playing) return true;
     // A stopped output says when it would play, not when it will: it gets a little silence to
     // start on, and the sound waits until it plays.
-    WriteSilence(timing->device + kPrimer);
-    output_->Start();
+    primer = timing->device + kPrimer;
+    Prime(primer);
   }
+  return AwaitPlaying(primer, [this] {
+    std::unique_lock guard(waitLock_);
+    const std::uint64_t generation = generation_;
+    woken_.wait_for(guard, kStartPoll, [&] { return flushing_ || generation_ != generation; });
+    return flushing_ || State() != FilterState::Running;
+  });
+}
+
+void AudioRenderer::Prime(RefTime primer) {
+  WriteSilence(primer);
+  output_->Start();
+}
+
+bool AudioRenderer::AwaitPlaying(RefTime primer, const std::function<bool()>& rest) {
   const auto deadline = std::chrono::steady_clock::now() + kStartWait;
   for (;;) {
     {
@@ -305,17 +343,11 @@ bool AudioRenderer::StartOutput(RefTime start) {
       output_->Refresh(kTimingWait);
       const auto timing = output_->GetTiming();
       if (!timing || timing->playing) return true;
-      if (before && timing->breaks != before->breaks) {
-        // It played the silence out before it was seen playing: again.
-        WriteSilence(timing->device + kPrimer);
-        output_->Start();
-      }
+      // It played the silence out before it was seen playing: again.
+      if (before && timing->breaks != before->breaks) Prime(primer);
     }
     if (std::chrono::steady_clock::now() > deadline) return true;
-    std::unique_lock guard(waitLock_);
-    const std::uint64_t generation = generation_;
-    woken_.wait_for(guard, kStartPoll, [&] { return flushing_ || generation_ != generation; });
-    if (flushing_ || State() != FilterState::Running) return false;
+    if (rest()) return false;
   }
 }
 

@@ -32,6 +32,9 @@ class AudioRenderer : public Filter {
   bool IsRenderer() const override { return true; }
   std::shared_ptr<ReferenceClock> ProvidedClock() override { return clock_; }
   HResult GetState(std::chrono::milliseconds timeout, FilterState& state) override;
+  // With a device, the lead: stream time 0 plays no sooner than its first block can be heard.
+  // Waits (bounded) for a device still starting from the pause.
+  RefTime StartLatency() override;
 
   // -10000 (silence) to 0; kInvalidArg outside.
   HResult SetVolume(long volume);
@@ -78,6 +81,11 @@ class AudioRenderer : public Filter {
   // Gets a stopped output playing before sound starts (again) at stream time start, so that
   // its timing holds; false when a flush or a stop came first.
   bool StartOutput(RefTime start);
+  // Writes primer silence to a stopped output and starts it; under deviceLock_.
+  void Prime(RefTime primer);
+  // Waits (bounded) until the primed output is seen playing, priming it again when it ran dry
+  // before; between its questions it calls rest, and gives up (false) when that says so.
+  bool AwaitPlaying(RefTime primer, const std::function<bool()>& rest);
   // Plays one timed block so that its first sample is heard at due on the clock; under
   // deviceLock_. False when the output took nothing.
   bool Play(const std::uint8_t* data, std::size_t size, RefTime stop, RefTime due);
@@ -106,6 +114,7 @@ class AudioRenderer : public Filter {
   std::optional<RefTime> writtenTo_;  // stream time at the output's write position
   std::optional<RefTime> lateSince_;  // clock time since blocks come too late to be heard on time
   bool acceptLate_ = false;          // the stream comes too late to be heard on time: play it late
+  std::atomic<bool> starting_{false};  // primed by the pause, not yet seen playing
   std::optional<RefTime> syncError_;
   std::atomic<RefTime> device_{0};
   std::function<void(RefTime)> onSample_;

@@ -59,6 +59,10 @@ class Filter {
   virtual std::shared_ptr<ReferenceClock> ProvidedClock() { return nullptr; }
   // Renderers are counted for the graph's completion event.
   virtual bool IsRenderer() const { return false; }
+  // How long after the run a renderer needs before it presents stream time 0 on time (the audio
+  // renderer: how long a sample written now takes to be heard); the graph starts no sooner. Asked
+  // by the graph's run once every filter is paused; may wait a little for a device to start.
+  virtual RefTime StartLatency() { return 0; }
   virtual MediaSeeking* Seeking() { return nullptr; }
 
   // To the graph's event queue; nothing when the filter is in no graph.

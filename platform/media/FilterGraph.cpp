@@ -251,7 +251,10 @@ HResult FilterGraph::Run() {
     const HResult hr = Pause();
     if (Failed(hr)) return hr;
   }
-  runStart_ = (clock_ ? clock_->Now() : 0) + kStartDelay - pausedAt_;
+  // Stream time 0 (or where the pause left it) plays once every renderer can present it on time.
+  RefTime delay = kStartDelay;
+  for (const auto& filter : filters_) delay = std::max(delay, filter->StartLatency());
+  runStart_ = (clock_ ? clock_->Now() : 0) + delay - pausedAt_;
   HResult result = kOk;
   for (const auto& filter : DownstreamFirst()) {
     const HResult hr = filter->Run(runStart_);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -15,6 +13,7 @@
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/PulseOutput.h"
 #include "platform/media/SystemClock.h"
+#include "platform/media/tests/PacedSource.h"
 #include "platform/media/tests/TestSource.h"
 #include "testing/media/PulseDaemon.h"
 #include "testing/media/ScaledTime.h"
@@ -205,89 +204,16 @@ TEST(AudioSyncTest, WhatFollowsAGapInTheStreamIsHeardAtItsTime) {
   }
 }
 
-// A live source with no lead at all: each block comes only some time after it is due, so no
-// output latency can hear it on time.
-class LateSource : public Filter {
- public:
-  LateSource(std::vector<test::Packet> packets, RefTime late)
-      : Filter("LateSource"), packets_(std::move(packets)), late_(late) {
-    output_ = &AddOutputPin("Out");
-  }
-  ~LateSource() override { StopThread(); }
-  OutputPin& Output() { return *output_; }
-  std::vector<MediaType> PinMediaTypes(const Pin&) const override { return {MediaType::Pcm(kRate, kChannels)}; }
-  HResult CheckMediaType(const Pin&, const MediaType& type) const override {
-    return type == MediaType::Pcm(kRate, kChannels) ? kOk : kInvalidMediaType;
-  }
-  int Delivered() const { return delivered_.load(); }
-
- protected:
-  HResult OnRun(RefTime) override {
-    if (!thread_.joinable()) thread_ = std::thread([this] { Stream(); });
-    return kOk;
-  }
-  HResult OnStop() override {
-    StopThread();
-    return kOk;
-  }
-
- private:
-  void StopThread() {
-    {
-      std::lock_guard guard(lock_);
-      stop_ = true;
-    }
-    woken_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-  void Stream() {
-    auto clock = SyncSource();
-    for (const test::Packet& packet : packets_) {
-      // Wait on the clock until the block is late_ past its time.
-      bool fired = false;
-      ReferenceClock::Cookie cookie = 0;
-      clock->AdviseTime(StartTime(), packet.time + late_, [this, &fired] {
-        {
-          std::lock_guard guard(lock_);
-          fired = true;
-        }
-        woken_.notify_all();
-      }, cookie);
-      bool stopped = false;
-      {
-        std::unique_lock guard(lock_);
-        woken_.wait(guard, [&] { return fired || stop_; });
-        stopped = stop_;
-      }
-      clock->Unadvise(cookie);
-      if (stopped) break;
-      SamplePtr sample;
-      if (Failed(output_->GetDeliveryBuffer(sample, std::chrono::seconds(5))) || !sample) break;
-      sample->Assign(packet.data.data(), packet.data.size());
-      sample->SetTime(packet.time, packet.time + packet.duration);
-      sample->SetSyncPoint(true);
-      if (output_->Deliver(sample) != kOk) break;
-      ++delivered_;
-    }
-  }
-
-  OutputPin* output_ = nullptr;
-  std::vector<test::Packet> packets_;
-  RefTime late_;
-  std::thread thread_;
-  std::mutex lock_;
-  std::condition_variable woken_;
-  bool stop_ = false;
-  std::atomic<int> delivered_{0};
-};
-
 TEST(AudioSyncTest, AStreamThatComesTooLateIsPlayedLateRatherThanNotAtAll) {
   auto card = std::make_shared<ManualTimeSource>(kUnitsPerSecond);
   auto clock = std::make_shared<SystemClock>(card);
   auto made = std::make_unique<testing::SimulatedSoundOutput>(card, 200 * kMs);
   testing::SimulatedSoundOutput* output = made.get();
   auto renderer = std::make_shared<AudioRenderer>(nullptr, std::move(made));
-  auto source = std::make_shared<LateSource>(Beeps(10), 100 * kMs);
+  // A live source with no lead at all: each block comes only some time after it is due, so no
+  // output latency can hear it on time.
+  auto source = std::make_shared<test::PacedSource>(MediaType::Pcm(kRate, kChannels), Beeps(10),
+                                                    test::PacedSource::Pace{.graphClock = true, .late = 100 * kMs});
   FilterGraph graph;
   graph.AddFilter(source, "Source");
   graph.AddFilter(renderer, "DirectSound Renderer");

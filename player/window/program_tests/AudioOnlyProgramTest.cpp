@@ -1,7 +1,7 @@
 // A sound-only channel (PeerCast radio) played by the program, as a user starts it on a channel
-// of the node, with the default settings (the keyframe wait on): every second of the broadcast
-// is heard from the moment the sound output has started, whether the node relays it at its own
-// pace or as fast as the player reads, and the whole broadcast comes from one request.
+// of the node, with the default settings (the keyframe wait on, no initial buffer): every second
+// of the broadcast is heard, from its first, whether the node relays it at its own pace or as fast
+// as the player reads, and the whole broadcast comes from one request.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -82,21 +82,17 @@ TEST_P(AudioOnlyProgram, EverySecondOfTheBroadcastIsHeardFromOneRequest) {
   auto started = qvl::process::Spawn({"env", {"PULSE_SERVER=" + pulse.Server(), exe.string(), address, channel.name}});
   ASSERT_TRUE(started);
 
-  // The sound output's start takes what came meanwhile with it, as for every stream played
-  // from its first packet: on the null sink of a fresh server up to two seconds.
-  constexpr std::size_t kOutputStart = 2;
-  const auto enough = static_cast<std::size_t>(kSeconds) - kOutputStart;
-  EXPECT_TRUE(WaitFor([&] { return heard.Onsets().size() >= enough; }, std::chrono::seconds(kSeconds + 30)))
+  // Every beep, the first one too: the sink of the test's server, just started, takes a new
+  // stream only after what it rendered ahead, and nothing is left out meanwhile.
+  const auto all = static_cast<std::size_t>(kSeconds);
+  EXPECT_TRUE(WaitFor([&] { return heard.Onsets().size() >= all; }, std::chrono::seconds(kSeconds + 30)))
       << heard.Onsets().size() << " of " << kSeconds << " seconds heard";
-  // The seconds the output's start left standing, if any: the broadcast's end is near.
-  WaitFor([&] { return heard.Onsets().size() >= static_cast<std::size_t>(kSeconds); }, std::chrono::seconds(6));
   EXPECT_EQ(node.StreamRequests(kChannelId), 1);
   ::kill(started.pid, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(started.pid), 0);
   const auto onsets = heard.Onsets();
-  EXPECT_GE(onsets.size(), enough);
-  EXPECT_LE(onsets.size(), static_cast<std::size_t>(kSeconds));
-  // Once the sound has started, no second is missing: a beep every second.
+  EXPECT_EQ(onsets.size(), all);
+  // No second is missing: a beep every second.
   for (std::size_t i = 1; i < onsets.size(); ++i)
     EXPECT_LT(onsets[i] - onsets[i - 1], 1600 * 10000) << "after beep " << i;
 }
