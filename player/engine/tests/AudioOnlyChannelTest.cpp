@@ -27,16 +27,6 @@ constexpr int kSpeed = 8;
 constexpr int kSeconds = 16;
 const std::string kChannelId = "5A1D10C0FFEE0123456789ABCDEF0123";
 
-BuildConfig Config() {
-  BuildConfig config;
-  // The stream's end is followed by a countdown to the reconnect: the first request alone is
-  // looked at, and nothing plays twice.
-  config.connect.rebuildWait = 60;
-  config.connect.connectTimeout = 5000;
-  config.connect.readerTimeout = 3000;
-  return config;
-}
-
 bool Counting(DSPlayer& player) {
   std::wstring status;
   return player.status.Get(status) && status.find(L"再構築 (") == 0;
@@ -74,7 +64,7 @@ TEST(AudioOnlyChannel, EveryAudioFrameSentIsPlayedFromOneRequest) {
     Recorder recorder;
     DSPlayer player(&log, test::ScaledParts(recorder, kSpeed));
     const std::string address = "http://" + node.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
-    ASSERT_TRUE(player.init(recorder.Window(), std::wstring(address.begin(), address.end()), Config()));
+    ASSERT_TRUE(player.init(recorder.Window(), std::wstring(address.begin(), address.end()), test::FirstRequestConfig()));
     player.start();
     // The broadcast's end: what was queued plays out, then the countdown to the reconnect.
     ASSERT_TRUE(WaitFor([&] { return Counting(player); })) << test::DumpLog(log);

@@ -34,16 +34,6 @@ const std::string kChannelId = "0123456789ABCDEF0123456789ABCDEF";
 
 BuilderParts FastParts(Recorder& recorder) { return test::ScaledParts(recorder, kSpeed); }
 
-BuildConfig Config() {
-  BuildConfig config;
-  // After the end the stream is rebuilt, as for any stream address; the countdown keeps that
-  // rebuild (and its request) out of the way while the test looks at the first one.
-  config.connect.rebuildWait = 60;
-  config.connect.connectTimeout = 5000;
-  config.connect.readerTimeout = 3000;
-  return config;
-}
-
 std::filesystem::path File() {
   qvl::testing::FlvSpec spec;
   spec.seconds = kSeconds;
@@ -80,7 +70,7 @@ TEST(FastStream, AFileServedAtFullSpeedPlaysToItsEndFromOneRequest) {
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, FastParts(recorder));
-  ASSERT_TRUE(player.init(recorder.Window(), Wide(server.Url("/video/%E9%8C%B2%E7%94%BB.flv")), Config()));
+  ASSERT_TRUE(player.init(recorder.Window(), Wide(server.Url("/video/%E9%8C%B2%E7%94%BB.flv")), test::FirstRequestConfig()));
   EXPECT_EQ(player.mode, DSPlayer::kModeStream);
   player.start();
   // The end of the data plays out, then the stream builder counts down to its rebuild.
@@ -110,7 +100,7 @@ TEST(FastStream, ALiveStreamWhoseFirstSecondsComeAtOncePlaysFromThemWithoutARebu
   utl::SyncLog log;
   Recorder recorder;
   DSPlayer player(&log, FastParts(recorder));
-  ASSERT_TRUE(player.init(recorder.Window(), Wide("http://" + node.HostPort() + "/pls/" + kChannelId), Config()));
+  ASSERT_TRUE(player.init(recorder.Window(), Wide("http://" + node.HostPort() + "/pls/" + kChannelId), test::FirstRequestConfig()));
   EXPECT_EQ(player.mode, DSPlayer::kModeChannel);
   player.start();
   // The broadcast's end: what was buffered when the node closed the stream plays out first.

@@ -22,4 +22,15 @@ inline BuilderParts ScaledParts(Recorder& recorder, int speed) {
   return parts;
 }
 
+// A stream played this fast ends within seconds and is then rebuilt, as for any stream address:
+// the countdown before the rebuild keeps it (and its request) out of the way while a test looks
+// at the first request alone.
+inline BuildConfig FirstRequestConfig() {
+  BuildConfig config;
+  config.connect.rebuildWait = 60;
+  config.connect.connectTimeout = 5000;
+  config.connect.readerTimeout = 3000;
+  return config;
+}
+
 }  // namespace dsp::test
