@@ -148,9 +148,13 @@ bool PacketQueue::PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds t
   queuedFrom_ = kNoTime;
   bytes_ = 0;
   dataCount_ = 0;
-  if (producerWaiting_.load() && waitingFor_ == Full::Bytes) {
-    ++wakes_;
-    changed_.notify_all();
+  if (producerWaiting_.load()) {
+    if (waitingFor_ == Full::Bytes) {
+      ++wakes_;
+      changed_.notify_all();
+    } else if (waitingFor_ == Full::Count) {
+      wakeLeft_.store(limits_.maxPackets / 2);  // none queued now: half of them in hand
+    }
   }
   return true;
 }
