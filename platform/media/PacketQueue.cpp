@@ -294,12 +294,12 @@ bool PacketQueue::IsClosed() const {
 
 std::size_t PacketQueue::Count() const {
   std::lock_guard guard(lock_);
-  return dataCount_ + inHand_.load(std::memory_order_relaxed);
+  return dataCount_ + inHand_.load();
 }
 
 RefTime PacketQueue::OldestLocked() const {
-  if (inHand_.load(std::memory_order_relaxed) > 0) {
-    const RefTime handing = handing_.load(std::memory_order_relaxed);
+  if (inHand_.load() > 0) {
+    const RefTime handing = handing_.load();
     if (handing != kNoTime) return handing;
   }
   return queuedFrom_;
@@ -307,7 +307,7 @@ RefTime PacketQueue::OldestLocked() const {
 
 RefTime PacketQueue::DurationLocked() const {
   const RefTime first = OldestLocked();
-  const bool any = dataCount_ + inHand_.load(std::memory_order_relaxed) > 0;
+  const bool any = dataCount_ + inHand_.load() > 0;
   return !any || first == kNoTime || newest_ == kNoTime ? 0 : std::max<RefTime>(newest_ - first, 0);
 }
 
