@@ -119,9 +119,7 @@ TEST(FastStream, ALiveStreamWhoseFirstSecondsComeAtOncePlaysFromThemWithoutARebu
 // sample, the reader stops once a queue holds its few seconds, counting what its delivery
 // thread has taken; let go, every packet arrives, in order.
 TEST(FastStream, AFileReadFasterThanItPlaysWaitsWithAFewSecondsInEachQueue) {
-  qvl::testing::FlvSpec spec;
-  spec.seconds = 20;
-  const auto made = qvl::testing::MakeFlv(spec);
+  const auto made = qvl::testing::MakeFlv({.seconds = 20});
   ASSERT_FALSE(made.empty());
   qvl::testing::TempDir dir;
   const auto path = dir / "長い録画.flv";
