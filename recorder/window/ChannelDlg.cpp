@@ -114,7 +114,9 @@ void CChannelDlg::CreateControls() {
   // We keep the history ourselves; Qt's own duplicate check would also emit a choice on Enter.
   searchBox_->setDuplicatesEnabled(true);
   searchBox_->setCompleter(nullptr);  // what is typed stays as typed
-  searchBox_->lineEdit()->installEventFilter(this);  // Enter searches; the box never sees it
+  // Enter searches. The keyboard's keys go to the box, which holds the focus for its edit and
+  // hands them on to it directly, past any filter of the edit's own: the box's filter takes them.
+  searchBox_->installEventFilter(this);
   connect(searchBox_, &QComboBox::activated, this, [this](int index) { OnSearchHistoryChosen(index); });
   // Every rebuild of the views searches again with what the box holds now.
   connect(searchBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
@@ -573,10 +575,10 @@ void CChannelDlg::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-// Enter in the search box runs the search. Hovering over the visible strip's tabs gives it the
-// focus, so the wheel and the arrows act on it.
+// Enter (or keypad Enter) in the search box runs the search. Hovering over the visible strip's
+// tabs gives it the focus, so the wheel and the arrows act on it.
 bool CChannelDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (searchBox_ && watched == searchBox_->lineEdit() && event->type() == QEvent::KeyPress) {
+  if (watched == searchBox_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       OnSearch();
