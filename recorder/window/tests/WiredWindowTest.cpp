@@ -1,13 +1,19 @@
 // The main window with its real pages, end to end: a yellow page and a PeerCast stand-in on
 // 127.0.0.1, the refresh command, the download filter, the filter tab and the close.
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include "platform/file/PathText.h"
 #include "platform/process/ProgramSearch.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/tests/FileDialogListing.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/settings/DefaultTemplates.h"
@@ -174,6 +180,78 @@ TEST_F(WiredWindow, ADownloadStartedAfterTheOptionDialogsOkTakesItsValues) {
   app.downloadList.SetStopRequested(0, true);
   app.stopCopy(wideId);
   app.downloadWorker.JoinAll();
+}
+
+// 参照 on the PeerCast, player, tool and browser pages of the running option dialog: the
+// page's label stays, and a Japanese-named folder shows its program and its folder, not its
+// data file; the program chosen is what OK stores.
+TEST_F(WiredWindow, EveryProgramPickerListsTheFoldersProgramsUnderItsLabel) {
+  qvl::testing::TempDir folder;
+  const std::filesystem::path programs = folder.path() / "プログラム置き場";
+  std::filesystem::create_directories(programs / "サブフォルダ");
+  for (const auto& [name, mode] : {std::pair{"再生ソフト", 0755}, std::pair{"データ.dat", 0644}}) {
+    std::ofstream(programs / name) << "#!/bin/sh\n";
+    ::chmod((programs / name).c_str(), static_cast<mode_t>(mode));
+  }
+  const QString where = QString::fromStdString(programs.string());
+  const std::wstring chosen = qvl::file::FromPath(programs / "再生ソフト");
+  app.settings.players.Add(1, 0, 0, 1, L"FLV", L"", L"\"$x\"");
+  app.settings.tools.Add(1, 0, 0, L"ツール", L"", L"\"$3\"");
+  app.settings.browserBaseDefault = 0;
+  CAllConfigDlg options(app.settings, dialog.get());  // the real choosers
+  dialog->runOptionsDialog = [&options](qvl::settings::OptionValues& values) { return options.RunOptions(values); };
+  dialog->saveProfile = [] { return true; };
+  struct Picker {
+    ConfigPage* page;
+    int button, edit;
+    QString label;
+    QStringList labels;
+    std::vector<std::wstring> listed;
+    std::wstring path;
+  };
+  std::vector<Picker> pickers = {{&options.peerCastPage, 1040, 1039, QStringLiteral("PeerCast.exe (*.exe)")},
+                                 {&options.playerPage, 1137, 1028, QStringLiteral("プレイヤー (*.exe)")},
+                                 {&options.toolPage, 1137, 1028, QStringLiteral("ツール (*.exe)")},
+                                 {&options.browserPage, 1196, 1195, QStringLiteral("ブラウザ (*.exe)")},
+                                 {&options.browserPage, 1042, 1041, QStringLiteral("2chブラウザ (*.exe)")}};
+  Start();
+  QTimer::singleShot(0, &options, [&] {
+    for (Picker& p : pickers) {
+      options.Tabs()->setCurrentWidget(p.page);
+      // Twice on the first page: the dialog opens again as it did the first time.
+      for (int run = 0; run < (&p == &pickers.front() ? 2 : 1); ++run) {
+        QTimer::singleShot(0, &options, [&] {
+          auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          if (!files) return;
+          p.labels = files->nameFilters();
+          files->setDirectory(where);
+          WaitFor([&] { return (p.listed = ListedInFileDialog(*files, where)).size() == 2; });
+          if (!ChooseInFileDialog(*files, where, QStringLiteral("再生ソフト"))) {
+            ADD_FAILURE() << p.label.toStdString() << ": the program is not listed";
+            files->reject();
+          }
+        });
+        p.page->Control<QPushButton>(p.button)->click();
+      }
+      p.path = qvl::ui::FromQString(p.page->Control<QLineEdit>(p.edit)->text());
+    }
+    options.findChild<QPushButton*>("1")->click();
+  });
+  dialog->commands.Dispatch(kCmdOptions);
+  for (const Picker& p : pickers) {
+    EXPECT_EQ(p.labels, (QStringList{p.label, QStringLiteral("すべてのファイル (*)")})) << p.label.toStdString();
+    EXPECT_EQ(p.listed, (std::vector<std::wstring>{L"サブフォルダ", L"再生ソフト"})) << p.label.toStdString();
+    EXPECT_EQ(p.path, chosen) << p.label.toStdString();
+  }
+  auto& s = app.settings;
+  std::wstring player, tool;
+  s.players.GetPath(0, player);
+  s.tools.GetPath(0, tool);
+  EXPECT_EQ(s.Text(&RecorderSettings::peercastBasePath), chosen);
+  EXPECT_EQ(player, chosen);
+  EXPECT_EQ(tool, chosen);
+  EXPECT_EQ(s.Text(&RecorderSettings::browserBasePath), chosen);
+  EXPECT_EQ(s.Text(&RecorderSettings::browserOtherPath), chosen);
 }
 
 // Started from a folder that holds a program named like the configured browser: a contact
