@@ -14,9 +14,11 @@
 #include "platform/process/ProgramSearch.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/FileDialogListing.h"
+#include "platform/ui/tests/ShownWhole.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/settings/DefaultTemplates.h"
+#include "recorder/settings/SettingsRecords.h"
 #include "recorder/lists/DownloadListCtrl.h"
 #include "recorder/lists/FilterListCtrl.h"
 #include "recorder/window/ChannelDlg.h"
@@ -379,6 +381,45 @@ TEST_F(WiredWindow, TheMultiLineCommandWrapsTheYellowPageStrip) {
   EXPECT_GT(strip->RowCount(), 1);
   EXPECT_GE(dialog->ChannelPage()->List()->geometry().top(), strip->geometry().top() + strip->sizeHint().height());
 }
+
+// At the first start's 640 x 480, with the desktop's font and with a larger one, every label,
+// picker and choice of the channel page's rows, the filter tab and the download tab shows whole.
+class WholeAtTheDefaultSize : public WiredWindow, public ::testing::WithParamInterface<int> {
+protected:
+  void SetUp() override {
+    QtTestApp();
+    normal_ = QApplication::font();
+    QFont font = normal_;
+    font.setPointSizeF(normal_.pointSizeF() * GetParam() / 100);
+    QApplication::setFont(font);
+    WiredWindow::SetUp();
+    qvl::settings::DefaultWindowPlacement(app.settings.windowPlacement, {0, 0, 1024, 768});
+  }
+  void TearDown() override {
+    WiredWindow::TearDown();
+    QApplication::setFont(normal_);
+  }
+  QFont normal_;
+};
+
+TEST_P(WholeAtTheDefaultSize, EveryLabelPickerAndChoiceOfTheTabs) {
+  app.settings.menuSubtabChannel = 1;
+  Start();
+  Refresh();
+  ASSERT_EQ(dialog->size(), QSize(640, 480));
+  const std::pair<int, QWidget*> tabs[] = {
+      {MainTabTable::kSearch, dialog->ChannelPage()}, {MainTabTable::kPlay, dialog->ChannelPage()},
+      {MainTabTable::kChannel, dialog->ChannelPage()}, {MainTabTable::kFilter, dialog->FilterPage()},
+      {MainTabTable::kDownload, dialog->DownloadPage()}};
+  for (const auto& [kind, page] : tabs) {
+    ShowTab(kind);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->isVisible()) << kind;
+    EXPECT_EQ(CutControls(*page), std::vector<std::string>{}) << "tab kind " << kind << " at " << GetParam() << "%";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, WholeAtTheDefaultSize, ::testing::Values(100, 150));
 
 // The download page was never shown: its stretched column keeps the width it was loaded with
 // instead of fitting a list that has no width yet.
