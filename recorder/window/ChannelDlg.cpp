@@ -258,8 +258,8 @@ void CChannelDlg::LayoutControls() {
       const int rowX = units.X(18), rowY = units.Y(18);
       top = rowY;
       searchOptions_->setGeometry(mx, my, rowX - 2 * mx, rowY - 2 * my);
-      // Three rows wide as in the template, or as wide as its longest name where the fonts here
-      // need more; the text box keeps at least as much.
+      // The YP choice is 54 units wide as in the template, or as wide as its longest name needs
+      // with the fonts here; the text box keeps at least as much.
       const int choice = std::clamp(ypCombo_->sizeHint().width(), 3 * rowX, std::max(3 * rowX, (right - 3 * rowX) / 2));
       ypCombo_->setGeometry(rowX, my, choice, rowY - 2 * my);
       const int box = rowX + choice + mx;
