@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 // A short temporary folder (a socket path holds 107 bytes) open to all as /tmp is, and the
-// environment of a start without XDG_RUNTIME_DIR that uses it as TMPDIR, with the other
-// variables given; all put back afterwards.
+// environment of a start without XDG_RUNTIME_DIR or a runtime folder that uses it as /tmp,
+// with the other variables given; all put back afterwards.
 class TempEnvironment {
 public:
   explicit TempEnvironment(const std::string& prefix, std::vector<std::pair<std::string, std::string>> set = {})
@@ -25,7 +25,8 @@ public:
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     ::chmod(path_.c_str(), 01777);
-    set.emplace_back("TMPDIR", path_.string());
+    set.emplace_back("QVL_TMP_DIR", path_.string());
+    set.emplace_back("QVL_RUN_USER_DIR", (path_ / "run-user").string());
     names_ = {"XDG_RUNTIME_DIR"};
     for (const auto& [name, value] : set) names_.push_back(name);
     for (const auto& name : names_) {

@@ -59,19 +59,19 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-// The single-instance socket goes to a folder of the test's own, with a short name: a socket
-// path has room for 107 bytes only.
+// The single-instance socket goes to a runtime folder of the test's own (standing in for
+// /run/user/<uid>), with a short name: a socket path has room for 107 bytes only.
 class RuntimeFolder {
  public:
   RuntimeFolder() : folder_(fs::temp_directory_path() / ("qvl-run-" + std::to_string(::getpid()))) {
-    fs::create_directories(folder_);
-    fs::permissions(folder_, fs::perms::owner_all);
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
-    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    fs::create_directories(folder_ / std::to_string(::getuid()));
+    fs::permissions(folder_ / std::to_string(::getuid()), fs::perms::owner_all);
+    if (const char* old = std::getenv("QVL_RUN_USER_DIR")) old_ = old;
+    ::setenv("QVL_RUN_USER_DIR", folder_.c_str(), 1);
   }
   ~RuntimeFolder() {
-    if (old_) ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (old_) ::setenv("QVL_RUN_USER_DIR", old_->c_str(), 1);
+    else ::unsetenv("QVL_RUN_USER_DIR");
     std::error_code error;
     fs::remove_all(folder_, error);
   }
@@ -161,7 +161,7 @@ bool ShowsAWindow(pid_t pid) {
   return !out.empty();
 }
 
-// Without XDG_RUNTIME_DIR the socket goes to <tmp>/qvl-<uid>. Made first by another user, a
+// Without a runtime folder the socket goes to /tmp/qvl-<uid>. Made first by another user, a
 // link, open to everyone or a file, that place is passed over and left alone: each start still
 // opens its window, and a second start still finds the first and ends.
 TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsWindow) {

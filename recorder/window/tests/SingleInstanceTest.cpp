@@ -241,3 +241,58 @@ TEST(SingleInstance, AnotherUsersSocketIsNoRunningInstance) {
   ASSERT_TRUE(listening);
   EXPECT_NE(start, SingleInstance::kSecond);
 }
+
+// A start from the desktop session (XDG_RUNTIME_DIR naming the runtime folder, a TMPDIR of its
+// own) and one from su, sudo -u or ssh (neither) meet in one instance, whichever comes first:
+// in the user's runtime folder when it is theirs alone, else in the temporary folder's.
+TEST(SingleInstance, ASessionStartAndABareStartMeetInOneInstanceInEitherOrder) {
+  QtTestApp();
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path& runtime, const fs::path& elsewhere)> make;
+    bool meetInRuntime;
+  };
+  std::vector<Case> cases = {
+      {"a runtime folder of ours",
+       [](const fs::path& runtime, const fs::path&) {
+         fs::create_directory(runtime);
+         ::chmod(runtime.c_str(), 0700);
+       },
+       true},
+      {"no runtime folder", [](const fs::path&, const fs::path&) {}, false},
+  };
+  for (const FolderBlocker& blocker : FolderBlockers()) {
+    if (!blocker.needsRoot || ::geteuid() == 0)
+      cases.push_back({std::string("a runtime folder that is ") + blocker.what, blocker.make, false});
+  }
+  for (const Case& c : cases) {
+    for (const bool sessionFirst : {true, false}) {
+      const std::string what = c.what + (sessionFirst ? ", the session's start first" : ", the bare start first");
+      const TempEnvironment temp("qvl-so-", {{"TMPDIR", "/nonexistent"}});
+      const fs::path runtime = temp.Path() / "run-user" / std::to_string(::getuid());
+      fs::create_directory(runtime.parent_path());
+      c.make(runtime, temp.Path() / "別の場所");
+      const fs::path sessionTemp = temp.Path() / "セッションの一時";
+      fs::create_directory(sessionTemp);
+      const auto session = [&](bool on) {
+        if (on) {
+          ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+          ::setenv("TMPDIR", sessionTemp.c_str(), 1);
+        } else {
+          ::unsetenv("XDG_RUNTIME_DIR");
+          ::unsetenv("TMPDIR");
+        }
+      };
+      session(sessionFirst);
+      SingleInstance first("Quorvel");
+      EXPECT_EQ(first.SocketPath().parent_path(), c.meetInRuntime ? runtime : temp.Folder()) << what;
+      int shown = 0;
+      first.onShowRequest = [&] { ++shown; };
+      ASSERT_EQ(first.Acquire(), SingleInstance::kFirst) << what;
+      session(!sessionFirst);
+      EXPECT_EQ(RunProbe({}), 0) << what;
+      ServeUntilShown(shown, 1);
+      EXPECT_EQ(shown, 1) << what;
+    }
+  }
+}
