@@ -145,4 +145,41 @@ TEST_F(MainDlgVideoPage, TheAdjustmentTheDialogEndsWithReachesTheHeldGraphOnceIt
   }
 }
 
+// With no adjustment of its own, a dialog opened while the graph is held cannot read what the
+// picture shows; its preview still reaches the picture once the graph is free. Cancel gives the
+// picture back what it showed before (the mixer's own values), whether the graph is free or held
+// again as the dialog ends, and the next opening reads those back, not the preview.
+TEST_F(MainDlgVideoPage, CancelUndoesThePreviewOfADialogOpenedWhileTheGraphWasHeld) {
+  ASSERT_TRUE(PlayLive());
+  ASSERT_FALSE(Live().video.procamp) << "no saved adjustment";
+  dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
+  ASSERT_TRUE(Answered([&] { return Player().getProcAmpRanges(ranges); }));
+  const dsp::VideoControl before = Picture();
+  const auto& b = ranges[V::kBrightness];
+  for (const bool heldAtTheEnd : {false, true}) {
+    const int moved = b.defaultValue + (heldAtTheEnd ? 30 : 50) * b.step;
+    ASSERT_TRUE(hold_->Hold()) << "the builder never looked at the picture";
+    Options([&](COptionDlg& options) {
+      auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
+      hold_->Release();
+      ASSERT_TRUE(WaitUntil([&] { return ColourControlsOn(page); }));
+      ASSERT_TRUE(UntilTaken([&] { page.OnScroll(V::kBrightness, Scroll::ThumbTrack, moved); },
+                             [&] { return Picture().brightness == moved; }));
+      if (heldAtTheEnd) {
+        ASSERT_TRUE(hold_->Hold());
+      }
+      options.reject();
+    });
+    EXPECT_FALSE(Live().video.procamp) << "held at the end " << heldAtTheEnd;
+    hold_->Release();
+    EXPECT_TRUE(WaitUntil([&] { return Picture() == before; }))
+        << "held at the end " << heldAtTheEnd << ": brightness " << Picture().brightness << ", not "
+        << before.brightness;
+  }
+  // Opened with the graph free, the dialog starts from what the picture shows.
+  Options([&](COptionDlg& options) { options.reject(); });
+  EXPECT_EQ(Live().video.brightness, before.brightness);
+  EXPECT_EQ(Picture().brightness, before.brightness);
+}
+
 }  // namespace main_dlg_video_page_test

@@ -19,11 +19,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/LineDaemon.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/main/TempDir.h"
@@ -486,6 +488,147 @@ TEST_F(PlayerProgram, GlScalingAfterCpuScalingOnOneServerDrawsFrameAfterFrame) {
     EXPECT_TRUE(Running()) << scaling;
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(qvl::process::WaitForExit(pid_), 0) << scaling;
+    pid_ = -1;
+  }
+}
+
+// The greys of a row of an X server's screen, read through the watch's own connection; empty
+// when the connection fails.
+std::vector<int> ScreenRow(qvl::testing::XcbWindows& watch, int x, int y, int width) {
+  xcb_connection_t* c = watch.Connection();
+  xcb_get_image_reply_t* reply = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, watch.Root(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                       static_cast<std::uint16_t>(width), 1, ~0u),
+      nullptr);
+  std::vector<int> greys;
+  if (reply == nullptr) return greys;
+  const std::uint8_t* pixels = xcb_get_image_data(reply);
+  const int length = xcb_get_image_data_length(reply);
+  for (int at = 0; at + 2 < length && static_cast<int>(greys.size()) < width; at += 4)
+    greys.push_back((pixels[at] + pixels[at + 1] + pixels[at + 2]) / 3);
+  std::free(reply);
+  return greys;
+}
+
+// Under a window manager, the window sized as soon as it is mapped, as the user's desktop may
+// size it: before the first frame comes (the channel held inside its first picture until the
+// window has its new size), with the first frame, or after frames showed. Whatever the order,
+// every start puts frame after frame on the screen, laid out at the new size.
+TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart) {
+  if (Shell("command -v xdotool").empty() || Shell("command -v openbox").empty()) GTEST_SKIP() << "xdotool or openbox is missing";
+  qvl::testing::PrivateXServer server(1280, 800);
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  // The window manager a user has, its home ours so that it reads no one's settings.
+  qvl::testing::LineDaemon manager({"env", "DISPLAY=" + server.Display(), "HOME=" + dir_.path().string(), "sh", "-c",
+                                    "echo started; exec openbox --sm-disable >/dev/null"});
+  ASSERT_EQ(manager.Line(), "started");
+  qvl::testing::XcbWindows watch(server.Display());
+  ASSERT_TRUE(watch.Ok());
+  auto xdo = [&](const std::string& arguments) {
+    std::string out = Shell("DISPLAY=" + server.Display() + " timeout 30 xdotool " + arguments + " 2>/dev/null");
+    out.erase(out.find_last_not_of('\n') + 1);
+    return out;
+  };
+  // Desktops are a window manager's: there once it manages the screen.
+  ASSERT_TRUE(WaitFor([&] { return !xdo("get_num_desktops").empty(); })) << "openbox never managed the screen";
+  // The player's own window on the screen as the server has it (inside the manager's frame).
+  auto geometry = [&](const std::string& window) {
+    xcb_connection_t* c = watch.Connection();
+    const auto id = static_cast<xcb_window_t>(std::stoul(window));
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, watch.Root(), 0, 0), nullptr);
+    const QRect rect = size != nullptr && at != nullptr ? QRect(at->dst_x, at->dst_y, size->width, size->height) : QRect();
+    std::free(size);
+    std::free(at);
+    return rect;
+  };
+  const fs::path made = qvl::testing::MakeFlv({.seconds = 30, .size = "320x240", .frameMark = true});
+  ASSERT_FALSE(made.empty());
+  const fs::path file = dir_ / "動画" / "印付き.flv";
+  fs::copy_file(made, file);
+  const auto live = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(made), 0);
+  std::size_t insideTheFirstPicture = SIZE_MAX;
+  for (const auto& tag : qvl::testing::ParseFlvTags(live)) {
+    if (tag.IsVideoKeyframe()) {
+      insideTheFirstPicture = tag.offset + 16;
+      break;
+    }
+  }
+  ASSERT_NE(insideTheFirstPicture, SIZE_MAX);
+  enum class Sized { AtTheMapping, BeforeTheFirstFrame, WhileTheFirstFrameIsAwaited, WithTheFirstFrame, AfterFrames };
+  const struct {
+    const char* name;
+    bool channel;
+    Sized sized;
+  } starts[] = {
+      {"a file sized as it is mapped", false, Sized::AtTheMapping},
+      {"a file sized after its frames showed", false, Sized::AfterFrames},
+      {"a channel sized as it is mapped, before its first frame", true, Sized::BeforeTheFirstFrame},
+      {"a channel sized while its first frame is awaited", true, Sized::WhileTheFirstFrameIsAwaited},
+      {"a channel sized with its first frame", true, Sized::WithTheFirstFrame},
+      {"a channel sized after its frames showed", true, Sized::AfterFrames},
+  };
+  const QSize sized(960, 576);
+  // Each start from the first placement, not from the one the start before saved.
+  const std::string settings = SavedSettings();
+  for (const auto& s : starts) {
+    std::ofstream(folder_ / "QVLPlayer.xml") << settings;
+    qvl::testing::StandInNode node;
+    std::string address = file.string();
+    if (s.channel) {
+      qvl::testing::StandInNode::Channel channel;
+      channel.stream = live;
+      channel.bytesPerSecond = live.size() / 30 + 1;
+      if (s.sized != Sized::AfterFrames) channel.stallAfter = insideTheFirstPicture;
+      const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+      node.AddChannel(id, channel);
+      address = "http://" + node.HostPort() + "/pls/" + id + "?tip=127.0.0.1:7144";
+    }
+    auto started = qvl::process::Spawn({"env", {"DISPLAY=" + server.Display(), exe_.string(), address}});
+    ASSERT_TRUE(started) << s.name;
+    pid_ = started.pid;
+    const std::string window = xdo("search --sync --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -1");
+    ASSERT_FALSE(window.empty()) << s.name << ": the window never showed";
+    if (s.sized == Sized::AfterFrames) {
+      // At its first size the picture fills the frame: the mark in its top left corner.
+      const QRect first = geometry(window);
+      EXPECT_TRUE(FramesKeepComing(watch, first.x() + 8, first.y() + 8, 10, std::chrono::seconds(40)))
+          << s.name << ": no frames before the window was sized";
+    }
+    if (s.sized == Sized::WhileTheFirstFrameIsAwaited) {
+      EXPECT_TRUE(WaitFor([&] { return node.Stalled() == 1; })) << s.name << ": the channel was never asked for";
+    }
+    if (s.sized == Sized::WithTheFirstFrame) node.Release();
+    xdo("windowsize " + window + " " + std::to_string(sized.width()) + " " + std::to_string(sized.height()) +
+        " windowmove " + window + " 0 0");
+    QRect now;
+    EXPECT_TRUE(WaitFor([&] { return (now = geometry(window)).size() == sized; })) << s.name << ": never sized";
+    // The channel held inside its first picture: no frame came before the new size.
+    if (s.sized == Sized::BeforeTheFirstFrame || s.sized == Sized::WhileTheFirstFrameIsAwaited) node.Release();
+    // The picture, of the video's own aspect, stands at the top of the frame, in the middle, its
+    // mark on its left: it reaches well beyond the first size's 320 pixels, read so a few times
+    // in a row (a flip of the surface's old size may blacken a corner for a moment).
+    int left = -1, same = 0;
+    const bool laidOut = WaitFor([&] {
+      const std::vector<int> row = ScreenRow(watch, now.x(), now.y() + 8, now.width());
+      int first = -1, beyond = 0;
+      for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+        if (row[x] > 24 && first < 0) first = x;
+        if (row[x] > 24 && first >= 0 && x > first + 400) ++beyond;
+      }
+      same = beyond > 20 && first == left ? same + 1 : 0;
+      left = beyond > 20 ? first : -1;
+      return same >= 4;
+    });
+    EXPECT_TRUE(laidOut) << s.name << ": no picture at the new size";
+    if (laidOut) {
+      EXPECT_TRUE(FramesKeepComing(watch, now.x() + left + 6, now.y() + 8, 20, std::chrono::seconds(20)))
+          << s.name << ": the picture stopped";
+    }
+    EXPECT_TRUE(Running()) << s.name;
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(qvl::process::WaitForExit(pid_), 0) << s.name;
     pid_ = -1;
   }
 }
