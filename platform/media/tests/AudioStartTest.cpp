@@ -11,7 +11,7 @@
 #include "platform/media/EventCodes.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/SystemClock.h"
-#include "platform/media/tests/Eventually.h"
+#include "testing/main/WaitFor.h"
 #include "platform/media/tests/PacedSource.h"
 #include "platform/media/tests/TestSource.h"
 #include "testing/media/PulseDaemon.h"
@@ -120,7 +120,7 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
     ASSERT_EQ(graph.Run(), kOk);
     const RefTime firstStart = renderer->StartTime();
     // Paused between two beeps, for half a second.
-    ASSERT_TRUE(test::Eventually([&] { return clock->Now() - firstStart >= 2 * kUnitsPerSecond + 500 * kMs; }));
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return clock->Now() - firstStart >= 2 * kUnitsPerSecond + 500 * kMs; }));
     ASSERT_EQ(graph.Pause(), kOk);
     const RefTime pausedAt = clock->Now();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

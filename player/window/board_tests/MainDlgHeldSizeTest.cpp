@@ -29,7 +29,7 @@ TEST_F(MainDlgHeldSize, SizeCommandsWhileTheGraphIsHeldFollowTheVideosOwnSize) {
     ASSERT_TRUE(hold_->Hold()) << "the builder never looked at the picture";
     for (const auto& s : sizes) {
       dialog_->SendCommand(s.command);
-      EXPECT_TRUE(WaitUntil([&] { return FrameSize() == s.frame; }))
+      EXPECT_TRUE(ServeEventsUntil([&] { return FrameSize() == s.frame; }))
           << "round " << round << ", " << s.command << ": " << FrameSize().width() << "x" << FrameSize().height();
     }
     hold_->Release();

@@ -31,6 +31,7 @@
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace {
 
@@ -39,18 +40,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLeft = 40, kTop = 40, kWidth = 320, kHeight = 240;
 
-// Polls the condition until it holds or the deadline passes.
-// Our own events are served meanwhile: the player reads the clipboard this process owns.
-template <class F>
-bool WaitFor(F condition, std::chrono::seconds deadline = std::chrono::seconds(30)) {
-  const auto end = Clock::now() + deadline;
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+// Our own events are served while waiting: the player reads the clipboard this process owns.
+using qvl::testing::ServeEventsUntil;
 
 QImage GrabVideo() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -111,7 +102,7 @@ protected:
   // The player's main window as xdotool names it; empty when it never showed.
   std::string Window() {
     std::string window;
-    WaitFor([&] {
+    ServeEventsUntil([&] {
       window = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -1");
       return !window.empty();
     });
@@ -169,17 +160,17 @@ protected:
 TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
   Start();
-  EXPECT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); }))
+  EXPECT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }))
       << "no video in the frame; windows \"" << WindowName() << "\", running " << Running();
   // A loaded machine may hold a frame for a while: the picture has to move within a while.
-  EXPECT_TRUE(WaitFor([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
+  EXPECT_TRUE(ServeEventsUntil([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
 
   // "一時停止". A command that finds the engine busy (still building, on a loaded machine) is
   // dropped, as every window call is; a key that paused nothing is pressed again.
   bool paused = false;
   for (int press = 0; press < 3 && !paused; ++press) {
     ASSERT_TRUE(Key("space"));
-    paused = WaitFor([&] { return Still(); }, std::chrono::seconds(8));
+    paused = ServeEventsUntil([&] { return Still(); }, std::chrono::seconds(8));
   }
   EXPECT_TRUE(paused) << "space did not pause";
 
@@ -188,7 +179,7 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   bool snapshotted = false;
   for (int press = 0; press < 3 && !snapshotted; ++press) {
     ASSERT_TRUE(Key("p"));
-    snapshotted = WaitFor([&] {
+    snapshotted = ServeEventsUntil([&] {
       std::error_code ec;
       for (const auto& entry : fs::directory_iterator(snapshots, ec))
         if (entry.path().extension() == ".png" && entry.file_size() > 0) return true;
@@ -213,7 +204,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   Start({missing.string()});
   // The window takes the name of what it opened; the build then fails ("構築失敗") and the player
   // stays, waiting for the next address.
-  ASSERT_TRUE(WaitFor([&] { return WindowName().find("存在しない.flv") != std::string::npos; })) << WindowName();
+  ASSERT_TRUE(ServeEventsUntil([&] { return WindowName().find("存在しない.flv") != std::string::npos; })) << WindowName();
   EXPECT_TRUE(Running());
 
   // "クリップボードから開く" (Ctrl+V) with Japanese text that names no file, then with the clip's path.
@@ -222,7 +213,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   bool opened = false;
   for (int press = 0; press < 3 && !opened; ++press) {
     ASSERT_TRUE(Key("ctrl+v"));
-    opened = WaitFor([&] { return WindowName().find("日本語のテキスト") != std::string::npos; }, std::chrono::seconds(8));
+    opened = ServeEventsUntil([&] { return WindowName().find("日本語のテキスト") != std::string::npos; }, std::chrono::seconds(8));
   }
   EXPECT_TRUE(opened) << WindowName();
   EXPECT_TRUE(Running());
@@ -230,7 +221,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   bool playing = false;
   for (int press = 0; press < 3 && !playing; ++press) {
     ASSERT_TRUE(Key("ctrl+v"));
-    playing = WaitFor([&] { return WindowName().find("日本語.flv") != std::string::npos && NonBlack(GrabVideo()); },
+    playing = ServeEventsUntil([&] { return WindowName().find("日本語.flv") != std::string::npos && NonBlack(GrabVideo()); },
                       std::chrono::seconds(10));
   }
   EXPECT_TRUE(playing) << WindowName();
@@ -247,7 +238,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
 TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
   Start();
-  ASSERT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
   const std::string window = Window();
   ASSERT_FALSE(window.empty());
   const QSize start = WindowSize(window);
@@ -279,10 +270,10 @@ TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
     Shell("xdotool mousemove 1270 790 mousedown 1");
     Shell("xdotool windowsize " + window + " " + std::to_string(d.dragged.width()) + " " +
           std::to_string(d.dragged.height()));
-    const bool laidOut = WaitFor([&] { return shown(d.newlyShown); }, std::chrono::seconds(10));
+    const bool laidOut = ServeEventsUntil([&] { return shown(d.newlyShown); }, std::chrono::seconds(10));
     Shell("xdotool mouseup 1");
     ASSERT_TRUE(laidOut) << d.edge;
-    EXPECT_TRUE(WaitFor([&] { return WindowSize(window) == d.expected; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(ServeEventsUntil([&] { return WindowSize(window) == d.expected; }, std::chrono::seconds(10)))
         << d.edge << ": " << WindowSize(window).width() << "x" << WindowSize(window).height();
   }
 }
@@ -350,20 +341,20 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   Start({live.address, "テストチャンネル", live.thread});
   // The bar reads the board and its thread list at once; the thread itself once the pointer
   // rests on the bar (the reload waits while the overlay is hidden).
-  ASSERT_TRUE(WaitFor([&] { return board.Log().CountPath("/b/subject.txt") > 0; }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return board.Log().CountPath("/b/subject.txt") > 0; }))
       << "the contact board was never read";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The board bar lies under the video: white text on its dark strip.
-  EXPECT_TRUE(WaitFor([&] { return TextPixels(screen->grabWindow(0, kLeft, kTop + kHeight + 120, kWidth, 14).toImage()) > 20; }))
+  EXPECT_TRUE(ServeEventsUntil([&] { return TextPixels(screen->grabWindow(0, kLeft, kTop + kHeight + 120, kWidth, 14).toImage()) > 20; }))
       << "no text in the board bar";
   const std::string dat = "/b/dat/" + key + ".dat";
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     Shell("xdotool mousemove " + std::to_string(kLeft + kWidth / 2) + " " + std::to_string(kTop + kHeight + 125) +
           " mousemove_relative 1 0");
     return board.Log().CountPath(dat) > 0;
   })) << "the contact thread was never read";
   // Only for the picture: the overlay's pale boxes over the video.
-  WaitFor([&] { return TextPixels(GrabVideo()) > 2000; }, std::chrono::seconds(5));
+  ServeEventsUntil([&] { return TextPixels(GrabVideo()) > 2000; }, std::chrono::seconds(5));
   SaveScreen("player-board.png");
 
 
@@ -388,8 +379,8 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
                       L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n", 60, folder_,
                       kHeight, "browser=\"false\" side=\"1\" idealX=\"160\"");
   Start({live.address, "テストチャンネル", live.thread});
-  ASSERT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
-  ASSERT_TRUE(WaitFor([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
+  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(ServeEventsUntil([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The view takes the window's left part: its pale page there; the video keeps the right part.
   auto pageShown = [&] {
@@ -415,13 +406,13 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
   bool opened = false;
   for (int press = 0; press < 3 && !opened && Running(); ++press) {
     ASSERT_TRUE(Key("KP_5"));
-    opened = WaitFor([&] { return pageShown(); }, std::chrono::seconds(10));
+    opened = ServeEventsUntil([&] { return pageShown(); }, std::chrono::seconds(10));
   }
   ASSERT_TRUE(Running()) << "the player ended as the thread view opened";
   EXPECT_TRUE(opened) << "the thread view did not open";
   EXPECT_TRUE(engineLoaded());
   // The post drawn in the page: dark text on it.
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(ServeEventsUntil([&] {
     const QImage image = screen->grabWindow(0, kLeft + 4, kTop + 4, 150, 80).toImage();
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -430,11 +421,11 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
     return dark > 40;
   }, std::chrono::seconds(15))) << "no text in the thread view";
   SaveScreen("player-thread-view-opened.png");
-  EXPECT_TRUE(WaitFor([&] { return NonBlack(videoPart()); }, std::chrono::seconds(10))) << "the video went black";
+  EXPECT_TRUE(ServeEventsUntil([&] { return NonBlack(videoPart()); }, std::chrono::seconds(10))) << "the video went black";
   // The picture goes on moving, for a while after the view has appeared.
   for (int look = 0; look < 3; ++look) {
     const QImage first = videoPart();
-    EXPECT_TRUE(WaitFor([&] { return videoPart() != first; }, std::chrono::seconds(5))) << "the picture stopped";
+    EXPECT_TRUE(ServeEventsUntil([&] { return videoPart() != first; }, std::chrono::seconds(5))) << "the picture stopped";
   }
   EXPECT_TRUE(Running());
 }

@@ -20,8 +20,10 @@
 #include "platform/process/Spawn.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/SingleInstance.h"
-#include "recorder/window/tests/InstanceFolders.h"
+#include "recorder/window/tests/FolderBlocker.h"
+#include "recorder/window/tests/TempEnvironment.h"
 #include "testing/main/TempDir.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace {
 
@@ -38,12 +40,9 @@ int RunProbe(const std::filesystem::path& folder, const std::string& name = "Quo
   if (!folder.empty()) arguments.push_back(folder.string());
   const auto child = qvl::process::Spawn({QVL_INSTANCE_PROBE, arguments, {}});
   if (!child) return -1;
-  for (int i = 0; i < 2000; ++i) {
-    int status = 0;
-    if (::waitpid(child.pid, &status, WNOHANG) == child.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(5000);
-  }
+  int status = 0;
+  if (qvl::testing::ServeEventsUntil([&] { return ::waitpid(child.pid, &status, WNOHANG) == child.pid; }))
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   ::kill(child.pid, SIGKILL);
   qvl::process::WaitForExit(child.pid);
   return -1;
@@ -51,10 +50,7 @@ int RunProbe(const std::filesystem::path& folder, const std::string& name = "Quo
 
 // Serves our events until the first instance has been asked to show itself count times.
 void ServeUntilShown(const int& shown, int count) {
-  for (int i = 0; i < 200 && shown < count; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(5000);
-  }
+  qvl::testing::ServeEventsUntil([&] { return shown >= count; });
 }
 
 }  // namespace
