@@ -55,7 +55,7 @@ TEST_F(MainDlgHeldSize, TheWindowSizedWhileTheGraphIsHeldLaysThePictureOutAtItsN
   ASSERT_FALSE(beyond());
   ASSERT_TRUE(hold_->Hold()) << "the builder never looked at the picture";
   dialog_->resize(640, dialog_->height() + 240);
-  EXPECT_TRUE(WaitUntil([&] { return FrameSize().width() == 640 && beyond(); }))
+  EXPECT_TRUE(ServeEventsUntil([&] { return FrameSize().width() == 640 && beyond(); }))
       << FrameSize().width() << "x" << FrameSize().height();
   hold_->Release();
 }

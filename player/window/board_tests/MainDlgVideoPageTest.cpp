@@ -162,7 +162,7 @@ TEST_F(MainDlgVideoPage, CancelUndoesThePreviewOfADialogOpenedWhileTheGraphWasHe
     Options([&](COptionDlg& options) {
       auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
       hold_->Release();
-      ASSERT_TRUE(WaitUntil([&] { return ColourControlsOn(page); }));
+      ASSERT_TRUE(ServeEventsUntil([&] { return ColourControlsOn(page); }));
       ASSERT_TRUE(UntilTaken([&] { page.OnScroll(V::kBrightness, Scroll::ThumbTrack, moved); },
                              [&] { return Picture().brightness == moved; }));
       if (heldAtTheEnd) {
@@ -172,7 +172,7 @@ TEST_F(MainDlgVideoPage, CancelUndoesThePreviewOfADialogOpenedWhileTheGraphWasHe
     });
     EXPECT_FALSE(Live().video.procamp) << "held at the end " << heldAtTheEnd;
     hold_->Release();
-    EXPECT_TRUE(WaitUntil([&] { return Picture() == before; }))
+    EXPECT_TRUE(ServeEventsUntil([&] { return Picture() == before; }))
         << "held at the end " << heldAtTheEnd << ": brightness " << Picture().brightness << ", not "
         << before.brightness;
   }

@@ -521,7 +521,7 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
     return out;
   };
   // Desktops are a window manager's: there once it manages the screen.
-  ASSERT_TRUE(WaitFor([&] { return !xdo("get_num_desktops").empty(); })) << "openbox never managed the screen";
+  ASSERT_TRUE(ServeEventsUntil([&] { return !xdo("get_num_desktops").empty(); })) << "openbox never managed the screen";
   // The player's own window on the screen as the server has it (inside the manager's frame).
   auto geometry = [&](const std::string& window) {
     xcb_connection_t* c = watch.Connection();
@@ -588,20 +588,20 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
           << s.name << ": no frames before the window was sized";
     }
     if (s.sized == Sized::WhileTheFirstFrameIsAwaited) {
-      EXPECT_TRUE(WaitFor([&] { return node.Stalled() == 1; })) << s.name << ": the channel was never asked for";
+      EXPECT_TRUE(ServeEventsUntil([&] { return node.Stalled() == 1; })) << s.name << ": the channel was never asked for";
     }
     if (s.sized == Sized::WithTheFirstFrame) node.Release();
     xdo("windowsize " + window + " " + std::to_string(sized.width()) + " " + std::to_string(sized.height()) +
         " windowmove " + window + " 0 0");
     QRect now;
-    EXPECT_TRUE(WaitFor([&] { return (now = geometry(window)).size() == sized; })) << s.name << ": never sized";
+    EXPECT_TRUE(ServeEventsUntil([&] { return (now = geometry(window)).size() == sized; })) << s.name << ": never sized";
     // The channel held inside its first picture: no frame came before the new size.
     if (s.sized == Sized::BeforeTheFirstFrame || s.sized == Sized::WhileTheFirstFrameIsAwaited) node.Release();
     // The picture, of the video's own aspect, stands at the top of the frame, in the middle, its
     // mark on its left: it reaches well beyond the first size's 320 pixels, read so a few times
     // in a row (a flip of the surface's old size may blacken a corner for a moment).
     int left = -1, same = 0;
-    const bool laidOut = WaitFor([&] {
+    const bool laidOut = ServeEventsUntil([&] {
       const std::vector<int> row = ScreenRow(watch, now.x(), now.y() + 8, now.width());
       int first = -1, beyond = 0;
       for (int x = 0; x < static_cast<int>(row.size()); ++x) {

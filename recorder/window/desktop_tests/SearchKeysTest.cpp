@@ -74,7 +74,7 @@ protected:
       GTEST_SKIP() << "xdotool or openbox is missing";
     ASSERT_TRUE(TheDesktop().Ok()) << "no Xvfb with openbox";
     // Before our first window: a window mapped before the window manager came is never managed.
-    ASSERT_TRUE(WaitFor([] { return TheDesktop().Managed(); })) << "openbox does not manage the screen";
+    ASSERT_TRUE(qvl::testing::WaitFor([] { return TheDesktop().Managed(); })) << "openbox does not manage the screen";
     RefreshFixture::SetUp();
     auto& s = app.settings;
     s.mainTabs = MainTabTable::Defaults();
