@@ -172,7 +172,9 @@ int BaseBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySett
       if (client.ReadAll(body) != 1) return kReadFailed;
       if (!body.empty() && body[0] == '\n') {
         if (body.size() == 1) return kNotModified;
-        if (!LooksLikeData(std::string_view(body).substr(1))) return NotData(status);
+        // New lines that are all blank are broken posts as well, not a page in their place.
+        const std::string_view added = std::string_view(body).substr(1);
+        if (!FirstFilledLine(added).empty() && !LooksLikeData(added)) return NotData(status);
         std::wstring modified;
         if (client.QueryHeader(network::HttpClient::kQueryLastModified, modified)) datModified_ = modified;
         datBytes_ = body.substr(1);
@@ -203,7 +205,18 @@ int BaseBBS::FullFetch(const std::wstring& userAgent, const network::ProxySettin
 
 // "<>" is ASCII in both code pages and never the trail byte of a double-byte character.
 bool BaseBBS::LooksLikeData(std::string_view bytes) const {
-  return bytes.substr(0, bytes.find('\n')).find("<>") != std::string_view::npos;
+  return FirstFilledLine(bytes).find("<>") != std::string_view::npos;
+}
+
+std::string_view BaseBBS::FirstFilledLine(std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\n', pos), bytes.size());
+    const std::string_view line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line != "\r") return line;
+    pos = end + 1;
+  }
+  return {};
 }
 
 int BaseBBS::NotData(int status) const {

@@ -131,8 +131,11 @@ protected:
   std::string Encode(const std::wstring& text) const { return EncodeFormText(text, info_.site.codePage); }
   static std::string UnixTimeText();
   // Whether a body asked for as the thread's lines starts with one (an HTML page in its place,
-  // the archive's page after a redirect, or an empty body does not).
+  // the archive's page after a redirect, or an empty body does not). Blank lines before it (empty
+  // or a lone CR) are broken posts, which the parse reads as such, and are passed over.
   virtual bool LooksLikeData(std::string_view bytes) const;
+  // The first line of the bytes that is neither empty nor a lone CR; empty when there is none.
+  static std::string_view FirstFilledLine(std::string_view bytes);
   // A reply that is not the thread's lines: a failed read, which keeps what is held.
   int NotData(int status) const;
   // Whether each post line carries its number (rawmode) rather than taking the next one.

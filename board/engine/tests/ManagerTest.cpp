@@ -286,6 +286,7 @@ enum class Kind { TwoCh, Shitaraba };
 // empty line.
 constexpr int kCr = -1;
 constexpr int kEmpty = -2;
+constexpr int kCrLine = -3;  // a line holding only CR, its line feed after it
 
 struct Step {
   std::vector<int> lines;  // 2ch-style: the whole dat now; Shitaraba: this fetch's reply
@@ -306,6 +307,8 @@ std::string Lines(Kind kind, const std::vector<int>& lines) {
       out += "\r";
     } else if (n == kEmpty) {
       out += "\n";
+    } else if (n == kCrLine) {
+      out += "\r\n";
     } else if (kind == Kind::TwoCh) {
       out += Sjis(L"名無し<><>2024/09/10(火) 07:22:22.16 ID:ab<> 本文" + std::to_wstring(n) + L" <>") + "\n";
     } else {
@@ -337,6 +340,15 @@ TEST_F(Manager, StepsOfLoadsKeepEveryPostInItsPlace) {
       {"a line out of place in posts the view has not taken yet", Kind::Shitaraba,
        {{{1, 2}, true, {1, 2}, 2}, {{3, 4}, false, {1, 2}, 4}, {{3, 5}, true, upTo5, 5}, {{6}, true, upTo6, 6}}},
       {"a first load out of order", Kind::Shitaraba, {{{5, 1, 7}, true, {1, 5, 7}, 7}, {{8}, true, {1, 5, 7, 8}, 8}}},
+      // A differential reply whose first new line is blank: a broken post, and the thread goes on.
+      {"a differential reply starting with an empty line", Kind::TwoCh,
+       {{{1, 2}, true, {1, 2}, 2}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}, {{1, 2, kEmpty, 4, 5}, true, upTo5, 5},
+        {{1, 2, kEmpty, 4, 5, 6}, true, upTo6, 6}}},
+      {"a differential reply starting with a line of only CR", Kind::TwoCh,
+       {{{1, 2}, true, {1, 2}, 2}, {{1, 2, kCrLine, 4}, true, {1, 2, 3, 4}, 4},
+        {{1, 2, kCrLine, 4, 5}, true, upTo5, 5}, {{1, 2, kCrLine, 4, 5, kEmpty, 7}, true, upTo7, 7}}},
+      {"a differential reply of a blank line alone", Kind::TwoCh,
+       {{{1, 2}, true, {1, 2}, 2}, {{1, 2, kEmpty}, true, {1, 2, 3}, 3}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}}},
       {"a fetch ending in a line holding only CR", Kind::TwoCh,
        {{{1, 2, kCr}, true, {1, 2, 3}, 3}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}}},
       {"a fetch ending in a line holding only CR", Kind::Shitaraba,
