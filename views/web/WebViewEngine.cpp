@@ -1,6 +1,7 @@
 #include "views/web/WebViewEngine.h"
 
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -31,6 +32,15 @@ void WebViewEngine::MakePage() {
   page_->setWebChannel(channel_, kOurWorld);
   for (const auto& script : scripts_) page_->scripts().insert(script);
   QObject::connect(page_, &QWebEnginePage::loadFinished, view_, loadFinished_);
+  // A document asked for while the one before was about to show can be dropped by the engine:
+  // the one before ends, ours never starts. Asked for again once, it loads.
+  QObject::connect(page_, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || asked_.isEmpty() || askedAgain_) return;
+    if (page_->isLoading() || info.url() == asked_ || page_->url() == asked_) return;
+    askedAgain_ = true;
+    page_->AllowNext(asked_);
+    page_->load(asked_);
+  });
   QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
     if (loadStarted_) loadStarted_();
   });
@@ -60,6 +70,8 @@ void WebViewEngine::AddScript(const QString& name, const QString& source) {
 }
 
 void WebViewEngine::Load(const QUrl& url, QByteArray html) {
+  asked_ = url;
+  askedAgain_ = false;
   ViewProfile::Documents()->SetDocument(url.path(), std::move(html));
   page_->AllowNext(url);
   page_->load(url);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QUrl>
 #include <QWebEngineScript>
 
 #include "views/ViewEngine.h"
@@ -38,4 +39,6 @@ private:
   QWebEngineView* view_ = nullptr;
   ViewPage* page_ = nullptr;
   QWebChannel* channel_ = nullptr;
+  QUrl asked_;  // the document last asked for
+  bool askedAgain_ = false;
 };
