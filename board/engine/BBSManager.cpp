@@ -5,6 +5,7 @@
 
 #include <boost/regex.hpp>
 
+#include "board/engine/CharRefTable.h"
 #include "board/engine/LinkTarget.h"
 #include "board/engine/MessageRuleScanners.h"
 #include "board/engine/RemoteText.h"
@@ -236,6 +237,8 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
       FormatResHtml(res.name, message, urls, anchors);
       res.message = qvl::text::ToUtf16(message);
       ShrinkRes(res);
+      // As the post shows them: "&amp;" is "&".
+      for (auto& url : urls) url = DecodeCharRefs(CharRefTable::Default(), url);
       if (!urls.empty()) res.urls = std::move(urls);
       if (!anchors.empty()) local[i] = std::move(anchors);
       if (!res.id.empty() && res.id.compare(0, 3, L"???") != 0) {

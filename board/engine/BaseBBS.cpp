@@ -21,11 +21,6 @@
 namespace bbs {
 namespace {
 
-const CharRefTable& Refs() {
-  static const CharRefTable table;
-  return table;
-}
-
 std::wstring DecimalText(std::size_t n) { return std::to_wstring(n); }
 
 // The next "<>" from pos: each '<' found by the library's search, the '>' after it by hand (a
@@ -302,7 +297,7 @@ int BaseBBS::LoadSubject(const std::wstring& userAgent, const network::ProxySett
     SplitLines(text, [&](const std::wstring& line) {
       ThreadInfo t;
       if (!ParseSubjectLine(t, line) || !keys.insert(t.key).second) return;
-      t.title = DecodeCharRefs(Refs(), t.title);
+      t.title = DecodeCharRefs(CharRefTable::Default(), t.title);
       if (t.key == info_.key) {
         info_.threadTitle = t.title;
         info_.resCount = t.count;

@@ -225,6 +225,19 @@ TEST_F(Manager, MessageRulesApplyBeforeTheLinks) {
   EXPECT_EQ(all[0].urls, std::vector<std::wstring>{L"http://x/"});
 }
 
+// A post's web addresses are listed as the post shows them: its references decoded.
+TEST_F(Manager, WebAddressesOfAPostAreDecoded) {
+  Serve(0, 1);
+  Append(Line(1, L"", L"http://example.com/?a=1&amp;b=2 と ttp://x/&#126;y"));
+  Open();
+  ASSERT_EQ(Load(), 0);
+  const auto all = All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].urls, (std::vector<std::wstring>{L"http://example.com/?a=1&b=2", L"http://x/~y"}));
+  // The page keeps the markup, which its parser decodes the same way.
+  EXPECT_NE(qvl::text::FromUtf16(all[0].message).find(L"href=\"http://example.com/?a=1&amp;b=2\""), std::wstring::npos);
+}
+
 // The posts are handed over, not kept twice: a reset parses the lines held again, from every
 // load (a full one and a differential one), with the rules of now; and a list a view holds is
 // never changed under it.

@@ -272,7 +272,7 @@ TEST_F(MainDlgBoard, TheListAndSearchEditsSelectAllOnTheFirstClick) {
 }
 
 TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars) {
-  board_.SetFile(DatPath(), Line(1, L"http://127.0.0.1:9/one を見て", L"実況スレ"));
+  board_.SetFile(DatPath(), Line(1, L"http://127.0.0.1:9/one?a=1&amp;b=2 を見て", L"実況スレ"));
   global_.config.window.show.browser = true;  // the thread view comes with the channel
   dialog_->hide();
   ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
@@ -299,8 +299,10 @@ TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars)
   };
   dialog_->SendCommand(33040);  // the bar's right click
   ASSERT_FALSE(items.empty());
-  EXPECT_EQ(items.front(), L"http://127.0.0.1:9/one");
+  // As the post shows it (the menu doubles "&" to show one), and so it is opened.
+  EXPECT_EQ(items.front(), L"http://127.0.0.1:9/one?a=1&&b=2");
   ASSERT_EQ(dialog_->BoardMenuLinks().size(), 1u);
+  EXPECT_EQ(dialog_->BoardMenuLinks().front(), L"http://127.0.0.1:9/one?a=1&b=2");
 
   // Full screen with hidden, floating bars: the strip becomes a window of its own, and docks
   // again when full screen ends.
