@@ -328,6 +328,7 @@ bool BaseBBS::SetThread(const std::wstring& key) {
   resetFlag_ = true;
   resStore_.clear();
   resTotal_ = 0;
+  latePosts_.clear();
   datBytes_.clear();
   DropHeldLines();
   heldBytes_ = 0;
@@ -363,6 +364,9 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   if (replaceStore_) {
     resStore_.clear();
     DropHeldLines();
+    latePosts_.clear();  // the whole thread goes to the manager again
+  } else {
+    for (const auto& late : fresh.earlier) latePosts_.push_back(late);
   }
   replaceStore_ = false;
   resStore_.Add(std::move(fresh));
@@ -453,7 +457,14 @@ bool BaseBBS::ReadHeld() {
 void BaseBBS::ReadHeldAgain() {
   resStore_.clear();
   resetFlag_ = true;
+  latePosts_.clear();
   if (valid_) ReadHeld();
+}
+
+std::vector<std::pair<int, ResInfo>> BaseBBS::TakeLatePosts() {
+  std::vector<std::pair<int, ResInfo>> out;
+  out.swap(latePosts_);
+  return out;
 }
 
 bool BaseBBS::GetResFrom(ResShare& list, int& from) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "board/engine/BoardInfo.h"
@@ -93,6 +94,11 @@ public:
   bool GetResFrom(ResShare& list, int& from);
   // Parses every line held again, as after a reset (the posts as they came, for new rules).
   void ReadHeldAgain();
+  // The posts that came after those behind them since the last call (a reply's line numbered
+  // below the numbers asked for: a number missing until then, or one already delivered), by
+  // number, in the order they came. The store holds them in their places too, but has let go of
+  // what its takers merged already: these are the ones to put there.
+  std::vector<std::pair<int, ResInfo>> TakeLatePosts();
 
   bool IsValid() const { return valid_; }
   const BoardInfo& Info() const { return info_; }
@@ -161,6 +167,7 @@ protected:
   // load: a large thread's lines in a fraction of their size), with their unpacked length.
   ResStore resStore_;
   int resTotal_ = 0;
+  std::vector<std::pair<int, ResInfo>> latePosts_;
   std::string heldLines_;
   std::size_t heldLength_ = 0;
   bool heldEndsLine_ = true;

@@ -353,6 +353,21 @@ TEST_F(Manager, StepsOfLoadsKeepEveryPostInItsPlace) {
       {"a line out of place in posts the view has not taken yet", Kind::Shitaraba,
        {{{1, 2}, true, {1, 2}, 2}, {{3, 4}, false, {1, 2}, 4}, {{3, 5}, true, upTo5, 5}, {{6}, true, upTo6, 6}}},
       {"a first load out of order", Kind::Shitaraba, {{{5, 1, 7}, true, {1, 5, 7}, 7}, {{8}, true, {1, 5, 7, 8}, 8}}},
+      // The board holds 3 to 5; the reply to 3- carries 4 and 5 only, the one to 6- brings 3.
+      {"a post that comes after the posts behind it", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{4, 5}, true, {1, 2, 4, 5}, 5}, {{3}, true, upTo5, 5}, {{6}, true, upTo6, 6}}},
+      {"a late post with new ones after it", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{4, 5}, true, {1, 2, 4, 5}, 5}, {{3, 6}, true, upTo6, 6}}},
+      {"a late post the view could not take at once", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2},
+        {{4, 5}, true, {1, 2, 4, 5}, 5},
+        {{3}, false, {1, 2, 4, 5}, 5},
+        {{6}, true, upTo6, 6},
+        {{7}, true, upTo7, 7}}},
+      {"a late post sent again", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{4, 5}, true, {1, 2, 4, 5}, 5}, {{3}, true, upTo5, 5}, {{3, 6}, true, upTo6, 6}}},
+      {"two late posts, one still missing", Kind::Shitaraba,
+       {{{1}, true, {1}, 1}, {{5}, true, {1, 5}, 5}, {{4, 2}, true, {1, 2, 4, 5}, 5}, {{3, 6}, true, upTo6, 6}}},
       // A differential reply whose first new line is blank: a broken post, and the thread goes on.
       {"a differential reply starting with an empty line", Kind::TwoCh,
        {{{1, 2}, true, {1, 2}, 2}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}, {{1, 2, kEmpty, 4, 5}, true, upTo5, 5},
@@ -433,6 +448,80 @@ TEST_F(Manager, StepsOfLoadsKeepEveryPostInItsPlace) {
     for (std::size_t i = 0; i < built.size(); ++i) EXPECT_EQ(again[i].message, built[i].message) << i;
   };
   for (const auto& row : rows) run(row);
+}
+
+// The post that comes late, as the view and the board bar meet it: counted with its ID, quoting
+// and quoted, in the range a popup selects and in the res window, and new until the next load.
+TEST_F(Manager, ALatePostTakesItsPlaceWithItsIdAndReferences) {
+  server.SetFile("/bbs/api/setting.cgi/game/1/", Euc(L"BBS_TITLE=板\n"));
+  server.SetFile("/game/1/subject.txt", Euc(L"1700000000.cgi,スレ(6)\n"));
+  const auto line = [](int n, const std::wstring& id, const std::wstring& message) {
+    return Euc(std::to_wstring(n) + L"<>名無し<><>2024/01/02(火) 03:04:05<>" + message + L"<>" + (n == 1 ? L"スレ" : L"") +
+               L"<>" + id) +
+           "\n";
+  };
+  const std::string raw = "/bbs/rawmode.cgi/game/1/1700000000/";
+  const auto reply = [&](const std::string& range, const std::string& body) {
+    server.SetHandler(raw + range, [body](const qvl::testing::LoggedRequest&) {
+      return BoardServer::Reply(200, "OK", body, {{"Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT"}});
+    });
+  };
+  reply("", line(1, L"aaa", L"一") + line(2, L"bbb", L"&gt;&gt;3"));
+  ASSERT_TRUE(manager.OpenBoard(server.WideUrl("/bbs/read.cgi/game/1/1700000000/"), L"127\\.0\\.0\\.1", L"ua", {}, 5000));
+  int status = 0;
+  ASSERT_EQ(manager.LoadThreadList(L"ua", {}, 5000, status), 0);
+  ASSERT_EQ(Load(), 0);
+  reply("3-", line(4, L"aaa", L"&gt;&gt;3") + line(5, L"aaa", L"五"));
+  ASSERT_EQ(Load(), 0);
+  reply("6-", line(3, L"aaa", L"&gt;&gt;1 &gt;&gt;5"));
+  ASSERT_EQ(Load(), 0);
+
+  const auto all = All();
+  ASSERT_EQ(Numbers(all), Span(1, 5));
+  // The ID's posts in number order, the late one among them.
+  for (int k : {0, 2, 3, 4}) {
+    EXPECT_EQ(all[k].idTotal, 4) << k;
+    EXPECT_EQ(all[k].idSerial, 1) << k;
+  }
+  EXPECT_EQ(all[0].idOrdinal, 1);
+  EXPECT_EQ(all[2].idOrdinal, 2);
+  EXPECT_EQ(all[3].idOrdinal, 3);
+  EXPECT_EQ(all[4].idOrdinal, 4);
+  // Quoted by the posts before it and after it; its own quotes land back and forward.
+  EXPECT_EQ(all[2].referrers, (std::vector<int>{2, 4}));
+  EXPECT_EQ(all[0].referrers, std::vector<int>{3});
+  EXPECT_EQ(all[4].referrers, std::vector<int>{3});
+  EXPECT_NE(qvl::text::FromUtf16(all[2].message).find(L"anchor:1"), std::wstring::npos);
+  std::vector<bbs::ResInfo> out;
+  ASSERT_TRUE(manager.GetResByLink(out, L"anchor:3", true));
+  EXPECT_EQ(Numbers(out), std::vector<std::wstring>{L"3"});
+  out.clear();
+  ASSERT_TRUE(manager.GetResByLink(out, L"ref:3", true));
+  EXPECT_EQ(Numbers(out), (std::vector<std::wstring>{L"2", L"4"}));
+  out.clear();
+  ASSERT_TRUE(manager.GetResByLink(out, L"aaa", false));
+  EXPECT_EQ(Numbers(out), (std::vector<std::wstring>{L"1", L"3", L"4", L"5"}));
+  // The newest posts of the bar hold it; it alone is new.
+  std::vector<bbs::ResInfo> window;
+  ASSERT_TRUE(manager.GetResWindow(window, 0, 3));
+  EXPECT_EQ(Numbers(window), Span(3, 5));
+  for (const auto& r : all) EXPECT_EQ(r.isNew, r.number == L"3") << r.number;
+
+  // A reload that finds nothing new takes its mark as it takes those at the end.
+  EXPECT_TRUE(manager.ClearNewMarks());
+  for (const auto& r : All()) EXPECT_FALSE(r.isNew) << r.number;
+  EXPECT_FALSE(manager.ClearNewMarks());
+  // A parse of the lines held gives what the merges gave.
+  manager.ReloadAll();
+  manager.MergeRes(false, 5, {});
+  const auto again = All();
+  ASSERT_EQ(Numbers(again), Numbers(all));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(again[i].message, all[i].message) << i;
+    EXPECT_EQ(again[i].referrers, all[i].referrers) << i;
+    EXPECT_EQ(again[i].idOrdinal, all[i].idOrdinal) << i;
+    EXPECT_EQ(again[i].idTotal, all[i].idTotal) << i;
+  }
 }
 
 TEST(ManagerHost, ShitarabaPatternMustMatchTheWholeHost) {
