@@ -24,7 +24,9 @@
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/Xdotool.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
@@ -376,6 +378,63 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   EXPECT_NE(saved.find(key, history), std::string::npos);
 }
 
+// "ページ内検索" from the embedded thread view's Ctrl+F, on an X server of its own where a window
+// manager decides focus: each opening brings the window forward with its text box taking what
+// the user types (a word, then Enter, which opens an extraction window and closes the search),
+// the first opening, one after the window was closed, and one while it was still open behind the
+// main window.
+TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
+  if (Shell("command -v xdotool").empty() || Shell("command -v openbox").empty())
+    GTEST_SKIP() << "xdotool or openbox is missing";
+  const qvl::testing::PrivateXServer x(1024, 768);
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  const qvl::testing::PrivateWindowManager manager(x.Display());
+  ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox never managed the screen";
+  const qvl::testing::Xdotool user(x.Display());
+  // The thread view under the video, the board bar under it.
+  ContactChannel live("1700006000", L"1700006000.dat<>実況スレ (2)\n",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の qvl <>実況スレ\n"
+                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 二番目の qvl <>\n",
+                      120, folder_, kHeight + 120, "browser=\"true\" side=\"3\" idealY=\"120\"");
+  auto started = qvl::process::Spawn(
+      {"env", {"DISPLAY=" + x.Display(), exe_.string(), live.address, "テストチャンネル", live.thread}});
+  ASSERT_TRUE(started);
+  pid_ = started.pid;
+  std::string main;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& [id, title] : user.Windows(pid_))
+      if (title.find("テストチャンネル") != std::string::npos) main = id;
+    return !main.empty();
+  })) << "no main window";
+  // The thread is read once the pointer rests on the bar.
+  ASSERT_TRUE(WaitFor([&] {
+    user.Run("mousemove --window " + main + " " + std::to_string(kWidth / 2) + " " + std::to_string(kHeight + 125) +
+             " mousemove_relative 1 0");
+    return live.board.Log().CountPath("/b/dat/1700006000.dat") > 0;
+  })) << "the contact thread was never read";
+  int extractions = 0;
+  // Ctrl+F in the thread view, twice for the last: the second finds the window open behind.
+  const struct {
+    const char* name;
+    int presses;
+  } openings[] = {{"the first opening", 1}, {"an opening after closing", 1}, {"an opening while open", 2}};
+  for (const auto& opening : openings) {
+    SCOPED_TRACE(opening.name);
+    for (int press = 0; press < opening.presses; ++press) {
+      user.ActivateAndClick(main, kWidth / 2, kHeight + 60);
+      user.Run("key --clearmodifiers ctrl+f");
+      ASSERT_TRUE(WaitFor([&] { return user.ActiveTitle() == "ページ内検索"; })) << "active: " << user.ActiveTitle();
+    }
+    user.Run("type --delay 30 qvl");
+    user.Run("key Return");
+    ++extractions;
+    ASSERT_TRUE(WaitFor([&] { return user.CountWindows(pid_, "抽出") == extractions; }))
+        << "the word went to " << user.ActiveTitle();
+  }
+  ::kill(pid_, SIGTERM);
+  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+  pid_ = -1;
+}
 
 // The thread view opened while a channel plays: the window becomes one drawn through OpenGL as
 // the view appears, and the video's own surface goes on showing the picture through that.
