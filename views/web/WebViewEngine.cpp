@@ -6,6 +6,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <utility>
+
 #include "views/web/ViewPage.h"
 #include "views/web/ViewProfile.h"
 #include "views/web/ViewSchemeHandler.h"
@@ -32,15 +34,17 @@ void WebViewEngine::MakePage() {
   page_->setWebChannel(channel_, kOurWorld);
   for (const auto& script : scripts_) page_->scripts().insert(script);
   QObject::connect(page_, &QWebEnginePage::loadFinished, view_, loadFinished_);
-  // A document asked for while the one before was about to show can be dropped by the engine:
-  // the one before ends, ours never starts. Asked for again once, it loads.
-  QObject::connect(page_, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) {
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || asked_.isEmpty() || askedAgain_) return;
-    if (page_->isLoading() || info.url() == asked_ || page_->url() == asked_) return;
-    askedAgain_ = true;
-    page_->AllowNext(asked_);
-    page_->load(asked_);
+  // One document at a time: one asked for while another loads waits for that one's end (the
+  // engine may drop a load started while the one before is about to show: that one ends, the
+  // new one never starts).
+  QObject::connect(page_, &QWebEnginePage::loadingChanged, view_, [this, page = page_](const QWebEngineLoadingInfo& info) {
+    if (page != page_ || loading_.isEmpty() || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+    if (info.url() != loading_ && page_->isLoading()) return;
+    loading_.clear();
+    if (!next_.isEmpty()) Start(std::exchange(next_, QUrl()));
   });
+  loading_.clear();
+  next_.clear();
   QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
     if (loadStarted_) loadStarted_();
   });
@@ -49,12 +53,17 @@ void WebViewEngine::MakePage() {
 
 void WebViewEngine::NewPage() {
   ViewPage* old = page_;
+  old->disconnect(view_);
   MakePage();
   delete old;
 }
 
-// The page goes before the profile, and before the members of the view it calls back into.
-WebViewEngine::~WebViewEngine() { delete view_; }
+// The page goes before the profile, and before the members of the view it calls back into; it
+// tells this of nothing on its way out.
+WebViewEngine::~WebViewEngine() {
+  page_->disconnect(view_);
+  delete view_;
+}
 
 QWidget* WebViewEngine::Widget() const { return view_; }
 
@@ -70,9 +79,16 @@ void WebViewEngine::AddScript(const QString& name, const QString& source) {
 }
 
 void WebViewEngine::Load(const QUrl& url, QByteArray html) {
-  asked_ = url;
-  askedAgain_ = false;
   ViewProfile::Documents()->SetDocument(url.path(), std::move(html));
+  if (!loading_.isEmpty()) {
+    next_ = url;  // replaces one that waited (its owner has let its document go)
+    return;
+  }
+  Start(url);
+}
+
+void WebViewEngine::Start(const QUrl& url) {
+  loading_ = url;
   page_->AllowNext(url);
   page_->load(url);
 }

@@ -32,6 +32,7 @@ public:
 
 private:
   void MakePage();
+  void Start(const QUrl& url);
 
   std::function<void(bool ok)> loadFinished_;
   std::function<void()> loadStarted_;
@@ -39,6 +40,6 @@ private:
   QWebEngineView* view_ = nullptr;
   ViewPage* page_ = nullptr;
   QWebChannel* channel_ = nullptr;
-  QUrl asked_;  // the document last asked for
-  bool askedAgain_ = false;
+  QUrl loading_;  // the document the page is loading, empty when none
+  QUrl next_;     // the one to load once that one has ended
 };
