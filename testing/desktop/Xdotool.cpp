@@ -1,5 +1,6 @@
 #include "testing/desktop/Xdotool.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "testing/desktop/CommandOutput.h"
@@ -34,6 +35,18 @@ std::string Xdotool::ActiveTitle() const {
 void Xdotool::ActivateAndClick(const std::string& window, int x, int y) const {
   Run("windowactivate --sync " + window);
   Run("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+Xdotool::Rect Xdotool::Geometry(const std::string& window) const {
+  Rect r;
+  const std::string text = Run("getwindowgeometry " + window);
+  const auto position = text.find("Position: ");
+  const auto size = text.find("Geometry: ");
+  if (position == std::string::npos || size == std::string::npos ||
+      std::sscanf(text.c_str() + position, "Position: %d,%d", &r.x, &r.y) != 2 ||
+      std::sscanf(text.c_str() + size, "Geometry: %dx%d", &r.width, &r.height) != 2)
+    return {};
+  return r;
 }
 
 }  // namespace qvl::testing

@@ -26,6 +26,11 @@ public:
   // The window brought forward by the manager, then a click at a point of it (its own
   // coordinates), as a user brings a window back to work in it.
   void ActivateAndClick(const std::string& window, int x, int y) const;
+  // Where the window is on the screen and its size; all 0 when it cannot be read.
+  struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Rect Geometry(const std::string& window) const;
 
 private:
   std::string display_;

@@ -3,7 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -15,6 +15,7 @@
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/SearchKeys.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 
@@ -148,30 +149,12 @@ TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
       if (title.find("QVLBrowser") != std::string::npos) main = id;
     return !main.empty();
   }));
-  int width = 0, height = 0;
-  std::sscanf(user.Run("getwindowgeometry " + main).c_str(), "%*[^G]Geometry: %dx%d", &width, &height);
-  int extractions = 0;
-  // Ctrl+F in the thread view, twice for the last: the second finds the window open behind.
-  const struct {
-    const char* name;
-    int presses;
-  } openings[] = {{"the first opening", 1}, {"an opening after closing", 1}, {"an opening while open", 2}};
-  for (const auto& opening : openings) {
-    SCOPED_TRACE(opening.name);
-    for (int press = 0; press < opening.presses; ++press) {
-      user.ActivateAndClick(main, width / 2, height / 2);
-      user.Run("key --clearmodifiers ctrl+f");
-      ASSERT_TRUE(WaitFor([&] { return user.ActiveTitle() == "ページ内検索"; })) << "active: " << user.ActiveTitle();
-    }
-    user.Run("type --delay 30 qvl");
-    user.Run("key Return");
-    ++extractions;
-    ASSERT_TRUE(WaitFor([&] { return user.CountWindows(child.pid, "抽出") == extractions; }))
-        << "the word went to " << user.ActiveTitle();
-  }
-  // Ended while its X server is still there.
+  const auto size = user.Geometry(main);
+  EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, child.pid, main, size.width / 2, size.height / 2,
+                                                         [](const std::function<bool()>& c) { return WaitFor(c); }));
+  // Ended while its X server is still there (how it ends is the signal tests' business).
   ::kill(child.pid, SIGTERM);
-  EXPECT_EQ(qvl::process::WaitForExit(child.pid).value_or(-1), 0);
+  qvl::process::WaitForExit(child.pid);
   child = {};
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/SearchKeys.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/main/TempDir.h"
@@ -406,33 +408,20 @@ TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
       if (title.find("テストチャンネル") != std::string::npos) main = id;
     return !main.empty();
   })) << "no main window";
-  // The thread is read once the pointer rests on the bar.
+  // With the thread view shown the thread is read at once (no hover over the bar, whose overlay
+  // would lie over the view), and the view shows its posts: dark text on its pale page.
+  ASSERT_TRUE(WaitFor([&] { return live.board.Log().CountPath("/b/dat/1700006000.dat") > 0; }))
+      << "the contact thread was never read";
+  qvl::testing::XcbWindows screen(x.Display());
   ASSERT_TRUE(WaitFor([&] {
-    user.Run("mousemove --window " + main + " " + std::to_string(kWidth / 2) + " " + std::to_string(kHeight + 125) +
-             " mousemove_relative 1 0");
-    return live.board.Log().CountPath("/b/dat/1700006000.dat") > 0;
-  })) << "the contact thread was never read";
-  int extractions = 0;
-  // Ctrl+F in the thread view, twice for the last: the second finds the window open behind.
-  const struct {
-    const char* name;
-    int presses;
-  } openings[] = {{"the first opening", 1}, {"an opening after closing", 1}, {"an opening while open", 2}};
-  for (const auto& opening : openings) {
-    SCOPED_TRACE(opening.name);
-    for (int press = 0; press < opening.presses; ++press) {
-      user.ActivateAndClick(main, kWidth / 2, kHeight + 60);
-      user.Run("key --clearmodifiers ctrl+f");
-      ASSERT_TRUE(WaitFor([&] { return user.ActiveTitle() == "ページ内検索"; })) << "active: " << user.ActiveTitle();
-    }
-    user.Run("type --delay 30 qvl");
-    user.Run("key Return");
-    ++extractions;
-    ASSERT_TRUE(WaitFor([&] { return user.CountWindows(pid_, "抽出") == extractions; }))
-        << "the word went to " << user.ActiveTitle();
-  }
+    const auto at = user.Geometry(main);
+    return screen.DarkPixels(at.x + 4, at.y + kHeight + 4, kWidth - 8, 100, 100) > 40;
+  })) << "no text in the thread view";
+  EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, pid_, main, kWidth / 2, kHeight + 60,
+                                                         [](const std::function<bool()>& c) { return WaitFor(c); }));
+  // Ended while its X server is still there (how it ends is the signal tests' business).
   ::kill(pid_, SIGTERM);
-  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+  qvl::process::WaitForExit(pid_);
   pid_ = -1;
 }
 
