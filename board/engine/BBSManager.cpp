@@ -68,7 +68,8 @@ std::vector<Range> FormatMergedRes(ResInfo& res, const std::vector<CompiledRule>
   FormatResHtml(res.name, message, urls, anchors);
   res.message = qvl::text::ToUtf16(message);
   ShrinkRes(res);
-  for (auto& url : urls) url = DecodeCharRefs(CharRefTable::Default(), url);
+  for (auto& url : urls)
+    if (url.find(L'&') != std::wstring::npos) url = DecodeCharRefs(CharRefTable::Default(), url);
   if (!urls.empty()) res.urls = std::move(urls);
   return anchors;
 }
