@@ -64,6 +64,7 @@ void CSearchDlg::Open() {
     if (edit_->text().isEmpty() && targetView) SetSearchText(targetView->SelectedText());
     if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->font.search.name, config->font.search.point);
     resize(std::max(width, minimumWidth()), minimumHeight());
+    if (const QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
     show();
   }
   // Every opening, the first too, takes the keyboard: the window comes forward (activated once

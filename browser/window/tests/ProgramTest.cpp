@@ -150,7 +150,8 @@ TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
     return !main.empty();
   }));
   const auto size = user.Geometry(main);
-  EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, child.pid, main, size.width / 2, size.height / 2,
+  // Into the first posts, clear of the search window, which opens over the middle.
+  EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, child.pid, main, size.width / 2, size.height / 5,
                                                          [](const std::function<bool()>& c) { return WaitFor(c); }));
   // Ended while its X server is still there (how it ends is the signal tests' business).
   ::kill(child.pid, SIGTERM);
