@@ -384,7 +384,7 @@ TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
   const qvl::testing::PrivateXServer x(1024, 768);
   if (x.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
   const qvl::testing::PrivateWindowManager manager(x.Display());
-  ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox never managed the screen";
+  ASSERT_TRUE(ServeEventsUntil([&] { return manager.Managing(); })) << "openbox never managed the screen";
   const qvl::testing::Xdotool user(x.Display());
   // The thread view under the video, the board bar under it.
   ContactChannel live("1700006000", L"1700006000.dat<>実況スレ (2)\n",
@@ -396,22 +396,22 @@ TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
   ASSERT_TRUE(started);
   pid_ = started.pid;
   std::string main;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     for (const auto& [id, title] : user.Windows(pid_))
       if (title.find("テストチャンネル") != std::string::npos) main = id;
     return !main.empty();
   })) << "no main window";
   // With the thread view shown the thread is read at once (no hover over the bar, whose overlay
   // would lie over the view), and the view shows its posts: dark text on its pale page.
-  ASSERT_TRUE(WaitFor([&] { return live.board.Log().CountPath("/b/dat/1700006000.dat") > 0; }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return live.board.Log().CountPath("/b/dat/1700006000.dat") > 0; }))
       << "the contact thread was never read";
   qvl::testing::XcbWindows screen(x.Display());
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     const auto at = user.Geometry(main);
     return screen.DarkPixels(at.x + 4, at.y + kHeight + 4, kWidth - 8, 100, 100) > 40;
   })) << "no text in the thread view";
   EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, pid_, main, kWidth / 2, kHeight + 60,
-                                                         [](const std::function<bool()>& c) { return WaitFor(c); }));
+                                                         [](const std::function<bool()>& c) { return ServeEventsUntil(c); }));
   // Ended while its X server is still there (how it ends is the signal tests' business).
   ::kill(pid_, SIGTERM);
   qvl::process::WaitForExit(pid_);
