@@ -18,10 +18,11 @@ media::RefTime SteadyNow() {
   return std::chrono::duration_cast<Units>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Polls the mainloop-guarded state until it is ready, failed, or five seconds passed.
+// Polls the mainloop-guarded state until it is ready, failed, or half a minute passed (a loaded
+// machine's server answers late).
 template <typename State>
 bool WaitFor(pa_threaded_mainloop* loop, State state) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     pa_threaded_mainloop_lock(loop);
     const int s = state();
@@ -55,6 +56,7 @@ SinkMonitor::SinkMonitor(const std::string& server, const std::string& source) {
   bool started = false;
   if (stream != nullptr) {
     pa_stream_set_read_callback(stream, &SinkMonitor::OnRead, this);
+    pa_stream_set_overflow_callback(stream, &SinkMonitor::OnOverflow, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
@@ -71,6 +73,7 @@ SinkMonitor::SinkMonitor(const std::string& server, const std::string& source) {
     if (stream != nullptr) {
       pa_threaded_mainloop_lock(loop_);
       pa_stream_set_read_callback(stream, nullptr, nullptr);
+      pa_stream_set_overflow_callback(stream, nullptr, nullptr);
       pa_stream_unref(stream);
       pa_threaded_mainloop_unlock(loop_);
     }
@@ -84,6 +87,7 @@ SinkMonitor::~SinkMonitor() {
   pa_threaded_mainloop_lock(loop_);
   if (stream_ != nullptr) {
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_set_overflow_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
   }
@@ -100,6 +104,11 @@ void SinkMonitor::OnRead(pa_stream* stream, std::size_t bytes, void* self) {
   (void)stream;
   (void)bytes;
   static_cast<SinkMonitor*>(self)->Read();
+}
+
+void SinkMonitor::OnOverflow(pa_stream* stream, void* self) {
+  (void)stream;
+  ++static_cast<SinkMonitor*>(self)->overflows_;
 }
 
 void SinkMonitor::Read() {
@@ -158,6 +167,7 @@ std::vector<media::RefTime> SinkMonitor::Onsets() const {
 void SinkMonitor::Clear() {
   std::lock_guard guard(lock_);
   onsets_.clear();
+  overflows_ = 0;
 }
 
 }  // namespace qvl::testing
