@@ -49,26 +49,26 @@ namespace browser_window_test {
 using qvl::testing::BoardServer;
 using qvl::testing::PostDesk;
 
-std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
-std::string Euc(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 51932); }
+inline std::string Sjis(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 932); }
+inline std::string Euc(const std::wstring& t) { return Mlang::GetInstance().FromWide(t, 51932); }
 
 // Post n of a 2ch-style dat with its message (already as the dat holds it).
-std::string PostLine(int n, const std::wstring& message, const std::wstring& title = L"") {
+inline std::string PostLine(int n, const std::wstring& message, const std::wstring& title = L"") {
   return Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB" + std::to_wstring(n % 3) + L"<> " + message + L" <>" +
               (n == 1 ? title : L"")) +
          "\n";
 }
 
-std::string DatLine(int n, const std::wstring& title = L"") { return PostLine(n, L"本文" + std::to_wstring(n), title); }
+inline std::string DatLine(int n, const std::wstring& title = L"") { return PostLine(n, L"本文" + std::to_wstring(n), title); }
 
-std::string ReadFile(const std::filesystem::path& path) {
+inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-int Count(CBrowserDlg& view, const char* selector) {
+inline int Count(CBrowserDlg& view, const char* selector) {
   return Eval(view, QStringLiteral("document.querySelectorAll('%1').length").arg(selector)).toInt();
 }
 
