@@ -300,12 +300,13 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
       device = adopted_;
     }
     auto clock = SyncSource();
-    if (!timed || !clock) break;
-    if (WaitUntil(clock, StartTime(), start - (device ? Lead() : 0))) break;
+    if (!timed) break;
+    if ((!clock || WaitUntil(clock, StartTime(), start - (device ? Lead() : 0))) && StartOutput(start)) break;
     std::lock_guard guard(waitLock_);
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;
-    // A pause came first: wait for the run again, at its new start time.
+    // A pause came first (before its time, or while the output got going): wait for the run
+    // again, at its new start time.
   }
   if (timed) {
     std::lock_guard guard(waitLock_);
@@ -317,7 +318,6 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     onSample = onSample_;
   }
   if (onSample) onSample(timed ? start : 0);
-  if (timed && !StartOutput(start)) return kFalse;
   std::lock_guard guard(deviceLock_);
   const bool written = adopted_ &&
                        (timed ? Play(sample->Data(), sample->ActualLength(), stop, StartTime() + start)
@@ -438,6 +438,7 @@ bool AudioRenderer::Align(const std::uint8_t* data, std::size_t size, RefTime du
     if (!lateSince_) lateSince_ = now;
     // A stream that keeps coming too late for the device is played late rather than not at all.
     if (now - *lateSince_ > kMaxLateTime) acceptLate_ = true;
+    if (acceptLate_) ++playedLate_;
     if (!acceptLate_) {
       // Late: its first part is left out, before any of it sounds.
       skip = std::min(TimeToBytes(-early), size);

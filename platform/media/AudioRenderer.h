@@ -51,8 +51,9 @@ class AudioRenderer : public Filter {
   // Dropped as late (or for want of an output).
   std::uint64_t SamplesDropped() const { return dropped_.load(); }
   // Blocks that came too late to be heard whole at their time when the sound started (left out
-  // whole or in part, or played late).
+  // whole or in part, or played late), and of them those played late, with all after them.
   std::uint64_t SamplesLate() const { return late_.load(); }
+  std::uint64_t SamplesPlayedLate() const { return playedLate_.load(); }
   // How often the output broke off while the sound played (ran dry, moved, suspended), each
   // time aligned again: what the sound server missed.
   std::uint64_t OutputBreaks() const { return outputBreaks_.load(); }
@@ -95,7 +96,7 @@ class AudioRenderer : public Filter {
   void GetGoing();
   void ApplyVolume();
   // Gets a stopped output playing before sound starts (again) at stream time start, so that
-  // its timing holds; false when a flush or a stop came first.
+  // its timing holds; false when a flush, a stop or a pause came first.
   bool StartOutput(RefTime start);
   // Writes primer silence to a stopped output and starts it; under deviceLock_.
   void Prime(RefTime primer);
@@ -152,6 +153,7 @@ class AudioRenderer : public Filter {
   std::atomic<std::uint64_t> played_{0};
   std::atomic<std::uint64_t> dropped_{0};
   std::atomic<std::uint64_t> late_{0};
+  std::atomic<std::uint64_t> playedLate_{0};
   std::atomic<std::uint64_t> outputBreaks_{0};
 };
 

@@ -154,6 +154,7 @@ void SinkMonitor::Read() {
           ++quiet_;
         }
       }
+      heardUpTo_ = first + static_cast<media::RefTime>(frames) * media::kUnitsPerSecond / rate_;
     }
     pa_stream_drop(stream_);
   }

@@ -28,6 +28,9 @@ class SinkMonitor {
 
   bool Running() const { return stream_ != nullptr; }
   std::vector<media::RefTime> Onsets() const;
+  // Up to when (the monotonic clock's time, as the onsets) what the sink played has been taken:
+  // a sound heard before it is among the onsets.
+  media::RefTime HeardUpTo() const { return heardUpTo_.load(); }
   // How often the server had to drop what it recorded because this did not read it in time:
   // the onsets may then be wrong.
   std::uint64_t Overflows() const { return overflows_.load(); }
@@ -50,6 +53,7 @@ class SinkMonitor {
   mutable std::mutex lock_;
   std::vector<media::RefTime> onsets_;
   std::atomic<std::uint64_t> overflows_{0};
+  std::atomic<media::RefTime> heardUpTo_{0};
 };
 
 }  // namespace qvl::testing

@@ -144,8 +144,9 @@ TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
     EXPECT_EQ(renderer->SetBalance(-10000), kOk);
     ASSERT_EQ(graph.Run(), kOk);
     GraphEvent e;
-    ASSERT_EQ(graph.Events().GetEvent(e, 60s), kOk);
-    EXPECT_EQ(e.code, event::kComplete);
+    bool complete = false;
+    while (!complete && graph.Events().GetEvent(e, 60s) == kOk) complete = e.code == event::kComplete;
+    EXPECT_TRUE(complete);
     // What came too late for the device to play on time was left out, the rest played.
     EXPECT_GT(renderer->SamplesPlayed(), 5u);
     EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), 30u);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -59,14 +58,14 @@ class SampleTimes {
       state->times.push_back(t);
     });
   }
-  // Every packet's, in order.
-  bool AreThoseOf(const std::vector<test::Packet>& packets) const {
+  // How many came, when they were the packets' from the first on, in order; 0 when not.
+  std::size_t InOrderOf(const std::vector<test::Packet>& packets) const {
     std::lock_guard guard(state_->lock);
-    if (state_->times.size() != packets.size()) return false;
-    for (std::size_t i = 0; i < packets.size(); ++i) {
-      if (state_->times[i] != packets[i].time) return false;
+    if (state_->times.size() > packets.size()) return 0;
+    for (std::size_t i = 0; i < state_->times.size(); ++i) {
+      if (state_->times[i] != packets[i].time) return 0;
     }
-    return true;
+    return state_->times.size();
   }
 
  private:
@@ -125,7 +124,8 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
       graph.AddFilter(renderer, "DirectSound Renderer");
       ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
       // The engine's clock: the monotonic one, not the renderer's.
-      ASSERT_EQ(graph.SetSyncSource(std::make_shared<SystemClock>()), kOk);
+      auto clock = std::make_shared<SystemClock>();
+      ASSERT_EQ(graph.SetSyncSource(clock), kOk);
       // The stream starts once the server has taken it, however long a loaded machine keeps it.
       ASSERT_EQ(graph.Pause(), kOk);
       ASSERT_TRUE(test::Eventually([&] { return renderer->HasDevice(); }, kPatience)) << what;
@@ -134,7 +134,10 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
       bool complete = false;
       while (!complete && graph.Events().GetEvent(e, kPatience) == kOk) complete = e.code == event::kComplete;
       ASSERT_TRUE(complete) << what;
-      EXPECT_TRUE(times.AreThoseOf(packets)) << what;
+      // All of it has left the sink: what the monitor has of it, however far behind it reads.
+      const RefTime ended = clock->Now();
+      ASSERT_TRUE(test::Eventually([&] { return monitor.HeardUpTo() >= ended; }, kPatience)) << what;
+      EXPECT_EQ(times.InOrderOf(packets), packets.size()) << what;
       EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), packets.size()) << what;
       if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
         untimed += what + ": " + why + "\n";
@@ -186,7 +189,9 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
     bool complete = false;
     while (!complete && graph.Events().GetEvent(e, kPatience) == kOk) complete = e.code == event::kComplete;
     ASSERT_TRUE(complete) << sink;
-    EXPECT_TRUE(times.AreThoseOf(packets)) << sink;
+    const RefTime ended = clock->Now();
+    ASSERT_TRUE(test::Eventually([&] { return monitor.HeardUpTo() >= ended; }, kPatience)) << sink;
+    EXPECT_EQ(times.InOrderOf(packets), packets.size()) << sink;
     EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), packets.size()) << sink;
     if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
       untimed += sink + ": " + why + "\n";
@@ -212,7 +217,10 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
 // the running clock, the one the picture follows: each beep from the first heard on is heard at
 // its time, none missing, what was due before left out.
 TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOnceItTakesTheStream) {
-  constexpr int kSeconds = 8;
+  // Longer than it is listened to: the test stops once it has heard enough.
+  constexpr int kSeconds = 60;
+  constexpr RefTime kListened = 5 * kUnitsPerSecond;
+  const auto packets = Beeps(kSeconds);
   std::string untimed;
   for (const bool held : {true, false}) {
     const std::string what = held ? "a server held still" : "a server started late";
@@ -220,7 +228,6 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
     if (held && !daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
     ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
     if (held) daemon.Hold();
-    const auto packets = Beeps(kSeconds);
     FileGraph file(packets, kSeconds);
     auto& [graph, renderer, times, clock, source] = file;
     ASSERT_EQ(graph.Run(), kOk);
@@ -234,20 +241,25 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
     }
     qvl::testing::SinkMonitor monitor(daemon.Server());
     ASSERT_TRUE(monitor.Running()) << what;
+    // However long the machine makes the server take, then five seconds of what the sink played.
+    ASSERT_TRUE(test::Eventually([&] { return renderer->HasDevice(); }, kPatience)) << what;
+    const RefTime taken = clock->Now() - renderer->StartTime();
+    ASSERT_LT(taken + kListened, kSeconds * kUnitsPerSecond) << what << ": the stream ended first";
+    ASSERT_TRUE(test::Eventually(
+        [&] { return monitor.HeardUpTo() - renderer->StartTime() >= taken + kListened; }, kPatience))
+        << what;
+    EXPECT_EQ(graph.Stop(), kOk);
+    // Told that it played without sound, then that the sound output opened.
+    std::vector<long> told;
     GraphEvent e;
-    bool complete = false, told = false;
-    std::optional<RefTime> taken;  // stream time when the graph heard that the output opened
-    while (!complete && graph.Events().GetEvent(e, kPatience) == kOk) {
-      complete = e.code == event::kComplete;
-      told = told || (e.code == event::kSoundDeviceError && e.param1 == event::kSoundDeviceErrorOpen);
-      if (e.code == event::kSoundDeviceOpened && !taken) taken = clock->Now() - renderer->StartTime();
+    while (graph.Events().GetEvent(e, std::chrono::milliseconds(0)) == kOk) {
+      if (e.code == event::kSoundDeviceError || e.code == event::kSoundDeviceOpened) told.push_back(e.code);
     }
-    ASSERT_TRUE(complete) << what;
-    EXPECT_TRUE(told) << what;
-    ASSERT_TRUE(taken) << what;
-    EXPECT_TRUE(renderer->HasDevice()) << what;
-    EXPECT_TRUE(times.AreThoseOf(packets)) << what;
-    EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), packets.size()) << what;
+    EXPECT_EQ(told, (std::vector<long>{event::kSoundDeviceError, event::kSoundDeviceOpened})) << what;
+    // At any speed: the samples came in order, each written or left out as too late.
+    const std::size_t got = times.InOrderOf(packets);
+    EXPECT_GT(got, 0u) << what;
+    EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), got) << what;
     EXPECT_GT(renderer->SamplesPlayed(), 0u) << what;
     // What was due before the output could play was left out by design, not by the machine.
     if (const std::string why = test::WhyUntimed(*renderer, monitor, false); !why.empty()) {
@@ -262,17 +274,17 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
       ASSERT_FALSE(seconds.empty()) << what << ": nothing heard";
       // Soon after the server took the stream (a fresh null sink starts a new stream up to two
       // seconds late, and the beeps are a second apart): nothing before it.
-      EXPECT_GE(seconds.front(), *taken - 500 * kMs) << what;
-      EXPECT_LE(seconds.front(), *taken + 4 * kUnitsPerSecond) << what;
-      // The first may have been cut into; every later one whole, at its time, to the last.
-      EXPECT_EQ(seconds.back(), (kSeconds - 1) * kUnitsPerSecond) << what;
+      EXPECT_GE(seconds.front(), taken - 500 * kMs) << what;
+      EXPECT_LE(seconds.front(), taken + 4 * kUnitsPerSecond) << what;
+      // The first may have been cut into; every later one whole and at its time, up to the end
+      // of what was listened to.
+      EXPECT_GE(seconds.back() + kUnitsPerSecond, taken + kListened) << what;
       for (std::size_t i = 1; i < seconds.size(); ++i) {
         EXPECT_EQ(seconds[i], seconds[i - 1] + kUnitsPerSecond) << what << ": after the beep of " << seconds[i - 1] / kMs;
         EXPECT_LE(std::abs(lateness[i]), 20 * kMs) << what << ": the beep of " << seconds[i] / kMs << " ms heard "
                                                    << lateness[i] / kMs << " ms late";
       }
     }
-    EXPECT_EQ(graph.Stop(), kOk);
     ::unsetenv("PULSE_SERVER");
   }
   if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;

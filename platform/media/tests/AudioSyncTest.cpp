@@ -287,13 +287,14 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
     constexpr int kSeconds = 5;
     FilterGraph graph;
     auto renderer = std::make_shared<AudioRenderer>(nullptr, std::make_unique<PulseOutput>(latency));
+    auto clock = std::make_shared<SystemClock>();
     auto source = std::make_shared<test::TestSource>(MediaType::Pcm(kRate, kChannels), Beeps(kSeconds),
                                                      kSeconds * kUnitsPerSecond);
     graph.AddFilter(source, "Source");
     graph.AddFilter(renderer, "DirectSound Renderer");
     ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
     // The engine's clock: the monotonic one, not the renderer's.
-    ASSERT_EQ(graph.SetSyncSource(std::make_shared<SystemClock>()), kOk);
+    ASSERT_EQ(graph.SetSyncSource(clock), kOk);
     ASSERT_EQ(graph.Pause(), kOk);
     ASSERT_TRUE(test::Eventually([&] { return renderer->HasDevice(); }, kPatience)) << what;
     ASSERT_EQ(graph.Run(), kOk);
@@ -301,6 +302,9 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
     bool complete = false;
     while (!complete && graph.Events().GetEvent(e, kPatience) == kOk) complete = e.code == event::kComplete;
     ASSERT_TRUE(complete) << what;
+    // All of it has left the sink: what the monitor has of it, however far behind it reads.
+    const RefTime ended = clock->Now();
+    ASSERT_TRUE(test::Eventually([&] { return monitor.HeardUpTo() >= ended; }, kPatience)) << what;
     std::vector<Heard> heard;
     for (RefTime at : monitor.Onsets()) {
       const RefTime t = at - renderer->StartTime();
@@ -309,7 +313,7 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
     }
     EXPECT_EQ(graph.Stop(), kOk);
     // Held to the time only where the machine kept up.
-    if (const std::string why = test::WhyUntimed(*renderer, monitor, false); !why.empty()) {
+    if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
       untimed += what + ": " + why + "\n";
     } else {
       ExpectInSync(heard, 3 * kUnitsPerSecond, 20 * kMs, what);
