@@ -252,6 +252,8 @@ HResult AudioRenderer::GetState(std::chrono::milliseconds timeout, FilterState& 
 bool AudioRenderer::WaitUntil(const std::shared_ptr<ReferenceClock>& clock, RefTime base, RefTime stream) {
   std::unique_lock guard(waitLock_);
   const std::uint64_t generation = generation_;
+  // A stop or a pause that came before this wait woke nobody: it is seen here.
+  if (State() != FilterState::Running) return false;
   if (clock->Now() >= base + stream) return !flushing_;
   auto fired = std::make_shared<bool>(false);
   ReferenceClock::Cookie cookie = 0;
