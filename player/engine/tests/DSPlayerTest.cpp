@@ -234,7 +234,8 @@ TEST(DSPlayerTest, ThePlayingStateIsKnownWhenTheGraphWasBusyAtTheStart) {
       hold = true;
       asker = std::thread([&] {
         qvl::media::VideoSize size;
-        player.getVideoSize(size);
+        // A call that finds the engine busy returns at once: asked until the question is in.
+        while (hold.load()) player.getVideoSize(size);
       });
       inside.get_future().wait();
     }
