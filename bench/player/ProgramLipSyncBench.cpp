@@ -21,11 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,8 +35,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/player/BusyLoops.h"
+#include "bench/player/LipSyncPairs.h"
+#include "bench/player/LipSyncStage.h"
 #include "bench/player/PixelWatch.h"
-#include "bench/player/ProgramStage.h"
 #include "platform/process/Spawn.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/media/SinkMonitor.h"
@@ -48,10 +47,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using qvl::bench::BusyLoops;
+using qvl::bench::LipSyncPairs;
+using qvl::bench::LipSyncStage;
 using qvl::bench::PixelWatch;
 using qvl::bench::SteadyNow;
-using qvl::media::kUnitsPerMs;
-using qvl::media::kUnitsPerSecond;
 using qvl::media::RefTime;
 
 constexpr int kWindowWidth = 960, kWindowHeight = 540;
@@ -92,26 +92,6 @@ std::string LoadAverage() {
 
 const std::string kChannelId = "5A1E5A1E5A1E5A1E5A1E5A1E5A1E5A1E";
 
-// N processes that spin until they are ended.
-struct BusyLoops {
-  std::vector<pid_t> pids;
-  explicit BusyLoops(int count) {
-    for (int i = 0; i < count; ++i) {
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        volatile unsigned long spin = 0;
-        for (;;) spin = spin + 1;
-      }
-      if (pid > 0) pids.push_back(pid);
-    }
-  }
-  ~BusyLoops() {
-    for (pid_t pid : pids) ::kill(pid, SIGKILL);
-    for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
-  }
-};
-
 const fs::path& Program() {
   // QVL_BENCH_QVLPLAYER: another build of the program to measure (a before beside an after).
   static const fs::path program = [] {
@@ -121,40 +101,11 @@ const fs::path& Program() {
   return program;
 }
 
-// Everything the players run against, for the whole run: the shared stage, with openbox on its
-// screen, the sink's monitor and the clip as a local file in a Japanese-named folder.
-struct Stage : qvl::bench::ProgramStage {
-  std::unique_ptr<qvl::testing::SinkMonitor> monitor;
-  pid_t windowManager = -1;
-  fs::path file;
-
-  Stage()
-      : ProgramStage({Clip(), Seconds() + 45, kChannelId, "同期チャンネル", "1700004000", L"同期確認スレ",
-                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 口と音合ってる？ <>\n", kWindowWidth,
-                      kWindowHeight, Program()}) {
-    if (!error.empty()) return;
-    // The window manager a user has; its home is ours so it reads no one's settings.
-    ::setenv("HOME", dir.path().string().c_str(), 1);
-    if (auto wm = qvl::process::Spawn({"openbox", {"--sm-disable"}})) windowManager = wm.pid;
-    else error = "no openbox to start";
-    monitor = std::make_unique<qvl::testing::SinkMonitor>(pulse.Server());
-    if (!monitor->Running()) error = "the sink's monitor cannot be read";
-    fs::create_directories(dir / "動画");
-    file = dir / "動画" / "同期テスト.flv";
-    fs::copy_file(Clip(), file);
-  }
-
-  ~Stage() {
-    monitor.reset();
-    if (windowManager > 0) {
-      ::kill(windowManager, SIGTERM);
-      qvl::process::WaitForExit(windowManager);
-    }
-  }
-};
-
-Stage& TheStage() {
-  static Stage stage;
+// Everything the players run against, for the whole run.
+LipSyncStage& TheStage() {
+  static LipSyncStage stage({Clip(), Seconds() + 45, kChannelId, "同期チャンネル", "1700004000", L"同期確認スレ",
+                             L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 口と音合ってる？ <>\n", kWindowWidth,
+                             kWindowHeight, Program()});
   return stage;
 }
 
@@ -163,41 +114,8 @@ BusyLoops& Load() {
   return loops;
 }
 
-struct Pairs {
-  std::vector<double> offsets;  // ms, picture − sound
-  double Median() const {
-    if (offsets.empty()) return 0;
-    std::vector<double> v = offsets;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-  // The 90th percentile of |offset| (nearest rank).
-  double P90Abs() const {
-    if (offsets.empty()) return 0;
-    std::vector<double> v;
-    for (double o : offsets) v.push_back(std::abs(o));
-    std::sort(v.begin(), v.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(0.9 * static_cast<double>(v.size())));
-    return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
-  }
-};
-
-// Each flash from..to with the beep nearest to it (within half a second).
-Pairs Match(const std::vector<RefTime>& flashes, const std::vector<RefTime>& beeps, RefTime from, RefTime to) {
-  Pairs pairs;
-  for (RefTime f : flashes) {
-    if (f < from || f > to) continue;
-    const RefTime* best = nullptr;
-    for (const RefTime& b : beeps)
-      if (std::abs(b - f) < 500 * kUnitsPerMs && (!best || std::abs(b - f) < std::abs(*best - f))) best = &b;
-    if (best) pairs.offsets.push_back(static_cast<double>(f - *best) / kUnitsPerMs);
-  }
-  return pairs;
-}
-
 void Measure(benchmark::State& state, const char* name, const qvl::process::SpawnRequest& request) {
-  Stage& stage = TheStage();
+  LipSyncStage& stage = TheStage();
   if (!stage.error.empty()) return state.SkipWithError(stage.error.c_str());
   for (auto _ : state) {
     PixelWatch watch(stage.x.Display(), kWatchX, kWatchY);
@@ -221,7 +139,7 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
     const RefTime to = SteadyNow();
     ::kill(child.pid, SIGTERM);
     qvl::process::WaitForExit(child.pid);
-    const Pairs pairs = Match(watch.Flashes(), stage.monitor->Onsets(), from, to);
+    const LipSyncPairs pairs = LipSyncPairs::Match(watch.Flashes(), stage.monitor->Onsets(), from, to);
     std::string list;
     for (double o : pairs.offsets) list += " " + std::to_string(static_cast<int>(std::lround(o)));
     std::printf("pairs %s (load %s, busy %d):%s\n", name, LoadAverage().c_str(), Busy(), list.c_str());
@@ -235,12 +153,12 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
 }
 
 void BM_LipSyncQVLPlayerFile(benchmark::State& state) {
-  Stage& stage = TheStage();
+  LipSyncStage& stage = TheStage();
   Measure(state, "QVLPlayer-file", {stage.exe.string(), {stage.file.string()}});
 }
 
 void BM_LipSyncQVLPlayerLive(benchmark::State& state) {
-  Stage& stage = TheStage();
+  LipSyncStage& stage = TheStage();
   const std::string address = "http://" + stage.node.HostPort() + "/pls/" + kChannelId + "?tip=127.0.0.1:7144";
   Measure(state, "QVLPlayer-live", {stage.exe.string(), {address, "同期チャンネル", stage.thread}});
 }

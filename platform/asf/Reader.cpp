@@ -132,6 +132,12 @@ HResult Reader::Connect(const std::string& url, std::unique_ptr<ByteStream>& str
   return kOk;
 }
 
+void Reader::Rebase(Sample& sample) {
+  if (!origin_) origin_ = sample.time;
+  // Another stream's first object may lie a little before the origin: it starts the file too.
+  sample.time = sample.time > *origin_ ? sample.time - *origin_ : 0;
+}
+
 bool Reader::Deliver(const Sample& sample) {
   std::shared_ptr<ReaderCallback> cb;
   bool streamSample;
@@ -228,7 +234,11 @@ void Reader::Run(std::string url) {
       if (!ParsePacket(chunk.payload, packetSize, packet)) continue;  // a damaged packet is skipped
       bool go = true;
       for (auto& p : packet.payloads) {
-        if (!assembler.Add(p, [&](Sample&& s) { go = go && Deliver(s); })) {
+        if (!assembler.Add(p, [&](Sample&& s) {
+              if (!go) return;
+              Rebase(s);
+              go = Deliver(s);
+            })) {
           malformed = true;
           break;
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,6 +23,8 @@ namespace qvl::asf {
 // (or the open failure), started, buffering start and stop (no bytes for stallMs), end of
 // streaming and end of file, stopped, reconnect start and end (a cut stream is asked for again
 // once), errors. With the user clock on, samples at or after the clock wait for DeliverTime.
+// Sample times count from the first sample delivered, as a live broadcast's do: a node starts a
+// listener anywhere in a broadcast, with the broadcaster's own times.
 class Reader : public std::enable_shared_from_this<Reader> {
 public:
   struct Options {
@@ -59,6 +62,8 @@ private:
   void Run(std::string url);
   // Connects and reads up to the header chunk.
   HResult Connect(const std::string& url, std::unique_ptr<ByteStream>& stream, AsfHeader* header);
+  // Moves a sample's time to count from the first sample of this open (kept over a reconnect).
+  void Rebase(Sample& sample);
   bool Deliver(const Sample& sample);
   void Raise(int status, HResult hr = kOk);
   bool Stopping() const { return stop_.load(); }
@@ -79,6 +84,7 @@ private:
   std::atomic<bool> stop_{false};
   std::atomic<bool> buffering_{false};
   bool opened_ = false;
+  std::optional<std::uint64_t> origin_;  // the reader's thread only
 };
 
 }  // namespace qvl::asf

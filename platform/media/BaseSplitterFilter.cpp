@@ -70,7 +70,15 @@ HResult BaseSplitterFilter::AddOutputPin(std::vector<MediaType> types, std::stri
   if (types.empty()) return kInvalidArg;
   if (GetOutputPin(id) != nullptr) return kAlreadyConnected;
   auto pin = std::make_unique<SplitterOutputPin>(*this, std::move(name), id, std::move(types));
-  outputs_.push_back(pin.get());
+  SplitterOutputPin* added = pin.get();
+  // An output run empty lets the others past their time bound (DeliverPacket's starving check):
+  // a producer held by one of them looks again at once.
+  added->SetRunEmpty([this, added] {
+    for (SplitterOutputPin* other : outputs_) {
+      if (other != added) other->WakeProducer();
+    }
+  });
+  outputs_.push_back(added);
   AdoptPin(std::move(pin));
   return kOk;
 }

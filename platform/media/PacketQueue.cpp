@@ -1,59 +1,124 @@
 #include "platform/media/PacketQueue.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qvl::media {
+
+namespace {
+// Only a net: every change that makes room wakes a waiting producer.
+constexpr auto kRoomNet = std::chrono::milliseconds(100);
+}  // namespace
+
+PacketQueue::Full PacketQueue::FullFor(const Packet& packet, std::unique_lock<std::mutex>& guard,
+                                       const std::function<bool()>& starving) {
+  if (dataCount_ + inHand_.load() >= limits_.maxPackets) return Full::Count;
+  if (bytes_ > 0 && bytes_ + packet.Size() > limits_.maxBytes) return Full::Bytes;
+  if (limits_.maxDuration <= 0 || packet.start == kNoTime) return Full::None;
+  const RefTime oldest = OldestLocked();
+  if (oldest == kNoTime || packet.start - oldest <= limits_.maxDuration) return Full::None;
+  if (!starving) return Full::Time;
+  guard.unlock();
+  const bool givesWay = starving();
+  guard.lock();
+  return givesWay ? Full::None : Full::Time;
+}
+
+void PacketQueue::SetWakeLocked(Full full, const Packet& packet) {
+  waitingFor_ = full;
+  // Woken once half the bound is free, not for each packet handed on: the producer then reads
+  // a stretch of packets before it waits again.
+  RefTime at = std::numeric_limits<RefTime>::max();
+  std::size_t left = 0;  // the end of the consumer's batch always wakes it
+  if (full == Full::Time) at = packet.start - limits_.maxDuration / 2;
+  if (full == Full::Count) {
+    const std::size_t low = limits_.maxPackets / 2;
+    left = low > dataCount_ ? low - dataCount_ : 0;
+  }
+  wakeAt_.store(at);
+  wakeLeft_.store(left);
+}
+
+bool PacketQueue::BatchReadyLocked() const {
+  if (closed_ || flushing_ || dataCount_ >= kBatch || producerWaiting_.load()) return true;
+  if (!packets_.empty() && packets_.back()->kind != Packet::Kind::Data) return true;
+  // Half the bound gathered: taken while the producer reads on, so neither waits for the other.
+  return limits_.maxDuration > 0 && queuedFrom_ != kNoTime && newest_ != kNoTime &&
+         newest_ - queuedFrom_ >= limits_.maxDuration / 2;
+}
 
 bool PacketQueue::Push(PacketPtr packet, const std::function<bool()>& giveUp, const std::function<bool()>& starving) {
   if (!packet) return false;
   std::unique_lock guard(lock_);
+  auto refuse = [&] {
+    producerWaiting_.store(false);
+    return false;
+  };
   for (;;) {
-    if (flushing_ || closed_) return false;
+    if (flushing_ || closed_) return refuse();
     if (packet->kind != Packet::Kind::Data) break;
-    const std::size_t count = dataCount_ + inHand_.load(std::memory_order_relaxed);
-    bool full = count >= limits_.maxPackets || (bytes_ > 0 && bytes_ + packet->Size() > limits_.maxBytes);
-    if (!full && limits_.maxDuration > 0 && packet->start != kNoTime) {
-      const RefTime oldest = OldestLocked();
-      if (oldest != kNoTime && packet->start - oldest > limits_.maxDuration) {
-        guard.unlock();
-        full = !(starving && starving());
-        guard.lock();
-        if (flushing_ || closed_) return false;
+    const std::uint64_t seen = wakes_;
+    Full full = FullFor(*packet, guard, starving);
+    if (full != Full::None) {
+      // Looked at again once a consumer's change would wake it: no change falls between.
+      SetWakeLocked(full, *packet);
+      producerWaiting_.store(true);
+      const Full again = FullFor(*packet, guard, starving);
+      if (again != full) {
+        producerWaiting_.store(false);
+        continue;
       }
     }
-    if (!full) break;
+    if (flushing_ || closed_) return refuse();
+    if (full == Full::None) break;
     if (giveUp) {
       guard.unlock();
       const bool stop = giveUp();
       guard.lock();
-      if (stop) return false;
+      if (stop) return refuse();
     }
-    producerWaiting_ = true;
-    changed_.wait_for(guard, std::chrono::milliseconds(20));
-    producerWaiting_ = false;
+    // A consumer gathering a batch takes what there is: no more comes until it does.
+    if (consumer_ == Waiting::Batch) arrived_.notify_one();
+    changed_.wait_for(guard, kRoomNet, [&] { return wakes_ != seen || flushing_ || closed_; });
+    producerWaiting_.store(false);
   }
+  producerWaiting_.store(false);
   bytes_ += packet->Size();
   const bool marker = packet->kind != Packet::Kind::Data;
   if (!marker) {
     ++dataCount_;
-    if (packet->start != kNoTime) newest_ = packet->start;
+    if (packet->start != kNoTime) {
+      newest_ = packet->start;
+      if (queuedFrom_ == kNoTime) queuedFrom_ = packet->start;
+    }
   }
   packets_.push_back(std::move(packet));
   // Wake the consumer only when it would take something now.
-  if (consumer_ == Waiting::Empty || (consumer_ == Waiting::Batch && (marker || dataCount_ >= kBatch))) {
+  if (consumer_ == Waiting::Empty || (consumer_ == Waiting::Batch && BatchReadyLocked())) {
     arrived_.notify_one();
   }
   return true;
 }
 
 void PacketQueue::Handing(RefTime start, std::size_t left) {
-  handing_.store(start, std::memory_order_relaxed);
-  inHand_.store(left, std::memory_order_relaxed);
+  handing_.store(start);
+  inHand_.store(left);
+  if (!producerWaiting_.load()) return;
+  if (left <= wakeLeft_.load() || (start != kNoTime && start >= wakeAt_.load())) WakeProducer();
+}
+
+void PacketQueue::WakeProducer() {
+  if (!producerWaiting_.load()) return;
+  std::lock_guard guard(lock_);
+  if (!producerWaiting_.exchange(false)) return;
+  ++wakes_;
+  changed_.notify_all();
 }
 
 void PacketQueue::SetMaxDuration(RefTime duration) {
   std::lock_guard guard(lock_);
   limits_.maxDuration = std::max<RefTime>(duration, 0);
+  ++wakes_;
   changed_.notify_all();
 }
 
@@ -61,14 +126,12 @@ bool PacketQueue::PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds t
                          std::uint64_t& generation) {
   out.clear();
   std::unique_lock guard(lock_);
-  auto batchReady = [&] {
-    return closed_ || flushing_ || dataCount_ >= kBatch || (!packets_.empty() && packets_.back()->kind != Packet::Kind::Data);
-  };
-  // First a short wait for a whole batch, then, when nothing came at all, the long one for the
-  // first packet: a stream that flows wakes the consumer once per batch, not once per packet.
-  if (linger.count() > 0 && !batchReady()) {
+  // First a wait for a batch (half the bound, or what there is once the producer waits for
+  // room), at most linger; then, when nothing came at all, the long one for the first packet:
+  // a stream that flows wakes the consumer once per batch, not once per packet.
+  if (linger.count() > 0 && !BatchReadyLocked()) {
     consumer_ = Waiting::Batch;
-    arrived_.wait_for(guard, linger, batchReady);
+    arrived_.wait_for(guard, linger, [&] { return BatchReadyLocked(); });
   }
   if (packets_.empty() && !closed_) {
     consumer_ = Waiting::Empty;
@@ -78,18 +141,21 @@ bool PacketQueue::PopAll(std::deque<PacketPtr>& out, std::chrono::milliseconds t
   if (closed_ || packets_.empty()) return false;
   out.swap(packets_);
   generation = generation_.load(std::memory_order_relaxed);
-  // Still counted while the consumer holds them, from its first timed packet on.
-  RefTime first = kNoTime;
-  for (const auto& p : out) {
-    if (p->kind == Packet::Kind::Data && p->start != kNoTime) {
-      first = p->start;
-      break;
-    }
-  }
-  Handing(first, dataCount_);
+  // Still counted while the consumer holds them, from its first timed packet on: no room yet,
+  // but for bytes.
+  handing_.store(queuedFrom_);
+  inHand_.store(dataCount_);
+  queuedFrom_ = kNoTime;
   bytes_ = 0;
   dataCount_ = 0;
-  if (producerWaiting_) changed_.notify_all();
+  if (producerWaiting_.load()) {
+    if (waitingFor_ == Full::Bytes) {
+      ++wakes_;
+      changed_.notify_all();
+    } else if (waitingFor_ == Full::Count) {
+      wakeLeft_.store(limits_.maxPackets / 2);  // none queued now: half of them in hand
+    }
+  }
   return true;
 }
 
@@ -175,6 +241,14 @@ PacketPtr PacketQueue::Pop(std::chrono::milliseconds timeout) {
   packets_.pop_front();
   bytes_ -= packet->Size();
   if (packet->kind == Packet::Kind::Data) --dataCount_;
+  queuedFrom_ = kNoTime;
+  for (const auto& p : packets_) {
+    if (p->kind == Packet::Kind::Data && p->start != kNoTime) {
+      queuedFrom_ = p->start;
+      break;
+    }
+  }
+  ++wakes_;
   changed_.notify_all();
   return packet;
 }
@@ -188,6 +262,7 @@ void PacketQueue::SetFlushing(bool on) {
     bytes_ = 0;
     dataCount_ = 0;
     newest_ = kNoTime;
+    queuedFrom_ = kNoTime;
   }
   changed_.notify_all();
   arrived_.notify_all();
@@ -201,6 +276,7 @@ void PacketQueue::Close() {
   bytes_ = 0;
   dataCount_ = 0;
   newest_ = kNoTime;
+  queuedFrom_ = kNoTime;
   changed_.notify_all();
   arrived_.notify_all();
 }
@@ -218,23 +294,20 @@ bool PacketQueue::IsClosed() const {
 
 std::size_t PacketQueue::Count() const {
   std::lock_guard guard(lock_);
-  return dataCount_ + inHand_.load(std::memory_order_relaxed);
+  return dataCount_ + inHand_.load();
 }
 
 RefTime PacketQueue::OldestLocked() const {
-  if (inHand_.load(std::memory_order_relaxed) > 0) {
-    const RefTime handing = handing_.load(std::memory_order_relaxed);
+  if (inHand_.load() > 0) {
+    const RefTime handing = handing_.load();
     if (handing != kNoTime) return handing;
   }
-  for (const auto& p : packets_) {
-    if (p->kind == Packet::Kind::Data && p->start != kNoTime) return p->start;
-  }
-  return kNoTime;
+  return queuedFrom_;
 }
 
 RefTime PacketQueue::DurationLocked() const {
   const RefTime first = OldestLocked();
-  const bool any = dataCount_ + inHand_.load(std::memory_order_relaxed) > 0;
+  const bool any = dataCount_ + inHand_.load() > 0;
   return !any || first == kNoTime || newest_ == kNoTime ? 0 : std::max<RefTime>(newest_ - first, 0);
 }
 
@@ -246,7 +319,7 @@ RefTime PacketQueue::Duration() const {
 void PacketQueue::Figures(RefTime& duration, int& count) const {
   std::lock_guard guard(lock_);
   duration = DurationLocked();
-  count = static_cast<int>(dataCount_);
+  count = static_cast<int>(dataCount_ + inHand_.load());
 }
 
 }  // namespace qvl::media

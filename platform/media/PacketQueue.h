@@ -18,6 +18,11 @@ namespace qvl::media {
 // handed them on. Bounded by the media time it holds (a few seconds), and in packets and bytes
 // against pathological streams: a producer waits while it is full, so a stream that arrives
 // faster than it plays is read as fast as it plays.
+//
+// Neither side polls: a producer waiting for room is woken by the hand-on that makes room for a
+// good share of the bound (not for every packet), and a consumer gathering a batch takes it as
+// soon as half the bound is queued or the producer waits; a file read faster than real time
+// then costs a few wake-ups per second of media, not a sleep per batch.
 class PacketQueue {
  public:
   struct Limits {
@@ -59,10 +64,15 @@ class PacketQueue {
   std::uint64_t FlushGeneration() const { return generation_.load(std::memory_order_acquire); }
   // The consumer of a batch says which packet it hands on now (its start, and how many data
   // packets of the batch are left with it); Handed when it is through. Without the lock, once
-  // per packet.
+  // per packet; it wakes a producer waiting for the room this makes.
   void Handing(RefTime start, std::size_t left);
   void Handed() { Handing(kNoTime, 0); }
   void SetMaxDuration(RefTime duration);
+  // Another stream of the same source ran empty: a producer waiting here asks its starving
+  // check again, as the time bound may now give way.
+  void WakeProducer();
+  // A producer waits for room (or is looking whether it must).
+  bool ProducerWaiting() const { return producerWaiting_.load(); }
 
   // While flushing, everything queued is dropped and pushes are refused.
   void SetFlushing(bool on);
@@ -82,6 +92,12 @@ class PacketQueue {
  private:
   RefTime DurationLocked() const;
   RefTime OldestLocked() const;
+  // What keeps packet out now, None when there is room; starving may be asked (without the lock).
+  enum class Full { None, Count, Bytes, Time };
+  Full FullFor(const Packet& packet, std::unique_lock<std::mutex>& guard, const std::function<bool()>& starving);
+  // What the consumer must hand on before a producer kept out by full comes back.
+  void SetWakeLocked(Full full, const Packet& packet);
+  bool BatchReadyLocked() const;
 
   static constexpr std::size_t kBatch = 256;
 
@@ -91,7 +107,13 @@ class PacketQueue {
   std::condition_variable arrived_;   // for the consumer: packets
   enum class Waiting { None, Empty, Batch };
   Waiting consumer_ = Waiting::None;
-  bool producerWaiting_ = false;
+  // Set before the producer looks at what the consumer changes without the lock (and the wake
+  // marks before it), so that a change after that look wakes it.
+  std::atomic<bool> producerWaiting_{false};
+  Full waitingFor_ = Full::None;
+  std::uint64_t wakes_ = 0;  // counts the wake-ups, so none is lost while the producer looks
+  std::atomic<RefTime> wakeAt_{kNoTime};   // a packet handed on from this start on makes room
+  std::atomic<std::size_t> wakeLeft_{0};   // so do this few left in the consumer's hands
   std::atomic<std::uint64_t> generation_{0};
   struct Spares;
   std::shared_ptr<Spares> spares_;
@@ -100,6 +122,7 @@ class PacketQueue {
   std::size_t bytes_ = 0;
   std::size_t dataCount_ = 0;
   RefTime newest_ = kNoTime;  // of the timed data packets pushed since the last flush
+  RefTime queuedFrom_ = kNoTime;  // the first timed data packet in packets_
   std::atomic<RefTime> handing_{kNoTime};
   std::atomic<std::size_t> inHand_{0};
   bool flushing_ = false;

@@ -93,6 +93,7 @@ void SplitterOutputPin::DeliveryThread() {
     }
     queue_.Handed();
     queue_.Recycle(batch);
+    if (runEmpty_ && queue_.Count() == 0) runEmpty_();
   }
 }
 

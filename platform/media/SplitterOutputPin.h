@@ -41,6 +41,11 @@ class SplitterOutputPin : public OutputPin {
   const PacketQueue& Queue() const { return queue_; }
   // How much media time the queue may hold.
   void SetQueueDuration(RefTime duration) { queue_.SetMaxDuration(duration); }
+  // Called on the delivery thread when it has handed on all it had: the filter wakes a producer
+  // held by another output's bound, which gives way to a stream run empty. Set while stopped.
+  void SetRunEmpty(std::function<void()> runEmpty) { runEmpty_ = std::move(runEmpty); }
+  // A producer waiting for room in this queue looks again.
+  void WakeProducer() { queue_.WakeProducer(); }
   // A packet to fill for this pin, recycled when one is spare.
   PacketPtr NewPacket() { return queue_.Fresh(); }
 
@@ -53,6 +58,7 @@ class SplitterOutputPin : public OutputPin {
   const std::uint32_t id_;
   const std::vector<MediaType> types_;
   PacketQueue queue_;
+  std::function<void()> runEmpty_;
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<bool> flushing_{false};

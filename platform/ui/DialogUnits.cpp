@@ -2,6 +2,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qvl::ui {
 
@@ -20,6 +24,16 @@ DialogUnits::DialogUnits(const QFont& font) {
   baseY_ = metrics.height();
   if (baseX_ < 1) baseX_ = 1;
   if (baseY_ < 1) baseY_ = 1;
+}
+
+DialogUnits DialogUnits::ForJapaneseText(const QFont& font) {
+  DialogUnits units(font);
+  QTextLayout layout(QStringLiteral("漢字かなカナ"), font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (line.isValid()) units.baseY_ = std::max(units.baseY_, static_cast<int>(std::ceil(line.height())));
+  return units;
 }
 
 int DialogUnits::X(int units) const { return MulDiv(units, baseX_, 4); }

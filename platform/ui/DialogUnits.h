@@ -16,6 +16,10 @@ class DialogUnits {
 public:
   explicit DialogUnits(const QFont& font);
   DialogUnits(int baseX, int baseY) : baseX_(baseX), baseY_(baseY) {}
+  // The units of a template made for Japanese text, as a Japanese font's height made them: a
+  // line of Japanese text is 8 units high. A Latin font draws that text with a fallback whose
+  // lines are taller than its own height says.
+  static DialogUnits ForJapaneseText(const QFont& font);
 
   int X(int units) const;  // units * baseX / 4, rounded as MulDiv
   int Y(int units) const;  // units * baseY / 8

@@ -9,25 +9,13 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/LogFont.h"
+#include "platform/ui/OpenFileDialog.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/PropertyItem.h"
 
 namespace qvl::ui {
 
 namespace {
-
-// "desc|pattern|desc|pattern||" to Qt's "desc (pattern);;desc (pattern)".
-QString ToQtFilter(const std::wstring& filter) {
-  QStringList parts = ToQString(filter).split(QLatin1Char('|'));
-  QStringList result;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].isEmpty()) break;
-    QString pattern = parts[i + 1];
-    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-    result << QStringLiteral("%1 (%2)").arg(parts[i], pattern);
-  }
-  return result.join(QStringLiteral(";;"));
-}
 
 PropertyGrid::Pickers StandardPickers() {
   PropertyGrid::Pickers p;
@@ -46,11 +34,8 @@ PropertyGrid::Pickers StandardPickers() {
     result.lfCharSet = current.lfCharSet;
     return result;
   };
-  p.file = [](QWidget* parent, const std::wstring& current, const std::wstring& filter,
-              const std::wstring&) -> std::optional<std::wstring> {
-    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), ToQString(current), ToQtFilter(filter));
-    if (chosen.isEmpty()) return std::nullopt;
-    return FromQString(chosen);
+  p.file = [](QWidget* parent, const std::wstring& current, const std::wstring& filter, const std::wstring&) {
+    return ChooseOpenFile(parent, filter, current);
   };
   p.folder = [](QWidget* parent, const std::wstring& current, const std::wstring& title) -> std::optional<std::wstring> {
     const QString chosen = QFileDialog::getExistingDirectory(parent, ToQString(title), ToQString(current));

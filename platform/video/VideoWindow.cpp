@@ -598,6 +598,9 @@ media::HResult VideoWindow::SetVideoPosition(const media::NormalizedRect* source
       return media::kOk;
     }
   }
+  // A surface not shown yet draws nothing now (the player places the picture before it shows
+  // its window): its expose draws it in its place.
+  if (window_ && !window_->isExposed()) return media::kOk;
   return RepaintVideo();
 }
 

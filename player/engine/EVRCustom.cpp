@@ -38,6 +38,10 @@ bool EVRCustom::create(qm::FilterGraph* graph, std::shared_ptr<qm::VideoDisplay>
   window_ = window;
   window->BeginStream();
   window->SetAspectRatioMode(0);  // the picture fills the rectangle the player gives
+  // Every graph draws through the same window: its picture starts from the mixer's own values,
+  // as a new renderer's does, not from an adjustment a graph before it was left with.
+  qm::ProcAmpValues mixer;
+  window->SetProcAmpValues(kAllProcAmp, mixer);
   renderer_ = std::make_shared<qm::VideoRenderer>(window, systemTime_);
   // The decoders connected to the renderer ask it whether they may decode on the GPU.
   qm::HardwareDecoding hardware;

@@ -392,6 +392,17 @@ bool WithAudio(std::recursive_mutex& lock, GraphManager& graph, F&& f) {
   return f(*graph.getAudioRenderer());
 }
 
+// The picture as the mixer shows it before any adjustment.
+VideoControl MixerDefaults(const IBaseVideoRenderer::ProcAmpRanges& ranges) {
+  VideoControl values;
+  values.procamp = true;
+  values.brightness = ranges[0].defaultValue;
+  values.contrast = ranges[1].defaultValue;
+  values.hue = ranges[2].defaultValue;
+  values.saturation = ranges[3].defaultValue;
+  return values;
+}
+
 // The graph lock, tried again every millisecond for at most `wait`: for the few questions a
 // window may wait a little for, where an answer refused for a moment would read as none.
 std::unique_lock<std::recursive_mutex> LockWithin(std::recursive_mutex& lock, std::chrono::milliseconds wait) {
@@ -533,7 +544,14 @@ EngineAnswer IBaseBuilder::applyVideo(const VideoControl& values, std::chrono::m
   if (graph.getGraph() == nullptr) return EngineAnswer::kAnswered;
   const auto& video = graph.getVideoRenderer();
   if (!video) return EngineAnswer::kNone;
-  if (values.procamp) video->setProcAmp(values);
+  if (values.procamp) {
+    video->setProcAmp(values);
+  } else {
+    // No adjustment of its own: the picture shows the mixer's own values, as it did before any
+    // preview (which may have reached it while the window could not read what it showed).
+    IBaseVideoRenderer::ProcAmpRanges ranges;
+    if (video->getProcAmpRanges(ranges)) video->setProcAmp(MixerDefaults(ranges));
+  }
   video->setNominalRange(values.nominalRange);
   video->setResizer(values.resizer);
   return EngineAnswer::kAnswered;

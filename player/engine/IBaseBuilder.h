@@ -66,8 +66,9 @@ class IBaseBuilder : public utl::Logger {
   // The two the option dialog waits a little for (up to `wait` for the graph): busy while the
   // graph stays held or is between two graphs of this builder.
   EngineAnswer queryProcAmpRanges(IBaseVideoRenderer::ProcAmpRanges& ranges, std::chrono::milliseconds wait);
-  // The whole adjustment (the procamp part when its flag is on) into the configuration, which
-  // every graph of this builder starts with, and onto the picture; none without a picture.
+  // The whole adjustment into the configuration, which every graph of this builder starts with,
+  // and onto the picture (with the procamp flag off, the mixer's own values); none without a
+  // picture.
   EngineAnswer applyVideo(const VideoControl& values, std::chrono::milliseconds wait);
   bool setConnectSettings(const ChannelConnectSettings& settings);
   bool setTypeSettings(const sl::TypeConfig& settings);

@@ -54,7 +54,15 @@ PlayerEngine MakePlayerEngine(PlayerServices& services, CMainDlg& dialog) {
   e.snapshot = [&p](const std::wstring& path, int format, int quality, int w, int h, bool fit) {
     return p.snapshot(path, format, quality, w, h, fit);
   };
-  e.setVideoPosition = [&p](const qvl::RECT& r) { p.setVideoPosition({r.left, r.top, r.right, r.bottom}); };
+  // Where the picture goes is the video surface's own, kept from graph to graph: set there
+  // directly, so that no layout is lost to an engine that is building or whose threads hold the
+  // graph (a picture whose place never came would stay black for the whole playback).
+  e.setVideoPosition = [display](const qvl::RECT& r) {
+    if (!*display) return;
+    const qvl::media::NormalizedRect whole;
+    const qvl::media::Rect destination{r.left, r.top, r.right, r.bottom};
+    (*display)->SetVideoPosition(&whole, &destination);
+  };
   e.mode = [&p] { return p.mode; };
   e.withVideoAside = [display](const std::function<void()>& change) {
     if (*display) {

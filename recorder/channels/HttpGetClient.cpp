@@ -3,6 +3,7 @@
 #include <boost/regex.hpp>
 
 #include <cstdio>
+#include <mutex>
 
 #include "platform/http/Gzip.h"
 #include "platform/http/HttpRequest.h"
@@ -13,6 +14,32 @@ namespace {
 
 // A time-out of zero or less waits without limit, as WinHTTP's did; a day stands in for it.
 constexpr int kNoTimeoutMs = 24 * 60 * 60 * 1000;
+
+// The buffers a client read its body into, kept for the next client of the process: fresh ones
+// would be faulted in page by page for every large body (a megabyte index fills some five
+// megabytes of them), which cost more than the request itself. One set, taken by whichever
+// client is made next, on any thread.
+struct HttpSpareBuffers {
+  std::mutex lock;
+  std::string raw;
+  std::string plain;
+  std::wstring body;
+};
+
+HttpSpareBuffers& HttpSpares() {
+  static auto* spares = new HttpSpareBuffers;  // never destroyed: a client may end after static ones
+  return *spares;
+}
+
+// A buffer larger than this goes back to the system with its client.
+constexpr std::size_t kMaxSpareBytes = 8u << 20;
+
+template <class Buffer>
+void KeepAsSpare(Buffer& mine, Buffer& spare) {
+  mine.clear();
+  if (mine.capacity() * sizeof(typename Buffer::value_type) <= kMaxSpareBytes && mine.capacity() > spare.capacity())
+    mine.swap(spare);
+}
 
 bool Gunzip(std::string& out, std::string_view in) {
   return qvl::http::GunzipBytes(in, out, CHttpGetClient::kMaxBodyBytes);
@@ -38,7 +65,13 @@ std::string EscapePath(const std::string& path) {
 
 CHttpGetClient::CHttpGetClient(const std::wstring& userAgent, const std::wstring& proxy, int timeout,
                                bool gzip)
-    : userAgent(userAgent), proxy(proxy), timeout(timeout), gzip(gzip) {}
+    : userAgent(userAgent), proxy(proxy), timeout(timeout), gzip(gzip) {
+  HttpSpareBuffers& spares = HttpSpares();
+  std::lock_guard guard(spares.lock);
+  raw_.swap(spares.raw);  // kept empty: a new client's body is still empty
+  plain_.swap(spares.plain);
+  body.swap(spares.body);
+}
 
 CHttpGetClient::CHttpGetClient(const std::wstring& userAgent, int timeout)
     : CHttpGetClient(userAgent, std::wstring(), timeout, false) {}
@@ -46,6 +79,11 @@ CHttpGetClient::CHttpGetClient(const std::wstring& userAgent, int timeout)
 CHttpGetClient::~CHttpGetClient() {
   body.clear();
   Close();
+  HttpSpareBuffers& spares = HttpSpares();
+  std::lock_guard guard(spares.lock);
+  KeepAsSpare(raw_, spares.raw);
+  KeepAsSpare(plain_, spares.plain);
+  KeepAsSpare(body, spares.body);
 }
 
 bool CHttpGetClient::Get(const std::wstring& url) {

@@ -11,7 +11,9 @@ class HttpRequest;
 }
 
 // One synchronous HTTP GET at a time, handing back the body as wide text: the YP index fetch
-// (with proxy and gzip) and the requests to the local PeerCast node (no proxy, no gzip).
+// (with proxy and gzip) and the requests to the local PeerCast node (no proxy, no gzip). A new
+// client takes over the (emptied) buffers an ended one left, so a fresh client per GET costs
+// what a reused one does.
 class CHttpGetClient {
 public:
   // Bodies (before and after decompression) above this are a failed GET.

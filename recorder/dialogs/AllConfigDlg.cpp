@@ -1,7 +1,6 @@
 #include "recorder/dialogs/AllConfigDlg.h"
 
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/dialogs/DialogKeyRule.h"
+#include "recorder/dialogs/TabbedDialogLayout.h"
 #include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 
@@ -27,7 +27,7 @@ const wchar_t* const kCaptions[] = {L"PeerCast", L"YP",         L"通信",      
 
 CAllConfigDlg::CAllConfigDlg(RecorderSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
   setWindowTitle(QStringLiteral("全般の設定"));
-  const qvl::ui::DialogUnits units(font());
+  const auto units = qvl::ui::DialogUnits::ForJapaneseText(font());
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QString::number(kTabControlId));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -50,24 +50,10 @@ CAllConfigDlg::CAllConfigDlg(RecorderSettings& settings, QWidget* parent) : QDia
   for (std::size_t k = 0; k < pageTable_.size(); ++k) tabs_->addTab(pageTable_[k].first, qvl::ui::ToQString(kCaptions[k]));
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
 
-  // The frame is 382 x 279 units with the tab control at (7, 7) sized 368 x 248; it grows where
-  // this desktop's fonts make the pages or the row of tabs larger than that.
-  QSize content;
-  for (auto& [page, id] : pageTable_) {
-    const QRect used = page->childrenRect();
-    content = content.expandedTo(QSize(used.right() + 1 + units.X(7), used.bottom() + 1 + units.Y(7)));
-  }
-  for (auto& [page, id] : pageTable_) page->setMinimumSize(content);
-  const QSize bar = tabs_->tabBar()->sizeHint();
-  const QSize tabSize = units.Rect(0, 0, 368, 248).size().expandedTo(
-      QSize(std::max(bar.width(), content.width()) + units.X(4), bar.height() + content.height() + units.Y(4)));
-  const QRect tabRect(QPoint(units.X(7), units.Y(7)), tabSize);
-  tabs_->setGeometry(tabRect);
-  const int buttonTop = tabRect.bottom() + 1 + units.Y(5);
-  const QSize button = units.Rect(0, 0, 50, 14).size();
-  cancel->setGeometry(QRect(QPoint(tabRect.right() + 1 - button.width(), buttonTop), button));
-  ok->setGeometry(QRect(QPoint(cancel->x() - units.X(4) - button.width(), buttonTop), button));
-  resize(tabRect.right() + 1 + units.X(7), buttonTop + button.height() + units.Y(7));
+  // The frame is 382 x 279 units with the tab control at (7, 7) sized 368 x 248.
+  std::vector<QWidget*> pages;
+  for (auto& [page, id] : pageTable_) pages.push_back(page);
+  resize(LayoutTabbedDialog(units, {QRect(7, 7, 368, 248)}, *tabs_, pages, *ok, *cancel));
   DialogKeyRule::Install(*this);
 }
 

@@ -39,7 +39,3 @@ struct ConfigHooks {
 
   static ConfigHooks Standard();
 };
-
-// "name|patterns|...||" as a Qt name filter list. "*.*" becomes "*": file names here need not
-// have an extension.
-std::wstring QtFileFilter(const std::wstring& filter);

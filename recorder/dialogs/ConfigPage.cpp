@@ -18,7 +18,7 @@
 using qvl::ui::FromQString;
 using qvl::ui::ToQString;
 
-ConfigPage::ConfigPage(QWidget* parent) : QWidget(parent), units_(font()) {
+ConfigPage::ConfigPage(QWidget* parent) : QWidget(parent), units_(qvl::ui::DialogUnits::ForJapaneseText(font())) {
   resize(units_.X(363), units_.Y(250));
 }
 

@@ -72,7 +72,7 @@ QPushButton* EditorDialog::AddButton(const QString& text) {
   return button;
 }
 
-qvl::ui::DialogUnits EditorDialog::Units() const { return qvl::ui::DialogUnits(font()); }
+qvl::ui::DialogUnits EditorDialog::Units() const { return qvl::ui::DialogUnits::ForJapaneseText(font()); }
 
 EditorDialog::LayoutUnits EditorDialog::MapDialogRect(int marginX, int marginY, int buttonWidth,
                                                       int buttonHeight) const {

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/dialogs/TabbedDialogLayout.h"
 #include "recorder/dialogs/VisualChannelBGDlg.h"
 #include "recorder/dialogs/VisualChannelDlg.h"
 #include "recorder/dialogs/VisualChannelFontDlg.h"
@@ -30,10 +31,9 @@ using qvl::settings::RecorderSettings;
 
 CVisualDlg::CVisualDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("表示の設定"));
-  const qvl::ui::DialogUnits units(font());
+  const auto units = qvl::ui::DialogUnits::ForJapaneseText(font());
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QString::number(kTab));
-  tabs_->setGeometry(units.Rect(7, 7, 361, 242));
   mainTab_ = new CVisualMainTabDlg(tabs_);
   tabFont_ = new CVisualTabDlg(tabs_);
   channel_ = new CVisualChannelDlg(tabs_);
@@ -54,9 +54,7 @@ CVisualDlg::CVisualDlg(QWidget* parent) : QDialog(parent) {
   });
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setGeometry(units.Rect(262, 252, 50, 14));
   cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
-  cancel_->setGeometry(units.Rect(318, 252, 50, 14));
   for (QPushButton* button : {ok_, cancel_}) {
     // Enter stays with the focused control: no button is the default.
     button->setAutoDefault(false);
@@ -64,7 +62,9 @@ CVisualDlg::CVisualDlg(QWidget* parent) : QDialog(parent) {
   }
   connect(ok_, &QPushButton::clicked, this, [this] { done(qvl::ui::IDOK); });
   connect(cancel_, &QPushButton::clicked, this, [this] { done(qvl::ui::IDCANCEL); });
-  setFixedSize(units.X(375), units.Y(273));
+  // The frame is 375 x 273 units with the tab control at (7, 7) sized 361 x 242.
+  setFixedSize(LayoutTabbedDialog(units, {QRect(7, 7, 361, 242), 6, 3},
+                                  *tabs_, std::vector<QWidget*>(pages_.begin(), pages_.end()), *ok_, *cancel_));
 }
 
 CVisualDlg::~CVisualDlg() = default;

@@ -18,7 +18,7 @@
 using qvl::ui::FromQString;
 using qvl::ui::ToQString;
 
-VisualPage::VisualPage(QWidget* parent) : QWidget(parent), units_(font()) {
+VisualPage::VisualPage(QWidget* parent) : QWidget(parent), units_(qvl::ui::DialogUnits::ForJapaneseText(font())) {
   resize(units_.X(355), units_.Y(234));
 }
 

@@ -4,9 +4,10 @@
 #include "recorder/settings/RecorderSettings.h"
 
 CVisualTemplateDlg::CVisualTemplateDlg(QWidget* parent) : VisualNamedListPage<TemplateItem>(parent) {
-  AddButton(kAddDefaults, L"デフォルト追加", 7, 152, 60);
-  AddButton(kApply, L"リストの項目に適用", 70, 152, 70);
-  AddButton(kAddFromFormat, L"リストの項目から追加", 142, 152, 70);
+  // As wide as their captions, up to the list buttons at 214.
+  AddButton(kAddDefaults, L"デフォルト追加", 7, 152, 58);
+  AddButton(kApply, L"リストの項目に適用", 67, 152, 69);
+  AddButton(kAddFromFormat, L"リストの項目から追加", 138, 152, 74);
   AddGroup(L"テンプレートの設定", 7, 168, 341, 32);
   Connect(kAddDefaults, [this] { OnAddDefaults(); });
   Connect(kApply, [this] { OnApply(); });

@@ -176,7 +176,13 @@ void CDownloadWorker::DownloadWorker(std::wstring name, std::wstring id, std::ws
         }
         list.SetFilePathById(id.c_str(), path.c_str());
         Status(id, L"ダウンロード準備中");
-        if (copies_.Run(id, streamUrl, path) == -1) continue;
+        const int run = copies_.Run(id, streamUrl, path);
+        if (run == CWMVCopyList::kSplit) continue;
+        if (run == CWMVCopyList::kSplitEmpty) {
+          // Every next file would meet the limit at once, each on a new connection to the node.
+          EndWithEmptySplit(id, path);
+          return;
+        }
         host_.RedrawDownloadRow(id);
         message = L"ダウンロード終了";
         break;
@@ -184,6 +190,16 @@ void CDownloadWorker::DownloadWorker(std::wstring name, std::wstring id, std::ws
     }
     if (!RetryWait(id, message)) return;
   }
+}
+
+void CDownloadWorker::EndWithEmptySplit(const std::wstring& id, const std::wstring& path) {
+  std::error_code error;
+  const auto file = file::ToPath(path);
+  // A header without a sample: nothing to keep.
+  if (std::filesystem::is_regular_file(file, error)) std::filesystem::remove(file, error);
+  host_.DownloadList().SetFilePathById(id.c_str(), L"");
+  Status(id, L"ファイル分割エラー (サンプルがありません)");
+  FinishDownload(id);
 }
 
 bool CDownloadWorker::RetryWait(const std::wstring& id, const std::wstring& message) {

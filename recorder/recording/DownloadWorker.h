@@ -53,6 +53,8 @@ private:
   void Status(const std::wstring& id, const std::wstring& text);
   bool StopSeen(const std::wstring& id);
   bool FetchPlaylist(const std::wstring& url, std::wstring& body);
+  // A file that met its limit before its first sample: the file goes and the download ends.
+  void EndWithEmptySplit(const std::wstring& id, const std::wstring& path);
 
   RecordingHost& host_;
   const RecordingSettings& settings_;

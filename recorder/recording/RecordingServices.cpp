@@ -31,7 +31,7 @@ void StoreDownloadProgress(CChannelList& downloads, const std::wstring& id, cons
                            std::uint64_t sampleTime, const DownloadStats* stats) {
   std::lock_guard guard(downloads.GetMutex());
   downloads.SetStatusTextById(id.c_str(), text.c_str());
-  if (sampleTime != 0) downloads.SetSampleTimeById(id.c_str(), sampleTime);
+  if (sampleTime != 0 || stats != nullptr) downloads.SetSampleTimeById(id.c_str(), sampleTime);
   if (stats != nullptr) downloads.SetStatsById(id.c_str(), stats);
 }
 

@@ -19,8 +19,9 @@ namespace qvl::recording {
 bool BuildRecordingFileName(const CChannelList& downloads, const std::wstring& id, std::wstring_view templ,
                             std::wstring& out);
 
-// Stores a progress report in the download entry: the text, the stream time in 100 ns when not
-// 0 and the statistics when given.
+// Stores a progress report in the download entry: the text, the statistics when given, and the
+// stream time in 100 ns when not 0 or when it comes with statistics (a file's first second, which
+// must not show the last file's end).
 void StoreDownloadProgress(CChannelList& downloads, const std::wstring& id, const std::wstring& text,
                            std::uint64_t sampleTime, const DownloadStats* stats);
 

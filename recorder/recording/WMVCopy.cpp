@@ -25,6 +25,7 @@ int CWMVCopy::ReportStatus(const std::wstring& text, std::uint64_t streamTime, c
 
 asf::HResult CWMVCopy::Copy(const std::wstring& url, const std::wstring& path) {
   if (busy_.exchange(true)) return asf::kUnexpected;
+  emptyFile_ = false;
   ReportStatus(L"ダウンロード開始", 0, nullptr);
   asf::HResult result = asf::kOk;
   if (type == kFlv) {
@@ -80,6 +81,7 @@ asf::HResult CWMVCopy::CopyWindowsMedia(const std::wstring& url, const std::wstr
   }
   asf::HResult result = copy->Copy(url, path);
   split_ = copy->SplitFlag();
+  emptyFile_ = copy->SamplesWritten() == 0;
   std::lock_guard guard(stopLock_);
   windowsMedia_.reset();
   return result;

@@ -41,6 +41,9 @@ public:
 
   bool IsBusy() const { return busy_.load(); }
   std::int32_t SplitFlag() const { return split_; }
+  // The last copy met a limit before it wrote a single sample into its file: going on in a new
+  // file would only meet it again. The FLV recorder looks at its limits only after a tag it wrote.
+  bool SplitBeforeAnySample() const { return split_ != 0 && emptyFile_; }
 
   // Filled in by the owner before Copy.
   std::wstring channelId;
@@ -58,6 +61,7 @@ private:
   std::atomic<bool> busy_{false};
   std::atomic<bool> stopFlag_{false};
   std::int32_t split_ = 0;
+  bool emptyFile_ = false;
   std::mutex stopLock_;
   std::mutex idleLock_;
   std::condition_variable idle_;

@@ -45,10 +45,10 @@ int CWMVCopyList::Add(const std::wstring& id, const std::wstring& tip, const std
 
 int CWMVCopyList::Run(const std::wstring& id, const std::wstring& url, const std::wstring& path) {
   std::shared_ptr<CWMVCopy> copier = Find(id);
-  if (!copier) return 0;
-  if (copier->IsBusy()) return 1;
+  if (!copier) return kNoItem;
+  if (copier->IsBusy()) return kEnded;
   copier->Copy(url, path);
-  const int result = copier->SplitFlag() != 0 ? -1 : 1;
+  const int result = copier->SplitBeforeAnySample() ? kSplitEmpty : copier->SplitFlag() != 0 ? kSplit : kEnded;
   std::lock_guard guard(lock_);
   items_.erase(std::remove_if(items_.begin(), items_.end(),
                               [&](const auto& item) { return item->channelId == id && item->copier == copier; }),

@@ -29,6 +29,7 @@
 #include "recorder/lists/ListColors.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/ReorderTabCtrl.h"
+#include "recorder/window/StripRows.h"
 #include "recorder/window/WindowMessages.h"
 
 using qvl::settings::RecorderSettings;
@@ -107,6 +108,7 @@ void CChannelDlg::CreateControls() {
   searchOptions_ = new QPushButton(QStringLiteral("…"), this);
   connect(searchOptions_, &QPushButton::clicked, this, [this] { OnSearchOptionsButton(); });
   ypCombo_ = new QComboBox(this);
+  ypCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the YP names change with the options
   connect(ypCombo_, &QComboBox::activated, this, [this] { OnSearch(); });
   searchBox_ = new QComboBox(this);
   searchBox_->setEditable(true);
@@ -114,7 +116,9 @@ void CChannelDlg::CreateControls() {
   // We keep the history ourselves; Qt's own duplicate check would also emit a choice on Enter.
   searchBox_->setDuplicatesEnabled(true);
   searchBox_->setCompleter(nullptr);  // what is typed stays as typed
-  searchBox_->lineEdit()->installEventFilter(this);  // Enter searches; the box never sees it
+  // Enter searches. The keyboard's keys go to the box, which holds the focus for its edit and
+  // hands them on to it directly, past any filter of the edit's own: the box's filter takes them.
+  searchBox_->installEventFilter(this);
   connect(searchBox_, &QComboBox::activated, this, [this](int index) { OnSearchHistoryChosen(index); });
   // Every rebuild of the views searches again with what the box holds now.
   connect(searchBox_, &QComboBox::editTextChanged, this, [this](const QString& text) {
@@ -242,18 +246,24 @@ void CChannelDlg::LayoutControls() {
     case MainTabTable::kFavorite:
       if (s.menuSubtabFavorite) LayoutStrip(filterStrip_, top);
       break;
-    case MainTabTable::kPlay:
-      top = units.Y(18);
+    case MainTabTable::kPlay: {
+      StripRows rows(right, units.Y(18), units.X(1));
       for (std::size_t i = 0; i < kRelayButtons.size(); ++i)
-        relayButtons_[i]->setGeometry(units.Rect(kRelayButtons[i].x, 2, kRelayButtons[i].width, 14));
+        rows.Add(relayButtons_[i], units.Rect(kRelayButtons[i].x, 2, kRelayButtons[i].width, 14));
+      top = rows.Apply();
       break;
+    }
     case MainTabTable::kSearch: {
       const int mx = units.X(2), my = units.Y(2);
       const int rowX = units.X(18), rowY = units.Y(18);
       top = rowY;
       searchOptions_->setGeometry(mx, my, rowX - 2 * mx, rowY - 2 * my);
-      ypCombo_->setGeometry(rowX, my, 3 * rowX, rowY - 2 * my);
-      searchBox_->setGeometry(4 * rowX + mx, my, std::max(0, right - 2 * mx - 2 * rowX - 4 * rowX), rowY - 2 * my);
+      // The YP choice is 54 units wide as in the template, or as wide as its longest name needs
+      // with the fonts here; the text box keeps at least as much.
+      const int choice = std::clamp(ypCombo_->sizeHint().width(), 3 * rowX, std::max(3 * rowX, (right - 3 * rowX) / 2));
+      ypCombo_->setGeometry(rowX, my, choice, rowY - 2 * my);
+      const int box = rowX + choice + mx;
+      searchBox_->setGeometry(box, my, std::max(0, right - 2 * rowX - mx - box), rowY - 2 * my);
       searchButton_->setGeometry(right - 2 * rowX, my, 2 * rowX - 2 * mx, rowY - 2 * my);
       break;
     }
@@ -333,6 +343,7 @@ void CChannelDlg::FillYellowPageCombo() {
   }
   ypCombo_->setCurrentIndex(0);
   app_.SetChannelSearch(FromQString(searchBox_->currentText()), 0);
+  LayoutControls();
 }
 
 void CChannelDlg::ShowRelayButtons(bool show) {
@@ -573,10 +584,10 @@ void CChannelDlg::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-// Enter in the search box runs the search. Hovering over the visible strip's tabs gives it the
-// focus, so the wheel and the arrows act on it.
+// Enter (or keypad Enter) in the search box runs the search. Hovering over the visible strip's
+// tabs gives it the focus, so the wheel and the arrows act on it.
 bool CChannelDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (searchBox_ && watched == searchBox_->lineEdit() && event->type() == QEvent::KeyPress) {
+  if (watched == searchBox_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       OnSearch();

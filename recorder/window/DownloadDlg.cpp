@@ -22,6 +22,7 @@
 #include "recorder/window/DownloadCellText.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/ProgramLaunch.h"
+#include "recorder/window/StripRows.h"
 #include "recorder/window/WindowMessages.h"
 
 using qvl::settings::RecorderSettings;
@@ -158,22 +159,23 @@ void CDownloadDlg::OnInitDialog() {
 
 void CDownloadDlg::LayoutControls() {
   const qvl::ui::DialogUnits units(font());
-  int x = units.X(2);
+  StripRows rows(width(), units.Y(kButtonBand), units.X(2));
+  int x = 2;
   for (const auto& spec : kButtons) {
-    x += units.X(spec.gapBefore);
-    buttons_[spec.id]->setGeometry(x, units.Y(2), units.X(spec.width), units.Y(14));
-    x += units.X(spec.width);
+    x += spec.gapBefore;
+    rows.Add(buttons_[spec.id], units.Rect(x, 2, spec.width, 14));
+    x += spec.width;
   }
+  const int top = rows.Apply();
   const auto& settings = app_.settings;
   int infoHeight = 0;
   if (settings.infoDownload && settings.infoLine > 0) {
     const QFontMetrics metrics(info_->font());
     infoHeight = settings.infoLine * (metrics.height() + metrics.leading()) + kInfoPadding;
   }
-  infoHeight = std::min(infoHeight, std::max(0, height() - units.Y(kButtonBand)));
+  infoHeight = std::min(infoHeight, std::max(0, height() - top));
   info_->setVisible(settings.infoDownload && infoHeight > 0);
   info_->setGeometry(0, height() - infoHeight, width(), infoHeight);
-  const int top = units.Y(kButtonBand);
   list_->setGeometry(0, top, width(), std::max(0, height() - top - infoHeight));
   list_->StretchColumn();
 }

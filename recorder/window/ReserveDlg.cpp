@@ -1,10 +1,11 @@
 #include "recorder/window/ReserveDlg.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimeEdit>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "recorder/filters/FilterTexts.h"
 #include "recorder/lists/FilterListCtrl.h"
 #include "recorder/settings/RecorderSettings.h"
+#include "recorder/window/StripRows.h"
 
 using qvl::ui::MenuItemSpec;
 
@@ -39,31 +41,22 @@ constexpr StripButton kStripButtons[] = {{CReserveDlg::kIdAdd, "追加"},       
 CReserveDlg::CReserveDlg(qvl::settings::RecorderSettings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings), patternListEditor_(this), editor_(this) {
   strip_ = new QWidget(this);
-  auto* row = new QHBoxLayout(strip_);
-  row->setContentsMargins(2, 1, 2, 1);
   for (const StripButton& b : kStripButtons) {
     auto* button = new QPushButton(QString::fromUtf8(b.text), strip_);
     button->setObjectName(QString::number(b.id));
     button->setAutoDefault(false);
-    // As wide as the caption, so the observe controls fit beside the eight buttons.
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 4 * button->fontMetrics().averageCharWidth());
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { commands.Dispatch(id); });
-    row->addWidget(button);
+    buttons_.push_back(button);
   }
   watch_ = new QCheckBox(QStringLiteral("監視"), strip_);
   watch_->setObjectName(QString::number(kIdWatch));
-  row->addWidget(watch_);
   begin_ = MakeTimePicker(strip_);
   begin_->setObjectName(QString::number(kIdBegin));
-  row->addWidget(begin_);
-  row->addWidget(new QLabel(QStringLiteral("~"), strip_));
+  until_ = new QLabel(QStringLiteral("~"), strip_);
   end_ = MakeTimePicker(strip_);
   end_->setObjectName(QString::number(kIdEnd));
-  row->addWidget(end_);
   always_ = new QCheckBox(QStringLiteral("時間指定なし"), strip_);
   always_->setObjectName(QString::number(kIdAlways));
-  row->addWidget(always_);
-  row->addStretch(1);
 
   list_ = new CFilterListCtrl(settings_.filters, settings_, this);
   list_->setObjectName(QString::number(kIdList));
@@ -138,9 +131,36 @@ void CReserveDlg::resizeEvent(QResizeEvent* event) {
   OnSize();
 }
 
+// The strip holds its buttons as narrow as their captions allow and the observe controls at
+// the sizes they ask for, in one row of 18 units while the page is wide enough, else in more;
+// the list takes the rest.
 void CReserveDlg::OnSize() {
   if (!list_) return;
-  const int top = qvl::ui::DialogUnits(font()).Y(18);
+  const qvl::ui::DialogUnits units(font());
+  const int row = units.Y(18);
+  StripRows rows(width(), row, units.X(2));
+  int x = units.X(2);
+  const auto add = [&](QWidget* control, int width, int gap, bool withPrevious = false) {
+    x += gap;
+    const int height = std::min(control->sizeHint().height(), row);
+    rows.Add(control, QRect(x, (row - height) / 2, width, height), withPrevious);
+    x += width;
+  };
+  for (QPushButton* button : buttons_) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QStyle* style = button->style();
+    const int margins = style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) +
+                        2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    add(button, button->fontMetrics().horizontalAdvance(button->text()) + margins + units.X(2),
+        button == buttons_.front() ? 0 : units.X(1));
+  }
+  add(watch_, watch_->sizeHint().width(), units.X(4));
+  add(begin_, begin_->sizeHint().width(), units.X(2));
+  add(until_, until_->sizeHint().width(), units.X(1), true);
+  add(end_, end_->sizeHint().width(), units.X(1), true);
+  add(always_, always_->sizeHint().width(), units.X(2));
+  const int top = rows.Apply();
   strip_->setGeometry(0, 0, width(), top);
   list_->setGeometry(0, top, width(), std::max(0, height() - top));
 }

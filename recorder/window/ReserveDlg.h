@@ -13,6 +13,8 @@
 #include "recorder/dialogs/EditorDlg2.h"
 
 class CFilterListCtrl;
+class QLabel;
+class QPushButton;
 class QCheckBox;
 class QMenu;
 class QTimeEdit;
@@ -146,8 +148,10 @@ private:
   std::atomic<int> ownState_[4]{};
   CFilterListCtrl* list_ = nullptr;
   QWidget* strip_ = nullptr;
+  std::vector<QPushButton*> buttons_;
   QCheckBox* watch_ = nullptr;
   QTimeEdit* begin_ = nullptr;
+  QLabel* until_ = nullptr;
   QTimeEdit* end_ = nullptr;
   QCheckBox* always_ = nullptr;
   CEditorDlg2 patternListEditor_;

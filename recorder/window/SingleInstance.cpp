@@ -23,12 +23,9 @@ namespace {
 
 std::wstring ErrorText(int error) { return qvl::text::FromUtf8(std::strerror(error)); }
 
-// The temporary folder; a TMPDIR that names no folder means /tmp, never an end of the program.
-std::filesystem::path TempRoot() {
-  std::error_code error;
-  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-  if (error || temp.empty()) temp = "/tmp";
-  return temp;
+std::filesystem::path PlaceOr(const char* variable, const char* standard) {
+  if (const char* place = std::getenv(variable); place && *place) return place;
+  return standard;
 }
 
 void AddLine(std::wstring& text, const std::filesystem::path& folder, const std::wstring& why) {
@@ -55,9 +52,23 @@ SingleInstance::SingleInstance(const std::string& name, std::filesystem::path fo
 
 SingleInstance::~SingleInstance() = default;
 
+std::filesystem::path SingleInstance::UserRuntimeRoot() { return PlaceOr("QVL_RUN_USER_DIR", "/run/user"); }
+
+std::filesystem::path SingleInstance::TempRoot() { return PlaceOr("QVL_TMP_DIR", "/tmp"); }
+
 std::filesystem::path SingleInstance::RuntimeFolder(std::wstring* problem) {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
-  return UserTempFolder(TempRoot(), problem);
+  // The folder logind keeps for the user while any session of theirs lives, named or not.
+  const auto runtime = UserRuntimeRoot() / std::to_string(::getuid());
+  const std::wstring why = FolderProblem(runtime);
+  if (why.empty()) return runtime;
+  std::wstring reasons;
+  const auto temp = UserTempFolder(TempRoot(), &reasons);
+  if (temp.empty() && problem) {
+    problem->clear();
+    AddLine(*problem, runtime, why);
+    *problem += L'\n' + reasons;
+  }
+  return temp;
 }
 
 std::wstring SingleInstance::FolderProblem(const std::filesystem::path& folder) {

@@ -21,7 +21,7 @@ public:
     kUnguarded,  // no folder of ours could hold the socket: Problem() says why
   };
 
-  // name: the program's base name; folder: $XDG_RUNTIME_DIR by default.
+  // name: the program's base name; folder: RuntimeFolder() by default.
   explicit SingleInstance(const std::string& name, std::filesystem::path folder = {});
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
@@ -37,7 +37,15 @@ public:
   std::function<void()> onShowRequest;
 
   const std::filesystem::path& SocketPath() const { return socketPath_; }
+  // Where every start of this user meets, whatever its environment: the user's runtime folder
+  // /run/user/<uid> when it is a real folder of ours closed to others, else UserTempFolder(/tmp).
+  // Neither XDG_RUNTIME_DIR nor TMPDIR has a say: a start from su, sudo or ssh lacks them or
+  // carries another user's. Empty, with the reasons, when no folder may hold the socket.
   static std::filesystem::path RuntimeFolder(std::wstring* problem = nullptr);
+  // The two places RuntimeFolder() looks in: /run/user and /tmp. Tests name their own with
+  // QVL_RUN_USER_DIR and QVL_TMP_DIR, so their instances never meet the user's.
+  static std::filesystem::path UserRuntimeRoot();
+  static std::filesystem::path TempRoot();
   // The first of temp/qvl-<uid>, temp/qvl-<uid>-1, ... that is a real folder (not a link) of
   // ours closed to every other user, made with mode 0700 where missing. Every start walks the
   // same names, so they all meet in the same folder. Empty, with the reasons, when none is.

@@ -98,6 +98,8 @@ HResult CWindowsMediaCopy::Copy(const std::wstring& url, const std::wstring& pat
   buffering_ = false;
   done_ = false;
   split_ = 0;
+  samplesWritten_ = 0;
+  began_ = false;
   bufferingCount_ = 0;
   bufferingTicks_ = 0;
   stallTicks_ = 0;
@@ -114,6 +116,13 @@ HResult CWindowsMediaCopy::Copy(const std::wstring& url, const std::wstring& pat
   if (Succeeded(hr)) hr = CopyHeaderScripts();
   if (Succeeded(hr)) hr = RunCopy();
   if (Succeeded(hr)) hr = AddMarkers(path);
+  if (!path.empty() && !began_) {
+    // The name was reserved as an empty file; a copy that never began writing leaves none.
+    std::error_code error;
+    const auto file = qvl::file::ToPath(path);
+    if (std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) == 0)
+      std::filesystem::remove(file, error);
+  }
 
   std::shared_ptr<Reader> reader;
   {
@@ -223,6 +232,7 @@ HResult CWindowsMediaCopy::CopyHeaderScripts() {
 HResult CWindowsMediaCopy::RunCopy() {
   HResult hr = writer_->BeginWriting();
   if (Failed(hr)) return hr;
+  began_ = true;
   result_ = kOk;
   endOfFile_ = false;
   done_ = false;
@@ -446,6 +456,7 @@ HResult CWindowsMediaCopy::OnStreamSample(std::uint16_t stream, std::uint64_t ti
   }
   HResult hr = writer ? writer->WriteStreamSample(stream, time, 0, duration, flags, sample) : kUnexpected;
   if (Failed(hr)) StoreFailure(hr);
+  else ++samplesWritten_;
   return kOk;
 }
 

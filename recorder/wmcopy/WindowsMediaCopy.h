@@ -59,6 +59,8 @@ public:
   // Any thread.
   void Stop();
   std::int32_t SplitFlag() const { return split_.load(); }
+  // Samples the last copy wrote into its file.
+  std::uint64_t SamplesWritten() const { return samplesWritten_.load(); }
   bool Busy() const { return busy_.load(); }
 
   asf::HResult WaitForEvent();
@@ -112,6 +114,8 @@ private:
   std::atomic<bool> buffering_{false};
   std::atomic<std::int32_t> bufferingTicks_{0};
   std::atomic<std::int32_t> split_{0};
+  std::atomic<std::uint64_t> samplesWritten_{0};
+  bool began_ = false;  // the writer began the file (the copying thread only)
   std::atomic<std::int32_t> stallTicks_{0};
   std::recursive_mutex adminLock_;
   std::mutex stopLock_;

@@ -2,13 +2,16 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
 
+#include "platform/asf/AsfGuids.h"
 #include "platform/asf/AsfHeader.h"
 #include "platform/asf/ByteReader.h"
 #include "platform/asf/ByteWriter.h"
+#include "platform/asf/PacketParser.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/main/TempDir.h"
 
@@ -29,7 +32,8 @@ std::filesystem::path MakeAsf(const AsfSpec& spec) {
   static std::map<std::string, std::filesystem::path> made;
   const std::string key = std::to_string(spec.seconds) + (spec.video ? "v" : "") + (spec.audio ? "a" : "") +
                           (spec.chapters ? "c" : "") + (spec.framed ? "f" : "") + spec.size + "-" +
-                          std::to_string(spec.videoKbps) + (spec.noise ? "n" : "");
+                          std::to_string(spec.videoKbps) + (spec.noise ? "n" : "") +
+                          (spec.offsetSeconds ? "+" + std::to_string(spec.offsetSeconds) : "");
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
   const auto meta = CacheFolder() / "meta.txt";
@@ -51,6 +55,7 @@ std::filesystem::path MakeAsf(const AsfSpec& spec) {
   if (spec.video) argv.insert(argv.end(), {"-c:v", "wmv2", "-b:v", std::to_string(spec.videoKbps) + "k", "-g", "25"});
   if (spec.audio) argv.insert(argv.end(), {"-c:a", "wmav2", "-b:a", "64k"});
   argv.insert(argv.end(), {"-t", std::to_string(spec.seconds)});
+  if (spec.offsetSeconds) argv.insert(argv.end(), {"-output_ts_offset", std::to_string(spec.offsetSeconds)});
   if (spec.framed) argv.insert(argv.end(), {"-f", "asf_stream"});
   argv.push_back(path.string());
   int status = -1;
@@ -146,6 +151,21 @@ std::vector<std::uint8_t> ExtendedStreamProperties(std::uint16_t stream, std::ui
   return body;
 }
 
+std::size_t MidFramePacket(const AsfParts& parts, std::size_t from) {
+  auto header = asf::AsfHeader::Parse(parts.header);
+  if (!header) return parts.packets.size();
+  std::uint16_t video = 0;
+  for (const auto& s : header->streams)
+    if (s.type == asf::ids::kVideoMedia) video = s.number;
+  for (std::size_t k = from; k < parts.packets.size(); ++k) {
+    asf::ParsedPacket packet;
+    if (!asf::ParsePacket(parts.packets[k], parts.packetSize, packet) || packet.payloads.empty()) continue;
+    const auto& first = packet.payloads.front();
+    if (first.stream == video && first.offset > 0 && !first.keyFrame) return k;
+  }
+  return parts.packets.size();
+}
+
 std::vector<std::uint8_t> Frame(const AsfParts& parts, bool withEnd) {
   std::vector<std::uint8_t> out;
   AppendChunk(out, 0x4824, 0, parts.header);
@@ -158,6 +178,22 @@ std::vector<std::uint8_t> Frame(const AsfParts& parts, bool withEnd) {
 }  // namespace qvl::testing
 
 namespace qvl::testing {
+namespace {
+
+// The pieces of text between separators; a final separator only ends the last piece.
+std::vector<std::string> SplitProbeText(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(separator, at);
+    if (end == std::string::npos) end = text.size();
+    pieces.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return pieces;
+}
+
+}  // namespace
 
 MediaProbe ProbeMedia(const std::filesystem::path& path) {
   MediaProbe probe;
@@ -166,12 +202,7 @@ MediaProbe ProbeMedia(const std::filesystem::path& path) {
                                 "stream=nb_read_packets:format=duration", "-of", "default=nw=1", path.string()},
                                &status);
   probe.ok = status == 0;
-  std::size_t at = 0;
-  while (at < out.size()) {
-    std::size_t end = out.find('\n', at);
-    if (end == std::string::npos) end = out.size();
-    std::string line = out.substr(at, end - at);
-    at = end + 1;
+  for (const auto& line : SplitProbeText(out, '\n')) {
     auto eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
@@ -192,14 +223,37 @@ int CopiedPacketCount(const std::filesystem::path& path) {
                                &status);
   if (status != 0) return -1;
   int count = 0;
-  std::size_t at = 0;
-  while (at < out.size()) {
-    std::size_t end = out.find('\n', at);
-    if (end == std::string::npos) end = out.size();
-    if (end > at && out[at] != '#') ++count;
-    at = end + 1;
-  }
+  for (const auto& line : SplitProbeText(out, '\n'))
+    if (!line.empty() && line[0] != '#') ++count;
   return count;
+}
+
+PacketSpan ProbePackets(const std::filesystem::path& path) {
+  PacketSpan span;
+  int status = -1;
+  std::string out = RunProgram({"ffprobe", "-v", "error", "-show_entries", "packet=codec_type,pts_time,duration_time,flags",
+                                "-of", "csv=p=0", path.string()},
+                               &status);
+  span.ok = status == 0;
+  bool videoSeen = false;
+  for (const auto& line : SplitProbeText(out, '\n')) {
+    const auto fields = SplitProbeText(line, ',');
+    if (fields.size() < 4) continue;
+    try {
+      const double pts = std::stod(fields[1]);
+      const double duration = fields[2].empty() || fields[2] == "N/A" ? 0 : std::stod(fields[2]);
+      if (span.packets == 0 || pts < span.start) span.start = pts;
+      span.end = std::max(span.end, pts + duration);
+      ++span.packets;
+    } catch (...) {
+      span.ok = false;
+    }
+    if (fields[0] == "video" && !videoSeen) {
+      videoSeen = true;
+      span.firstVideoKey = fields[3].find('K') != std::string::npos;
+    }
+  }
+  return span;
 }
 
 }  // namespace qvl::testing

@@ -19,6 +19,8 @@ struct AsfSpec {
   std::string size = "160x120";
   int videoKbps = 200;
   bool noise = false;  // frames that do not compress, for streams of some size
+  // The broadcaster's times start here, as a node relays a broadcast that has run for a while.
+  int offsetSeconds = 0;
 };
 
 // Made once per process; empty when ffmpeg failed.
@@ -48,6 +50,10 @@ std::vector<std::uint8_t> ObjectStartPacket(std::uint16_t stream, std::uint32_t 
 // stream's maximum object size.
 std::vector<std::uint8_t> ExtendedStreamProperties(std::uint16_t stream, std::uint32_t maxObjectSize);
 
+// The first packet at or after from that opens inside a video object that is not a key frame,
+// where a node may start a new listener; packets.size() when there is none.
+std::size_t MidFramePacket(const AsfParts& parts, std::size_t from);
+
 // "$H", every packet as "$D", then "$E" when withEnd.
 std::vector<std::uint8_t> Frame(const AsfParts& parts, bool withEnd = true);
 
@@ -65,5 +71,16 @@ MediaProbe ProbeMedia(const std::filesystem::path& path);
 
 // Packets "ffmpeg -i path -c copy" passes through (framemd5 lines), -1 when ffmpeg failed.
 int CopiedPacketCount(const std::filesystem::path& path);
+
+// What ffprobe reads of every packet of a media file: the first time, the end of the content
+// (the latest time plus duration), in seconds, and whether the first video packet is a key frame.
+struct PacketSpan {
+  double start = -1;
+  double end = -1;
+  int packets = 0;
+  bool firstVideoKey = false;
+  bool ok = false;
+};
+PacketSpan ProbePackets(const std::filesystem::path& path);
 
 }  // namespace qvl::testing

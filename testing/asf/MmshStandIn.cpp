@@ -23,6 +23,16 @@ MmshStandIn::MmshStandIn(TestHttpServer& server, const std::string& path, AsfPar
     : state_(std::make_shared<State>()) {
   state_->parts = std::move(parts);
   state_->options = options;
+  if (!options.playlistPath.empty()) {
+    server.SetHandler(options.playlistPath, [path, &server](const httplib::Request& req, httplib::Response& res) {
+      const std::string host = req.has_header("Host") ? req.get_header_value("Host") : server.HostPort();
+      res.set_header("Server", "PeerCast/0.1218 (YT50)");
+      res.set_header("Cache-Control", "private");
+      res.set_content("<ASX Version=\"3.0\">\r\n<ENTRY>\r\n<REF href=\"http://" + host + path +
+                          "?auth=8c7935f962e9a14eea07f16127593c42\" />\r\n</ENTRY>\r\n</ASX>\r\n",
+                      "video/x-ms-asf");
+    });
+  }
   server.SetHandler(path, [state = state_, &server](const httplib::Request& req, httplib::Response& res) {
     const AsfParts& asf = state->parts;
     const Options& setup = state->options;
@@ -42,15 +52,24 @@ MmshStandIn::MmshStandIn(TestHttpServer& server, const std::string& path, AsfPar
       res.set_content(std::string(chunk.begin(), chunk.end()), "application/vnd.ms.wms-hdr.asfv1");
       return;
     }
+    if (setup.servings && state->streams >= *setup.servings) {
+      ++state->streams;
+      res.status = 503;
+      return;
+    }
     ++state->streams;
-    auto sent = std::make_shared<std::size_t>(0);
+    auto sent = std::make_shared<std::size_t>(setup.startAtPacket);
+    auto headerSent = std::make_shared<bool>(false);
     res.set_content_provider(
-        "application/x-mms-framed", [state, &server, sent](std::size_t, httplib::DataSink& sink) {
+        "application/x-mms-framed", [state, &server, sent, headerSent](std::size_t, httplib::DataSink& sink) {
           const AsfParts& asf = state->parts;
           const Options& setup = state->options;
           std::vector<std::uint8_t> out;
           std::size_t& n = *sent;
-          if (n == 0) AppendChunk(out, 0x4824, 0, asf.header);
+          if (!*headerSent) {
+            AppendChunk(out, 0x4824, 0, asf.header);
+            *headerSent = true;
+          }
           if (setup.cutAfterPackets && n >= *setup.cutAfterPackets) {
             // Half a chunk, then the connection goes.
             std::vector<std::uint8_t> half;

@@ -16,7 +16,8 @@ namespace qvl::testing {
 // request whose Pragma asks for the stream (stream-switch-count or xPlayStrm=1) gets
 // "application/x-mms-framed" and the chunks, any other gets the header alone
 // ("application/vnd.ms.wms-hdr.asfv1", a describe, as one "$H" chunk). Switches cut or stall
-// the stream.
+// the stream, start it at a later packet (as a node starts a new listener at a recent packet,
+// not at a key frame), end the channel after some streams, and answer the node's playlist.
 class MmshStandIn {
 public:
   struct Options {
@@ -24,6 +25,11 @@ public:
     std::optional<std::size_t> stallAfterPackets;  // then wait stallMs (-1: until the server stops)
     int stallMs = -1;
     int status = 200;
+    std::size_t startAtPacket = 0;
+    // Stream requests answered; later ones get 503, as for a channel that went away.
+    std::optional<int> servings;
+    // Answered with the ASX playlist peercast-yt gives for a WMV channel, naming this stream.
+    std::string playlistPath;
   };
 
   MmshStandIn(TestHttpServer& server, const std::string& path, AsfParts parts, Options options);

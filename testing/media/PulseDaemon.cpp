@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
+
+#include "testing/main/WaitFor.h"
 
 extern char** environ;
 
@@ -73,18 +73,17 @@ bool PulseDaemon::Start() {
   if (spawned != 0) return false;
   pid_ = pid;
   // However long a loaded machine takes to start it; one that exits has failed.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Answers(socket_)) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_ || std::chrono::steady_clock::now() > deadline) {
-      pid_ = -1;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int status = 0;
+  bool exited = false;
+  if (WaitFor([&] { return Answers(socket_) || (exited = ::waitpid(pid, &status, WNOHANG) == pid); }) && !exited) {
+    return true;
   }
-  return true;
+  pid_ = -1;
+  if (!exited) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  return false;
 }
 
 void PulseDaemon::Hold() {

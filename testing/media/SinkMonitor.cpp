@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include "testing/main/WaitFor.h"
+
 namespace qvl::testing {
 
 namespace {
@@ -18,19 +20,17 @@ media::RefTime SteadyNow() {
   return std::chrono::duration_cast<Units>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Polls the mainloop-guarded state until it is ready, failed, or half a minute passed (a loaded
-// machine's server answers late).
+// Polls the mainloop-guarded state until it is ready or failed; whether it became ready in time.
 template <typename State>
-bool WaitFor(pa_threaded_mainloop* loop, State state) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
+bool WaitForState(pa_threaded_mainloop* loop, State state) {
+  int s = 0;
+  WaitFor([&] {
     pa_threaded_mainloop_lock(loop);
-    const int s = state();
+    s = state();
     pa_threaded_mainloop_unlock(loop);
-    if (s != 0) return s > 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+    return s != 0;
+  });
+  return s > 0;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ SinkMonitor::SinkMonitor(const std::string& server, const std::string& source) {
                           pa_context_connect(context_, server.empty() ? nullptr : server.c_str(),
                                              PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
   pa_threaded_mainloop_unlock(loop_);
-  if (!connecting || !WaitFor(loop_, [&] {
+  if (!connecting || !WaitForState(loop_, [&] {
         const pa_context_state_t s = pa_context_get_state(context_);
         return s == PA_CONTEXT_READY ? 1 : PA_CONTEXT_IS_GOOD(s) ? 0 : -1;
       })) {
@@ -66,7 +66,7 @@ SinkMonitor::SinkMonitor(const std::string& server, const std::string& source) {
     started = pa_stream_connect_record(stream, source.c_str(), &attr, flags) >= 0;
   }
   pa_threaded_mainloop_unlock(loop_);
-  if (!started || !WaitFor(loop_, [&] {
+  if (!started || !WaitForState(loop_, [&] {
         const pa_stream_state_t s = pa_stream_get_state(stream);
         return s == PA_STREAM_READY ? 1 : PA_STREAM_IS_GOOD(s) ? 0 : -1;
       })) {

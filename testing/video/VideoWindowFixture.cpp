@@ -22,7 +22,7 @@ void VideoWindowFixture::SetUp() {
   // The GL's own passes even on the software GL the tests run on; the CPU scaling taken there
   // by default has tests of its own.
   window_->SetScaling(video::VideoWindow::Scaling::Gpu);
-  ASSERT_TRUE(WaitFor([&] { return window_->Surface()->isExposed(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return window_->Surface()->isExposed(); }));
 }
 
 void VideoWindowFixture::TearDown() {

@@ -13,24 +13,13 @@
 
 #include "platform/media/MediaType.h"
 #include "platform/video/VideoWindow.h"
+#include "testing/qt/ServeEventsUntil.h"
 #include "testing/video/BarFrame.h"
 
 namespace qvl::testing {
 
 // The one application object of a GL test process.
 QApplication& App();
-
-// Runs the event loop until the predicate holds; false after 20 s.
-template <typename Predicate>
-bool WaitFor(Predicate predicate) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // A video window in a shown 640 x 360 frame, exposed before the test starts.
 class VideoWindowFixture : public ::testing::Test {

@@ -17,7 +17,7 @@
 inline bool Activate(QWidget& widget) {
   QWidget* window = widget.window();
   window->activateWindow();
-  return WaitUntil([window] { return QApplication::activeWindow() == window; }, 10000);
+  return ServeEventsUntil([window] { return QApplication::activeWindow() == window; });
 }
 
 // A click into the edit near its left end.
@@ -46,8 +46,8 @@ inline ::testing::AssertionResult FirstClickSelectsAll(QLineEdit& edit, QWidget&
   return ::testing::AssertionSuccess();
 }
 
-// A board dialog of a program's main window, and its edit.
-struct DialogWithEdit {
+// A board dialog of a program's main window, and its edit whose first click selects all.
+struct FirstClickEdit {
   const char* name;
   std::function<void()> open;  // the main window's command
   std::function<QWidget*()> window;
@@ -57,7 +57,7 @@ struct DialogWithEdit {
 
 // Opens the dialog twice from the active main window, and each time the first click into its
 // edit selects all, as FirstClickSelectsAll drives it; then closes it.
-inline void SelectsAllInEachOpening(QWidget& main, const DialogWithEdit& dialog) {
+inline void SelectsAllInEachOpening(QWidget& main, const FirstClickEdit& dialog) {
   SCOPED_TRACE(dialog.name);
   for (int opening = 0; opening < 2; ++opening) {
     SCOPED_TRACE(opening);
@@ -68,7 +68,7 @@ inline void SelectsAllInEachOpening(QWidget& main, const DialogWithEdit& dialog)
     QLineEdit* edit = dialog.edit();
     ASSERT_NE(edit, nullptr);
     if (!dialog.typed.isEmpty()) edit->setText(dialog.typed);
-    ASSERT_TRUE(WaitUntil([&] { return !edit->text().isEmpty(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return !edit->text().isEmpty(); }));
     EXPECT_TRUE(FirstClickSelectsAll(*edit, main));
     window->close();
   }

@@ -20,6 +20,7 @@
 #include "views/tests/ViewTestApp.h"
 #include "utl/Mlang.h"
 #include "testing/board/BoardServer.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace {
 
@@ -55,14 +56,10 @@ struct ThreadDlgTest : ::testing::Test {
 
   // Runs the posted commands until the window holds the board's thread list.
   bool WaitForThreads(std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      QCoreApplication::processEvents();
+    return qvl::testing::ServeEventsUntil([&] {
       std::wstring title;
-      if (dlg->AllThreads().size() == count && op.Manager().GetBoardTitle(title)) return true;
-      std::this_thread::yield();
-    }
-    return false;
+      return dlg->AllThreads().size() == count && op.Manager().GetBoardTitle(title);
+    });
   }
   void Show() { dlg->show(); }
   QString Status() { return dlg->StatusBar().currentMessage(); }

@@ -136,7 +136,7 @@ protected:
     board.NewThread();
     const int documents = view->DocumentsCompleted();
     board.op.Open(board.ThreadUrl(), board.control, false);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(ServeEventsUntil([&] {
       return view->DocumentsCompleted() > documents && view->Rendered() == 5 && !view->IsLoading() &&
              !view->ChunkTimerActive();
     }));
@@ -156,8 +156,8 @@ protected:
   static void AppendTwoPosts() {
     auto& board = TheBoard();
     board.server.AppendFile(board.DatPath(), Line(6, L"&gt;&gt;2 追加 猫") + Line(7, L"犬"));
-    ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
-    ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 7 && !view->ChunkTimerActive(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return board.op.Reload(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 7 && !view->ChunkTimerActive(); }));
   }
 
   static void Hover(CCustomDHtmlDialog& in, const QString& selector) {
@@ -168,12 +168,12 @@ protected:
   // for it to show without hovering again, as a mouse entering a link does.
   static void HoverUntilShown(CCustomDHtmlDialog& in, const QString& selector,
                               const std::function<CPopupBrowserDlg*()>& popup, int count) {
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(ServeEventsUntil([&] {
       if (popup() && popup()->HasRequest()) return true;
       Hover(in, selector);
       return false;
     }));
-    ASSERT_TRUE(WaitUntil([&] { return popup()->RenderedCount() == count && popup()->Shown(); }))
+    ASSERT_TRUE(ServeEventsUntil([&] { return popup()->RenderedCount() == count && popup()->Shown(); }))
         << popup()->RenderedCount();
   }
   sl::BoardViewConfig savedConfig_;
@@ -239,7 +239,7 @@ TEST_F(ThreadView, PopupPageWaitsUntilTheFirstDocumentIsDrawn) {
   fresh.show();
   EXPECT_FALSE(fresh.PopupMade());  // its document loads alone
   bool early = false;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     early = early || (fresh.PopupMade() && !fresh.DocumentReady());
     return fresh.PopupMade();
   }));
@@ -255,7 +255,7 @@ TEST_F(ThreadView, HostilePostIsInertAndNothingLeavesThePage) {
   for (const QString& img : {QStringLiteral("document.images.length")}) EXPECT_EQ(Eval(*view, img).toInt(), 0);
   const int refused = view->Page()->Refused();
   Eval(*view, "window.location.href = 'http://127.0.0.1:9/away'; window.open('http://127.0.0.1:9/w');");
-  ASSERT_TRUE(WaitUntil([&] { return view->Page()->Refused() > refused; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Page()->Refused() > refused; }));
   EXPECT_EQ(view->Page()->url().scheme(), QStringLiteral("qvl-view"));
 }
 
@@ -263,7 +263,7 @@ TEST_F(ThreadView, PlainLinkClickOpensOnlyHttpOutward) {
   auto& board = TheBoard();
   board.opened.clear();
   Eval(*view, "document.querySelector('a[href^=\"http:\"]').click()");
-  ASSERT_TRUE(WaitUntil([&] { return !board.opened.empty(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !board.opened.empty(); }));
   EXPECT_EQ(board.opened[0], L"http://127.0.0.1:9/page");
   board.opened.clear();
   for (const wchar_t* refused : {L"javascript:alert(1)", L"file:///etc/passwd", L"/relative", L"ftp://host/x", L"http://"})
@@ -312,13 +312,13 @@ TEST_F(ThreadView, HoveringALinkAgainWhileItsPopupLoadsKeepsTheLoad) {
   ASSERT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
   EXPECT_EQ(popup.Requests(), before + 1);
-  ASSERT_TRUE(WaitUntil([&] { return popup.Shown(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return popup.Shown(); }));
   EXPECT_EQ(popup.RenderedCount(), 1);
   // Once shown, a new hover is a new request; so is another link while one is on its way.
   ASSERT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
   ASSERT_TRUE(popup.ShowForLink(nullptr, other, settings));
   EXPECT_EQ(popup.Requests(), before + 3);
-  ASSERT_TRUE(WaitUntil([&] { return !popup.ShowPending(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !popup.ShowPending(); }));
   EXPECT_EQ(popup.LinkClass(), L"anchor:2");
   popup.CloseAll();
 }
@@ -340,7 +340,7 @@ TEST_F(ThreadView, IdMenuOpensExtractionOfThatId) {
   EXPECT_EQ(shown, (std::vector<std::wstring>{L"IDで抽出", L"-", L"IDをコピー"}));
   ASSERT_EQ(CExtractDlg::Instances().size(), before + 1);
   auto& extract = CExtractDlg::Instances().back()->View();
-  ASSERT_TRUE(WaitUntil([&] { return extract.MarkingDone(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return extract.MarkingDone(); }));
   EXPECT_EQ(extract.Responses().size(), 4u);  // 1, 3, 5, 7
   EXPECT_EQ(extract.StatusText(), L"レス数:4 抽出ID:\"ID:AAAA0001\"");
   EXPECT_EQ(Count(extract, "a[class=\"ref:7\"]"), 1);
@@ -353,7 +353,7 @@ TEST_F(ThreadView, SearchDialogFindsWrapsAndExtracts) {
   auto findAnd = [&](bool forward) {
     const int answers = search.Answers();
     EXPECT_TRUE(search.Find(forward));
-    EXPECT_TRUE(WaitUntil([&] { return search.Answers() > answers; }));
+    EXPECT_TRUE(ServeEventsUntil([&] { return search.Answers() > answers; }));
     return search.StatusText();
   };
   Eval(*view, "window.getSelection().removeAllRanges()");
@@ -379,7 +379,7 @@ TEST_F(ThreadView, SearchDialogFindsWrapsAndExtracts) {
   search.Extract();
   ASSERT_EQ(CExtractDlg::Instances().size(), before + 1);
   auto& extract = CExtractDlg::Instances().back()->View();
-  ASSERT_TRUE(WaitUntil([&] { return extract.MarkingDone(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return extract.MarkingDone(); }));
   EXPECT_EQ(extract.Hits(), 4);
   EXPECT_EQ(extract.Responses().size(), 3u);  // 4, 5, 6
   EXPECT_EQ(extract.Marked(), 4);
@@ -393,7 +393,7 @@ TEST_F(ThreadView, ExtractionWindowsCloseTogetherAndRememberTheirSize) {
   dlg->View().SetSourceView(view);
   dlg->Open();
   dlg->resize(333, 222);
-  ASSERT_TRUE(WaitUntil([&] { return dlg->View().MarkingDone(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return dlg->View().MarkingDone(); }));
   EXPECT_EQ(dlg->View().StatusText(), L"レス数:2 抽出アンカー:\">>1-2\"");
   CExtractDlg::DestroyAll();
   EXPECT_TRUE(CExtractDlg::Instances().empty());
@@ -428,21 +428,21 @@ TEST_F(ThreadView, AnchorMenuStatesAndReplyText) {
   link.className = QStringLiteral("anchor:15-12");
   // With a selection: the anchor items, a separator and the whole view menu.
   Eval(*view, "window.getSelection().selectAllChildren(document.body)");
-  ASSERT_TRUE(WaitUntil([&] { return view->IsCommandEnabled(12); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->IsCommandEnabled(12); }));
   CBrowserDlg::RunContextMenu(*view, 5, QPoint(1, 1), &link, CBrowserDlg::kMenuThread, true, L"");
   EXPECT_EQ(items, 7u + 1u + 15u);
   EXPECT_TRUE(enabled[L"コピー"]);
   EXPECT_FALSE(enabled[L"アンカーのURLをコピー"]);  // no page address
   EXPECT_FALSE(enabled[L"リンクをコピー"]);          // not a plain link
   Eval(*view, "window.getSelection().removeAllRanges()");
-  ASSERT_TRUE(WaitUntil([&] { return !view->IsCommandEnabled(12); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !view->IsCommandEnabled(12); }));
   choose = ViewMenu::Id(ViewMenu::kReplyAnchor, true);
   CBrowserDlg::RunContextMenu(*view, 5, QPoint(1, 1), &link, CBrowserDlg::kMenuThread, false,
                               TheBoard().ThreadUrl());
   EXPECT_EQ(items, 7u);
   EXPECT_FALSE(enabled[L"アンカーで抽出"]);  // anchors not allowed
   EXPECT_TRUE(enabled[L"アンカーのURLをコピー"]);
-  ASSERT_TRUE(WaitUntil([&] { return !inbox.commands.empty(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !inbox.commands.empty(); }));
   EXPECT_EQ(inbox.commands, std::vector<int>{33280});
   EXPECT_EQ(CBrowserDlg::TakeMenuText(), L">>12-15\r\n");
   EXPECT_EQ(CBrowserDlg::TakeMenuText(), L"");
@@ -468,7 +468,7 @@ TEST_F(ThreadView, KeysOverThePage) {
   press(Qt::Key_P, Qt::NoModifier);  // the player's own shortcuts work over the page
   press(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(forwarded, std::vector<int>{Qt::Key_P});
-  ASSERT_TRUE(WaitUntil([&] { return inbox.commands.size() == 1; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return inbox.commands.size() == 1; }));
   EXPECT_EQ(inbox.commands[0], 33176);
 
   env.player = false;  // the board browser: plain keys stay with the page, Ctrl+F searches
@@ -476,7 +476,7 @@ TEST_F(ThreadView, KeysOverThePage) {
   press(Qt::Key_F, Qt::ControlModifier);
   env.player = true;
   EXPECT_EQ(forwarded.size(), 1u);
-  ASSERT_TRUE(WaitUntil([&] { return inbox.commands.size() == 2; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return inbox.commands.size() == 2; }));
   EXPECT_EQ(inbox.commands[1], 32876);
   env.mainKey = nullptr;
   env.mainWindow = {};
@@ -507,8 +507,8 @@ TEST_F(ThreadView, FullReloadShowsFirstAndLatestInChunks) {
     if (view->GetProgressText(text)) texts.push_back(text);
   };
   const int documents = view->DocumentsCompleted();
-  ASSERT_TRUE(WaitUntil([&] { return board.op.ResetView(); }));
-  ASSERT_TRUE(WaitUntil([&] { return view->DocumentsCompleted() > documents && !view->ChunkTimerActive(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return board.op.ResetView(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->DocumentsCompleted() > documents && !view->ChunkTimerActive(); }));
   EXPECT_EQ(Eval(*view, "Array.from(document.querySelectorAll('div[id^=\"res:\"]'), d => d.id).join()").toString(),
             QStringLiteral("res:1,res:5,res:6,res:7"));
   // Before and after the first chunk of two, then before the last one.
@@ -529,10 +529,10 @@ TEST_F(ThreadView, FirstDocumentMadeAheadIsTheOneTheViewMakes) {
     std::shared_ptr<const std::vector<bbs::ResInfo>> before, list;
     board.op.newRes.Get(before);
     const int documents = view->DocumentsCompleted();
-    EXPECT_TRUE(WaitUntil([&] { return board.op.ResetView(); }));
+    EXPECT_TRUE(ServeEventsUntil([&] { return board.op.ResetView(); }));
     while (!board.op.newRes.Get(list) || list == before) std::this_thread::yield();
     if (ahead) std::thread([list] { PreparedPage::Prepare(list); }).join();
-    EXPECT_TRUE(WaitUntil([&] { return view->DocumentsCompleted() > documents && !view->ChunkTimerActive(); }));
+    EXPECT_TRUE(ServeEventsUntil([&] { return view->DocumentsCompleted() > documents && !view->ChunkTimerActive(); }));
     if (ahead) {
       // Asked for by the view: nothing is left for that list.
       QByteArray left;
@@ -561,29 +561,29 @@ TEST_F(ThreadView, AppendKeepsTheBottomAndAutoScrollEndsThere) {
   board.config.scroll.positionLatest = true;
   board.config.scroll.delta = 100000;
   ASSERT_NO_FATAL_FAILURE(AppendTwoPosts());
-  ASSERT_TRUE(WaitUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
   view->resize(600, 120);
   auto atBottom = [&] {
     int top = 0, height = 0, client = 0;
     return view->GetScrollMetrics(top, height, client) && height > client && top + client >= height;
   };
   view->ScrollToBottom();
-  ASSERT_TRUE(WaitUntil(atBottom));
+  ASSERT_TRUE(ServeEventsUntil(atBottom));
   board.server.AppendFile(board.DatPath(), Line(8, L"もう一つ<br>二行目<br>三行目"));
-  ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
-  ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 8 && !view->ChunkTimerActive(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return board.op.Reload(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 8 && !view->ChunkTimerActive(); }));
   EXPECT_FALSE(view->ScrollTimerActive());
-  ASSERT_TRUE(WaitUntil(atBottom));  // followed the bottom of the grown page
+  ASSERT_TRUE(ServeEventsUntil(atBottom));  // followed the bottom of the grown page
 
   // New posts start auto-scroll, which stops at the bottom.
   board.config.scroll.latest = true;
   board.config.scroll.positionLatest = false;
   Eval(*view, "window.scrollTo(0, 0)");
-  ASSERT_TRUE(WaitUntil([&] { return !atBottom(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !atBottom(); }));
   board.server.AppendFile(board.DatPath(), Line(9, L"最後"));
-  ASSERT_TRUE(WaitUntil([&] { return board.op.Reload(); }));
-  ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 9; }));
-  ASSERT_TRUE(WaitUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return board.op.Reload(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 9; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
   EXPECT_TRUE(atBottom());
   board.config.scroll.delta = 1;
 }
@@ -595,7 +595,7 @@ TEST_F(ThreadView, OldExtractionWarnsAfterTheThreadChanged) {
   dlg->View().SetSourceView(view);
   dlg->Open();
   auto& extract = dlg->View();
-  ASSERT_TRUE(WaitUntil([&] { return extract.MarkingDone(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return extract.MarkingDone(); }));
   const std::wstring described = extract.StatusText();
   EXPECT_EQ(described, L"レス数:1 抽出アンカー:\">>2\"");
 
@@ -603,13 +603,13 @@ TEST_F(ThreadView, OldExtractionWarnsAfterTheThreadChanged) {
                                               L".dat<>スレ (5)\n1700000100.dat<>別スレ (2)\n"));
   board.server.SetFile("/b/dat/1700000100.dat", Line(1, L"別スレ") + Line(2, L"&gt;&gt;1"));
   board.op.Open(board.server.WideUrl("/test/read.cgi/b/1700000100/"), board.control, false);
-  ASSERT_TRUE(WaitUntil([&] { return view->Rendered() == 2 && !view->IsLoading(); })) << view->Rendered();
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 2 && !view->IsLoading(); })) << view->Rendered();
   EXPECT_FALSE(extract.IsSourceThreadLoaded());
   Hover(extract, "a[class^=\"anchor:\"]");
-  ASSERT_TRUE(WaitUntil([&] { return extract.StatusText() != described; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return extract.StatusText() != described; }));
   EXPECT_EQ(extract.StatusText(), L"抽出元のスレッドが読み込まれていないためアンカーの抽出やポップアップ等が機能しません");
   Eval(extract, "document.querySelector('a[class^=\"anchor:\"]').dispatchEvent(new MouseEvent('mouseout', {bubbles: true}))");
-  ASSERT_TRUE(WaitUntil([&] { return extract.StatusText() == described; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return extract.StatusText() == described; }));
   CExtractDlg::DestroyAll();
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt/ServeEventsUntil.h"
 #include "views/CustomDHtmlDialog.h"
 #include "views/ViewEngine.h"
 
@@ -27,18 +28,8 @@ inline QApplication& ViewTestApp() {
   return *app;
 }
 
-// Runs the event loop until done() holds or the bound passes; whether it held.
-inline bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > boundMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+// The views' waits serve the event loop: the web engine answers on it.
+using qvl::testing::ServeEventsUntil;
 
 // Our script's answer on the view's current document.
 inline QVariant Eval(CCustomDHtmlDialog& view, const QString& script) {
@@ -48,6 +39,6 @@ inline QVariant Eval(CCustomDHtmlDialog& view, const QString& script) {
     result = v;
     done = true;
   });
-  EXPECT_TRUE(WaitUntil([&] { return done; }));
+  EXPECT_TRUE(ServeEventsUntil([&] { return done; }));
   return result;
 }

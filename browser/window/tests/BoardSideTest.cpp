@@ -26,13 +26,13 @@ void Hover(CCustomDHtmlDialog& in, const QString& selector) {
 ::testing::AssertionResult ShowPopup(CBrowserDlg& view, const QString& selector, const std::wstring& linkClass) {
   CPopupBrowserDlg& popup = view.Popup();
   popup.CloseAll();
-  if (!WaitUntil([&] {
+  if (!ServeEventsUntil([&] {
         if (popup.HasRequest() && popup.LinkClass() == linkClass) return true;
         Hover(view, selector);
         return false;
       }))
     return ::testing::AssertionFailure() << "no request for " << selector.toStdString();
-  if (!WaitUntil([&] { return popup.Shown(); })) return ::testing::AssertionFailure() << "never shown";
+  if (!ServeEventsUntil([&] { return popup.Shown(); })) return ::testing::AssertionFailure() << "never shown";
   return ::testing::AssertionSuccess();
 }
 
@@ -85,10 +85,10 @@ struct PopupPage {
 PopupPage PageOf(CPopupBrowserDlg& popup) {
   PopupPage page;
   const int width = popup.WebView()->width();
-  if (!WaitUntil([&] { return Eval(popup, QStringLiteral("innerWidth")).toInt() == width; })) return page;
+  if (!ServeEventsUntil([&] { return Eval(popup, QStringLiteral("innerWidth")).toInt() == width; })) return page;
   Eval(popup, QStringLiteral("window.drawn = false; requestAnimationFrame(() => requestAnimationFrame(() => {"
                              " window.drawn = true; })); true"));
-  WaitUntil([&] {
+  ServeEventsUntil([&] {
     if (!Eval(popup, QStringLiteral("window.drawn")).toBool()) return false;
     const QVariantList v = Eval(popup, QStringLiteral("(() => { const d = document.documentElement;"
                                                       " return [innerWidth, innerWidth - d.clientWidth,"
@@ -205,7 +205,7 @@ TEST_P(EverySkin, StylesNewPostsUntilTheNextUpdate) {
   Start(TwoChThread());
   ASSERT_TRUE(WaitRendered(3));
   server.AppendFile("/b/dat/1700000000.dat", DatLine(4) + DatLine(5));
-  ASSERT_TRUE(WaitUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
+  ASSERT_TRUE(ServeEventsUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
   ASSERT_TRUE(WaitRendered(5));
   const Look old = LookOf(View(), 1);
   ASSERT_FALSE(old.box.isEmpty());
@@ -214,7 +214,7 @@ TEST_P(EverySkin, StylesNewPostsUntilTheNextUpdate) {
   EXPECT_EQ(fresh.box, old.box);
   EXPECT_EQ(LookOf(View(), 5), fresh);
   server.AppendFile("/b/dat/1700000000.dat", DatLine(6));
-  ASSERT_TRUE(WaitUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
+  ASSERT_TRUE(ServeEventsUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
   ASSERT_TRUE(WaitRendered(6));
   EXPECT_EQ(LookOf(View(), 4), old);
   EXPECT_EQ(LookOf(View(), 5), old);
@@ -258,15 +258,15 @@ TEST_F(BrowserWindow, AReloadThatGetsNoThreadKeepsThePosts) {
     BoardServer::Options misbehave;
     misbehave.datReply = reply;
     server.SetOptions(misbehave);
-    ASSERT_TRUE(WaitUntil([&] { return !main->StatusText(0).startsWith(QStringLiteral("読み込み失敗")); }));
-    ASSERT_TRUE(WaitUntil([&] { return op.Reload(); }));
-    ASSERT_TRUE(WaitUntil([&] { return main->StatusText(0).startsWith(QStringLiteral("読み込み失敗 (200)")); }))
+    ASSERT_TRUE(ServeEventsUntil([&] { return !main->StatusText(0).startsWith(QStringLiteral("読み込み失敗")); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return main->StatusText(0).startsWith(QStringLiteral("読み込み失敗 (200)")); }))
         << main->StatusText(0).toStdString();
     EXPECT_EQ(Count(View(), "div[id^=\"res:\"]"), posts);
     EXPECT_EQ(View().Rendered(), posts);
     server.SetOptions({});
     server.AppendFile("/b/dat/1700000000.dat", DatLine(++posts));
-    ASSERT_TRUE(WaitUntil([&] { return op.Reload(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
     ASSERT_TRUE(WaitRendered(posts));
   }
 }
@@ -276,7 +276,7 @@ TEST_F(BrowserWindow, AReloadThatGetsNoThreadKeepsThePosts) {
 bool PressUntil(QToolButton* button, const std::function<bool()>& done) {
   for (int press = 0; press < 60; ++press) {
     button->click();
-    if (WaitUntil(done, 500)) return true;
+    if (ServeEventsUntil(done, std::chrono::milliseconds(500))) return true;
   }
   return false;
 }
@@ -333,7 +333,7 @@ TEST_F(BrowserWindow, ACookieConfirmationCompletesAndRepliesAreLogged) {
   form.SageBox().setChecked(true);
   form.MessageEdit().setPlainText(QStringLiteral("確認して"));
   auto write = [&](int posts) {
-    return WaitUntil([&] {
+    return ServeEventsUntil([&] {
       if (desk.Received() < posts && form.WriteButton().isEnabled()) QTest::mouseClick(&form.WriteButton(), Qt::LeftButton);
       return desk.Received() == posts && form.WriteButton().isEnabled();
     });
@@ -351,7 +351,7 @@ TEST_F(BrowserWindow, ACookieConfirmationCompletesAndRepliesAreLogged) {
       if (entry.type == gl::kLogBBS && (entry.text == L"str" || entry.text == L"half")) titles.push_back(entry.text);
     return titles;
   };
-  ASSERT_TRUE(WaitUntil([&] { return replies().size() == 4; })) << replies().size();
+  ASSERT_TRUE(ServeEventsUntil([&] { return replies().size() == 4; })) << replies().size();
   EXPECT_EQ(replies(), (std::vector<std::wstring>{L"str", L"half", L"str", L"half"}));
   Close();
   EXPECT_FALSE(FileHolds(folder, "akari"));
@@ -366,7 +366,7 @@ TEST_F(BrowserWindow, TheBoardsFirstMessagesReachTheLogWindow) {
   Start(TwoChThread());
   main->OnCommand(CMainDlg::ID_SHOW_LOG);
   CLogDlg& log = *main->LogWindow();
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     for (const utl::Log& entry : log.Entries())
       if (entry.type == gl::kLogBBS && entry.text.find(L"gzip展開に失敗しました") == 0 &&
           entry.text.find(L"SETTING.TXT") != std::wstring::npos)

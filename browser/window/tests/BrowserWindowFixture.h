@@ -118,8 +118,8 @@ struct BrowserWindow : ::testing::Test {
   }
   CBrowserDlg& View() { return main->Frame().View(); }
   bool WaitRendered(int posts) {
-    return WaitUntil([&] { return View().Rendered() == posts && !View().ChunkTimerActive(); }, 30000) &&
-           WaitUntil([&] { return Count(View(), "div[id^=\"res:\"]") == posts; }, 30000);
+    return ServeEventsUntil([&] { return View().Rendered() == posts && !View().ChunkTimerActive(); }) &&
+           ServeEventsUntil([&] { return Count(View(), "div[id^=\"res:\"]") == posts; });
   }
   std::wstring TwoChThread() { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
 };

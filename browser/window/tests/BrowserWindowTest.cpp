@@ -49,15 +49,15 @@ TEST_F(BrowserWindow, TwoChThreadShowsEveryPostThenOnlyTheNewOnesAsNew) {
   Start(TwoChThread());
   ASSERT_TRUE(WaitRendered(3));
   EXPECT_EQ(Count(View(), ".new-res"), 0);
-  ASSERT_TRUE(WaitUntil([&] { return main->windowTitle() == QStringLiteral("【テスト板】 スレ - QVLBrowser"); }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return main->windowTitle() == QStringLiteral("【テスト板】 スレ - QVLBrowser"); }))
       << main->windowTitle().toStdString();
 
   server.AppendFile("/b/dat/1700000000.dat", DatLine(4) + DatLine(5));
-  ASSERT_TRUE(WaitUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
+  ASSERT_TRUE(ServeEventsUntil([] { return gl::GlobalValues::Get().bbsOperator.Reload(); }));
   ASSERT_TRUE(WaitRendered(5));
   EXPECT_EQ(Count(View(), ".new-res"), 2);
   // The address bar shows the thread once the board's list is in.
-  ASSERT_TRUE(WaitUntil([&] { return main->Frame().AddressBar().text() == qvl::ui::ToQString(TwoChThread()); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return main->Frame().AddressBar().text() == qvl::ui::ToQString(TwoChThread()); }));
 }
 
 TEST_F(BrowserWindow, ShitarabaThreadShowsEveryPost) {
@@ -70,7 +70,7 @@ TEST_F(BrowserWindow, ShitarabaThreadShowsEveryPost) {
   WriteSettings("shitaraba=\"127\\.0\\.0\\.1\"");
   Start(server.WideUrl("/bbs/read.cgi/game/1234/1700000000/"));
   ASSERT_TRUE(WaitRendered(4));
-  ASSERT_TRUE(WaitUntil([&] { return main->windowTitle().startsWith(QStringLiteral("【したらば板】 雑談")); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return main->windowTitle().startsWith(QStringLiteral("【したらば板】 雑談")); }));
 }
 
 TEST_F(BrowserWindow, PostPaneRepliesInTheBoardsCodePageAndLogsOnlySuccess) {
@@ -83,13 +83,13 @@ TEST_F(BrowserWindow, PostPaneRepliesInTheBoardsCodePageAndLogsOnlySuccess) {
   form.SageBox().setChecked(false);
   form.MessageEdit().setPlainText(QStringLiteral("本文 a&b"));
   QTest::mouseClick(&form.WriteButton(), Qt::LeftButton);
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder / "logs/post.txt"); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return std::filesystem::exists(folder / "logs/post.txt"); }));
   const auto request = server.Log().Last();
   EXPECT_EQ(request.Path(), "/test/bbs.cgi");
   EXPECT_NE(request.body.find("FROM=%96%BC%96%B3%82%B5"), std::string::npos) << request.body;
   EXPECT_NE(request.body.find("MESSAGE=%96%7B%95%B6%20a%26b"), std::string::npos) << request.body;
   EXPECT_NE(request.body.find("bbs=b&key=1700000000"), std::string::npos) << request.body;
-  ASSERT_TRUE(WaitUntil([&] { return form.MessageEdit().isEnabled() && form.MessageEdit().toPlainText().isEmpty(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return form.MessageEdit().isEnabled() && form.MessageEdit().toPlainText().isEmpty(); }));
   const std::string log = ReadFile(folder / "logs/post.txt");
   EXPECT_NE(log.find("【テスト板】スレ\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Name:名無し\r\nMail:\r\n本文 a&b\r\n"), std::string::npos) << log;
@@ -97,7 +97,7 @@ TEST_F(BrowserWindow, PostPaneRepliesInTheBoardsCodePageAndLogsOnlySuccess) {
   desk.SetOutcome(PostDesk::Outcome::Error);
   form.MessageEdit().setPlainText(QStringLiteral("二回目"));
   // The first post's worker may still hold the post slot for a moment: write until it is taken.
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     if (server.Log().CountPath("/test/bbs.cgi") < 2 && form.WriteButton().isEnabled())
       QTest::mouseClick(&form.WriteButton(), Qt::LeftButton);
     return main->StatusText(0).contains(QStringLiteral("ERROR"));
@@ -105,7 +105,7 @@ TEST_F(BrowserWindow, PostPaneRepliesInTheBoardsCodePageAndLogsOnlySuccess) {
       << main->StatusText(0).toStdString() << " posts=" << server.Log().CountPath("/test/bbs.cgi") << " text="
       << [] { std::wstring t; gl::GlobalValues::Get().bbsOperator.postText.Get(t); return qvl::ui::ToQString(t).toStdString(); }();
   EXPECT_TRUE(main->StatusText(0).startsWith(QStringLiteral("書き込み失敗")));
-  ASSERT_TRUE(WaitUntil([&] { return form.MessageEdit().isEnabled(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return form.MessageEdit().isEnabled(); }));
   EXPECT_EQ(form.MessageEdit().toPlainText(), QStringLiteral("二回目"));  // a refused post keeps its text
   EXPECT_EQ(ReadFile(folder / "logs/post.txt"), log);                     // and adds nothing to the log
 }
@@ -142,7 +142,7 @@ TEST_F(BrowserWindow, MarkupInTitlesStaysLiteralText) {
   server.SetFile("/b/dat/1700000000.dat", DatLine(1, L"<i>斜体</i> & <img src=x>") + DatLine(2));
   Start(TwoChThread());
   ASSERT_TRUE(WaitRendered(2));
-  ASSERT_TRUE(WaitUntil([&] { return main->windowTitle().contains(QStringLiteral("<b>太字</b>")); }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return main->windowTitle().contains(QStringLiteral("<b>太字</b>")); }))
       << main->windowTitle().toStdString();
   std::wstring thread;
   ASSERT_TRUE(gl::GlobalValues::Get().bbsOperator.Manager().GetThreadTitle(thread));
@@ -164,7 +164,7 @@ TEST_F(BrowserWindow, StartedWithAThreadTheBarsComeWithThePage) {
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(main->Layout().geometry().top(), bar->geometry().bottom() + 1);
-  ASSERT_TRUE(WaitUntil([&] { return main->StatusText(0).contains(QStringLiteral("【テスト板】")); }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return main->StatusText(0).contains(QStringLiteral("【テスト板】")); }))
       << main->StatusText(0).toStdString();
   EXPECT_FALSE(main->StatusText(1).isEmpty());
 }

@@ -101,7 +101,7 @@ TEST_F(BrowserWindow, StatusAndPostTextsClearAfterTheirDelay) {
     EXPECT_EQ(main->ClearTimer().interval(), CMainDlg::kClearDelay);
     EXPECT_EQ(CMainDlg::kClearDelay, 3000);
     main->ClearTimer().start(0);  // its 3 s are up
-    ASSERT_TRUE(WaitUntil([&] { return main->StatusText(0) == base; }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return main->StatusText(0) == base; }));
     EXPECT_FALSE(main->ClearTimer().isActive());
     c.text.Reset();
     main->OnCommand(c.command);  // nothing to show: the title, and no timer
@@ -127,13 +127,13 @@ TEST_F(BrowserWindow, AutoUpdateTogglesTheCountdown) {
     bool number = false;
     return main->StatusText(1).toInt(&number) > 0 && number;
   };
-  ASSERT_TRUE(WaitUntil([&] { return op.countdown.HasValue() && digits(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue() && digits(); }));
   EXPECT_TRUE(checked());
   main->OnCommand(CMainDlg::ID_AUTO_UPDATE);
-  ASSERT_TRUE(WaitUntil([&] { return !op.countdown.HasValue() && main->StatusText(1) == QStringLiteral("---"); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !op.countdown.HasValue() && main->StatusText(1) == QStringLiteral("---"); }));
   EXPECT_FALSE(checked());
   main->OnCommand(CMainDlg::ID_AUTO_UPDATE);
-  ASSERT_TRUE(WaitUntil([&] { return op.countdown.HasValue() && digits(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue() && digits(); }));
   EXPECT_TRUE(checked());
 }
 
@@ -169,7 +169,7 @@ TEST_F(BrowserWindow, OpenInBoardBrowserStartsItWithTheTextAndClosesItAtExit) {
   CBrowserDlg::SetMenuText(text);
   main->OnCommand(CMainDlg::ID_OPEN_IN_BOARD_BROWSER);
   const std::filesystem::path pidFile = program.string() + ".pid";
-  ASSERT_TRUE(WaitUntil([&] { return !ReadFile(program.string() + ".arg").empty(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !ReadFile(program.string() + ".arg").empty(); }));
   EXPECT_EQ(ReadFile(program.string() + ".arg"), qvl::ui::ToQString(text).toStdString());
   const pid_t pid = std::stoi(ReadFile(pidFile));
   EXPECT_EQ(::kill(pid, 0), 0);

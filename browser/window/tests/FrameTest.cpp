@@ -41,9 +41,9 @@ TEST_F(BrowserWindow, EnterInTheAddressBarOpensTheTypedThread) {
     EXPECT_EQ(bar.text(), qvl::ui::ToQString(address)) << "typed over the old address";
     ASSERT_TRUE(WaitRendered(posts));
     const QString name = posts == 4 ? QStringLiteral("別のスレ") : QStringLiteral("スレ");
-    ASSERT_TRUE(WaitUntil([&] { return main->windowTitle() == QStringLiteral("【テスト板】 %1 - QVLBrowser").arg(name); }))
+    ASSERT_TRUE(ServeEventsUntil([&] { return main->windowTitle() == QStringLiteral("【テスト板】 %1 - QVLBrowser").arg(name); }))
         << title();
-    ASSERT_TRUE(WaitUntil([&] { return bar.text() == qvl::ui::ToQString(address); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return bar.text() == qvl::ui::ToQString(address); }));
   }
   EXPECT_EQ(server.Log().CountPath("/b/dat/1700000001.dat"), 1u);
 }
@@ -58,20 +58,20 @@ TEST_F(BrowserWindow, ScrollToTopFromTheToolBar) {
   Start(TwoChThread());
   main->resize(700, 500);
   ASSERT_TRUE(WaitRendered(60));
-  ASSERT_TRUE(WaitUntil([&] { return ScrollTop(View()) > 1000; })) << ScrollTop(View());
+  ASSERT_TRUE(ServeEventsUntil([&] { return ScrollTop(View()) > 1000; })) << ScrollTop(View());
   QToolButton* top = main->ToolBar().ButtonAt(1);
   ASSERT_NE(top, nullptr);
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass);
     QTest::mouseClick(top, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return ScrollTop(View()) == 0; })) << ScrollTop(View());
+    ASSERT_TRUE(ServeEventsUntil([&] { return ScrollTop(View()) == 0; })) << ScrollTop(View());
     int at = -1, height = 0, client = 0;
-    ASSERT_TRUE(WaitUntil([&] { return View().GetScrollMetrics(at, height, client) && at == 0; })) << at;
+    ASSERT_TRUE(ServeEventsUntil([&] { return View().GetScrollMetrics(at, height, client) && at == 0; })) << at;
     main->resize(700, 520);
-    ASSERT_TRUE(WaitUntil([&] { return Eval(View(), QStringLiteral("innerHeight")).toInt() == View().height(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return Eval(View(), QStringLiteral("innerHeight")).toInt() == View().height(); }));
     EXPECT_EQ(ScrollTop(View()), 0);
     main->OnCommand(CMainDlg::ID_SCROLL_BOTTOM);
-    ASSERT_TRUE(WaitUntil([&] { return ScrollTop(View()) > 1000; })) << ScrollTop(View());
+    ASSERT_TRUE(ServeEventsUntil([&] { return ScrollTop(View()) > 1000; })) << ScrollTop(View());
     main->resize(700, 500);
   }
 }

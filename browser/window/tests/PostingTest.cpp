@@ -27,7 +27,7 @@ struct Posting : BrowserWindow {
   std::string PostLog() { return ReadFile(folder / "logs/post.txt"); }
   // Writes from the form until the board has that many posts and the forms are back.
   bool WriteUntil(CBasePostDlg& form, int posts) {
-    return WaitUntil([&] {
+    return ServeEventsUntil([&] {
       // The last post's worker may hold the post slot for a moment after its result.
       if (desk->Received() < posts && form.WriteButton().isEnabled())
         QTest::mouseClick(&form.WriteButton(), Qt::LeftButton);
@@ -56,13 +56,13 @@ TEST_F(Posting, FromTheReplyWindowBothFormsWaitAndOnlyThePosterFinishes) {
 
   desk->Hold();
   QTest::mouseClick(&reply.WriteButton(), Qt::LeftButton);
-  ASSERT_TRUE(WaitUntil([&] { return desk->Received() == 1 && AllDisabled(pane) && AllDisabled(reply); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return desk->Received() == 1 && AllDisabled(pane) && AllDisabled(reply); }));
   pane.OnWrite();  // refused while a post runs
   desk->Release();
-  ASSERT_TRUE(WaitUntil([&] { return !CBasePostDlg::Posting() && pane.MessageEdit().isEnabled(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !CBasePostDlg::Posting() && pane.MessageEdit().isEnabled(); }));
   // Each form hears of the result in turn: the poster's log is the last of what it does.
   const std::string logged = "Name:名無し\r\nMail:sage\r\n返信です\r\n";
-  EXPECT_TRUE(WaitUntil([&] { return PostLog().find(logged) != std::string::npos; })) << PostLog();
+  EXPECT_TRUE(ServeEventsUntil([&] { return PostLog().find(logged) != std::string::npos; })) << PostLog();
   EXPECT_EQ(desk->Received(), 1);
   EXPECT_NE(server.Log().Last().body.find("&mail=sage&"), std::string::npos) << server.Log().Last().body;
   EXPECT_TRUE(reply.MessageEdit().toPlainText().isEmpty());
@@ -93,7 +93,7 @@ TEST_F(Posting, SageSendsSage) {
     EXPECT_NE(server.Log().Last().body.find(c.sent), std::string::npos) << server.Log().Last().body;
     // Each form hears of the result in turn; the poster may write its log after the other
     // has freed the post slot.
-    EXPECT_TRUE(WaitUntil([&] { return PostLog().rfind(c.logged) != std::string::npos; })) << c.logged;
+    EXPECT_TRUE(ServeEventsUntil([&] { return PostLog().rfind(c.logged) != std::string::npos; })) << c.logged;
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(Posting, TheShortcutKeySendsAndOtherKeysEdit) {
     QApplication::processEvents();
     EXPECT_EQ(desk->Received(), posts);
     ++posts;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(ServeEventsUntil([&] {
       if (desk->Received() < posts && form.WriteButton().isEnabled())
         QTest::keyClick(&form.MessageEdit(), Qt::Key_Return, c.sends);
       return desk->Received() == posts && !CBasePostDlg::Posting();

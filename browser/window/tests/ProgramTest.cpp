@@ -12,6 +12,7 @@
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 
 namespace program_test {
 
@@ -31,13 +32,9 @@ int ReadProbe(const fs::path& probe) {
   return count;
 }
 
-template <class F>
-bool WaitFor(F condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (!condition() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polls the condition
-  return condition();
-}
+using qvl::testing::WaitFor;
+// The program starts its web engine first: on a loaded machine that takes longer than most waits.
+constexpr std::chrono::seconds kProgramStart(90);
 
 // A board of one thread of twelve posts, and a copy of a program beside its skins in a
 // Japanese-named folder, so its settings go there.
@@ -85,7 +82,7 @@ TEST_F(Program, StartedWithAThreadAddressShowsEveryPost) {
   setenv("QVLBROWSER_PROBE", probe.c_str(), 1);
   Start(QVL_BROWSER_PROBE_EXE);
   unsetenv("QVLBROWSER_PROBE");
-  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; })) << ReadProbe(probe);
+  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; }, kProgramStart)) << ReadProbe(probe);
   const std::string html = ReadText(folder / "probe.txt.html");
   EXPECT_NE(html.find("本文"), std::string::npos);
   EXPECT_NE(html.find("和風スキン"), std::string::npos) << "the skin its settings chose";
@@ -100,7 +97,7 @@ TEST_F(Program, TermAndHangUpSaveTheSettings) {
     server.Log().Clear();
     Start(QVL_BROWSER_EXE);
     // Once the thread is asked for, it is in the thread history.
-    ASSERT_TRUE(WaitFor([&] { return server.Log().CountPath("/b/dat/1700000000.dat") > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return server.Log().CountPath("/b/dat/1700000000.dat") > 0; }, kProgramStart));
     ::kill(child.pid, signal);
     EXPECT_EQ(qvl::process::WaitForExit(child.pid).value_or(-1), 0);
     child = {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -35,6 +36,8 @@ public:
   HResult OnStreamSample(std::uint16_t, std::uint64_t time, std::uint64_t, std::uint32_t, const Sample&) override {
     std::lock_guard lock(mutex_);
     EXPECT_LT(time, clock_);  // never ahead of the user clock
+    if (samples == 0) firstTime = time;
+    lastTime = std::max(lastTime, time);
     ++samples;
     return kOk;
   }
@@ -59,6 +62,7 @@ public:
   std::vector<int> statuses;
   std::vector<HResult> results;
   int samples = 0, decoded = 0, times = 0;
+  std::uint64_t firstTime = 0, lastTime = 0;
 
 private:
   void Deliver(std::uint64_t t) {
@@ -124,6 +128,27 @@ TEST_F(ReaderTest, DeliversEverySampleOnTheUserClock) {
     ASSERT_TRUE(reader->Header());
     EXPECT_EQ(reader->Header()->GetMarkerCount(), parts == &parts_ ? 2 : 0);
   }
+}
+
+// A node starts a new listener at a recent packet of a broadcast that has run for a while, inside
+// a frame that is not a key frame: the times count from the first sample delivered, and the user
+// clock needs only the seconds the content lasts.
+TEST_F(ReaderTest, TimesCountFromTheFirstSampleOfABroadcastJoinedLate) {
+  auto broadcast = qvl::testing::MakeAsf({.seconds = 6, .chapters = false, .offsetSeconds = 90});
+  ASSERT_FALSE(broadcast.empty());
+  auto parts = qvl::testing::SplitFramed(qvl::testing::ReadFileBytes(broadcast));
+  const std::size_t start = qvl::testing::MidFramePacket(parts, parts.packets.size() / 3);
+  ASSERT_LT(start, parts.packets.size());
+  qvl::testing::MmshStandIn node(server_, "/stream/L.wmv", parts, {.startAtPacket = start});
+  auto rec = std::make_shared<Recorder>();
+  auto reader = OpenStarted(server_.Url("/stream/L.wmv"), rec);
+  ASSERT_TRUE(rec->WaitFor(kStatusEof));
+  reader->Close();
+  EXPECT_GT(rec->samples, 50);
+  EXPECT_EQ(rec->firstTime, 0u);
+  EXPECT_GT(rec->lastTime, 30000000u);  // some 4 s of the 6 are left
+  EXPECT_LT(rec->lastTime, 50000000u);
+  EXPECT_LE(rec->times, 6);
 }
 
 TEST_F(ReaderTest, AFailedOpenIsTheOpenedStatusWithTheFailure) {

@@ -7,7 +7,7 @@
 #include "platform/media/EventCodes.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/ManualTimeSource.h"
-#include "platform/media/tests/Eventually.h"
+#include "testing/main/WaitFor.h"
 #include "platform/media/tests/TestSource.h"
 #include "testing/media/PulseDaemon.h"
 
@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 using test::Packet;
 using test::TestSource;
 
-using test::Eventually;
+using qvl::testing::WaitFor;
 
 constexpr RefTime kChunk = 100 * kUnitsPerMs;
 
@@ -59,16 +59,16 @@ TEST_F(AudioRendererTest, WithoutASoundServerItRunsOnItsClockAndDropsAudioAtItsT
   ASSERT_EQ(graph.Run(), kOk);
   EXPECT_EQ(renderer->SamplesDropped(), 0u);  // nothing is due before its time
   time->AdvanceMs(10);                         // stream time 0: the first chunk
-  ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return renderer->SamplesDropped() == 1; }));
   time->AdvanceMs(250);
-  ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 3; }));
+  ASSERT_TRUE(WaitFor([&] { return renderer->SamplesDropped() == 3; }));
   EXPECT_EQ(renderer->ProvidedClock()->Now() - before, 260 * kUnitsPerMs);
   RefTime stream = 0;
   graph.GetStreamTime(stream);
   EXPECT_EQ(stream, 250 * kUnitsPerMs);
 
   time->AdvanceMs(650);  // stream time 900 ms: the last chunk starts
-  ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 10; }));
+  ASSERT_TRUE(WaitFor([&] { return renderer->SamplesDropped() == 10; }));
   GraphEvent e;
   EXPECT_EQ(graph.Events().GetEvent(e, 0ms), kAbort);  // complete only once it has played out
   time->AdvanceMs(100);
@@ -86,7 +86,7 @@ TEST_F(AudioRendererTest, StopAndSeekEndSamplesWaitingForTheirTime) {
   ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
   ASSERT_EQ(graph.Run(), kOk);
   time->AdvanceMs(10);
-  ASSERT_TRUE(Eventually([&] { return renderer->SamplesDropped() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return renderer->SamplesDropped() == 1; }));
   // The next chunk waits for a time that never comes: a seek and a stop must still return.
   ASSERT_EQ(graph.SetPositions(50 * kChunk, std::nullopt), kOk);
   ASSERT_EQ(graph.Pause(), kOk);
@@ -139,13 +139,13 @@ TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
     ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
     ASSERT_EQ(graph.Pause(), kOk);
     // However long a loaded machine keeps the server from taking the stream.
-    EXPECT_TRUE(Eventually([&] { return renderer->HasDevice(); }, 60s));
+    EXPECT_TRUE(WaitFor([&] { return renderer->HasDevice(); }));
     EXPECT_EQ(renderer->SetVolume(-602), kOk);
     EXPECT_EQ(renderer->SetBalance(-10000), kOk);
     ASSERT_EQ(graph.Run(), kOk);
     GraphEvent e;
     bool complete = false;
-    while (!complete && graph.Events().GetEvent(e, 60s) == kOk) complete = e.code == event::kComplete;
+    while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
     EXPECT_TRUE(complete);
     // What came too late for the device to play on time was left out, the rest played.
     EXPECT_GT(renderer->SamplesPlayed(), 5u);

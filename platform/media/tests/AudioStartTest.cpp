@@ -12,7 +12,7 @@
 #include "platform/media/EventCodes.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/SystemClock.h"
-#include "platform/media/tests/Eventually.h"
+#include "testing/main/WaitFor.h"
 #include "platform/media/tests/PacedSource.h"
 #include "platform/media/tests/TestSource.h"
 #include "platform/media/tests/WhyUntimed.h"
@@ -27,8 +27,6 @@ constexpr std::uint16_t kChannels = 2;
 constexpr int kBlockFrames = 1024;  // an AAC frame
 constexpr RefTime kBlock = static_cast<RefTime>(kBlockFrames) * kUnitsPerSecond / kRate;
 constexpr RefTime kMs = kUnitsPerMs;
-// Bounds a wait on a loaded machine, which a server's answer or a stream's end never takes.
-constexpr auto kPatience = std::chrono::seconds(60);
 
 // A 1 kHz beep in the first 100 ms of every second, silence between.
 std::vector<test::Packet> Beeps(int seconds) {
@@ -128,15 +126,15 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
       ASSERT_EQ(graph.SetSyncSource(clock), kOk);
       // The stream starts once the server has taken it, however long a loaded machine keeps it.
       ASSERT_EQ(graph.Pause(), kOk);
-      ASSERT_TRUE(test::Eventually([&] { return renderer->HasDevice(); }, kPatience)) << what;
+      ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << what;
       ASSERT_EQ(graph.Run(), kOk);
       GraphEvent e;
       bool complete = false;
-      while (!complete && graph.Events().GetEvent(e, kPatience) == kOk) complete = e.code == event::kComplete;
+      while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
       ASSERT_TRUE(complete) << what;
       // All of it has left the sink: what the monitor has of it, however far behind it reads.
       const RefTime ended = clock->Now();
-      ASSERT_TRUE(test::Eventually([&] { return monitor.HeardUpTo() >= ended; }, kPatience)) << what;
+      ASSERT_TRUE(qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; })) << what;
       EXPECT_EQ(times.InOrderOf(packets), packets.size()) << what;
       EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), packets.size()) << what;
       if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
@@ -175,11 +173,11 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
     FileGraph file(packets, kSeconds);
     auto& [graph, renderer, times, clock, source] = file;
     ASSERT_EQ(graph.Pause(), kOk);
-    ASSERT_TRUE(test::Eventually([&] { return renderer->HasDevice(); }, kPatience)) << sink;
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << sink;
     ASSERT_EQ(graph.Run(), kOk);
     const RefTime firstStart = renderer->StartTime();
     // Paused between two beeps, for half a second.
-    ASSERT_TRUE(test::Eventually([&] { return clock->Now() - firstStart >= 2 * kUnitsPerSecond + 500 * kMs; }, kPatience));
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return clock->Now() - firstStart >= 2 * kUnitsPerSecond + 500 * kMs; }));
     ASSERT_EQ(graph.Pause(), kOk);
     const RefTime pausedAt = clock->Now();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -187,10 +185,10 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
     const RefTime secondStart = renderer->StartTime();
     GraphEvent e;
     bool complete = false;
-    while (!complete && graph.Events().GetEvent(e, kPatience) == kOk) complete = e.code == event::kComplete;
+    while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
     ASSERT_TRUE(complete) << sink;
     const RefTime ended = clock->Now();
-    ASSERT_TRUE(test::Eventually([&] { return monitor.HeardUpTo() >= ended; }, kPatience)) << sink;
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; })) << sink;
     EXPECT_EQ(times.InOrderOf(packets), packets.size()) << sink;
     EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), packets.size()) << sink;
     if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
@@ -233,7 +231,7 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
     ASSERT_EQ(graph.Run(), kOk);
     EXPECT_FALSE(renderer->HasDevice()) << what;
     // A second and a half into the stream the server answers.
-    ASSERT_TRUE(test::Eventually([&] { return clock->Now() - renderer->StartTime() >= 1500 * kMs; }, kPatience));
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return clock->Now() - renderer->StartTime() >= 1500 * kMs; }));
     if (held) {
       daemon.Release();
     } else if (!daemon.Start()) {
@@ -242,11 +240,11 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
     qvl::testing::SinkMonitor monitor(daemon.Server());
     ASSERT_TRUE(monitor.Running()) << what;
     // However long the machine makes the server take, then five seconds of what the sink played.
-    ASSERT_TRUE(test::Eventually([&] { return renderer->HasDevice(); }, kPatience)) << what;
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << what;
     const RefTime taken = clock->Now() - renderer->StartTime();
     ASSERT_LT(taken + kListened, kSeconds * kUnitsPerSecond) << what << ": the stream ended first";
-    ASSERT_TRUE(test::Eventually(
-        [&] { return monitor.HeardUpTo() - renderer->StartTime() >= taken + kListened; }, kPatience))
+    ASSERT_TRUE(qvl::testing::WaitFor(
+        [&] { return monitor.HeardUpTo() - renderer->StartTime() >= taken + kListened; }))
         << what;
     EXPECT_EQ(graph.Stop(), kOk);
     // Told that it played without sound, then that the sound output opened.

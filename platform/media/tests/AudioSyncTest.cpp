@@ -13,10 +13,10 @@
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/PulseOutput.h"
 #include "platform/media/SystemClock.h"
-#include "platform/media/tests/Eventually.h"
 #include "platform/media/tests/PacedSource.h"
 #include "platform/media/tests/TestSource.h"
 #include "platform/media/tests/WhyUntimed.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/PulseDaemon.h"
 #include "testing/media/ScaledTime.h"
 #include "testing/media/SinkMonitor.h"
@@ -276,8 +276,6 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
   ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
   qvl::testing::SinkMonitor monitor(daemon.Server());
   ASSERT_TRUE(monitor.Running());
-  // Bounds a wait on a loaded machine, which a server's answer or a stream's end never takes.
-  constexpr auto kPatience = std::chrono::seconds(60);
   std::string untimed;
   for (const auto latency : {std::chrono::milliseconds(40), std::chrono::milliseconds(700)}) {
     const std::string what = "asked for " + std::to_string(latency.count()) + " ms";
@@ -296,15 +294,15 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
     // The engine's clock: the monotonic one, not the renderer's.
     ASSERT_EQ(graph.SetSyncSource(clock), kOk);
     ASSERT_EQ(graph.Pause(), kOk);
-    ASSERT_TRUE(test::Eventually([&] { return renderer->HasDevice(); }, kPatience)) << what;
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << what;
     ASSERT_EQ(graph.Run(), kOk);
     GraphEvent e;
     bool complete = false;
-    while (!complete && graph.Events().GetEvent(e, kPatience) == kOk) complete = e.code == event::kComplete;
+    while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
     ASSERT_TRUE(complete) << what;
     // All of it has left the sink: what the monitor has of it, however far behind it reads.
     const RefTime ended = clock->Now();
-    ASSERT_TRUE(test::Eventually([&] { return monitor.HeardUpTo() >= ended; }, kPatience)) << what;
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; })) << what;
     std::vector<Heard> heard;
     for (RefTime at : monitor.Onsets()) {
       const RefTime t = at - renderer->StartTime();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/media/PacketQueue.h"
@@ -69,6 +70,65 @@ TEST(PacketQueueTest, TheTimeBoundGivesWayToAStarvingStreamAndToMarkers) {
   queue.SetFlushing(true);
   EXPECT_EQ(queue.Count(), 0u);
   EXPECT_FALSE(queue.Push(Timed(0)));
+}
+
+// A consumer gathering a batch does not wait out its linger for a batch that cannot come: it
+// takes what is queued once half the bound is, or once the producer waits for room.
+TEST(PacketQueueTest, ABatchIsTakenOnceHalfTheBoundIsQueuedOrTheProducerWaits) {
+  constexpr auto kLinger = std::chrono::minutes(1);
+  std::deque<PacketPtr> batch;
+  std::uint64_t generation = 0;
+  {
+    PacketQueue queue(Second());
+    for (RefTime t = 0; t < 500 * kMs; t += 100 * kMs) ASSERT_TRUE(queue.Push(Timed(t)));
+    std::thread producer([&] { queue.Push(Timed(500 * kMs)); });
+    const auto from = std::chrono::steady_clock::now();
+    ASSERT_TRUE(queue.PopAll(batch, std::chrono::milliseconds(0), kLinger, generation));
+    EXPECT_LT(std::chrono::steady_clock::now() - from, kLinger);
+    producer.join();
+    // The sixth packet made half the bound.
+    EXPECT_EQ(batch.size(), 6u);
+  }
+  {
+    PacketQueue::Limits four;
+    four.maxPackets = 4;
+    four.maxDuration = 0;
+    PacketQueue queue(four);
+    std::atomic<int> pushed{0};
+    std::thread producer([&] {
+      for (RefTime t = 0; t < 500 * kMs; t += 100 * kMs) pushed += queue.Push(Timed(t)) ? 1 : 0;
+    });
+    const auto from = std::chrono::steady_clock::now();
+    ASSERT_TRUE(queue.PopAll(batch, std::chrono::milliseconds(0), kLinger, generation));
+    EXPECT_LT(std::chrono::steady_clock::now() - from, kLinger);
+    EXPECT_EQ(batch.size(), 4u);
+    EXPECT_TRUE(queue.ProducerWaiting());
+    // Handed on, they make room for the fifth.
+    queue.Handed();
+    producer.join();
+    EXPECT_EQ(pushed.load(), 5);
+    EXPECT_EQ(queue.Count(), 1u);
+  }
+}
+
+// A producer held by the time bound comes back when another stream of the source runs empty,
+// as the bound then gives way to it.
+TEST(PacketQueueTest, AProducerHeldByTimeLooksAgainWhenAnotherStreamRunsEmpty) {
+  PacketQueue queue(Second());
+  for (RefTime t = 0; t <= 1000 * kMs; t += 100 * kMs) ASSERT_TRUE(queue.Push(Timed(t)));
+  std::atomic<bool> otherEmpty{false};
+  std::atomic<bool> pushed{false};
+  std::thread producer([&] { pushed = queue.Push(Timed(1100 * kMs), {}, [&] { return otherEmpty.load(); }); });
+  std::deque<PacketPtr> batch;
+  std::uint64_t generation = 0;
+  // Taken by the consumer, still counted while in hand: no room.
+  ASSERT_TRUE(queue.PopAll(batch, std::chrono::milliseconds(0), std::chrono::minutes(1), generation));
+  EXPECT_FALSE(pushed.load());
+  otherEmpty = true;
+  queue.WakeProducer();
+  producer.join();
+  EXPECT_TRUE(pushed.load());
+  EXPECT_EQ(queue.Count(), 12u);
 }
 
 }  // namespace packet_queue_test

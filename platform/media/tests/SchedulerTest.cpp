@@ -12,21 +12,14 @@
 #include "platform/media/VideoPlacement.h"
 #include "platform/media/SnapshotSize.h"
 #include "platform/media/ProcessOutputWrapper.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::media {
 namespace scheduler_test {
 
 using Action = Scheduler::Judgement::Action;
 
-template <typename Predicate>
-bool WaitFor(Predicate predicate) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using qvl::testing::WaitFor;
 
 class RecordingCallback : public SchedulerCallback {
  public:

@@ -9,7 +9,7 @@
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/SystemClock.h"
 #include "platform/media/VideoRenderer.h"
-#include "platform/media/tests/Eventually.h"
+#include "testing/main/WaitFor.h"
 #include "platform/media/tests/TestSource.h"
 
 extern "C" {
@@ -20,7 +20,7 @@ namespace qvl::media {
 namespace video_renderer_test {
 
 using namespace std::chrono_literals;
-using test::Eventually;
+using qvl::testing::WaitFor;
 using test::TestSource;
 
 constexpr RefTime kFrame = 40 * kUnitsPerMs;
@@ -162,8 +162,8 @@ TEST(VideoRendererTest, StepsFramesInPause) {
   EXPECT_EQ(display->Shown(), 3u);
   // More steps than frames: the rest is stepped over, and the cancel ends the step.
   ASSERT_EQ(renderer->Step(100), kOk);
-  ASSERT_TRUE(Eventually([&] { return source->Delivered() == 10; }));
-  ASSERT_TRUE(Eventually([&] { return renderer->StepsLeft() == 100 - 5; }));
+  ASSERT_TRUE(WaitFor([&] { return source->Delivered() == 10; }));
+  ASSERT_TRUE(WaitFor([&] { return renderer->StepsLeft() == 100 - 5; }));
   EXPECT_EQ(display->Shown(), 3u);
   renderer->CancelStep();
   EXPECT_EQ(nextStep(), 1);

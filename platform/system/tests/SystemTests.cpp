@@ -18,6 +18,7 @@
 #include "platform/system/SoundPlayer.h"
 #include "testing/desktop/PrivateBus.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/main/WaitFor.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
@@ -48,8 +49,7 @@ public:
     return calls_;
   }
   bool WaitReady() {
-    for (int i = 0; i < 500 && !ready_; ++i) QThread::msleep(10);
-    return ready_;
+    return qvl::testing::WaitFor([this] { return ready_.load(); });
   }
 
 protected:
@@ -158,14 +158,6 @@ long XIdleMs(Display* display) {
   return idle;
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-  for (int i = 0; i < 1000; ++i) {
-    if (condition()) return true;
-    QThread::msleep(10);
-  }
-  return condition();
-}
-
 }  // namespace
 
 TEST(KeepAwake, InhibitsOnceUntilReleased) {
@@ -247,7 +239,7 @@ TEST(KeepAwake, ResetsTheXIdleTimerWithoutTheService) {
   if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
   Display* display = XOpenDisplay(server.Display().c_str());
   ASSERT_NE(display, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return XIdleMs(display) >= 300; }));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return XIdleMs(display) >= 300; }));
   qvl::testing::PrivateBus daemon;
   QDBusConnection bus = QDBusConnection::connectToBus(AddressOf(daemon), QStringLiteral("xonly"));
   KeepAwake awake(QStringLiteral("QVLPlayer"), QStringLiteral("再生中"), bus, server.Display());

@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <csignal>
 
 #include "platform/ui/SessionEnd.h"
 #include "platform/ui/tests/QtTestApp.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace {
-
-bool RunEventsUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 // Each signal closes the program once, from the event loop; afterwards the defaults are back.
 TEST(SessionEnd, TermAndHangUpCloseThroughTheEventLoop) {
@@ -25,7 +17,7 @@ TEST(SessionEnd, TermAndHangUpCloseThroughTheEventLoop) {
       qvl::ui::SessionEnd end([&closes] { ++closes; });
       ASSERT_EQ(::raise(signal), 0);
       EXPECT_EQ(closes, 0);  // not inside the handler
-      EXPECT_TRUE(RunEventsUntil([&] { return closes == 1; })) << signal;
+      EXPECT_TRUE(qvl::testing::ServeEventsUntil([&] { return closes == 1; })) << signal;
     }
     struct sigaction now {};
     sigaction(signal, nullptr, &now);

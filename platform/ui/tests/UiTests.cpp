@@ -181,6 +181,22 @@ TEST(DialogUnits, ScaleAsMulDiv) {
   EXPECT_GT(fromFont.Base().height(), 0);
 }
 
+// A line of Japanese text is 8 units high in the font's Japanese units, whatever font draws it.
+TEST(DialogUnits, JapaneseUnitsHoldALineOfJapaneseText) {
+  QtTestApp();
+  for (const char* family : {"DejaVu Sans", "Noto Sans CJK JP"}) {
+    for (const int points : {9, 14}) {
+      const QFont font(QString::fromLatin1(family), points);
+      QLabel label(QStringLiteral("ダウンロード開始時"));
+      label.setFont(font);
+      const DialogUnits units = DialogUnits::ForJapaneseText(font);
+      EXPECT_GE(units.Y(8), label.sizeHint().height()) << family << " " << points;
+      EXPECT_GE(units.Base().height(), DialogUnits(font).Base().height()) << family << " " << points;
+      EXPECT_EQ(units.Base().width(), DialogUnits(font).Base().width()) << family << " " << points;
+    }
+  }
+}
+
 TEST(DialogUnits, MulDivRoundsHalfAwayFromZero) {
   struct Case {
     int a, b, c, result;

@@ -27,7 +27,7 @@ using testing::kBarWidth;
 using testing::kFrameHeight;
 using testing::kFrameWidth;
 using testing::Pixel;
-using testing::WaitFor;
+using testing::ServeEventsUntil;
 using DirectPictureTest = testing::VideoWindowFixture;
 
 // A frame of one grey level (yuv420p, studio range).
@@ -56,7 +56,7 @@ TEST_F(DirectPictureTest, AShowFromAnotherThreadReachesTheScreenWithoutTheGuiThr
   auto onScreen = [&](int x, int y) { return OnScreen(*frame_, x, y); };
   const int barX = dest.left + kBarWidth / 2, midY = (dest.top + dest.bottom) / 2;
   window_->ShowSample(BarFrame(false), 0);  // the GUI thread's first draw makes the device
-  ASSERT_TRUE(WaitFor([&] { return onScreen(barX, midY).r > 150; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return onScreen(barX, midY).r > 150; }));
   const int shown = window_->FramesShown();
 
   auto fromAnotherThread = [&](const auto& step) { std::thread(step).join(); };
@@ -82,7 +82,7 @@ TEST_F(DirectPictureTest, AShowFromAnotherThreadReachesTheScreenWithoutTheGuiThr
   const QImage image = window_->GrabFramebuffer();
   EXPECT_NEAR(Pixel(image, dest.left + kBarWidth * 2 + kBarWidth / 2, midY).g, kBars[2].g, 8);
   window_->RepaintVideo();
-  EXPECT_TRUE(WaitFor([&] { return std::abs(onScreen(barX, midY).r - kBars[0].r) <= 8; }));
+  EXPECT_TRUE(ServeEventsUntil([&] { return std::abs(onScreen(barX, midY).r - kBars[0].r) <= 8; }));
 }
 
 // The GUI thread's own draws of a picture made on the CPU put it on the window the same way,
@@ -98,21 +98,21 @@ TEST_F(DirectPictureTest, TheGuiThreadPutsThePictureWithoutAGlPass) {
   const Rect dest{20, 10, 20 + kFrameWidth, 10 + kFrameHeight};
   window_->SetVideoPosition(nullptr, &dest);
   const int midY = (dest.top + dest.bottom) / 2;
-  EXPECT_TRUE(WaitFor([&] { return grey(dest.left + 8, midY) > 240; })) << "shown once placed";
+  EXPECT_TRUE(ServeEventsUntil([&] { return grey(dest.left + 8, midY) > 240; })) << "shown once placed";
   window_->ShowSample(BarFrame(false), 0);
-  EXPECT_TRUE(WaitFor([&] { return std::abs(grey(dest.left + kBarWidth * 3 + 8, midY) - kBars[3].g) <= 8; }));
+  EXPECT_TRUE(ServeEventsUntil([&] { return std::abs(grey(dest.left + kBarWidth * 3 + 8, midY) - kBars[3].g) <= 8; }));
   EXPECT_LT(grey(dest.left - 5, midY), 16);
 
   frame_->resize(480, 300);
   const Rect wide{0, 100, kFrameWidth * 3 / 2, 100 + kFrameHeight * 3 / 2};
   window_->SetVideoPosition(nullptr, &wide);
-  EXPECT_TRUE(WaitFor([&] { return std::abs(grey((kBarWidth * 6 + 16) * 3 / 2, 148) - kBars[6].g) <= 8; })) << "repainted at the new place";
+  EXPECT_TRUE(ServeEventsUntil([&] { return std::abs(grey((kBarWidth * 6 + 16) * 3 / 2, 148) - kBars[6].g) <= 8; })) << "repainted at the new place";
   EXPECT_LT(grey(100, 60), 16);
 
   const auto white = GreyFrame(235);
   window_->PrepareSample(white);
   window_->ShowSample(white, 0);
-  EXPECT_TRUE(WaitFor([&] { return grey((kBarWidth * 6 + 16) * 3 / 2, 148) > 240; })) << "drawn ahead, then shown";
+  EXPECT_TRUE(ServeEventsUntil([&] { return grey((kBarWidth * 6 + 16) * 3 / 2, 148) > 240; })) << "drawn ahead, then shown";
   EXPECT_TRUE(window_->ScaledOnCpu());
   EXPECT_EQ(window_->GlPictures(), 0);
 
@@ -132,7 +132,7 @@ TEST_F(DirectPictureTest, ScaledByTheGlAShowWaitsForTheGuiThread) {
   const int shown = window_->FramesShown();
   std::thread([&] { window_->ShowSample(GreyFrame(235), 0); }).join();
   EXPECT_EQ(window_->FramesShown(), shown) << "posted to the GUI thread";
-  EXPECT_TRUE(WaitFor([&] { return window_->FramesShown() == shown + 1; }));
+  EXPECT_TRUE(ServeEventsUntil([&] { return window_->FramesShown() == shown + 1; }));
   EXPECT_FALSE(window_->ScaledOnCpu());
   EXPECT_GE(window_->GlPictures(), 2);
 }

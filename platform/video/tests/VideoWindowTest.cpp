@@ -42,7 +42,7 @@ using testing::kFrameWidth;
 using testing::Pixel;
 using testing::PlanarSample;
 using testing::Rgb;
-using testing::WaitFor;
+using testing::ServeEventsUntil;
 using VideoWindowTest = testing::VideoWindowFixture;
 
 TEST_F(VideoWindowTest, BlackBeforeTheFirstFrame) {
@@ -105,7 +105,7 @@ TEST_F(VideoWindowTest, ResizerPathsFollowTheTable) {
       {19, {0, 0, 480, 270}, ShaderResizer::Path::Box, 4},
   };
   frame_->resize(1000, 720);
-  ASSERT_TRUE(WaitFor([&] { return window_->Surface()->width() == 1000; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return window_->Surface()->width() == 1000; }));
   for (const Case& c : cases) {
     window_->SetResizerType(c.type);
     window_->SetVideoPosition(nullptr, &c.dest);
@@ -316,7 +316,7 @@ TEST_F(VideoWindowTest, LastFrameSurvivesAResize) {
   window_->SetResizerType(6);
   window_->ShowSample(BarFrame(false), 0);
   frame_->resize(800, 400);
-  ASSERT_TRUE(WaitFor([&] { return window_->Surface()->width() == 800; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return window_->Surface()->width() == 800; }));
   dest = Rect{0, 0, 768, 192};
   window_->SetVideoPosition(nullptr, &dest);
   EXPECT_EQ(window_->RepeatCount(), 1);  // the repaint took the first of the two repeats
@@ -339,7 +339,7 @@ TEST_F(VideoWindowTest, AFrameDrawnAheadReachesTheScreenOnlyAtItsShow) {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
     return Pixel(screen.convertToFormat(QImage::Format_RGB32), 0, 0);
   };
-  ASSERT_TRUE(WaitFor([&] { return onScreen().r < 16; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return onScreen().r < 16; }));
   EXPECT_EQ(window_->PresentLead(), 0);
   const auto sample = BarFrame(false);
   window_->PrepareSample(sample);
@@ -348,7 +348,7 @@ TEST_F(VideoWindowTest, AFrameDrawnAheadReachesTheScreenOnlyAtItsShow) {
   EXPECT_EQ(window_->FramesShown(), 0);
   window_->ShowSample(sample, 0);
   EXPECT_EQ(window_->FramesShown(), 1);
-  ASSERT_TRUE(WaitFor([&] { return onScreen().r > 150; })) << "shown";
+  ASSERT_TRUE(ServeEventsUntil([&] { return onScreen().r > 150; })) << "shown";
   EXPECT_NEAR(onScreen().g, kBars[0].g, 8);
   EXPECT_GT(window_->PresentLead(), 0);
   // A frame other than the one drawn ahead is drawn whole at its show.
@@ -514,7 +514,7 @@ TEST(VideoWindowLifetimeTest, OutlivesItsFrameAndIsDeletedOnTheGuiThread) {
   frame->resize(320, 120);
   frame->show();
   std::shared_ptr<VideoWindow> window = VideoWindow::Create(frame.get());
-  ASSERT_TRUE(WaitFor([&] { return window->Surface()->isExposed(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return window->Surface()->isExposed(); }));
   window->ShowSample(BarFrame(false), 0);
   frame.reset();
   EXPECT_EQ(window->Surface(), nullptr);
@@ -524,7 +524,7 @@ TEST(VideoWindowLifetimeTest, OutlivesItsFrameAndIsDeletedOnTheGuiThread) {
   EXPECT_EQ(image.width, kFrameWidth);
   QPointer<QObject> alive(window.get());
   std::thread([held = std::move(window)]() mutable { held.reset(); }).join();
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return alive.isNull();
   }));

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "player/engine/AsyncBufferingLoader.h"
+#include "testing/main/WaitFor.h"
 #include "testing/peercast/StandInNode.h"
 
 namespace dsp {
@@ -11,20 +12,11 @@ namespace async_buffering_loader_test {
 
 using namespace std::chrono_literals;
 using qvl::testing::StandInNode;
+using qvl::testing::WaitFor;
 
 const std::string kId = "C4563F11FB63DAC1474E3D95570D570A";
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-template <class F>
-bool WaitUntil(F done, std::chrono::seconds limit = 30s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 std::vector<std::uint8_t> Pattern(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);
@@ -43,7 +35,7 @@ TEST(AsyncBufferingLoader, ReadersThatFallBehindHoldTheDownloadBackWithoutLosing
   ASSERT_TRUE(loader.start(Wide(node.StreamUrl(kId)), L"test", 5000));
   loader.setConsuming();
   // Nobody reads: the buffer fills up to its bound and the download waits there.
-  ASSERT_TRUE(WaitUntil([&] { return loader.buffered() >= AsyncBufferingLoader::kMaxBuffered; }));
+  ASSERT_TRUE(WaitFor([&] { return loader.buffered() >= AsyncBufferingLoader::kMaxBuffered; }));
   EXPECT_LE(loader.getTotal(), static_cast<std::int64_t>(AsyncBufferingLoader::kMaxBuffered + 65536));
   EXPECT_FALSE(loader.isStopped());
   // Reading on takes every byte in order.
@@ -56,7 +48,7 @@ TEST(AsyncBufferingLoader, ReadersThatFallBehindHoldTheDownloadBackWithoutLosing
     got.insert(got.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
   }
   EXPECT_TRUE(got == body);
-  EXPECT_TRUE(WaitUntil([&] { return loader.isStopped(); }));
+  EXPECT_TRUE(WaitFor([&] { return loader.isStopped(); }));
 }
 
 TEST(AsyncBufferingLoader, StopEndsAStalledDownloadAtOnce) {
@@ -67,7 +59,7 @@ TEST(AsyncBufferingLoader, StopEndsAStalledDownloadAtOnce) {
   node.AddChannel(kId, channel);
   AsyncBufferingLoader loader;
   ASSERT_TRUE(loader.start(Wide(node.StreamUrl(kId)), L"test", 60000));
-  ASSERT_TRUE(WaitUntil([&] { return node.Stalled() == 1 && loader.getTotal() == 50000; }));
+  ASSERT_TRUE(WaitFor([&] { return node.Stalled() == 1 && loader.getTotal() == 50000; }));
   // The worker waits in a read with a minute's time-out; stop cancels it and joins.
   const auto begin = std::chrono::steady_clock::now();
   loader.stop();

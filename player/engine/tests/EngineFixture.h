@@ -21,19 +21,12 @@
 #include "player/engine/PlayerWindow.h"
 #include "utl/SyncLog.h"
 #include "platform/text/Utf8.h"
+#include "testing/main/WaitFor.h"
 #include <iostream>
 
 namespace dsp::test {
 
-// Polls a condition with a generous deadline; true as soon as it holds.
-inline bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(30)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
-}
+using qvl::testing::WaitFor;
 
 // A millisecond tick (for BuilderParts::tick) that stands still until a condition first holds,
 // then runs with the wall clock from where it stood: what the engine times by it (the stall

@@ -21,15 +21,6 @@ struct FilePlay {
   }
 };
 
-void ExpectSameAsProbe(const std::vector<Delivered>& got, const std::vector<ProbePacket>& want, const char* what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].start, want[i].pts * 10000) << what << " #" << i;
-    EXPECT_EQ(got[i].length, want[i].size) << what << " #" << i;
-    EXPECT_EQ(got[i].sync, want[i].key) << what << " #" << i;
-  }
-}
-
 TEST(FLVSplitter, FilePacketsEqualWhatFfprobeLists) {
   const std::vector<qvl::testing::FlvSpec> specs = {
       {.seconds = 4},

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/AsyncFileSource.h"
 #include "player/engine/DSPlayer.h"
 #include "player/engine/tests/EngineFixture.h"
 #include "player/engine/tests/FlvProbe.h"
@@ -112,6 +113,41 @@ TEST(FastStream, ALiveStreamWhoseFirstSecondsComeAtOncePlaysFromThemWithoutARebu
   EXPECT_EQ(texts.find("バッファ最適化"), std::string::npos);
   EXPECT_EQ(texts.find("遅延補正"), std::string::npos) << texts;
   EXPECT_TRUE(player.stop());
+}
+
+// A local file is read far faster than it plays: with both renderers holding their first
+// sample, the reader stops once a queue holds its few seconds, counting what its delivery
+// thread has taken; let go, every packet arrives, in order.
+TEST(FastStream, AFileReadFasterThanItPlaysWaitsWithAFewSecondsInEachQueue) {
+  const auto made = qvl::testing::MakeFlv({.seconds = 20});
+  ASSERT_FALSE(made.empty());
+  qvl::testing::TempDir dir;
+  const auto path = dir / "長い録画.flv";
+  std::filesystem::copy_file(made, path);
+  test::SplitterRig rig;
+  auto source = std::make_shared<qvl::media::AsyncFileSource>();
+  ASSERT_TRUE(qvl::media::Succeeded(source->Load(path)));
+  ASSERT_TRUE(rig.Build(source, source->Output()));
+  ASSERT_TRUE(rig.audio && rig.video);
+  rig.audio->SetHold(true);
+  rig.video->SetHold(true);
+  ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));
+  const auto* audio = rig.splitter->GetOutputPin(8);
+  const auto* video = rig.splitter->GetOutputPin(9);
+  ASSERT_TRUE(audio && video);
+  ASSERT_TRUE(WaitFor([&] { return audio->Queue().ProducerWaiting() || video->Queue().ProducerWaiting(); }));
+  const auto audioPackets = test::ProbePackets(path, false);
+  const auto videoPackets = test::ProbePackets(path, true);
+  constexpr qvl::media::RefTime kBound = 4 * qvl::media::kUnitsPerSecond;
+  EXPECT_LE(audio->Queue().Duration(), kBound);
+  EXPECT_LE(video->Queue().Duration(), kBound);
+  EXPECT_GE(std::max(audio->Queue().Duration(), video->Queue().Duration()), kBound / 2);
+  EXPECT_LT(audio->Queue().Count() + video->Queue().Count(), (audioPackets.size() + videoPackets.size()) / 2);
+  rig.audio->SetHold(false);
+  rig.video->SetHold(false);
+  ASSERT_TRUE(rig.WaitForEnd(60s));
+  test::ExpectSameAsProbe(rig.Video(), videoPackets, "video");
+  test::ExpectSameAsProbe(rig.Audio(), audioPackets, "audio");
 }
 
 }  // namespace fast_stream_test

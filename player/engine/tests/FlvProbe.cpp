@@ -1,5 +1,7 @@
 #include "player/engine/tests/FlvProbe.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -9,6 +11,15 @@
 #include "testing/media/FlvFixture.h"
 
 namespace dsp::test {
+
+void ExpectSameAsProbe(const std::vector<Delivered>& got, const std::vector<ProbePacket>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].start, want[i].pts * 10000) << what << " #" << i;
+    EXPECT_EQ(got[i].length, want[i].size) << what << " #" << i;
+    EXPECT_EQ(got[i].sync, want[i].key) << what << " #" << i;
+  }
+}
 
 std::vector<ProbePacket> ProbePackets(const std::filesystem::path& path, bool video) {
   const std::string out = qvl::testing::RunProgram({"ffprobe", "-v", "error", "-show_entries",

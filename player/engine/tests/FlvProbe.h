@@ -25,6 +25,8 @@ struct ProbePacket {
 
 std::vector<ProbePacket> ProbePackets(const std::filesystem::path& path, bool video);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// The packets a file's output delivered are those ffprobe lists: times, sizes and sync points.
+void ExpectSameAsProbe(const std::vector<Delivered>& got, const std::vector<ProbePacket>& want, const char* what);
 
 // One media packet as the splitter delivers it: its kind, its time on the stream and its bytes.
 struct Expected {

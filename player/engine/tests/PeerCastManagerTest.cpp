@@ -10,6 +10,7 @@
 #include "player/engine/PeerCastManager.h"
 #include "utl/TextUtility.h"
 #include "testing/http/RawHttpServer.h"
+#include "testing/main/WaitFor.h"
 #include "testing/peercast/StandInNode.h"
 
 namespace network {
@@ -51,12 +52,7 @@ struct Events {
 // Starts an update once the slot is free: a worker that has made its last call may still be
 // leaving, and an update asked for before it has left is dropped.
 bool StartUpdate(PeerCastManager& manager) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!manager.UpdateChannelInfo()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return qvl::testing::WaitFor([&] { return manager.UpdateChannelInfo(); });
 }
 
 TEST(PeerCastManager, UpdateStoresTheRecordAndCallsBack) {

@@ -170,6 +170,31 @@ TEST_F(RendererWindowTest, RendererProcAmpAndSnapshots) {
   renderer.release();
 }
 
+// Every graph draws through the one window: the next graph's renderer starts the picture from
+// the mixer's own values, not from the adjustment the graph before it left there.
+TEST_F(RendererWindowTest, TheNextGraphsRendererStartsFromTheMixersOwnValues) {
+  std::shared_ptr<VideoWindow> shared(window_.get(), [](VideoWindow*) {});
+  qvl::media::FilterGraph first, next;
+  EVRCustom before, after;
+  ASSERT_TRUE(before.create(&first, shared));
+  VideoControl adjusted;
+  adjusted.procamp = true;
+  adjusted.brightness = 2000;
+  adjusted.contrast = 150;
+  adjusted.hue = 30;
+  adjusted.saturation = 80;
+  ASSERT_TRUE(before.setProcAmp(adjusted));
+  before.release();
+  ASSERT_TRUE(after.create(&next, shared));
+  VideoControl shown;
+  ASSERT_TRUE(after.getProcAmp(shown));
+  EXPECT_EQ(shown.brightness, 0);
+  EXPECT_EQ(shown.contrast, 100);
+  EXPECT_EQ(shown.hue, 0);
+  EXPECT_EQ(shown.saturation, 100);
+  after.release();
+}
+
 TEST(SnapshotFileNameTest, PatternAndExtensions) {
   std::tm t{};
   t.tm_year = 2026 - 1900;

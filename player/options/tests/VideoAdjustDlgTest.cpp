@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -12,19 +11,12 @@
 
 #include "player/options/VideoAdjustDlg.h"
 #include "player/options/tests/PageTestUtil.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace video_adjust_dlg_test {
 
 using S = sl::ProcAmpRange::Scroll;
-
-// Serves the page's events until done holds or the bound passes; done's value then.
-template <class F>
-bool Serve(F done, int boundMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < boundMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+using qvl::testing::ServeEventsUntil;
 
 class VideoAdjustDlgTest : public ::testing::Test {
 protected:
@@ -131,7 +123,7 @@ TEST_F(VideoAdjustDlgTest, ABusyEngineIsAskedAgainUntilItAnswers) {
     page.Create(&host);
     EXPECT_FALSE(page.Bar(CVideoAdjustDlg::kContrast)->isEnabled());
     EXPECT_TRUE(page.Edit(CVideoAdjustDlg::kContrast)->text().isEmpty());
-    EXPECT_TRUE(Serve([&] { return asked == 4; }, 10000)) << asked;
+    EXPECT_TRUE(ServeEventsUntil([&] { return asked == 4; })) << asked;
     EXPECT_EQ(page.Bar(CVideoAdjustDlg::kContrast)->isEnabled(), c.enabled);
     EXPECT_EQ(page.ResetButton(CVideoAdjustDlg::kHue)->isEnabled(), c.enabled);
     EXPECT_EQ(page.config.procamp, c.enabled);
@@ -141,7 +133,7 @@ TEST_F(VideoAdjustDlgTest, ABusyEngineIsAskedAgainUntilItAnswers) {
       EXPECT_EQ(page.config.brightness, 10);
     }
     // Answered: no more questions.
-    EXPECT_FALSE(Serve([&] { return asked > 4; }, 3 * CVideoAdjustDlg::kAskAgainMs));
+    EXPECT_FALSE(ServeEventsUntil([&] { return asked > 4; }, std::chrono::milliseconds(3 * CVideoAdjustDlg::kAskAgainMs)));
   }
 }
 

@@ -114,7 +114,7 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   EXPECT_FALSE(bar->BarShown());  // nothing plays yet
   ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
   // The channel's information names the contact thread; the bar follows it.
-  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }))
       << QString::fromStdWString(Title()).toStdString();
   EXPECT_TRUE(bar->BarShown());
   EXPECT_TRUE(bar->isVisible());
@@ -124,7 +124,7 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   // A new post, with markup in its text, reaches the overlay as the text it is.
   board_.AppendFile(DatPath(), Line(2, L"&lt;b&gt;新着&lt;/b&gt; です"));
   dialog_->SendCommand(33300);  // "手動更新"
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     // The pointer rests on the strip: the overlay shows once it has posts.
     MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
     return bar->Overlay().isVisible() && OverlayTexts().find(L"<b>新着</b> です") != std::wstring::npos;
@@ -145,7 +145,7 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   EXPECT_EQ(dialog_->height(), withoutBox + bar->PostBoxHeight());
   bar->PostBox().setPlainText(QStringLiteral("テスト投稿です"));
   bar->OnPost();
-  ASSERT_TRUE(WaitUntil([&] { return !bar->Posting(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !bar->Posting(); }));
   EXPECT_TRUE(bar->PostBox().toPlainText().isEmpty());
   std::ifstream in(folder_ / "ログ" / "書き込み.txt", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -155,12 +155,12 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
 
   // The channel popup over the status bar's channel name.
   CStatusDlg* status = dialog_->StatusBar();
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     network::ChannelInfo info;
     return services_->peercast->info.Get(info) && !status->Painter()[0].rect.isEmpty();
   }));
   MoveOver(status, status->Painter()[0].rect.center());
-  ASSERT_TRUE(WaitUntil([&] { return dialog_->ChannelPopup()->isVisible(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->ChannelPopup()->isVisible(); }));
   EXPECT_NE(dialog_->ChannelPopup()->Text().find(L"TestCh テスト"), std::wstring::npos);
   MoveOver(status, QPoint(status->width() - 2, 1));
   EXPECT_FALSE(dialog_->ChannelPopup()->isVisible());
@@ -169,7 +169,7 @@ TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesTh
   dialog_->SendCommand(33166);
   ASSERT_NE(dialog_->BoardBrowser(), nullptr);
   EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
-  ASSERT_TRUE(WaitUntil([&] { return dialog_->BoardBrowser()->Rendered() == 2 && !dialog_->BoardBrowser()->IsLoading(); }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->BoardBrowser()->Rendered() == 2 && !dialog_->BoardBrowser()->IsLoading(); }))
       << "rendered " << dialog_->BoardBrowser()->Rendered() << ", loading " << dialog_->BoardBrowser()->IsLoading();
   {
     // A right-button gesture begun over the video goes on over the page.
@@ -218,13 +218,13 @@ TEST_F(MainDlgBoard, PostsABusyViewCouldNotTakeReachTheBarWithTheNextUpdate) {
   CBBSDlg* bar = dialog_->BoardBar();
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
-  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
   const auto overlayHolds = [&](const std::wstring& text) {
     // The pointer rests on the strip: the overlay shows the newest posts.
     MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
     return bar->Overlay().isVisible() && OverlayTexts().find(text) != std::wstring::npos;
   };
-  ASSERT_TRUE(WaitUntil([&] { return overlayHolds(L"最初の書き込み"); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return overlayHolds(L"最初の書き込み"); }));
   auto& op = global_.bbsOperator;
   const auto counted = [&op] {
     bbs::BoardInfo info;
@@ -254,10 +254,10 @@ TEST_F(MainDlgBoard, PostsABusyViewCouldNotTakeReachTheBarWithTheNextUpdate) {
 // control had the focus, after the main window had it, and in the dialog opened a second time.
 TEST_F(MainDlgBoard, TheListAndSearchEditsSelectAllOnTheFirstClick) {
   ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
-  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
   dialog_->SendCommand(33166);  // the embedded thread view, which the search needs
   ASSERT_NE(dialog_->BoardBrowser(), nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return dialog_->BoardBrowser()->Rendered() == 1 && !dialog_->BoardBrowser()->IsLoading(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->BoardBrowser()->Rendered() == 1 && !dialog_->BoardBrowser()->IsLoading(); }));
   SelectsAllInEachOpening(*dialog_, {"thread list", [&] { dialog_->SendCommand(CBBSDlg::kThreadSelect); },
                                       [&] { return dialog_->ThreadDialog(); },
                                       [&]() -> QLineEdit* {
@@ -283,11 +283,11 @@ TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars)
   QWidget* frame = dialog_->Layout()->FirstPane();
   EXPECT_EQ(frame->height() + dialog_->Layout()->barWidth + dialog_->BoardBrowser()->height(),
             dialog_->Layout()->height());
-  ASSERT_TRUE(WaitUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
   // The bar takes new posts in while its overlay shows.
   CBBSDlg* bar = dialog_->BoardBar();
   MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     std::vector<std::wstring> links;
     return global_.bbsOperator.windowLinks.Get(links) && !links.empty();
   }));

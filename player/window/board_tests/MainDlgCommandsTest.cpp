@@ -83,7 +83,7 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
   const fs::path folder = Folder();
   ASSERT_TRUE(Play(folder / "a2.flv"));
   std::int64_t duration = 0;
-  ASSERT_TRUE(WaitUntil([&] { return Player().getDuration(duration) && duration > 0; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Player().getDuration(duration) && duration > 0; }));
 
   // The DXVA2 switch is on by default: the graph log says how the video is decoded.
   const auto entries = LogLines(L"Video Decoding");
@@ -135,7 +135,7 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
   EXPECT_EQ(dialog_->pendingRestore, 1);
   EXPECT_FALSE(Live().audio.mute);
   dialog_->showNormal();
-  EXPECT_TRUE(WaitUntil([&] { return dialog_->pendingRestore == -1; }));
+  EXPECT_TRUE(ServeEventsUntil([&] { return dialog_->pendingRestore == -1; }));
   dialog_->SendCommand(32799);  // "ミュート"
   EXPECT_TRUE(Live().audio.mute);
   dialog_->SendCommand(32785);  // a volume step ends a mute
@@ -174,7 +174,7 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
   }));
   Live().playMode = 2;
   ASSERT_TRUE(Answered([&] { return Player().seek(duration - 1000 * kMs); }));
-  EXPECT_TRUE(WaitUntil([&] { return Current() == qvl::file::FromPath(folder / "a2.flv"); }, 30000)) << "the file's real end";
+  EXPECT_TRUE(ServeEventsUntil([&] { return Current() == qvl::file::FromPath(folder / "a2.flv"); })) << "the file's real end";
 
   // The process priority follows the setting (as a nice value); a lower one is always allowed.
   errno = 0;
@@ -284,7 +284,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   };
   for (const auto& s : sizes) {
     dialog_->SendCommand(s.command);
-    EXPECT_TRUE(WaitUntil([&] { return FrameSize() == s.frame; }))
+    EXPECT_TRUE(ServeEventsUntil([&] { return FrameSize() == s.frame; }))
         << s.command << ": " << FrameSize().width() << "x" << FrameSize().height();
   }
   // At 100 % already, the double-click action "100%/全画面化" goes to full screen; leaving it
@@ -298,7 +298,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   EXPECT_FALSE(global_.fullScreen);
   EXPECT_FALSE(dialog_->CursorHideTimerActive());
   EXPECT_NE(dialog_->cursor().shape(), Qt::BlankCursor);
-  EXPECT_TRUE(WaitUntil([&] { return FrameSize() == QSize(320, 240); }));
+  EXPECT_TRUE(ServeEventsUntil([&] { return FrameSize() == QSize(320, 240); }));
 
   // Aspect entries; with the ratio not fixed the window keeps its size and the frame shows the
   // picture between black bars.
@@ -309,7 +309,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
   qvl::RECT video;
   dialog_->GetVideoRect(video);
   EXPECT_EQ(video, (qvl::RECT{0, 30, 320, 210}));
-  EXPECT_TRUE(WaitUntil([&] { return Lit(GrabFrame(0, 25)) == 0 && Lit(GrabFrame(100, 40)) > 1000; }))
+  EXPECT_TRUE(ServeEventsUntil([&] { return Lit(GrabFrame(0, 25)) == 0 && Lit(GrabFrame(100, 40)) > 1000; }))
       << "bars " << Lit(GrabFrame(0, 25)) << ", picture " << Lit(GrabFrame(100, 40));
   dialog_->SendCommand(50205);  // past the list: nothing
   EXPECT_EQ(c.window.aspect, 2);
@@ -330,7 +330,7 @@ TEST_F(MainDlgCommands, WindowAndViewCommandsTheVideoFrameAndTheCaptionBox) {
       {32903, true, false},
       {32903, true, true},
   };
-  auto picture = [&] { return WaitUntil([&] { return Lit(GrabFrame(0, FrameSize().height())) > 1000; }); };
+  auto picture = [&] { return ServeEventsUntil([&] { return Lit(GrabFrame(0, FrameSize().height())) > 1000; }); };
   for (const auto& t : toggles) {
     dialog_->SendCommand(t.command);
     EXPECT_EQ(c.window.show.frame, t.frame) << t.command;
@@ -451,21 +451,21 @@ TEST_F(MainDlgCommands, OpenDialogClipboardTheEditingKeysAndTheAboutBox) {
   ASSERT_TRUE(Ready());
   dialog_->SendCommand(33041);  // "書き込み欄表示"
   CIMEEdit& box = dialog_->BoardBar()->PostBox();
-  ASSERT_TRUE(WaitUntil([&] { return box.isVisible() && box.isEnabled(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return box.isVisible() && box.isEnabled(); }));
   const std::string window = std::to_string(dialog_->winId());
   auto xdotool = [&](const std::string& arguments) {
     ASSERT_EQ(std::system(("xdotool windowfocus " + window + " " + arguments).c_str()), 0);
   };
   xdotool("key shift");  // the window has the server's focus
-  ASSERT_TRUE(WaitUntil([&] { return dialog_->isActiveWindow(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->isActiveWindow(); }));
   box.setFocus();
-  ASSERT_TRUE(WaitUntil([&] { return box.hasFocus(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return box.hasFocus(); }));
   const QString pasted = QString::fromStdWString(qvl::file::FromPath(other));
   clipboard->setText(pasted);
   // Ctrl is held until the window has seen the keys: it reads the held keys when it handles one.
   auto withCtrl = [&](const std::string& keys, const std::function<bool()>& done) {
     xdotool("keydown ctrl key " + keys);
-    const bool handled = WaitUntil(done);
+    const bool handled = ServeEventsUntil(done);
     xdotool("keyup ctrl");
     return handled;
   };
@@ -486,7 +486,7 @@ TEST_F(MainDlgCommands, OpenDialogClipboardTheEditingKeysAndTheAboutBox) {
   EXPECT_EQ(Current(), stream) << "a paste into the post box opened the clipboard";
   box.clear();
   dialog_->setFocus();
-  ASSERT_TRUE(WaitUntil([&] { return dialog_->hasFocus(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->hasFocus(); }));
   // Left, the post box asks for Latin input: the input method's own state is not there to keep.
   EXPECT_TRUE(box.inputMethodHints().testFlag(Qt::ImhPreferLatin));
   EXPECT_TRUE(withCtrl("v", [&] { return Current() == qvl::file::FromPath(other); }));

@@ -29,11 +29,35 @@ TEST_F(MainDlgHeldSize, SizeCommandsWhileTheGraphIsHeldFollowTheVideosOwnSize) {
     ASSERT_TRUE(hold_->Hold()) << "the builder never looked at the picture";
     for (const auto& s : sizes) {
       dialog_->SendCommand(s.command);
-      EXPECT_TRUE(WaitUntil([&] { return FrameSize() == s.frame; }))
+      EXPECT_TRUE(ServeEventsUntil([&] { return FrameSize() == s.frame; }))
           << "round " << round << ", " << s.command << ": " << FrameSize().width() << "x" << FrameSize().height();
     }
     hold_->Release();
   }
+}
+
+// The window sized while the graph is held: the picture is laid out at the new size at once,
+// held or not (a place the busy engine dropped would leave it where it was, or, before the
+// first frame, nowhere).
+TEST_F(MainDlgHeldSize, TheWindowSizedWhileTheGraphIsHeldLaysThePictureOutAtItsNewSize) {
+  ASSERT_TRUE(PlayLive());  // 320 x 240
+  QScreen* screen = QGuiApplication::primaryScreen();
+  // Picture beyond the first frame's 320 pixels: the right part of the new, wider one.
+  auto beyond = [&] {
+    const QPoint at = dialog_->Frame()->mapToGlobal(QPoint(340, 20));
+    const QImage image = screen->grabWindow(0, at.x(), at.y(), 100, 100).toImage();
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 4)
+      for (int x = 0; x < image.width(); x += 4)
+        if (qGray(image.pixel(x, y)) > 40) ++lit;
+    return lit > 50;
+  };
+  ASSERT_FALSE(beyond());
+  ASSERT_TRUE(hold_->Hold()) << "the builder never looked at the picture";
+  dialog_->resize(640, dialog_->height() + 240);
+  EXPECT_TRUE(ServeEventsUntil([&] { return FrameSize().width() == 640 && beyond(); }))
+      << FrameSize().width() << "x" << FrameSize().height();
+  hold_->Release();
 }
 
 }  // namespace main_dlg_held_size_test

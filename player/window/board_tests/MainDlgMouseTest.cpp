@@ -63,7 +63,7 @@ protected:
 TEST_F(MainDlgMouse, WheelTurnsFollowTheirAreasDirectionStepsAndTransfer) {
   ASSERT_TRUE(Play(clip_));
   std::int64_t duration = 0;
-  ASSERT_TRUE(WaitUntil([&] { return Player().getDuration(duration) && duration > 0; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Player().getDuration(duration) && duration > 0; }));
   ASSERT_TRUE(UntilTakenOnce([&] { dialog_->SendCommand(32812); }, [&] { return Paused(); }));  // "一時停止"
   using Operation = sl::OperationConfig;
   const struct {
@@ -119,7 +119,7 @@ TEST_F(MainDlgMouse, WheelTurnsFollowTheirAreasDirectionStepsAndTransfer) {
       // again.
       for (int turn = 0; turn < 5 && std::llabs(p - from) < 100 * kMs; ++turn) {
         Wheel(target, c.delta, c.modifiers);
-        WaitUntil([&] { return Position(p) && std::llabs(p - from) >= 100 * kMs; });
+        ServeEventsUntil([&] { return Position(p) && std::llabs(p - from) >= 100 * kMs; });
       }
       EXPECT_LT(std::llabs(p - expected), 100 * kMs) << name << ": at " << p / kMs << " ms, expected " << expected / kMs;
     }
@@ -174,7 +174,7 @@ TEST_F(MainDlgMouse, TheRightButtonWheelSizesTheWindowAndItsReleaseOpensNoMenu) 
     }
     EXPECT_EQ(menus, 0) << c.name;
     // Refused while the engine is busy, the question is asked again; paused, never true.
-    EXPECT_TRUE(WaitUntil([&] { return Player().isPlaying(); })) << c.name << ": the release ran a gesture";
+    EXPECT_TRUE(ServeEventsUntil([&] { return Player().isPlaying(); })) << c.name << ": the release ran a gesture";
     EXPECT_EQ(Live().audio.volume, sl::PlayerConfig().audio.volume) << c.name;
   }
   // A plain right click does open the menu.
@@ -204,13 +204,13 @@ TEST_F(MainDlgMouse, DoubleClicksRunTheirAreasAction) {
     Live().operation = sl::OperationConfig();
     Live().operation.offline.ldblclick = c.action;
     dialog_->SetWindowRect({60, 60, 460, 400});
-    ASSERT_TRUE(WaitUntil([&] { return frame->size() != QSize(320, 240); })) << c.name;
+    ASSERT_TRUE(ServeEventsUntil([&] { return frame->size() != QSize(320, 240); })) << c.name;
     const QRect normal = dialog_->geometry();
     DoubleClick(frame);
-    EXPECT_TRUE(WaitUntil(c.done)) << c.name;
+    EXPECT_TRUE(ServeEventsUntil(c.done)) << c.name;
     if (c.toggles) {
       DoubleClick(frame);
-      EXPECT_TRUE(WaitUntil([&] { return !c.done() && dialog_->geometry() == normal; }))
+      EXPECT_TRUE(ServeEventsUntil([&] { return !c.done() && dialog_->geometry() == normal; }))
           << c.name << ": not back";
     }
   }

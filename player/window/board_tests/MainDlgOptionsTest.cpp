@@ -167,7 +167,7 @@ TEST_F(MainDlgOptions, GestureDrawnOnTheShortcutPageRunsItsCommandAfterOk) {
     page.SelectRow(row);
     CShortcutEdit* box = page.GestureBox();
     box->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return box->hasFocus(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return box->hasFocus(); }));
     auto mouse = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
       QMouseEvent e(type, QPointF(at), QPointF(box->mapToGlobal(at)), button, held, Qt::NoModifier);
       QApplication::sendEvent(box, &e);

@@ -48,7 +48,7 @@ TEST_F(MainDlgVideoPage, ColourControlsComeUpOnEveryOpeningOnceTheGraphIsFree) {
         offWhileHeld = ColourControlsOff(page);
         hold_->Release();
       }
-      on = WaitUntil([&] { return ColourControlsOn(page); });
+      on = ServeEventsUntil([&] { return ColourControlsOn(page); });
       bounds = page.Bar(V::kContrast)->minimum() == ranges[V::kContrast].minimum &&
                page.Bar(V::kContrast)->maximum() == ranges[V::kContrast].maximum &&
                page.Bar(V::kHue)->maximum() == ranges[V::kHue].maximum;
@@ -67,7 +67,7 @@ TEST_F(MainDlgVideoPage, AStreamWithoutVideoLeavesTheColourControlsOff) {
   const fs::path sound = media_ / "音声のみ.flv";
   fs::copy_file(qvl::testing::MakeFlv({.seconds = 20, .video = false}), sound);
   ASSERT_TRUE(dialog_->OpenStream(qvl::file::FromPath(sound), L"", L"", false, false));
-  ASSERT_TRUE(WaitUntil([&] { return Player().isPlaying(); })) << EngineState();
+  ASSERT_TRUE(ServeEventsUntil([&] { return Player().isPlaying(); })) << EngineState();
   for (int opening = 0; opening < 2; ++opening) {
     bool off = false;
     int type = -1;
@@ -75,7 +75,7 @@ TEST_F(MainDlgVideoPage, AStreamWithoutVideoLeavesTheColourControlsOff) {
       auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
       // The engine has said so itself: no picture, not busy.
       dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
-      WaitUntil([&] { return Player().queryProcAmpRanges(ranges, std::chrono::milliseconds(0)) == dsp::EngineAnswer::kNone; });
+      ServeEventsUntil([&] { return Player().queryProcAmpRanges(ranges, std::chrono::milliseconds(0)) == dsp::EngineAnswer::kNone; });
       off = ColourControlsOff(page);
       emit page.ResizerList()->activated(2);  // "Bilinear"
       type = page.config.resizer;
@@ -108,7 +108,7 @@ TEST_F(MainDlgVideoPage, TheAdjustmentTheDialogEndsWithReachesTheHeldGraphOnceIt
     const dsp::VideoControl before = Live().video;
     Options([&](COptionDlg& options) {
       auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
-      ASSERT_TRUE(WaitUntil([&] { return ColourControlsOn(page); })) << c.name;
+      ASSERT_TRUE(ServeEventsUntil([&] { return ColourControlsOn(page); })) << c.name;
       if (c.accept) {
         // Dropped: the picture keeps what it had.
         ASSERT_TRUE(hold_->Hold()) << c.name;
@@ -137,12 +137,49 @@ TEST_F(MainDlgVideoPage, TheAdjustmentTheDialogEndsWithReachesTheHeldGraphOnceIt
       EXPECT_EQ(Live().video, before) << c.name;
     }
     hold_->Release();
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(ServeEventsUntil([&] {
       return Picture().brightness == wanted.brightness && hold_->nominal == wanted.nominalRange &&
              hold_->resizer == wanted.resizer;
     })) << c.name << ": brightness " << Picture().brightness << ", range " << hold_->nominal << ", resizer "
                << hold_->resizer;
   }
+}
+
+// With no adjustment of its own, a dialog opened while the graph is held cannot read what the
+// picture shows; its preview still reaches the picture once the graph is free. Cancel gives the
+// picture back what it showed before (the mixer's own values), whether the graph is free or held
+// again as the dialog ends, and the next opening reads those back, not the preview.
+TEST_F(MainDlgVideoPage, CancelUndoesThePreviewOfADialogOpenedWhileTheGraphWasHeld) {
+  ASSERT_TRUE(PlayLive());
+  ASSERT_FALSE(Live().video.procamp) << "no saved adjustment";
+  dsp::IBaseVideoRenderer::ProcAmpRanges ranges;
+  ASSERT_TRUE(Answered([&] { return Player().getProcAmpRanges(ranges); }));
+  const dsp::VideoControl before = Picture();
+  const auto& b = ranges[V::kBrightness];
+  for (const bool heldAtTheEnd : {false, true}) {
+    const int moved = b.defaultValue + (heldAtTheEnd ? 30 : 50) * b.step;
+    ASSERT_TRUE(hold_->Hold()) << "the builder never looked at the picture";
+    Options([&](COptionDlg& options) {
+      auto& page = ShowPage<CVideoAdjustDlg>(options, L"映像調整");
+      hold_->Release();
+      ASSERT_TRUE(ServeEventsUntil([&] { return ColourControlsOn(page); }));
+      ASSERT_TRUE(UntilTaken([&] { page.OnScroll(V::kBrightness, Scroll::ThumbTrack, moved); },
+                             [&] { return Picture().brightness == moved; }));
+      if (heldAtTheEnd) {
+        ASSERT_TRUE(hold_->Hold());
+      }
+      options.reject();
+    });
+    EXPECT_FALSE(Live().video.procamp) << "held at the end " << heldAtTheEnd;
+    hold_->Release();
+    EXPECT_TRUE(ServeEventsUntil([&] { return Picture() == before; }))
+        << "held at the end " << heldAtTheEnd << ": brightness " << Picture().brightness << ", not "
+        << before.brightness;
+  }
+  // Opened with the graph free, the dialog starts from what the picture shows.
+  Options([&](COptionDlg& options) { options.reject(); });
+  EXPECT_EQ(Live().video.brightness, before.brightness);
+  EXPECT_EQ(Picture().brightness, before.brightness);
 }
 
 }  // namespace main_dlg_video_page_test

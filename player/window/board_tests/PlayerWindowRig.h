@@ -125,7 +125,7 @@ protected:
   // refused runs again at once; one that was taken is given the common deadline to show.
   static bool UntilTaken(const std::function<bool()>& command, const std::function<bool()>& done, int tries) {
     for (int i = 0; i < tries; ++i) {
-      if (command() ? WaitUntil(done) : WaitUntil(done, 100)) return true;
+      if (command() ? ServeEventsUntil(done) : ServeEventsUntil(done, std::chrono::milliseconds(100))) return true;
     }
     return false;
   }
@@ -138,7 +138,7 @@ protected:
     QElapsedTimer since;
     since.start();
     qint64 wait = 5000;
-    return WaitUntil([&] {
+    return ServeEventsUntil([&] {
       if (done()) return true;
       if (since.elapsed() > wait) {
         command();
@@ -154,7 +154,7 @@ protected:
     return UntilTaken([&] { command(); return true; }, done, 5);
   }
   // A read of the engine that may be refused: asked again until it answers.
-  static bool Answered(const std::function<bool()>& read) { return WaitUntil(read); }
+  static bool Answered(const std::function<bool()>& read) { return ServeEventsUntil(read); }
   // The engine answers that the picture is paused: a refused read, which isPlaying() also
   // gives as false, is no answer.
   bool Paused() {
@@ -193,7 +193,7 @@ protected:
   // every window call is. The log's entries are kept in log_.
   bool Ready() {
     bool built = false;
-    return WaitUntil([&] {
+    return ServeEventsUntil([&] {
       const std::size_t seen = log_.size();
       global_.log.TakeMatching(log_, [](const utl::Log&) { return true; });
       for (std::size_t i = seen; i < log_.size(); ++i)

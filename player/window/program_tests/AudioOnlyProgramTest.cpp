@@ -15,6 +15,7 @@
 
 #include "platform/process/Spawn.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/media/PulseDaemon.h"
 #include "testing/media/SinkMonitor.h"
@@ -24,16 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Polls the condition until it holds or the deadline passes.
-template <class F>
-bool WaitFor(F condition, std::chrono::seconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
-}
+using qvl::testing::WaitFor;
 
 constexpr int kSeconds = 16;  // beyond the keyframe wait's 10 s
 const std::string kChannelId = "A0D10C0FFEE0123456789ABCDEF01234";

@@ -15,6 +15,7 @@
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 
 namespace first_start_test {
 
@@ -24,15 +25,7 @@ namespace fs = std::filesystem;
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int kLeft = 272, kTop = 204, kRight = 752, kBottom = 564;
 
-template <class F>
-bool Eventually(F condition, std::chrono::seconds deadline = std::chrono::seconds(30)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
-}
+using qvl::testing::WaitFor;
 
 class FirstStart : public ::testing::Test {
 protected:
@@ -64,7 +57,7 @@ protected:
   // The first shown window whose name holds the text (the main window's is "QVLPlayer").
   std::string Window(const std::string& name) {
     std::string window;
-    Eventually([&] {
+    WaitFor([&] {
       window = XDo("search --all --onlyvisible --pid " + std::to_string(pid_) + " --name '" + name + "' | head -1");
       return !window.empty();
     });
@@ -96,7 +89,7 @@ TEST_F(FirstStart, TheWindowOpensCentredAndTheEndPageSavesThatPlacement) {
   const std::string window = Window("QVLPlayer");
   ASSERT_FALSE(window.empty()) << "the window never showed";
   std::string geometry;
-  EXPECT_TRUE(Eventually([&] {
+  EXPECT_TRUE(WaitFor([&] {
     geometry = XDo("getwindowgeometry " + window);
     return geometry.find("Position: " + std::to_string(kLeft) + "," + std::to_string(kTop)) != std::string::npos;
   })) << geometry;
@@ -122,7 +115,7 @@ TEST_F(FirstStart, TheWindowOpensCentredAndTheEndPageSavesThatPlacement) {
   // "初期設定値を保存する", after the tree and the page's frame in the focus chain.
   for (int tab = 0; tab < 7; ++tab) XDo("key --window " + options + " Tab");
   XDo("key --window " + options + " space");
-  EXPECT_TRUE(Eventually([&] { return Placement() == kCentred; })) << Placement();
+  EXPECT_TRUE(WaitFor([&] { return Placement() == kCentred; })) << Placement();
   EXPECT_EQ(Stop(SIGTERM), 0);
 }
 

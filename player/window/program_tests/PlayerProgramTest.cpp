@@ -19,16 +19,19 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/LineDaemon.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace {
 
@@ -37,18 +40,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLeft = 40, kTop = 40, kWidth = 320, kHeight = 240;
 
-// Polls the condition until it holds or the deadline passes.
-// Our own events are served meanwhile: the player reads the clipboard this process owns.
-template <class F>
-bool WaitFor(F condition, std::chrono::seconds deadline = std::chrono::seconds(30)) {
-  const auto end = Clock::now() + deadline;
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+// Our own events are served while waiting: the player reads the clipboard this process owns.
+using qvl::testing::ServeEventsUntil;
 
 QImage GrabVideo() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -109,7 +102,7 @@ protected:
   // The player's main window as xdotool names it; empty when it never showed.
   std::string Window() {
     std::string window;
-    WaitFor([&] {
+    ServeEventsUntil([&] {
       window = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -1");
       return !window.empty();
     });
@@ -167,17 +160,17 @@ protected:
 TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
   Start();
-  EXPECT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); }))
+  EXPECT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }))
       << "no video in the frame; windows \"" << WindowName() << "\", running " << Running();
   // A loaded machine may hold a frame for a while: the picture has to move within a while.
-  EXPECT_TRUE(WaitFor([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
+  EXPECT_TRUE(ServeEventsUntil([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
 
   // "一時停止". A command that finds the engine busy (still building, on a loaded machine) is
   // dropped, as every window call is; a key that paused nothing is pressed again.
   bool paused = false;
   for (int press = 0; press < 3 && !paused; ++press) {
     ASSERT_TRUE(Key("space"));
-    paused = WaitFor([&] { return Still(); }, std::chrono::seconds(8));
+    paused = ServeEventsUntil([&] { return Still(); }, std::chrono::seconds(8));
   }
   EXPECT_TRUE(paused) << "space did not pause";
 
@@ -186,7 +179,7 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   bool snapshotted = false;
   for (int press = 0; press < 3 && !snapshotted; ++press) {
     ASSERT_TRUE(Key("p"));
-    snapshotted = WaitFor([&] {
+    snapshotted = ServeEventsUntil([&] {
       std::error_code ec;
       for (const auto& entry : fs::directory_iterator(snapshots, ec))
         if (entry.path().extension() == ".png" && entry.file_size() > 0) return true;
@@ -211,7 +204,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   Start({missing.string()});
   // The window takes the name of what it opened; the build then fails ("構築失敗") and the player
   // stays, waiting for the next address.
-  ASSERT_TRUE(WaitFor([&] { return WindowName().find("存在しない.flv") != std::string::npos; })) << WindowName();
+  ASSERT_TRUE(ServeEventsUntil([&] { return WindowName().find("存在しない.flv") != std::string::npos; })) << WindowName();
   EXPECT_TRUE(Running());
 
   // "クリップボードから開く" (Ctrl+V) with Japanese text that names no file, then with the clip's path.
@@ -220,7 +213,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   bool opened = false;
   for (int press = 0; press < 3 && !opened; ++press) {
     ASSERT_TRUE(Key("ctrl+v"));
-    opened = WaitFor([&] { return WindowName().find("日本語のテキスト") != std::string::npos; }, std::chrono::seconds(8));
+    opened = ServeEventsUntil([&] { return WindowName().find("日本語のテキスト") != std::string::npos; }, std::chrono::seconds(8));
   }
   EXPECT_TRUE(opened) << WindowName();
   EXPECT_TRUE(Running());
@@ -228,7 +221,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   bool playing = false;
   for (int press = 0; press < 3 && !playing; ++press) {
     ASSERT_TRUE(Key("ctrl+v"));
-    playing = WaitFor([&] { return WindowName().find("日本語.flv") != std::string::npos && NonBlack(GrabVideo()); },
+    playing = ServeEventsUntil([&] { return WindowName().find("日本語.flv") != std::string::npos && NonBlack(GrabVideo()); },
                       std::chrono::seconds(10));
   }
   EXPECT_TRUE(playing) << WindowName();
@@ -245,7 +238,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
 TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
   Start();
-  ASSERT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
   const std::string window = Window();
   ASSERT_FALSE(window.empty());
   const QSize start = WindowSize(window);
@@ -277,10 +270,10 @@ TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
     Shell("xdotool mousemove 1270 790 mousedown 1");
     Shell("xdotool windowsize " + window + " " + std::to_string(d.dragged.width()) + " " +
           std::to_string(d.dragged.height()));
-    const bool laidOut = WaitFor([&] { return shown(d.newlyShown); }, std::chrono::seconds(10));
+    const bool laidOut = ServeEventsUntil([&] { return shown(d.newlyShown); }, std::chrono::seconds(10));
     Shell("xdotool mouseup 1");
     ASSERT_TRUE(laidOut) << d.edge;
-    EXPECT_TRUE(WaitFor([&] { return WindowSize(window) == d.expected; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(ServeEventsUntil([&] { return WindowSize(window) == d.expected; }, std::chrono::seconds(10)))
         << d.edge << ": " << WindowSize(window).width() << "x" << WindowSize(window).height();
   }
 }
@@ -348,20 +341,20 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   Start({live.address, "テストチャンネル", live.thread});
   // The bar reads the board and its thread list at once; the thread itself once the pointer
   // rests on the bar (the reload waits while the overlay is hidden).
-  ASSERT_TRUE(WaitFor([&] { return board.Log().CountPath("/b/subject.txt") > 0; }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return board.Log().CountPath("/b/subject.txt") > 0; }))
       << "the contact board was never read";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The board bar lies under the video: white text on its dark strip.
-  EXPECT_TRUE(WaitFor([&] { return TextPixels(screen->grabWindow(0, kLeft, kTop + kHeight + 120, kWidth, 14).toImage()) > 20; }))
+  EXPECT_TRUE(ServeEventsUntil([&] { return TextPixels(screen->grabWindow(0, kLeft, kTop + kHeight + 120, kWidth, 14).toImage()) > 20; }))
       << "no text in the board bar";
   const std::string dat = "/b/dat/" + key + ".dat";
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(ServeEventsUntil([&] {
     Shell("xdotool mousemove " + std::to_string(kLeft + kWidth / 2) + " " + std::to_string(kTop + kHeight + 125) +
           " mousemove_relative 1 0");
     return board.Log().CountPath(dat) > 0;
   })) << "the contact thread was never read";
   // Only for the picture: the overlay's pale boxes over the video.
-  WaitFor([&] { return TextPixels(GrabVideo()) > 2000; }, std::chrono::seconds(5));
+  ServeEventsUntil([&] { return TextPixels(GrabVideo()) > 2000; }, std::chrono::seconds(5));
   SaveScreen("player-board.png");
 
 
@@ -386,8 +379,8 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
                       L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n", 60, folder_,
                       kHeight, "browser=\"false\" side=\"1\" idealX=\"160\"");
   Start({live.address, "テストチャンネル", live.thread});
-  ASSERT_TRUE(WaitFor([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
-  ASSERT_TRUE(WaitFor([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
+  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(ServeEventsUntil([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The view takes the window's left part: its pale page there; the video keeps the right part.
   auto pageShown = [&] {
@@ -413,13 +406,13 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
   bool opened = false;
   for (int press = 0; press < 3 && !opened && Running(); ++press) {
     ASSERT_TRUE(Key("KP_5"));
-    opened = WaitFor([&] { return pageShown(); }, std::chrono::seconds(10));
+    opened = ServeEventsUntil([&] { return pageShown(); }, std::chrono::seconds(10));
   }
   ASSERT_TRUE(Running()) << "the player ended as the thread view opened";
   EXPECT_TRUE(opened) << "the thread view did not open";
   EXPECT_TRUE(engineLoaded());
   // The post drawn in the page: dark text on it.
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(ServeEventsUntil([&] {
     const QImage image = screen->grabWindow(0, kLeft + 4, kTop + 4, 150, 80).toImage();
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -428,11 +421,11 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
     return dark > 40;
   }, std::chrono::seconds(15))) << "no text in the thread view";
   SaveScreen("player-thread-view-opened.png");
-  EXPECT_TRUE(WaitFor([&] { return NonBlack(videoPart()); }, std::chrono::seconds(10))) << "the video went black";
+  EXPECT_TRUE(ServeEventsUntil([&] { return NonBlack(videoPart()); }, std::chrono::seconds(10))) << "the video went black";
   // The picture goes on moving, for a while after the view has appeared.
   for (int look = 0; look < 3; ++look) {
     const QImage first = videoPart();
-    EXPECT_TRUE(WaitFor([&] { return videoPart() != first; }, std::chrono::seconds(5))) << "the picture stopped";
+    EXPECT_TRUE(ServeEventsUntil([&] { return videoPart() != first; }, std::chrono::seconds(5))) << "the picture stopped";
   }
   EXPECT_TRUE(Running());
 }
@@ -486,6 +479,147 @@ TEST_F(PlayerProgram, GlScalingAfterCpuScalingOnOneServerDrawsFrameAfterFrame) {
     EXPECT_TRUE(Running()) << scaling;
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(qvl::process::WaitForExit(pid_), 0) << scaling;
+    pid_ = -1;
+  }
+}
+
+// The greys of a row of an X server's screen, read through the watch's own connection; empty
+// when the connection fails.
+std::vector<int> ScreenRow(qvl::testing::XcbWindows& watch, int x, int y, int width) {
+  xcb_connection_t* c = watch.Connection();
+  xcb_get_image_reply_t* reply = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, watch.Root(), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                       static_cast<std::uint16_t>(width), 1, ~0u),
+      nullptr);
+  std::vector<int> greys;
+  if (reply == nullptr) return greys;
+  const std::uint8_t* pixels = xcb_get_image_data(reply);
+  const int length = xcb_get_image_data_length(reply);
+  for (int at = 0; at + 2 < length && static_cast<int>(greys.size()) < width; at += 4)
+    greys.push_back((pixels[at] + pixels[at + 1] + pixels[at + 2]) / 3);
+  std::free(reply);
+  return greys;
+}
+
+// Under a window manager, the window sized as soon as it is mapped, as the user's desktop may
+// size it: before the first frame comes (the channel held inside its first picture until the
+// window has its new size), with the first frame, or after frames showed. Whatever the order,
+// every start puts frame after frame on the screen, laid out at the new size.
+TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart) {
+  if (Shell("command -v xdotool").empty() || Shell("command -v openbox").empty()) GTEST_SKIP() << "xdotool or openbox is missing";
+  qvl::testing::PrivateXServer server(1280, 800);
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  // The window manager a user has, its home ours so that it reads no one's settings.
+  qvl::testing::LineDaemon manager({"env", "DISPLAY=" + server.Display(), "HOME=" + dir_.path().string(), "sh", "-c",
+                                    "echo started; exec openbox --sm-disable >/dev/null"});
+  ASSERT_EQ(manager.Line(), "started");
+  qvl::testing::XcbWindows watch(server.Display());
+  ASSERT_TRUE(watch.Ok());
+  auto xdo = [&](const std::string& arguments) {
+    std::string out = Shell("DISPLAY=" + server.Display() + " timeout 30 xdotool " + arguments + " 2>/dev/null");
+    out.erase(out.find_last_not_of('\n') + 1);
+    return out;
+  };
+  // Desktops are a window manager's: there once it manages the screen.
+  ASSERT_TRUE(ServeEventsUntil([&] { return !xdo("get_num_desktops").empty(); })) << "openbox never managed the screen";
+  // The player's own window on the screen as the server has it (inside the manager's frame).
+  auto geometry = [&](const std::string& window) {
+    xcb_connection_t* c = watch.Connection();
+    const auto id = static_cast<xcb_window_t>(std::stoul(window));
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, watch.Root(), 0, 0), nullptr);
+    const QRect rect = size != nullptr && at != nullptr ? QRect(at->dst_x, at->dst_y, size->width, size->height) : QRect();
+    std::free(size);
+    std::free(at);
+    return rect;
+  };
+  const fs::path made = qvl::testing::MakeFlv({.seconds = 30, .size = "320x240", .frameMark = true});
+  ASSERT_FALSE(made.empty());
+  const fs::path file = dir_ / "動画" / "印付き.flv";
+  fs::copy_file(made, file);
+  const auto live = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(made), 0);
+  std::size_t insideTheFirstPicture = SIZE_MAX;
+  for (const auto& tag : qvl::testing::ParseFlvTags(live)) {
+    if (tag.IsVideoKeyframe()) {
+      insideTheFirstPicture = tag.offset + 16;
+      break;
+    }
+  }
+  ASSERT_NE(insideTheFirstPicture, SIZE_MAX);
+  enum class Sized { AtTheMapping, BeforeTheFirstFrame, WhileTheFirstFrameIsAwaited, WithTheFirstFrame, AfterFrames };
+  const struct {
+    const char* name;
+    bool channel;
+    Sized sized;
+  } starts[] = {
+      {"a file sized as it is mapped", false, Sized::AtTheMapping},
+      {"a file sized after its frames showed", false, Sized::AfterFrames},
+      {"a channel sized as it is mapped, before its first frame", true, Sized::BeforeTheFirstFrame},
+      {"a channel sized while its first frame is awaited", true, Sized::WhileTheFirstFrameIsAwaited},
+      {"a channel sized with its first frame", true, Sized::WithTheFirstFrame},
+      {"a channel sized after its frames showed", true, Sized::AfterFrames},
+  };
+  const QSize sized(960, 576);
+  // Each start from the first placement, not from the one the start before saved.
+  const std::string settings = SavedSettings();
+  for (const auto& s : starts) {
+    std::ofstream(folder_ / "QVLPlayer.xml") << settings;
+    qvl::testing::StandInNode node;
+    std::string address = file.string();
+    if (s.channel) {
+      qvl::testing::StandInNode::Channel channel;
+      channel.stream = live;
+      channel.bytesPerSecond = live.size() / 30 + 1;
+      if (s.sized != Sized::AfterFrames) channel.stallAfter = insideTheFirstPicture;
+      const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
+      node.AddChannel(id, channel);
+      address = "http://" + node.HostPort() + "/pls/" + id + "?tip=127.0.0.1:7144";
+    }
+    auto started = qvl::process::Spawn({"env", {"DISPLAY=" + server.Display(), exe_.string(), address}});
+    ASSERT_TRUE(started) << s.name;
+    pid_ = started.pid;
+    const std::string window = xdo("search --sync --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -1");
+    ASSERT_FALSE(window.empty()) << s.name << ": the window never showed";
+    if (s.sized == Sized::AfterFrames) {
+      // At its first size the picture fills the frame: the mark in its top left corner.
+      const QRect first = geometry(window);
+      EXPECT_TRUE(FramesKeepComing(watch, first.x() + 8, first.y() + 8, 10, std::chrono::seconds(40)))
+          << s.name << ": no frames before the window was sized";
+    }
+    if (s.sized == Sized::WhileTheFirstFrameIsAwaited) {
+      EXPECT_TRUE(ServeEventsUntil([&] { return node.Stalled() == 1; })) << s.name << ": the channel was never asked for";
+    }
+    if (s.sized == Sized::WithTheFirstFrame) node.Release();
+    xdo("windowsize " + window + " " + std::to_string(sized.width()) + " " + std::to_string(sized.height()) +
+        " windowmove " + window + " 0 0");
+    QRect now;
+    EXPECT_TRUE(ServeEventsUntil([&] { return (now = geometry(window)).size() == sized; })) << s.name << ": never sized";
+    // The channel held inside its first picture: no frame came before the new size.
+    if (s.sized == Sized::BeforeTheFirstFrame || s.sized == Sized::WhileTheFirstFrameIsAwaited) node.Release();
+    // The picture, of the video's own aspect, stands at the top of the frame, in the middle, its
+    // mark on its left: it reaches well beyond the first size's 320 pixels, read so a few times
+    // in a row (a flip of the surface's old size may blacken a corner for a moment).
+    int left = -1, same = 0;
+    const bool laidOut = ServeEventsUntil([&] {
+      const std::vector<int> row = ScreenRow(watch, now.x(), now.y() + 8, now.width());
+      int first = -1, beyond = 0;
+      for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+        if (row[x] > 24 && first < 0) first = x;
+        if (row[x] > 24 && first >= 0 && x > first + 400) ++beyond;
+      }
+      same = beyond > 20 && first == left ? same + 1 : 0;
+      left = beyond > 20 ? first : -1;
+      return same >= 4;
+    });
+    EXPECT_TRUE(laidOut) << s.name << ": no picture at the new size";
+    if (laidOut) {
+      EXPECT_TRUE(FramesKeepComing(watch, now.x() + left + 6, now.y() + 8, 20, std::chrono::seconds(20)))
+          << s.name << ": the picture stopped";
+    }
+    EXPECT_TRUE(Running()) << s.name;
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(qvl::process::WaitForExit(pid_), 0) << s.name;
     pid_ = -1;
   }
 }

@@ -25,20 +25,12 @@
 #include "player/window/ResDlg.h"
 #include "player/window/tests/RowTexts.h"
 #include "testing/main/TempDir.h"
+#include "testing/qt/ServeEventsUntil.h"
 #include "platform/text/Utf8.h"
 
 namespace live_windows_test {
 
-// Runs the event loop until the condition holds or a generous deadline passes.
-template <class Condition>
-bool WaitFor(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using qvl::testing::ServeEventsUntil;
 
 bbs::ResInfo Res(const std::wstring& number, const std::wstring& name, const std::wstring& mail,
                  const std::wstring& id = L"", int ordinal = 0, int total = 0) {
@@ -143,7 +135,7 @@ TEST(ResDlg, BuildsFromTheOperatorsWindowAndFollowsUpdates) {
   overlay.SetConfig(look, 20);
   op.resWindow.Set({Res(L"1", L"a", L""), Res(L"2", L"b", L"sage")});
   hub.BroadcastResUpdate(false);  // as a worker would after publishing new posts
-  ASSERT_TRUE(WaitFor([&] { return overlay.PopupWidth() > 0; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return overlay.PopupWidth() > 0; }));
   ASSERT_EQ(overlay.Grid().Rows().size(), 2u);
   EXPECT_EQ(overlay.PopupWidth(), overlay.Grid().GetSize().cx + 2);
   EXPECT_EQ(overlay.PopupHeight(), overlay.Grid().GetSize().cy + 2);
@@ -227,12 +219,12 @@ TEST(ChannelDlg, TextSizePlacementAndTheUpdatingText) {
   std::int64_t now = 1000;
   popup.tick = [&] { return now; };
   manager.onUpdating.Get()(true);  // what the manager's worker calls
-  ASSERT_TRUE(WaitFor([&] { return popup.Text() == L"チャンネル情報更新中"; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return popup.Text() == L"チャンネル情報更新中"; }));
   now = 1100;
   popup.OnCommand(CChannelDlg::kUpdateEnded);
   EXPECT_EQ(rebuilt, 1);
   EXPECT_TRUE(popup.TimerActive());
-  ASSERT_TRUE(WaitFor([&] { return popup.Text() == L"チャンネル情報未取得"; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return popup.Text() == L"チャンネル情報未取得"; }));
 }
 
 TEST(LayeredWindow, MaskBecomesPremultipliedAlpha) {
@@ -294,7 +286,7 @@ TEST(BBSDlg, StripTextsCountdownAndHits) {
   EXPECT_EQ(sent, (std::vector<int>{CBBSDlg::kThreadSelect}));
   // The operator's events reach the bar as its commands.
   global.bbsOperator.onEvent.Get()(bbs::kEventStatusDelayed);
-  EXPECT_TRUE(WaitFor([&] { return global.bbsOperator.status.Get(texts.status) && texts.status.empty(); }));
+  EXPECT_TRUE(ServeEventsUntil([&] { return global.bbsOperator.status.Get(texts.status) && texts.status.empty(); }));
 }
 
 TEST(BBSDlg, PostBoxHeightGrowsByLines) {
@@ -334,7 +326,7 @@ TEST(BBSDlg, ASuccessfulPostIsLoggedEmptiedAndMayHideTheBox) {
   bar.ShowBar(true, true);
   bar.PostBox().setPlainText(QStringLiteral("こんにちは"));
   global.bbsOperator.onPostResult.Get()(true);  // as the post worker reports
-  ASSERT_TRUE(WaitFor([&] { return bar.PostBox().toPlainText().isEmpty(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return bar.PostBox().toPlainText().isEmpty(); }));
   std::ifstream in(dir.path() / "logs/post.txt", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("Mail:sage\r\n"), std::string::npos);

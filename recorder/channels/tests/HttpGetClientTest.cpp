@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "platform/text/Utf8.h"
 #include "testing/http/GzipData.h"
 #include "testing/http/RawHttpServer.h"
@@ -179,6 +183,38 @@ TEST_F(HttpGetClientTest, ResetClientAnswersAsANewOneAndKeepsItsBuffer) {
   client.Reset();
   EXPECT_FALSE(client.Get(L"index.txt"));
   EXPECT_EQ(client.GetStatusCode(), 0) << "a refused URL reports no earlier response";
+}
+
+// A new client starts with the buffers an ended one left, and still answers as a new one: no
+// body, no response, no gzip marks; clients on several threads at once each read their own.
+TEST_F(HttpGetClientTest, NewClientsAnswerAsNewWhateverTheLastOneRead) {
+  server.SetReply("/gz", {.body = std::string(300000, 'x'), .gzip = true});
+  {
+    CHttpGetClient client(kAgent, L"", 2000, true);
+    ASSERT_TRUE(client.Get(Url("/gz")));
+    EXPECT_EQ(client.body.size(), 300000u);
+  }
+  CHttpGetClient fresh(kAgent, L"", 2000, true);
+  EXPECT_TRUE(fresh.body.empty());
+  EXPECT_FALSE(fresh.wasGzip);
+  EXPECT_EQ(fresh.compressedSize, 0);
+  EXPECT_EQ(fresh.GetStatusCode(), 0);
+  EXPECT_FALSE(fresh.Get(Url("/missing")));
+  EXPECT_TRUE(fresh.body.empty()) << "a failed GET leaves a new client's body empty";
+
+  for (char c : std::string("abcd")) server.SetReply(std::string("/") + c, {.body = std::string(200000 + c, c), .gzip = c % 2 == 0});
+  std::vector<std::thread> threads;
+  std::atomic<int> good{0};
+  for (char c : std::string("abcd")) {
+    threads.emplace_back([&, c] {
+      for (int i = 0; i < 5; ++i) {
+        CHttpGetClient client(kAgent, L"", 5000, true);
+        if (client.Get(Url(std::string("/") + c)) && client.body == std::wstring(200000 + c, c)) ++good;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good, 20);
 }
 
 TEST_F(HttpGetClientTest, BodyIsDecodedUpToTheFirstZeroByte) {

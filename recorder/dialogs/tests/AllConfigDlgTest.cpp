@@ -1,6 +1,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "platform/ui/tests/ShownWhole.h"
 #include "recorder/dialogs/tests/ConfigTestFixture.h"
 
 namespace {
@@ -102,6 +103,33 @@ TEST_F(AllConfigDlgTest, OkButtonEndsWithOk) {
   });
   EXPECT_TRUE(RunOptions());
   EXPECT_EQ(settings.browserOtherPath, L"/opt/bbs/browser");
+}
+
+}  // namespace
+
+namespace {
+
+// Every page of the option dialog at the size it opens with, with the desktop's font and with
+// a larger one: each label, check box, button, picker and choice shows whole.
+TEST(AllConfigDlgLayout, EveryPageShowsItsControlsWholeAtTheDialogsSize) {
+  QtTestApp();
+  AtTheDesktopsFontAndALargerOne([](int percent) {
+    qvl::testing::TempDir dir;
+    qvl::settings::SettingsEnvironment environment;
+    environment.folder = dir.path();
+    qvl::settings::RecorderSettings settings(environment);
+    settings.LoadSettings();
+    settings.blockList.Add(BlockList::kEnable, L"荒らし", L"example\\.jp");
+    settings.tools.Add(1, 0, 1, L"録画", L"/usr/bin/tool", L"\"$3\"");
+    CAllConfigDlg dialog(settings);
+    qvl::settings::OptionValues values;
+    qvl::settings::OptionValues::CopyIn(settings, values);
+    dialog.CopyFromValues(values);
+    dialog.OnInitDialog();
+    dialog.show();
+    EXPECT_EQ(CutControlsOfTabs(*dialog.Tabs()), std::vector<std::string>{}) << percent << "%";
+    dialog.done(QDialog::Rejected);
+  });
 }
 
 }  // namespace

@@ -316,15 +316,3 @@ TEST_F(SettingsPagesTest, FileNameButtonRunsTheFileNameEditor) {
 
 }  // namespace
 
-TEST(QtFileFilter, WindowsFilterTextsAsQtNameFilters) {
-  struct Case {
-    const wchar_t* windows;
-    const wchar_t* qt;
-  } cases[] = {
-      {L"PeerCast.exe (*.exe)|*.exe|すべてのファイル (*.*)|*.*||", L"PeerCast.exe (*.exe);;すべてのファイル (*)"},
-      {L"WAVEファイル (*.wav)|*.wav||", L"WAVEファイル (*.wav)"},
-      {L"画像|*.png;*.jpg||", L"画像 (*.png *.jpg)"},
-      {L"", L""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(QtFileFilter(c.windows), c.qt) << c.windows;
-}

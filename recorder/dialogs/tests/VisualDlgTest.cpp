@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
+#include "platform/ui/tests/ShownWhole.h"
 #include "recorder/dialogs/ColorButton.h"
 #include "recorder/dialogs/ColorChooser.h"
 #include "recorder/dialogs/FontChooser.h"
@@ -276,6 +277,27 @@ TEST(VisualTaskTrayDlgTest, CloseToTrayIsGreyedWithoutCloseMinimisesButKeepsItsC
   EXPECT_EQ(page.close, 1);
   EXPECT_EQ(page.start, 1);
   EXPECT_EQ(page.enable, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every page of the display dialog at its size, with the desktop's font and with a larger one:
+// each label, check box, button, picker and choice shows whole.
+TEST(VisualDlgLayout, EveryPageShowsItsControlsWholeAtTheDialogsSize) {
+  QtTestApp();
+  AtTheDesktopsFontAndALargerOne([](int percent) {
+    qvl::testing::TempDir folder;
+    RecorderSettings settings(Environment(folder.path()));
+    settings.ReadVisualXml();
+    CVisualDlg dialog;
+    dialog.LoadFrom(settings);
+    dialog.OnInitDialog();
+    dialog.show();
+    EXPECT_EQ(CutControlsOfTabs(*dialog.Tabs()), std::vector<std::string>{}) << percent << "%";
+    dialog.done(qvl::ui::IDCANCEL);
+  });
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "recorder/recording/DownloadWorker.h"
 #include "recorder/recording/WMVCopyList.h"
 #include "recorder/recording/tests/FakeHost.h"
+#include "testing/asf/AsfFixture.h"
+#include "testing/asf/MmshStandIn.h"
 #include "testing/main/OtherUserFiles.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
@@ -132,6 +134,68 @@ TEST_F(DownloadWorkerTest, SizeLimitGoesOnInNewFilesWithoutCountingRetries) {
   EXPECT_EQ(node.StreamRequests(kId), 3);
   EXPECT_EQ(host.list.GetRetryCount(0), 0);
   for (const auto& f : files) EXPECT_GT(std::filesystem::file_size(f), 0u);
+}
+
+// A Windows Media channel on air for 90 s, relayed from a recent packet inside a frame that is
+// not a key frame, served twice: with a limit every file is one limit long from its own first
+// sample, never an empty one, and the third request finds the channel gone; without one the first
+// file holds it all and its end ends the download (no retries left).
+TEST_F(DownloadWorkerTest, WindowsMediaFilesStartAtTheirFirstSampleAndLastTheirLimit) {
+  const auto broadcast = qvl::testing::MakeAsf({.seconds = 70, .chapters = false, .offsetSeconds = 90});
+  ASSERT_FALSE(broadcast.empty());
+  const auto parts = qvl::testing::SplitFramed(qvl::testing::ReadFileBytes(broadcast));
+  const std::size_t start = qvl::testing::MidFramePacket(parts, 40);
+  ASSERT_LT(start, parts.packets.size());
+  struct Case {
+    const char* what;
+    bool duration, size;
+    std::size_t files;
+    int requests;
+  };
+  const Case cases[] = {
+      {"no limit", false, false, 1, 1}, {"one minute", true, false, 2, 3}, {"one MiB", false, true, 2, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder / "テスト局");
+    qvl::testing::TestHttpServer server;
+    qvl::testing::MmshStandIn node(server, "/stream/" + kId + ".wmv", parts,
+                                   {.startAtPacket = start, .servings = 2, .playlistPath = "/pls/" + kId});
+    options.networkBaseHost = text::FromUtf8(server.HostPort());
+    options.downloadDivideEnableDuration = c.duration;
+    options.downloadDivideDuration = 1;
+    options.downloadDivideEnableByteCount = c.size;
+    options.downloadDivideByteCount = 1;
+    Apply();
+    host.list.Clear();
+    AddEntry(kWideId, L"テスト局", L"WMV");
+    host.statuses.clear();
+    RunToEnd();
+    EXPECT_EQ(host.Statuses().back(), L"リトライ終了");
+    EXPECT_EQ(node.StreamRequests(), c.requests) << "one request a file; after a split, one finding the channel gone";
+    EXPECT_EQ(server.Log().CountPath("/pls/" + kId), 1u);
+    const auto files = Files();
+    ASSERT_EQ(files.size(), c.files) << ::testing::PrintToString(files);
+    for (const auto& f : files) {
+      SCOPED_TRACE(f.filename().string());
+      EXPECT_EQ(f.extension(), ".wmv");
+      const auto span = qvl::testing::ProbePackets(f);
+      const auto probe = qvl::testing::ProbeMedia(f);
+      ASSERT_TRUE(span.ok && probe.ok);
+      EXPECT_GT(span.packets, 500);
+      EXPECT_NEAR(span.start, 0.0, 0.05);
+      EXPECT_NEAR(probe.duration, span.end - span.start, 0.1);
+      if (c.duration) {
+        EXPECT_NEAR(span.end, 60.0, 0.1);
+      } else if (c.size) {
+        EXPECT_GT(std::filesystem::file_size(f), 1u << 20);
+      } else {
+        EXPECT_GT(span.end, 50.0);
+      }
+    }
+    // The tab shows the last file's own length, not the broadcast's time.
+    EXPECT_GT(host.list.GetSampleTime(0), 0u);
+    EXPECT_LE(host.list.GetSampleTime(0), (c.duration ? 60u : 70u) * 10000000ull);
+  }
 }
 
 TEST_F(DownloadWorkerTest, PlaylistFailures) {

@@ -8,10 +8,12 @@
 
 #include "recorder/channels/ChannelList.h"
 #include "recorder/recording/RecordingHost.h"
+#include "recorder/recording/RecordingServices.h"
 
 namespace qvl::recording {
 
-// A recorder window stand-in: keeps the download list, logs every status text, never sleeps.
+// A recorder window stand-in: keeps the download list as the window does, logs every status text,
+// never sleeps.
 class FakeHost : public RecordingHost {
 public:
   CChannelList& DownloadList() override { return list; }
@@ -20,9 +22,7 @@ public:
   void ReportDownloadProgress(const std::wstring& id, const std::wstring& text, std::uint64_t sampleTime,
                               const DownloadStats* stats) override {
     if (closing) return;
-    list.SetStatusTextById(id.c_str(), text.c_str());
-    list.SetSampleTimeById(id.c_str(), sampleTime);
-    list.SetStatsById(id.c_str(), stats);
+    StoreDownloadProgress(list, id, text, sampleTime, stats);  // as the window stores it
     std::lock_guard guard(lock);
     statuses.push_back(text);
   }

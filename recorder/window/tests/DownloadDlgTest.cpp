@@ -31,10 +31,12 @@
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using qvl::testing::ServeEventsUntil;
 
 const std::wstring kId0 = L"00112233445566778899AABBCCDDEEFF";
 const std::wstring kId1 = L"11112233445566778899AABBCCDDEEFF";
@@ -147,15 +149,6 @@ protected:
     }
     return names;
   }
-  template <class F>
-  bool WaitFor(F done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(1ms);
-    }
-    return done();
-  }
   std::wstring Status(int row) {
     std::wstring text;
     app.downloadList.GetStatusText(row, &text);
@@ -242,9 +235,9 @@ TEST_F(DownloadDlgTest, RecordsAStartedRowAndStopsIt) {
   EXPECT_FALSE(page->Button(CDownloadDlg::kIdStop)->isEnabled());
   page->Button(CDownloadDlg::kIdStart)->click();
   EXPECT_TRUE(app.downloadList.GetDownloadStarted(0));
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(ServeEventsUntil(
       [&] { return node.Stalled() > 0 && app.copyList.IsRunning(kId0) && Status(0) == L"ヘッダー読み込み完了"; }));
-  EXPECT_TRUE(WaitFor([&] { return sinkOwner->redraws > 0; }));
+  EXPECT_TRUE(ServeEventsUntil([&] { return sinkOwner->redraws > 0; }));
   EXPECT_FALSE(page->Button(CDownloadDlg::kIdStart)->isEnabled());
   EXPECT_TRUE(page->Button(CDownloadDlg::kIdStop)->isEnabled());
   // A second start of a started row does nothing.
@@ -260,7 +253,7 @@ TEST_F(DownloadDlgTest, RecordsAStartedRowAndStopsIt) {
 
   Select({0});
   page->OnCommand(CDownloadDlg::kCmdStop);
-  ASSERT_TRUE(WaitFor([&] { return !app.downloadList.GetDownloadStarted(0); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return !app.downloadList.GetDownloadStarted(0); }));
   EXPECT_EQ(app.downloadList.GetDownloadCount(), 0);
   EXPECT_EQ(app.copyList.GetCount(), 0);
   std::vector<std::filesystem::path> files;
@@ -464,7 +457,7 @@ TEST_F(DownloadDlgTest, DoubleAndMiddleClicksFollowTheirSettings) {
   EXPECT_TRUE(app.downloadList.GetDownloadStarted(0));
   EXPECT_TRUE(app.downloadList.GetDownloadStarted(1));
   page->OnDoubleClick();
-  ASSERT_TRUE(WaitFor([&] { return app.downloadList.GetDownloadCount() == 0; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return app.downloadList.GetDownloadCount() == 0; }));
   EXPECT_EQ(Status(0), L"ダウンロード停止");
 
   app.settings.operationDownloadDouble = 1;
@@ -499,7 +492,7 @@ TEST_F(DownloadDlgTest, DoubleAndMiddleClicksFollowTheirSettings) {
   page->OnMiddleButton(0);
   EXPECT_TRUE(app.downloadList.GetDownloadStarted(0));
   page->OnMiddleButton(0);
-  ASSERT_TRUE(WaitFor([&] { return app.downloadList.GetDownloadCount() == 0; }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return app.downloadList.GetDownloadCount() == 0; }));
 }
 
 TEST_F(DownloadDlgTest, PlayChoosesAPlayerPerRowConnectsAndAsksForSeveral) {

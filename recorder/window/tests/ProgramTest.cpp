@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +19,12 @@
 #include "platform/process/Spawn.h"
 #include "platform/text/Utf8.h"
 #include "recorder/settings/RecorderSettings.h"
-#include "recorder/window/tests/InstanceFolders.h"
+#include "recorder/window/tests/FolderBlocker.h"
+#include "recorder/window/tests/TempEnvironment.h"
+#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
 #include "testing/yp/YpIndex.h"
@@ -32,16 +34,9 @@ namespace recorder_program_test {
 
 namespace fs = std::filesystem;
 
-// Polls the condition until it holds or the deadline passes.
-template <class F>
-bool WaitFor(F condition, std::chrono::seconds deadline = std::chrono::seconds(60)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
-}
+using qvl::testing::WaitFor;
+// A start of the whole program on a loaded machine takes longer than most waits.
+constexpr std::chrono::seconds kProgramStart(60);
 
 // The first file under the folder.
 std::optional<fs::path> FirstFile(const fs::path& folder) {
@@ -59,19 +54,19 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-// The single-instance socket goes to a folder of the test's own, with a short name: a socket
-// path has room for 107 bytes only.
+// The single-instance socket goes to a runtime folder of the test's own (standing in for
+// /run/user/<uid>), with a short name: a socket path has room for 107 bytes only.
 class RuntimeFolder {
  public:
   RuntimeFolder() : folder_(fs::temp_directory_path() / ("qvl-run-" + std::to_string(::getpid()))) {
-    fs::create_directories(folder_);
-    fs::permissions(folder_, fs::perms::owner_all);
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
-    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    fs::create_directories(folder_ / std::to_string(::getuid()));
+    fs::permissions(folder_ / std::to_string(::getuid()), fs::perms::owner_all);
+    if (const char* old = std::getenv("QVL_RUN_USER_DIR")) old_ = old;
+    ::setenv("QVL_RUN_USER_DIR", folder_.c_str(), 1);
   }
   ~RuntimeFolder() {
-    if (old_) ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (old_) ::setenv("QVL_RUN_USER_DIR", old_->c_str(), 1);
+    else ::unsetenv("QVL_RUN_USER_DIR");
     std::error_code error;
     fs::remove_all(folder_, error);
   }
@@ -123,7 +118,7 @@ TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseF
   ASSERT_TRUE(child) << child.error;
   // The recording is named when it starts; the node has sent what it has once it stalls.
   std::optional<fs::path> file;
-  EXPECT_TRUE(WaitFor([&] { return (file = FirstFile(recordings)).has_value() && node.Stalled() > 0; }))
+  EXPECT_TRUE(WaitFor([&] { return (file = FirstFile(recordings)).has_value() && node.Stalled() > 0; }, kProgramStart))
       << "nothing recorded";
 
   ::kill(child.pid, SIGTERM);
@@ -139,7 +134,7 @@ TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseF
 
 // The child's exit code once it has ended; nothing, and the child killed, when it is still there
 // at the deadline.
-std::optional<int> ExitCode(pid_t pid, std::chrono::seconds deadline = std::chrono::seconds(60)) {
+std::optional<int> ExitCode(pid_t pid, std::chrono::seconds deadline = kProgramStart) {
   int status = 0;
   if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, deadline)) {
     ::kill(pid, SIGKILL);
@@ -149,19 +144,7 @@ std::optional<int> ExitCode(pid_t pid, std::chrono::seconds deadline = std::chro
   return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
 }
 
-// Whether the process shows a window on the X server (DISPLAY): what a user sees of a start.
-bool ShowsAWindow(pid_t pid) {
-  std::string out;
-  const std::string command = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
-  }
-  return !out.empty();
-}
-
-// Without XDG_RUNTIME_DIR the socket goes to <tmp>/qvl-<uid>. Made first by another user, a
+// Without a runtime folder the socket goes to /tmp/qvl-<uid>. Made first by another user, a
 // link, open to everyone or a file, that place is passed over and left alone: each start still
 // opens its window, and a second start still finds the first and ends.
 TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsWindow) {
@@ -187,7 +170,10 @@ TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsW
     c.make(place, environment.Path() / "別の場所");
     const auto first = qvl::process::Spawn({(program / "Quorvel").string(), {}, {}});
     ASSERT_TRUE(first) << first.error;
-    EXPECT_TRUE(WaitFor([&] { return ShowsAWindow(first.pid); })) << c.what << ": no window";
+    // A window on the X server (DISPLAY): what a user sees of a start.
+    EXPECT_TRUE(WaitFor([&] {
+      return !qvl::testing::CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(first.pid) + " 2>/dev/null").empty();
+    }, kProgramStart)) << c.what << ": no window";
     const fs::path socket = environment.Folder(1) / "Quorvel.instance";
     EXPECT_TRUE(fs::exists(socket)) << c.what;
     EXPECT_FALSE(fs::exists(place / "Quorvel.instance")) << c.what;

@@ -22,6 +22,7 @@
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/WindowMessages.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 // A main window over an application whose clock, local time and sleeps the test drives: a
 // sleep moves the tick on; with holdCountdown a countdown second waits until the test lets the
@@ -78,15 +79,10 @@ protected:
     std::this_thread::yield();
   }
 
-  // Serves the window's events until done() holds; false after ten seconds of wall time.
+  // Serves the window's events until done() holds, then what the threads posted before it held.
   template <class Done>
   bool WaitFor(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      QCoreApplication::processEvents();
-      std::this_thread::yield();
-    }
+    if (!qvl::testing::ServeEventsUntil(done)) return false;
     QCoreApplication::processEvents();
     return true;
   }

@@ -20,8 +20,10 @@
 #include "platform/process/Spawn.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/SingleInstance.h"
-#include "recorder/window/tests/InstanceFolders.h"
+#include "recorder/window/tests/FolderBlocker.h"
+#include "recorder/window/tests/TempEnvironment.h"
 #include "testing/main/TempDir.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace {
 
@@ -38,12 +40,9 @@ int RunProbe(const std::filesystem::path& folder, const std::string& name = "Quo
   if (!folder.empty()) arguments.push_back(folder.string());
   const auto child = qvl::process::Spawn({QVL_INSTANCE_PROBE, arguments, {}});
   if (!child) return -1;
-  for (int i = 0; i < 2000; ++i) {
-    int status = 0;
-    if (::waitpid(child.pid, &status, WNOHANG) == child.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(5000);
-  }
+  int status = 0;
+  if (qvl::testing::ServeEventsUntil([&] { return ::waitpid(child.pid, &status, WNOHANG) == child.pid; }))
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   ::kill(child.pid, SIGKILL);
   qvl::process::WaitForExit(child.pid);
   return -1;
@@ -51,10 +50,7 @@ int RunProbe(const std::filesystem::path& folder, const std::string& name = "Quo
 
 // Serves our events until the first instance has been asked to show itself count times.
 void ServeUntilShown(const int& shown, int count) {
-  for (int i = 0; i < 200 && shown < count; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ::usleep(5000);
-  }
+  qvl::testing::ServeEventsUntil([&] { return shown >= count; });
 }
 
 }  // namespace
@@ -240,4 +236,59 @@ TEST(SingleInstance, AnotherUsersSocketIsNoRunningInstance) {
   ::waitpid(other, nullptr, 0);
   ASSERT_TRUE(listening);
   EXPECT_NE(start, SingleInstance::kSecond);
+}
+
+// A start from the desktop session (XDG_RUNTIME_DIR naming the runtime folder, a TMPDIR of its
+// own) and one from su, sudo -u or ssh (neither) meet in one instance, whichever comes first:
+// in the user's runtime folder when it is theirs alone, else in the temporary folder's.
+TEST(SingleInstance, ASessionStartAndABareStartMeetInOneInstanceInEitherOrder) {
+  QtTestApp();
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path& runtime, const fs::path& elsewhere)> make;
+    bool meetInRuntime;
+  };
+  std::vector<Case> cases = {
+      {"a runtime folder of ours",
+       [](const fs::path& runtime, const fs::path&) {
+         fs::create_directory(runtime);
+         ::chmod(runtime.c_str(), 0700);
+       },
+       true},
+      {"no runtime folder", [](const fs::path&, const fs::path&) {}, false},
+  };
+  for (const FolderBlocker& blocker : FolderBlockers()) {
+    if (!blocker.needsRoot || ::geteuid() == 0)
+      cases.push_back({std::string("a runtime folder that is ") + blocker.what, blocker.make, false});
+  }
+  for (const Case& c : cases) {
+    for (const bool sessionFirst : {true, false}) {
+      const std::string what = c.what + (sessionFirst ? ", the session's start first" : ", the bare start first");
+      const TempEnvironment temp("qvl-so-", {{"TMPDIR", "/nonexistent"}});
+      const fs::path runtime = temp.Path() / "run-user" / std::to_string(::getuid());
+      fs::create_directory(runtime.parent_path());
+      c.make(runtime, temp.Path() / "別の場所");
+      const fs::path sessionTemp = temp.Path() / "セッションの一時";
+      fs::create_directory(sessionTemp);
+      const auto session = [&](bool on) {
+        if (on) {
+          ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+          ::setenv("TMPDIR", sessionTemp.c_str(), 1);
+        } else {
+          ::unsetenv("XDG_RUNTIME_DIR");
+          ::unsetenv("TMPDIR");
+        }
+      };
+      session(sessionFirst);
+      SingleInstance first("Quorvel");
+      EXPECT_EQ(first.SocketPath().parent_path(), c.meetInRuntime ? runtime : temp.Folder()) << what;
+      int shown = 0;
+      first.onShowRequest = [&] { ++shown; };
+      ASSERT_EQ(first.Acquire(), SingleInstance::kFirst) << what;
+      session(!sessionFirst);
+      EXPECT_EQ(RunProbe({}), 0) << what;
+      ServeUntilShown(shown, 1);
+      EXPECT_EQ(shown, 1) << what;
+    }
+  }
 }

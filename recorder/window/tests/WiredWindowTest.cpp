@@ -1,16 +1,24 @@
 // The main window with its real pages, end to end: a yellow page and a PeerCast stand-in on
 // 127.0.0.1, the refresh command, the download filter, the filter tab and the close.
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include "platform/file/PathText.h"
 #include "platform/process/ProgramSearch.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/tests/FileDialogListing.h"
+#include "platform/ui/tests/ShownWhole.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/settings/DefaultTemplates.h"
+#include "recorder/settings/SettingsRecords.h"
 #include "recorder/lists/DownloadListCtrl.h"
 #include "recorder/lists/FilterListCtrl.h"
 #include "recorder/window/ChannelDlg.h"
@@ -176,6 +184,78 @@ TEST_F(WiredWindow, ADownloadStartedAfterTheOptionDialogsOkTakesItsValues) {
   app.downloadWorker.JoinAll();
 }
 
+// 参照 on the PeerCast, player, tool and browser pages of the running option dialog: the
+// page's label stays, and a Japanese-named folder shows its program and its folder, not its
+// data file; the program chosen is what OK stores.
+TEST_F(WiredWindow, EveryProgramPickerListsTheFoldersProgramsUnderItsLabel) {
+  qvl::testing::TempDir folder;
+  const std::filesystem::path programs = folder.path() / "プログラム置き場";
+  std::filesystem::create_directories(programs / "サブフォルダ");
+  for (const auto& [name, mode] : {std::pair{"再生ソフト", 0755}, std::pair{"データ.dat", 0644}}) {
+    std::ofstream(programs / name) << "#!/bin/sh\n";
+    ::chmod((programs / name).c_str(), static_cast<mode_t>(mode));
+  }
+  const QString where = QString::fromStdString(programs.string());
+  const std::wstring chosen = qvl::file::FromPath(programs / "再生ソフト");
+  app.settings.players.Add(1, 0, 0, 1, L"FLV", L"", L"\"$x\"");
+  app.settings.tools.Add(1, 0, 0, L"ツール", L"", L"\"$3\"");
+  app.settings.browserBaseDefault = 0;
+  CAllConfigDlg options(app.settings, dialog.get());  // the real choosers
+  dialog->runOptionsDialog = [&options](qvl::settings::OptionValues& values) { return options.RunOptions(values); };
+  dialog->saveProfile = [] { return true; };
+  struct Picker {
+    ConfigPage* page;
+    int button, edit;
+    QString label;
+    QStringList labels;
+    std::vector<std::wstring> listed;
+    std::wstring path;
+  };
+  std::vector<Picker> pickers = {{&options.peerCastPage, 1040, 1039, QStringLiteral("PeerCast.exe (*.exe)")},
+                                 {&options.playerPage, 1137, 1028, QStringLiteral("プレイヤー (*.exe)")},
+                                 {&options.toolPage, 1137, 1028, QStringLiteral("ツール (*.exe)")},
+                                 {&options.browserPage, 1196, 1195, QStringLiteral("ブラウザ (*.exe)")},
+                                 {&options.browserPage, 1042, 1041, QStringLiteral("2chブラウザ (*.exe)")}};
+  Start();
+  QTimer::singleShot(0, &options, [&] {
+    for (Picker& p : pickers) {
+      options.Tabs()->setCurrentWidget(p.page);
+      // Twice on the first page: the dialog opens again as it did the first time.
+      for (int run = 0; run < (&p == &pickers.front() ? 2 : 1); ++run) {
+        QTimer::singleShot(0, &options, [&] {
+          auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          if (!files) return;
+          p.labels = files->nameFilters();
+          files->setDirectory(where);
+          WaitFor([&] { return (p.listed = ListedInFileDialog(*files, where)).size() == 2; });
+          if (!ChooseInFileDialog(*files, where, QStringLiteral("再生ソフト"))) {
+            ADD_FAILURE() << p.label.toStdString() << ": the program is not listed";
+            files->reject();
+          }
+        });
+        p.page->Control<QPushButton>(p.button)->click();
+      }
+      p.path = qvl::ui::FromQString(p.page->Control<QLineEdit>(p.edit)->text());
+    }
+    options.findChild<QPushButton*>("1")->click();
+  });
+  dialog->commands.Dispatch(kCmdOptions);
+  for (const Picker& p : pickers) {
+    EXPECT_EQ(p.labels, (QStringList{p.label, QStringLiteral("すべてのファイル (*)")})) << p.label.toStdString();
+    EXPECT_EQ(p.listed, (std::vector<std::wstring>{L"サブフォルダ", L"再生ソフト"})) << p.label.toStdString();
+    EXPECT_EQ(p.path, chosen) << p.label.toStdString();
+  }
+  auto& s = app.settings;
+  std::wstring player, tool;
+  s.players.GetPath(0, player);
+  s.tools.GetPath(0, tool);
+  EXPECT_EQ(s.Text(&RecorderSettings::peercastBasePath), chosen);
+  EXPECT_EQ(player, chosen);
+  EXPECT_EQ(tool, chosen);
+  EXPECT_EQ(s.Text(&RecorderSettings::browserBasePath), chosen);
+  EXPECT_EQ(s.Text(&RecorderSettings::browserOtherPath), chosen);
+}
+
 // Started from a folder that holds a program named like the configured browser: a contact
 // address opens in the browser of that name found in PATH, never the start-up folder's one, and
 // the window leaves our current folder as it was.
@@ -301,6 +381,45 @@ TEST_F(WiredWindow, TheMultiLineCommandWrapsTheYellowPageStrip) {
   EXPECT_GT(strip->RowCount(), 1);
   EXPECT_GE(dialog->ChannelPage()->List()->geometry().top(), strip->geometry().top() + strip->sizeHint().height());
 }
+
+// At the first start's 640 x 480, with the desktop's font and with a larger one, every label,
+// picker and choice of the channel page's rows, the filter tab and the download tab shows whole.
+class WholeAtTheDefaultSize : public WiredWindow, public ::testing::WithParamInterface<int> {
+protected:
+  void SetUp() override {
+    QtTestApp();
+    normal_ = QApplication::font();
+    QFont font = normal_;
+    font.setPointSizeF(normal_.pointSizeF() * GetParam() / 100);
+    QApplication::setFont(font);
+    WiredWindow::SetUp();
+    qvl::settings::DefaultWindowPlacement(app.settings.windowPlacement, {0, 0, 1024, 768});
+  }
+  void TearDown() override {
+    WiredWindow::TearDown();
+    QApplication::setFont(normal_);
+  }
+  QFont normal_;
+};
+
+TEST_P(WholeAtTheDefaultSize, EveryLabelPickerAndChoiceOfTheTabs) {
+  app.settings.menuSubtabChannel = 1;
+  Start();
+  Refresh();
+  ASSERT_EQ(dialog->size(), QSize(640, 480));
+  const std::pair<int, QWidget*> tabs[] = {
+      {MainTabTable::kSearch, dialog->ChannelPage()}, {MainTabTable::kPlay, dialog->ChannelPage()},
+      {MainTabTable::kChannel, dialog->ChannelPage()}, {MainTabTable::kFilter, dialog->FilterPage()},
+      {MainTabTable::kDownload, dialog->DownloadPage()}};
+  for (const auto& [kind, page] : tabs) {
+    ShowTab(kind);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->isVisible()) << kind;
+    EXPECT_EQ(CutControls(*page), std::vector<std::string>{}) << "tab kind " << kind << " at " << GetParam() << "%";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, WholeAtTheDefaultSize, ::testing::Values(100, 150));
 
 // The download page was never shown: its stretched column keeps the width it was loaded with
 // instead of fitting a list that has no width yet.

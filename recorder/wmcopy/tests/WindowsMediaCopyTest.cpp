@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -190,6 +191,60 @@ TEST_F(WindowsMediaCopyTest, TheSizeLimitSplitsAtANewSecond) {
   EXPECT_GT(qvl::testing::CopiedPacketCount(out_), 0);
 }
 
+// A node relays a broadcast that has run for 90 s, from a recent packet that may open inside a
+// frame that is not a key frame: the file's times start at its first sample, its limits count
+// from there and its header lasts as long as its content.
+TEST_F(WindowsMediaCopyTest, ABroadcastJoinedLateIsRecordedFromItsFirstSample) {
+  auto broadcast = qvl::testing::MakeAsf({.seconds = 70, .chapters = false, .offsetSeconds = 90});
+  ASSERT_FALSE(broadcast.empty());
+  auto parts = qvl::testing::SplitFramed(qvl::testing::ReadFileBytes(broadcast));
+  const std::size_t midFrame = qvl::testing::MidFramePacket(parts, 40);
+  ASSERT_LT(midFrame, parts.packets.size());
+  struct Case {
+    const char* what;
+    std::size_t start;
+    CWindowsMediaCopy::Limits limits;
+  };
+  const Case cases[] = {
+      {"whole, from a key frame", 0, {}},
+      {"whole, from inside a frame", midFrame, {}},
+      {"one minute, from a key frame", 0, {.durationMinutes = 1}},
+      {"one minute, from inside a frame", midFrame, {.durationMinutes = 1}},
+      {"one MiB, from inside a frame", midFrame, {.byteCountMiB = 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.texts.clear();
+    qvl::testing::MmshStandIn node(server_, "/stream/T.wmv", parts, {.startAtPacket = c.start});
+    auto copy = Make(nullptr, true, c.limits);
+    ASSERT_EQ(copy->Copy(Url("/stream/T.wmv"), Out()), kOk);
+    const bool limited = c.limits.durationMinutes != 0 || c.limits.byteCountMiB != 0;
+    EXPECT_EQ(copy->SplitFlag(), limited ? 1 : 0);
+    EXPECT_GT(copy->SamplesWritten(), 500u);
+    const auto span = qvl::testing::ProbePackets(out_);
+    const auto probe = qvl::testing::ProbeMedia(out_);
+    ASSERT_TRUE(span.ok && probe.ok);
+    EXPECT_EQ(span.firstVideoKey, c.start == 0);
+    EXPECT_NEAR(span.start, 0.0, 0.05);
+    EXPECT_NEAR(probe.duration, span.end - span.start, 0.1) << "the header's duration is the content's";
+    if (c.limits.durationMinutes) {
+      EXPECT_NEAR(span.end, 60.0, 0.1);
+    } else if (c.limits.byteCountMiB) {
+      EXPECT_GT(std::filesystem::file_size(out_), 1u << 20);
+      EXPECT_LT(std::filesystem::file_size(out_), (1u << 20) + (100u << 10));  // within a second's bytes
+    } else {
+      EXPECT_GT(span.end, c.start == 0 ? 69.5 : 50.0);
+      EXPECT_LT(span.end, 70.5);
+    }
+    // The progress counts the recording's own time, never the broadcast's.
+    for (const auto& t : log_.Texts()) {
+      if (t.rfind(L"(", 0) == 0) {
+        EXPECT_LT(t, limited ? L"(000:01:01)" : L"(000:01:11)") << t;
+      }
+    }
+  }
+}
+
 TEST_F(WindowsMediaCopyTest, ACutStreamLeavesAFinishedFile) {
   for (bool reconnect : {true, false}) {
     qvl::testing::MmshStandIn node(server_, "/stream/C.wmv", parts_, {.cutAfterPackets = 20});
@@ -255,6 +310,17 @@ TEST_F(WindowsMediaCopyTest, ThirtyOneSecondsOfBufferingStopTheReader) {
   ASSERT_GE(log_.admin.size(), 1u);
   EXPECT_NE(log_.admin[0].find(L"cmd=bump"), std::wstring::npos);
   EXPECT_GT(qvl::testing::CopiedPacketCount(out_), 0);
+}
+
+// The worker reserves a file's name as an empty file; a channel gone before its stream opened
+// leaves none behind.
+TEST_F(WindowsMediaCopyTest, AStreamThatNeverOpensLeavesNoFile) {
+  qvl::testing::MmshStandIn node(server_, "/stream/G.wmv", parts_, {.servings = 0});
+  std::ofstream(out_).close();
+  auto copy = Make();
+  EXPECT_TRUE(Failed(copy->Copy(Url("/stream/G.wmv"), Out())));
+  EXPECT_EQ(node.StreamRequests(), 1);
+  EXPECT_FALSE(std::filesystem::exists(out_));
 }
 
 TEST_F(WindowsMediaCopyTest, AFailedWriteIsReportedAndTheCopyEnds) {
@@ -395,6 +461,8 @@ TEST_F(WindowsMediaCopyTest, TheDurationLimitSplitsAtTheFirstLaterSample) {
   copy->OnStreamSample(1, 600000001, 0, 0, s);
   EXPECT_EQ(copy->SplitFlag(), 1);
   EXPECT_TRUE(log_.texts.empty());
+  // No writer here: neither sample went into a file, so the split came before any sample.
+  EXPECT_EQ(copy->SamplesWritten(), 0u);
 }
 
 TEST(WindowsMediaCopyFormatTest, ProgressText) {

@@ -1,0 +1,39 @@
+#include "bench/player/LipSyncPairs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace qvl::bench {
+
+LipSyncPairs LipSyncPairs::Match(const std::vector<media::RefTime>& flashes, const std::vector<media::RefTime>& beeps,
+                                 media::RefTime from, media::RefTime to) {
+  LipSyncPairs pairs;
+  for (media::RefTime f : flashes) {
+    if (f < from || f > to) continue;
+    const media::RefTime* best = nullptr;
+    for (const media::RefTime& b : beeps)
+      if (std::abs(b - f) < 500 * media::kUnitsPerMs && (!best || std::abs(b - f) < std::abs(*best - f))) best = &b;
+    if (best) pairs.offsets.push_back(static_cast<double>(f - *best) / media::kUnitsPerMs);
+  }
+  return pairs;
+}
+
+double LipSyncPairs::Median() const {
+  if (offsets.empty()) return 0;
+  std::vector<double> v = offsets;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double LipSyncPairs::P90Abs() const {
+  if (offsets.empty()) return 0;
+  std::vector<double> v;
+  for (double o : offsets) v.push_back(std::abs(o));
+  std::sort(v.begin(), v.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(0.9 * static_cast<double>(v.size())));
+  return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
+}
+
+}  // namespace qvl::bench
