@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cwchar>
 #include <set>
 
 #include "board/engine/BBSOperator.h"
@@ -172,16 +173,28 @@ void CBrowserDlg::OnResUpdated() {
     ClearNewMarks(L"new");
   }
   lastFullReload = full;
+  std::vector<std::size_t> late;
+  if (!full) late = InsertLatePosts(*list);
   bool newAppended = false;
+  std::set<std::wstring> seen;
   if (rendered != 0 && rendered < list->size()) {
-    std::set<std::wstring> seen;
     for (std::size_t i = rendered; i < list->size(); ++i) {
       const auto& res = (*list)[i];
       if (res.idTotal > 1 && seen.insert(res.id).second) UpdateIdCounters(*this, res.id, res.idOrdinal, res.idTotal);
     }
     newAppended = true;
   }
+  // Every post of a late one's ID is on the page now, the late one in its place among them.
+  for (const std::size_t i : late) {
+    const auto& res = (*list)[i];
+    if (res.idTotal > 1 && seen.insert(res.id).second) UpdateIdCounters(*this, res.id, res.idTotal + 1, res.idTotal);
+  }
   responses = std::move(list);
+  if (!late.empty() && rendered >= responses->size()) {
+    // Only late posts: what the end of a chunk does for the new ones.
+    UpdateLinkColours(*this, *responses, config.threadSkin, linkColours_);
+    progress(0);
+  }
   const bool more = RenderChunk(config.board.partial);
   if (freshPage_) {  // nothing to show: the header alone
     freshPage_ = false;
@@ -194,6 +207,40 @@ void CBrowserDlg::OnResUpdated() {
     StartAutoScroll(newAppended);
     RefreshFocus();
   }
+}
+
+std::vector<std::size_t> CBrowserDlg::InsertLatePosts(const std::vector<bbs::ResInfo>& list) {
+  std::vector<std::size_t> late;
+  const auto& shown = *responses;
+  // What is on the page is the whole of the last list (RenderChunk(0) has run): the new list
+  // holds it and more, the posts that came late among it, the new ones after it.
+  if (shown.empty() || rendered != shown.size() || list.size() <= shown.size() ||
+      list[shown.size() - 1].number == shown.back().number)
+    return late;
+  const auto number = [](const bbs::ResInfo& res) { return std::wcstol(res.number.c_str(), nullptr, 10); };
+  const long last = number(shown.back());
+  const auto& config = Config();
+  const bbs::BBSSkin skin(config.threadSkin, DefaultName());
+  std::size_t i = 0;
+  for (std::size_t j = 0; i < list.size() && j < shown.size();) {
+    const long n = number(list[i]);
+    const long next = number(shown[j]);
+    if (n > next) {
+      ++j;  // not in the list any more: left as it is
+    } else if (n == next) {
+      ++i, ++j;
+    } else {
+      late.push_back(i);
+      RunScript(QStringLiteral("qvl.insertBefore(%1,%2)")
+                    .arg(ViewScript::Quote(qvl::ui::ToQString(RenderResHtml(skin, list[i], Texts(), config.board.newly))))
+                    .arg(ViewScript::Quote(QStringLiteral("res:") + qvl::ui::ToQString(shown[j].number))));
+      ++i;
+    }
+  }
+  // The new posts come after the last one shown.
+  while (i < list.size() && number(list[i]) <= last) ++i;
+  rendered = i;
+  return late;
 }
 
 bool CBrowserDlg::RenderChunk(int count) {

@@ -85,6 +85,10 @@ protected:
 
 private:
   void ReleaseResponses();
+  // Puts the posts of the list that came after those behind them into the page, each before the
+  // post that follows it, and moves `rendered` past every post of the list up to the last one
+  // shown; their places in the list.
+  std::vector<std::size_t> InsertLatePosts(const std::vector<bbs::ResInfo>& list);
   // The next chunk goes out once the page has run what was written so far.
   void ChunkAfterPage();
 

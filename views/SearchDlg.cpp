@@ -60,15 +60,18 @@ void CSearchDlg::ApplyFont(const std::wstring& name, int point) {
 }
 
 void CSearchDlg::Open() {
-  if (isVisible()) {
-    raise();
-    activateWindow();
-    return;
+  if (!isVisible()) {
+    if (edit_->text().isEmpty() && targetView) SetSearchText(targetView->SelectedText());
+    if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->font.search.name, config->font.search.point);
+    resize(std::max(width, minimumWidth()), minimumHeight());
+    if (const QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
+    show();
   }
-  if (edit_->text().isEmpty() && targetView) SetSearchText(targetView->SelectedText());
-  if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->font.search.name, config->font.search.point);
-  resize(std::max(width, minimumWidth()), minimumHeight());
-  show();
+  // Every opening, the first too, takes the keyboard: the window comes forward (activated once
+  // the window manager has mapped it) with the text box ready for the words to find.
+  raise();
+  activateWindow();
+  edit_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CSearchDlg::SetStatus(const QString& text) {

@@ -53,6 +53,18 @@ const char* const kSource = R"JS(
     return true;
   };
 
+  // A response that came after those behind it, before the one that follows it; not drawn when
+  // that one is not on the page either (a page of the first and the latest responses only).
+  q.insertBefore = function (html, id) {
+    const at = document.getElementById(id);
+    if (!at || !at.parentNode) return false;
+    const t = document.createElement('template');
+    t.innerHTML = html;
+    at.parentNode.insertBefore(t.content, at);
+    reportSoon();
+    return true;
+  };
+
   q.scrollTo = function (y) { window.scrollTo(0, y); report(false); return true; };
   q.scrollBy = function (dy) { window.scrollBy(0, dy); report(false); return true; };
   q.scrollToPosition = function (top, height, client) {

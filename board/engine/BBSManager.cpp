@@ -5,6 +5,7 @@
 
 #include <boost/regex.hpp>
 
+#include "board/engine/CharRefTable.h"
 #include "board/engine/LinkTarget.h"
 #include "board/engine/MessageRuleScanners.h"
 #include "board/engine/RemoteText.h"
@@ -50,11 +51,68 @@ void Apply(const std::vector<CompiledRule>& rules, std::wstring& text) {
   }
 }
 
-void ClearMarksFromEnd(std::vector<ResInfo>& all, bool* cleared = nullptr) {
+void ClearMarksFromEnd(std::vector<ResInfo>& all, bool& cleared) {
   for (auto it = all.rbegin(); it != all.rend() && it->isNew; ++it) {
     it->isNew = false;
-    if (cleared) *cleared = true;
+    cleared = true;
   }
+}
+
+// The rules, then the message as HTML with its links: the post's web addresses (decoded as the
+// post shows them, "&amp;" as "&") and the ranges its anchors name.
+std::vector<Range> FormatMergedRes(ResInfo& res, const std::vector<CompiledRule>& rules) {
+  std::wstring message = qvl::text::FromUtf16(res.message);
+  Apply(rules, message);
+  std::vector<std::wstring> urls;
+  std::vector<Range> anchors;
+  FormatResHtml(res.name, message, urls, anchors);
+  res.message = qvl::text::ToUtf16(message);
+  ShrinkRes(res);
+  for (auto& url : urls)
+    if (url.find(L'&') != std::wstring::npos) url = DecodeCharRefs(CharRefTable::Default(), url);
+  if (!urls.empty()) res.urls = std::move(urls);
+  return anchors;
+}
+
+bool CountsId(const ResInfo& res) { return !res.id.empty() && res.id.compare(0, 3, L"???") != 0; }
+
+void InsertSorted(std::vector<int>& numbers, int n) {
+  const auto at = std::lower_bound(numbers.begin(), numbers.end(), n);
+  if (at == numbers.end() || *at != n) numbers.insert(at, n);
+}
+
+// The late posts into the placeholders that wait for them, with their IDs and references (`all`
+// not shared).
+void MergeLatePosts(ResList& list, const std::vector<CompiledRule>& rules, int range) {
+  auto& all = *list.all;
+  const int size = static_cast<int>(all.size());
+  for (auto& [n, res] : list.late) {
+    // A place already filled (a line sent twice) keeps what the view shows.
+    if (n < 1 || n > size || !all[static_cast<std::size_t>(n - 1)].absent) continue;
+    std::vector<Range> anchors = FormatMergedRes(res, rules);
+    // Quoted by every post merged so far, before it or after it.
+    res.referrers.clear();
+    BBSManager::CollectReferrers(n, range, res, list.anchors);
+    ResInfo& placed = all[static_cast<std::size_t>(n - 1)] = std::move(res);
+    if (placed.isNew) list.lateNew.push_back(n);
+    if (CountsId(placed)) {
+      auto& numbers = list.idIndex[placed.id];
+      InsertSorted(numbers, n);
+      // The ordinals of the ID's posts after it move up by one.
+      for (std::size_t k = 0; k < numbers.size(); ++k)
+        all[static_cast<std::size_t>(numbers[k] - 1)].idOrdinal = static_cast<int>(k) + 1;
+      placed.idSerial =
+          list.idSerials.emplace(placed.id, static_cast<int>(list.idSerials.size()) + 1).first->second;
+    }
+    if (anchors.empty()) continue;
+    for (const auto& r : anchors) {
+      if (static_cast<long long>(r.last) - static_cast<long long>(r.first) > static_cast<long long>(range)) continue;
+      for (int t = std::max(r.first, 1); t <= std::min(r.last, size); ++t)
+        InsertSorted(all[static_cast<std::size_t>(t - 1)].referrers, n);
+    }
+    list.anchors[n] = std::move(anchors);
+  }
+  list.late.clear();
 }
 
 }  // namespace
@@ -143,13 +201,18 @@ int BBSManager::LoadThread(const std::wstring& userAgent, const network::ProxySe
   bool atEnd = !position_ || !resList_ || *position_ == static_cast<int>(resList_->all->size());
   if (!resList_) resList_.emplace();
   ResShare fresh;
-  int from = static_cast<int>(resList_->all->size()) + 1;
+  const int size = static_cast<int>(resList_->all->size());
+  int from = size + 1;
   board_->GetResFrom(fresh, from);
+  auto late = board_->TakeLatePosts();
   if (from == 0) {
     resList_.emplace();
     atEnd = true;
   } else {
-    if (!resList_->all->empty() && resList_->all->back().isNew) ClearMarksFromEnd(ChangeAll());
+    ClearMarks();
+    // Those of numbers after the merged ones come with the rest.
+    for (auto& [n, res] : late)
+      if (n <= size) resList_->late.emplace_back(n, std::move(res));
   }
   resList_->pending = std::move(fresh);
   if (atEnd) position_ = static_cast<int>(resList_->pending.size() + resList_->all->size());
@@ -158,15 +221,28 @@ int BBSManager::LoadThread(const std::wstring& userAgent, const network::ProxySe
 
 bool BBSManager::ClearNewMarks() {
   std::lock_guard data(dataLock_);
-  if (!resList_) return false;
+  return resList_ && ClearMarks();
+}
+
+bool BBSManager::ClearMarks() {
+  auto& list = *resList_;
+  const bool atEnd = !list.all->empty() && list.all->back().isNew;
+  if (!atEnd && list.lateNew.empty()) return false;
+  auto& all = ChangeAll();
   bool cleared = false;
-  if (!resList_->all->empty() && resList_->all->back().isNew) ClearMarksFromEnd(ChangeAll(), &cleared);
+  if (atEnd) ClearMarksFromEnd(all, cleared);
+  for (const int n : list.lateNew) {
+    if (n < 1 || n > static_cast<int>(all.size()) || !all[static_cast<std::size_t>(n - 1)].isNew) continue;
+    all[static_cast<std::size_t>(n - 1)].isNew = false;
+    cleared = true;
+  }
+  list.lateNew.clear();
   return cleared;
 }
 
 bool BBSManager::HasPendingRes() const {
   std::lock_guard data(dataLock_);
-  return resList_ && !resList_->pending.empty();
+  return resList_ && (!resList_->pending.empty() || !resList_->late.empty());
 }
 
 void BBSManager::ReloadAll() {
@@ -216,10 +292,12 @@ void BBSManager::AddReferrers(std::vector<ResInfo>& all, const std::map<int, std
 
 void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::ReplaceElement>& rules) {
   std::lock_guard data(dataLock_);
-  if (!resList_ || resList_->pending.empty()) return;
+  if (!resList_ || (resList_->pending.empty() && resList_->late.empty())) return;
   auto& list = *resList_;
   auto& all = ChangeAll();
   const auto compiled = Compile(rules);
+  // Before the new posts: those take the anchors of the late ones as they take every older one's.
+  MergeLatePosts(list, compiled, range);
   std::map<int, std::vector<Range>> local;
   // Moved out of the board's store when it holds them no more (a large thread goes over whole).
   std::vector<ResInfo> pending;
@@ -229,16 +307,8 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
   for (auto& res : pending) {
     if (firstLoad || i <= list.oldUpTo) res.isNew = false;
     if (!res.absent) {
-      std::wstring message = qvl::text::FromUtf16(res.message);
-      Apply(compiled, message);
-      std::vector<std::wstring> urls;
-      std::vector<Range> anchors;
-      FormatResHtml(res.name, message, urls, anchors);
-      res.message = qvl::text::ToUtf16(message);
-      ShrinkRes(res);
-      if (!urls.empty()) res.urls = std::move(urls);
-      if (!anchors.empty()) local[i] = std::move(anchors);
-      if (!res.id.empty() && res.id.compare(0, 3, L"???") != 0) {
+      if (auto anchors = FormatMergedRes(res, compiled); !anchors.empty()) local[i] = std::move(anchors);
+      if (CountsId(res)) {
         auto& numbers = list.idIndex[res.id];
         numbers.push_back(i);
         res.idOrdinal = static_cast<int>(numbers.size());

@@ -85,6 +85,9 @@ public:
 
 private:
   void RefreshInfo();  // both locks held
+  // Clears the new marks of the posts at the end and of the late ones; whether any was set (data
+  // lock held, a res list present).
+  bool ClearMarks();
   const ResInfo* At(int number) const;  // data lock held; null outside the list
   // The merged posts to change, no longer shared with any view (data lock held).
   std::vector<ResInfo>& ChangeAll();

@@ -21,11 +21,6 @@
 namespace bbs {
 namespace {
 
-const CharRefTable& Refs() {
-  static const CharRefTable table;
-  return table;
-}
-
 std::wstring DecimalText(std::size_t n) { return std::to_wstring(n); }
 
 // The next "<>" from pos: each '<' found by the library's search, the '>' after it by hand (a
@@ -172,7 +167,9 @@ int BaseBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySett
       if (client.ReadAll(body) != 1) return kReadFailed;
       if (!body.empty() && body[0] == '\n') {
         if (body.size() == 1) return kNotModified;
-        if (!LooksLikeData(std::string_view(body).substr(1))) return NotData(status);
+        // New lines that are all blank are broken posts as well, not a page in their place.
+        const std::string_view added = std::string_view(body).substr(1);
+        if (!FirstFilledLine(added).empty() && !LooksLikeData(added)) return NotData(status);
         std::wstring modified;
         if (client.QueryHeader(network::HttpClient::kQueryLastModified, modified)) datModified_ = modified;
         datBytes_ = body.substr(1);
@@ -203,7 +200,18 @@ int BaseBBS::FullFetch(const std::wstring& userAgent, const network::ProxySettin
 
 // "<>" is ASCII in both code pages and never the trail byte of a double-byte character.
 bool BaseBBS::LooksLikeData(std::string_view bytes) const {
-  return bytes.substr(0, bytes.find('\n')).find("<>") != std::string_view::npos;
+  return FirstFilledLine(bytes).find("<>") != std::string_view::npos;
+}
+
+std::string_view BaseBBS::FirstFilledLine(std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\n', pos), bytes.size());
+    const std::string_view line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line != "\r") return line;
+    pos = end + 1;
+  }
+  return {};
 }
 
 int BaseBBS::NotData(int status) const {
@@ -289,7 +297,7 @@ int BaseBBS::LoadSubject(const std::wstring& userAgent, const network::ProxySett
     SplitLines(text, [&](const std::wstring& line) {
       ThreadInfo t;
       if (!ParseSubjectLine(t, line) || !keys.insert(t.key).second) return;
-      t.title = DecodeCharRefs(Refs(), t.title);
+      t.title = DecodeCharRefs(CharRefTable::Default(), t.title);
       if (t.key == info_.key) {
         info_.threadTitle = t.title;
         info_.resCount = t.count;
@@ -320,6 +328,7 @@ bool BaseBBS::SetThread(const std::wstring& key) {
   resetFlag_ = true;
   resStore_.clear();
   resTotal_ = 0;
+  latePosts_.clear();
   datBytes_.clear();
   DropHeldLines();
   heldBytes_ = 0;
@@ -355,6 +364,9 @@ int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings
   if (replaceStore_) {
     resStore_.clear();
     DropHeldLines();
+    latePosts_.clear();  // the whole thread goes to the manager again
+  } else {
+    for (const auto& late : fresh.earlier) latePosts_.push_back(late);
   }
   replaceStore_ = false;
   resStore_.Add(std::move(fresh));
@@ -445,7 +457,14 @@ bool BaseBBS::ReadHeld() {
 void BaseBBS::ReadHeldAgain() {
   resStore_.clear();
   resetFlag_ = true;
+  latePosts_.clear();
   if (valid_) ReadHeld();
+}
+
+std::vector<std::pair<int, ResInfo>> BaseBBS::TakeLatePosts() {
+  std::vector<std::pair<int, ResInfo>> out;
+  out.swap(latePosts_);
+  return out;
 }
 
 bool BaseBBS::GetResFrom(ResShare& list, int& from) {

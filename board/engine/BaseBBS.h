@@ -7,6 +7,7 @@
 #include <string_view>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "board/engine/BoardInfo.h"
@@ -93,6 +94,11 @@ public:
   bool GetResFrom(ResShare& list, int& from);
   // Parses every line held again, as after a reset (the posts as they came, for new rules).
   void ReadHeldAgain();
+  // The posts that came after those behind them since the last call (a reply's line numbered
+  // below the numbers asked for: a number missing until then, or one already delivered), by
+  // number, in the order they came. The store holds them in their places too, but has let go of
+  // what its takers merged already: these are the ones to put there.
+  std::vector<std::pair<int, ResInfo>> TakeLatePosts();
 
   bool IsValid() const { return valid_; }
   const BoardInfo& Info() const { return info_; }
@@ -131,8 +137,11 @@ protected:
   std::string Encode(const std::wstring& text) const { return EncodeFormText(text, info_.site.codePage); }
   static std::string UnixTimeText();
   // Whether a body asked for as the thread's lines starts with one (an HTML page in its place,
-  // the archive's page after a redirect, or an empty body does not).
+  // the archive's page after a redirect, or an empty body does not). Blank lines before it (empty
+  // or a lone CR) are broken posts, which the parse reads as such, and are passed over.
   virtual bool LooksLikeData(std::string_view bytes) const;
+  // The first line of the bytes that is neither empty nor a lone CR; empty when there is none.
+  static std::string_view FirstFilledLine(std::string_view bytes);
   // A reply that is not the thread's lines: a failed read, which keeps what is held.
   int NotData(int status) const;
   // Whether each post line carries its number (rawmode) rather than taking the next one.
@@ -158,6 +167,7 @@ protected:
   // load: a large thread's lines in a fraction of their size), with their unpacked length.
   ResStore resStore_;
   int resTotal_ = 0;
+  std::vector<std::pair<int, ResInfo>> latePosts_;
   std::string heldLines_;
   std::size_t heldLength_ = 0;
   bool heldEndsLine_ = true;

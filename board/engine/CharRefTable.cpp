@@ -33,6 +33,11 @@ wchar_t CodePoint(std::uint64_t v) {
 CharRefTable::CharRefTable()
     : entries{{L"quot", L'"'}, {L"amp", L'&'}, {L"lt", L'<'}, {L"gt", L'>'}, {L"nbsp", L' '}} {}
 
+const CharRefTable& CharRefTable::Default() {
+  static const CharRefTable table;
+  return table;
+}
+
 std::wstring DecodeCharRefs(const CharRefTable& table, const std::wstring& text) {
   try {
     std::wstring out;

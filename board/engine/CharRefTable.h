@@ -9,6 +9,8 @@ namespace bbs {
 struct CharRefTable {
   std::map<std::wstring, wchar_t, std::less<>> entries;
   CharRefTable();
+  // One table of the five entries for the whole program, made on first use.
+  static const CharRefTable& Default();
 };
 
 // Decodes character references and tags in one left-to-right pass: a br tag becomes CR LF,

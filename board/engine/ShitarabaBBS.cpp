@@ -66,8 +66,9 @@ int ShitarabaBBS::DownloadDat(const std::wstring& userAgent, const network::Prox
   const std::wstring address = DatUrl() + std::to_wstring(resTotal_ + 1) + L"-";
   const int r = Download(body, modified, address, userAgent, proxy, timeout, status);
   if (r != kDone) return r;
-  // Nothing after the last number is an empty body.
-  if (!body.empty() && !LooksLikeData(body)) return NotData(status);
+  // Nothing after the last number is an empty body; blank lines alone are nothing either (the
+  // parse passes them over).
+  if (!FirstFilledLine(body).empty() && !LooksLikeData(body)) return NotData(status);
   datModified_ = modified;
   datBytes_.swap(body);
   heldBytes_ += datBytes_.size();
@@ -75,7 +76,7 @@ int ShitarabaBBS::DownloadDat(const std::wstring& userAgent, const network::Prox
 }
 
 bool ShitarabaBBS::LooksLikeData(std::string_view bytes) const {
-  const std::string_view first = bytes.substr(0, bytes.find('\n'));
+  const std::string_view first = FirstFilledLine(bytes);
   std::size_t digits = 0;
   while (digits < first.size() && first[digits] >= '0' && first[digits] <= '9') ++digits;
   return digits > 0 && first.substr(digits, 2) == "<>";

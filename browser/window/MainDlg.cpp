@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include <filesystem>
+#include <utility>
 
 #include "views/BrowserDlg.h"
 #include "views/ExtractBrowserDlg.h"
@@ -66,7 +67,15 @@ CMainDlg::CMainDlg(std::vector<std::wstring> arguments, QWidget* parent)
     return CMoveSnapper::Switches{live.snap.screen, live.snap.window, live.snapDistance.screen, live.snapDistance.window};
   });
   clearTimer_.setSingleShot(true);
-  connect(&clearTimer_, &QTimer::timeout, this, [this] { OnTitleUpdate(); });
+  connect(&clearTimer_, &QTimer::timeout, this, [this] {
+    postHeld_ = false;
+    // A status that came while a posting result stood takes its own 3 s now.
+    if (std::exchange(statusWaiting_, false) && ShowOperatorText(false)) {
+      clearTimer_.start(kClearDelay);
+      return;
+    }
+    OnTitleUpdate();
+  });
   InstallCommands();
 }
 
@@ -166,13 +175,28 @@ void CMainDlg::InstallCommands() {
   });
   c.On(ID_COUNTER_UPDATE, [this] { OnCounterUpdate(); });
   c.On(ID_TITLE_UPDATE, [this] { OnTitleUpdate(); });
-  c.On(ID_STATUS_UPDATE, [this] { ShowOperatorText(false); });
-  c.On(ID_POST_UPDATE, [this] { ShowOperatorText(true); });
+  // A posting result stands its 3 s: the loads meanwhile (a reload after the post, the automatic
+  // ones) leave it there; their status, when they leave one, follows it.
+  c.On(ID_STATUS_UPDATE, [this] {
+    if (!postHeld_) ShowOperatorText(false);
+  });
+  c.On(ID_POST_UPDATE, [this] {
+    postHeld_ = false;
+    ShowOperatorText(true);
+  });
   c.On(ID_STATUS_DELAYED_CLEAR, [this] {
-    if (ShowOperatorText(false)) clearTimer_.start(kClearDelay);
+    if (postHeld_) {
+      statusWaiting_ = G().bbsOperator.status.HasValue();
+    } else if (ShowOperatorText(false)) {
+      clearTimer_.start(kClearDelay);
+    }
   });
   c.On(ID_POST_DELAYED_CLEAR, [this] {
-    if (ShowOperatorText(true)) clearTimer_.start(kClearDelay);
+    postHeld_ = false;
+    if (!ShowOperatorText(true)) return;
+    postHeld_ = true;
+    statusWaiting_ = false;
+    clearTimer_.start(kClearDelay);
   });
   c.On(ID_BROWSER_UPDATE, [this] { OnBrowserUpdate(); });
   c.On(ID_BROWSER_DELAYED_CLEAR, [] {});
@@ -493,7 +517,7 @@ void CMainDlg::OnTitleUpdate() {
   }
   if (reply_) reply_->UpdateTitle();
   const std::wstring base = FormatStatusBase();
-  if (!base.empty()) ShowStatus(base);
+  if (!base.empty() && !postHeld_) ShowStatus(base);
 }
 
 void CMainDlg::OnCounterUpdate() {
@@ -526,7 +550,7 @@ void CMainDlg::OnBrowserUpdate() {
   if (!pane0_ || !frame_) return;
   const std::wstring base = FormatStatusBase();
   std::wstring progress;
-  if (!base.empty() && frame_->View().GetProgressText(progress))
+  if (!base.empty() && !postHeld_ && frame_->View().GetProgressText(progress))
     ShowStatus(progress + L" - " + base);
   else
     OnTitleUpdate();

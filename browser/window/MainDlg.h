@@ -160,6 +160,9 @@ private:
   std::unique_ptr<CLogDlg> log_;
   utl::ProcessManager launched_;
   QTimer clearTimer_;
+  // A posting result is in pane 0 until clearTimer_ ends; a status left meanwhile is to follow.
+  bool postHeld_ = false;
+  bool statusWaiting_ = false;
   CMoveSnapper* snapper_ = nullptr;
   qvl::ui::WindowTarget target_{this};
 };

@@ -39,6 +39,22 @@ xcb_atom_t XcbWindows::Atom(const char* name) {
   return atom;
 }
 
+int XcbWindows::DarkPixels(int x, int y, int width, int height, int below) {
+  if (width <= 0 || height <= 0) return 0;
+  xcb_get_image_reply_t* reply = xcb_get_image_reply(
+      c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                        static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u),
+      nullptr);
+  if (!reply) return 0;
+  const std::uint8_t* data = xcb_get_image_data(reply);
+  const int length = xcb_get_image_data_length(reply);
+  int dark = 0;
+  // 24-bit screens come as 4 bytes a pixel (BGRx).
+  for (int i = 0; i + 2 < length; i += 4) dark += (data[i] + data[i + 1] + data[i + 2]) / 3 < below;
+  std::free(reply);
+  return dark;
+}
+
 void XcbWindows::Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
 }  // namespace qvl::testing

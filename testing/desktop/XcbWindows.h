@@ -23,6 +23,9 @@ public:
   xcb_window_t Window(int x, int y, int width, int height, bool map = true, bool overrideRedirect = false);
   void Set32(xcb_window_t window, const char* property, xcb_atom_t type, const std::vector<std::uint32_t>& values);
   xcb_atom_t Atom(const char* name);
+  // How many pixels of the screen's rectangle are darker than the grey level (0-255): text
+  // drawn on a page shows as such.
+  int DarkPixels(int x, int y, int width, int height, int below);
 
 private:
   void Sync();

@@ -1,9 +1,12 @@
 #include "views/web/WebViewEngine.h"
 
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+
+#include <utility>
 
 #include "views/web/ViewPage.h"
 #include "views/web/ViewProfile.h"
@@ -31,6 +34,17 @@ void WebViewEngine::MakePage() {
   page_->setWebChannel(channel_, kOurWorld);
   for (const auto& script : scripts_) page_->scripts().insert(script);
   QObject::connect(page_, &QWebEnginePage::loadFinished, view_, loadFinished_);
+  // One document at a time: one asked for while another loads waits for that one's end (the
+  // engine may drop a load started while the one before is about to show: that one ends, the
+  // new one never starts).
+  QObject::connect(page_, &QWebEnginePage::loadingChanged, view_, [this, page = page_](const QWebEngineLoadingInfo& info) {
+    if (page != page_ || loading_.isEmpty() || info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+    if (info.url() != loading_ && page_->isLoading()) return;
+    loading_.clear();
+    if (!next_.isEmpty()) Start(std::exchange(next_, QUrl()));
+  });
+  loading_.clear();
+  next_.clear();
   QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
     if (loadStarted_) loadStarted_();
   });
@@ -39,12 +53,17 @@ void WebViewEngine::MakePage() {
 
 void WebViewEngine::NewPage() {
   ViewPage* old = page_;
+  old->disconnect(view_);
   MakePage();
   delete old;
 }
 
-// The page goes before the profile, and before the members of the view it calls back into.
-WebViewEngine::~WebViewEngine() { delete view_; }
+// The page goes before the profile, and before the members of the view it calls back into; it
+// tells this of nothing on its way out.
+WebViewEngine::~WebViewEngine() {
+  page_->disconnect(view_);
+  delete view_;
+}
 
 QWidget* WebViewEngine::Widget() const { return view_; }
 
@@ -61,6 +80,15 @@ void WebViewEngine::AddScript(const QString& name, const QString& source) {
 
 void WebViewEngine::Load(const QUrl& url, QByteArray html) {
   ViewProfile::Documents()->SetDocument(url.path(), std::move(html));
+  if (!loading_.isEmpty()) {
+    next_ = url;  // replaces one that waited (its owner has let its document go)
+    return;
+  }
+  Start(url);
+}
+
+void WebViewEngine::Start(const QUrl& url) {
+  loading_ = url;
   page_->AllowNext(url);
   page_->load(url);
 }

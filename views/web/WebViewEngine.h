@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QUrl>
 #include <QWebEngineScript>
 
 #include "views/ViewEngine.h"
@@ -31,6 +32,7 @@ public:
 
 private:
   void MakePage();
+  void Start(const QUrl& url);
 
   std::function<void(bool ok)> loadFinished_;
   std::function<void()> loadStarted_;
@@ -38,4 +40,6 @@ private:
   QWebEngineView* view_ = nullptr;
   ViewPage* page_ = nullptr;
   QWebChannel* channel_ = nullptr;
+  QUrl loading_;  // the document the page is loading, empty when none
+  QUrl next_;     // the one to load once that one has ended
 };

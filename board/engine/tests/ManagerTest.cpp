@@ -225,6 +225,19 @@ TEST_F(Manager, MessageRulesApplyBeforeTheLinks) {
   EXPECT_EQ(all[0].urls, std::vector<std::wstring>{L"http://x/"});
 }
 
+// A post's web addresses are listed as the post shows them: its references decoded.
+TEST_F(Manager, WebAddressesOfAPostAreDecoded) {
+  Serve(0, 1);
+  Append(Line(1, L"", L"http://example.com/?a=1&amp;b=2 と ttp://x/&#126;y"));
+  Open();
+  ASSERT_EQ(Load(), 0);
+  const auto all = All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].urls, (std::vector<std::wstring>{L"http://example.com/?a=1&b=2", L"http://x/~y"}));
+  // The page keeps the markup, which its parser decodes the same way.
+  EXPECT_NE(qvl::text::FromUtf16(all[0].message).find(L"href=\"http://example.com/?a=1&amp;b=2\""), std::wstring::npos);
+}
+
 // The posts are handed over, not kept twice: a reset parses the lines held again, from every
 // load (a full one and a differential one), with the rules of now; and a list a view holds is
 // never changed under it.
@@ -286,6 +299,7 @@ enum class Kind { TwoCh, Shitaraba };
 // empty line.
 constexpr int kCr = -1;
 constexpr int kEmpty = -2;
+constexpr int kCrLine = -3;  // a line holding only CR, its line feed after it
 
 struct Step {
   std::vector<int> lines;  // 2ch-style: the whole dat now; Shitaraba: this fetch's reply
@@ -306,6 +320,8 @@ std::string Lines(Kind kind, const std::vector<int>& lines) {
       out += "\r";
     } else if (n == kEmpty) {
       out += "\n";
+    } else if (n == kCrLine) {
+      out += "\r\n";
     } else if (kind == Kind::TwoCh) {
       out += Sjis(L"名無し<><>2024/09/10(火) 07:22:22.16 ID:ab<> 本文" + std::to_wstring(n) + L" <>") + "\n";
     } else {
@@ -337,6 +353,30 @@ TEST_F(Manager, StepsOfLoadsKeepEveryPostInItsPlace) {
       {"a line out of place in posts the view has not taken yet", Kind::Shitaraba,
        {{{1, 2}, true, {1, 2}, 2}, {{3, 4}, false, {1, 2}, 4}, {{3, 5}, true, upTo5, 5}, {{6}, true, upTo6, 6}}},
       {"a first load out of order", Kind::Shitaraba, {{{5, 1, 7}, true, {1, 5, 7}, 7}, {{8}, true, {1, 5, 7, 8}, 8}}},
+      // The board holds 3 to 5; the reply to 3- carries 4 and 5 only, the one to 6- brings 3.
+      {"a post that comes after the posts behind it", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{4, 5}, true, {1, 2, 4, 5}, 5}, {{3}, true, upTo5, 5}, {{6}, true, upTo6, 6}}},
+      {"a late post with new ones after it", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{4, 5}, true, {1, 2, 4, 5}, 5}, {{3, 6}, true, upTo6, 6}}},
+      {"a late post the view could not take at once", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2},
+        {{4, 5}, true, {1, 2, 4, 5}, 5},
+        {{3}, false, {1, 2, 4, 5}, 5},
+        {{6}, true, upTo6, 6},
+        {{7}, true, upTo7, 7}}},
+      {"a late post sent again", Kind::Shitaraba,
+       {{{1, 2}, true, {1, 2}, 2}, {{4, 5}, true, {1, 2, 4, 5}, 5}, {{3}, true, upTo5, 5}, {{3, 6}, true, upTo6, 6}}},
+      {"two late posts, one still missing", Kind::Shitaraba,
+       {{{1}, true, {1}, 1}, {{5}, true, {1, 5}, 5}, {{4, 2}, true, {1, 2, 4, 5}, 5}, {{3, 6}, true, upTo6, 6}}},
+      // A differential reply whose first new line is blank: a broken post, and the thread goes on.
+      {"a differential reply starting with an empty line", Kind::TwoCh,
+       {{{1, 2}, true, {1, 2}, 2}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}, {{1, 2, kEmpty, 4, 5}, true, upTo5, 5},
+        {{1, 2, kEmpty, 4, 5, 6}, true, upTo6, 6}}},
+      {"a differential reply starting with a line of only CR", Kind::TwoCh,
+       {{{1, 2}, true, {1, 2}, 2}, {{1, 2, kCrLine, 4}, true, {1, 2, 3, 4}, 4},
+        {{1, 2, kCrLine, 4, 5}, true, upTo5, 5}, {{1, 2, kCrLine, 4, 5, kEmpty, 7}, true, upTo7, 7}}},
+      {"a differential reply of a blank line alone", Kind::TwoCh,
+       {{{1, 2}, true, {1, 2}, 2}, {{1, 2, kEmpty}, true, {1, 2, 3}, 3}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}}},
       {"a fetch ending in a line holding only CR", Kind::TwoCh,
        {{{1, 2, kCr}, true, {1, 2, 3}, 3}, {{1, 2, kEmpty, 4}, true, {1, 2, 3, 4}, 4}}},
       {"a fetch ending in a line holding only CR", Kind::Shitaraba,
@@ -408,6 +448,80 @@ TEST_F(Manager, StepsOfLoadsKeepEveryPostInItsPlace) {
     for (std::size_t i = 0; i < built.size(); ++i) EXPECT_EQ(again[i].message, built[i].message) << i;
   };
   for (const auto& row : rows) run(row);
+}
+
+// The post that comes late, as the view and the board bar meet it: counted with its ID, quoting
+// and quoted, in the range a popup selects and in the res window, and new until the next load.
+TEST_F(Manager, ALatePostTakesItsPlaceWithItsIdAndReferences) {
+  server.SetFile("/bbs/api/setting.cgi/game/1/", Euc(L"BBS_TITLE=板\n"));
+  server.SetFile("/game/1/subject.txt", Euc(L"1700000000.cgi,スレ(6)\n"));
+  const auto line = [](int n, const std::wstring& id, const std::wstring& message) {
+    return Euc(std::to_wstring(n) + L"<>名無し<><>2024/01/02(火) 03:04:05<>" + message + L"<>" + (n == 1 ? L"スレ" : L"") +
+               L"<>" + id) +
+           "\n";
+  };
+  const std::string raw = "/bbs/rawmode.cgi/game/1/1700000000/";
+  const auto reply = [&](const std::string& range, const std::string& body) {
+    server.SetHandler(raw + range, [body](const qvl::testing::LoggedRequest&) {
+      return BoardServer::Reply(200, "OK", body, {{"Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT"}});
+    });
+  };
+  reply("", line(1, L"aaa", L"一") + line(2, L"bbb", L"&gt;&gt;3"));
+  ASSERT_TRUE(manager.OpenBoard(server.WideUrl("/bbs/read.cgi/game/1/1700000000/"), L"127\\.0\\.0\\.1", L"ua", {}, 5000));
+  int status = 0;
+  ASSERT_EQ(manager.LoadThreadList(L"ua", {}, 5000, status), 0);
+  ASSERT_EQ(Load(), 0);
+  reply("3-", line(4, L"aaa", L"&gt;&gt;3") + line(5, L"aaa", L"五"));
+  ASSERT_EQ(Load(), 0);
+  reply("6-", line(3, L"aaa", L"&gt;&gt;1 &gt;&gt;5"));
+  ASSERT_EQ(Load(), 0);
+
+  const auto all = All();
+  ASSERT_EQ(Numbers(all), Span(1, 5));
+  // The ID's posts in number order, the late one among them.
+  for (int k : {0, 2, 3, 4}) {
+    EXPECT_EQ(all[k].idTotal, 4) << k;
+    EXPECT_EQ(all[k].idSerial, 1) << k;
+  }
+  EXPECT_EQ(all[0].idOrdinal, 1);
+  EXPECT_EQ(all[2].idOrdinal, 2);
+  EXPECT_EQ(all[3].idOrdinal, 3);
+  EXPECT_EQ(all[4].idOrdinal, 4);
+  // Quoted by the posts before it and after it; its own quotes land back and forward.
+  EXPECT_EQ(all[2].referrers, (std::vector<int>{2, 4}));
+  EXPECT_EQ(all[0].referrers, std::vector<int>{3});
+  EXPECT_EQ(all[4].referrers, std::vector<int>{3});
+  EXPECT_NE(qvl::text::FromUtf16(all[2].message).find(L"anchor:1"), std::wstring::npos);
+  std::vector<bbs::ResInfo> out;
+  ASSERT_TRUE(manager.GetResByLink(out, L"anchor:3", true));
+  EXPECT_EQ(Numbers(out), std::vector<std::wstring>{L"3"});
+  out.clear();
+  ASSERT_TRUE(manager.GetResByLink(out, L"ref:3", true));
+  EXPECT_EQ(Numbers(out), (std::vector<std::wstring>{L"2", L"4"}));
+  out.clear();
+  ASSERT_TRUE(manager.GetResByLink(out, L"aaa", false));
+  EXPECT_EQ(Numbers(out), (std::vector<std::wstring>{L"1", L"3", L"4", L"5"}));
+  // The newest posts of the bar hold it; it alone is new.
+  std::vector<bbs::ResInfo> window;
+  ASSERT_TRUE(manager.GetResWindow(window, 0, 3));
+  EXPECT_EQ(Numbers(window), Span(3, 5));
+  for (const auto& r : all) EXPECT_EQ(r.isNew, r.number == L"3") << r.number;
+
+  // A reload that finds nothing new takes its mark as it takes those at the end.
+  EXPECT_TRUE(manager.ClearNewMarks());
+  for (const auto& r : All()) EXPECT_FALSE(r.isNew) << r.number;
+  EXPECT_FALSE(manager.ClearNewMarks());
+  // A parse of the lines held gives what the merges gave.
+  manager.ReloadAll();
+  manager.MergeRes(false, 5, {});
+  const auto again = All();
+  ASSERT_EQ(Numbers(again), Numbers(all));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(again[i].message, all[i].message) << i;
+    EXPECT_EQ(again[i].referrers, all[i].referrers) << i;
+    EXPECT_EQ(again[i].idOrdinal, all[i].idOrdinal) << i;
+    EXPECT_EQ(again[i].idTotal, all[i].idTotal) << i;
+  }
 }
 
 TEST(ManagerHost, ShitarabaPatternMustMatchTheWholeHost) {

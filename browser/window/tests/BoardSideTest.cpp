@@ -313,6 +313,55 @@ TEST_F(BrowserWindow, PostsABusyViewCouldNotTakeComeWithTheNextUpdate) {
   ASSERT_TRUE(PressUntil(update, [&] { return View().Rendered() == 7; }));
 }
 
+// A Shitaraba post that comes after the posts behind it (the reply to 3- carries 4 and 5, the one
+// to 6- carries 3) is drawn on that load, once, in its place: marked new, its ID counted with the
+// others of its ID, and a popup for its number; the next post after it follows at the end.
+TEST_F(BrowserWindow, AShitarabaPostThatComesLateTakesItsPlaceOnThatLoad) {
+  const auto line = [](int n, const std::wstring& message) {
+    return Euc(std::to_wstring(n) + L"<>名無し<>sage<>2024/01/02(火) 03:04:05<>" + message + L"<>" +
+               (n == 1 ? L"雑談" : L"") + L"<>aaa");
+  };
+  server.SetFile("/bbs/api/setting.cgi/game/1234/", Euc(L"BBS_TITLE=したらば板\n"));
+  server.SetFile("/game/1234/subject.txt", Euc(L"1700000000.cgi,雑談(5)") + "\n");
+  server.SetRawLine("game", "1234", "1700000000", 1, line(1, L"本文1"));
+  server.SetRawLine("game", "1234", "1700000000", 2, line(2, L"本文2 &gt;&gt;3"));
+  WriteSettings("shitaraba=\"127\\.0\\.0\\.1\" reload=\"false\"");
+  Start(server.WideUrl("/bbs/read.cgi/game/1234/1700000000/"));
+  ASSERT_TRUE(WaitRendered(2));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  for (int n : {4, 5}) server.SetRawLine("game", "1234", "1700000000", n, line(n, L"本文" + std::to_wstring(n)));
+  ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+  ASSERT_TRUE(WaitRendered(4));
+  const std::string late = line(3, L"本文3 &gt;&gt;1") + "\n";
+  server.SetHandler("/bbs/rawmode.cgi/game/1234/1700000000/6-", [late](const qvl::testing::LoggedRequest&) {
+    return BoardServer::Reply(200, "OK", late, {{"Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT"}});
+  });
+  ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+  ASSERT_TRUE(WaitRendered(5));
+  const auto inPage = [&](const QString& script) { return Eval(View(), script).toString().toStdString(); };
+  EXPECT_EQ(inPage(QStringLiteral("Array.from(document.querySelectorAll('div[id^=\"res:\"]')).map(e => e.id).join()")),
+            "res:1,res:2,res:3,res:4,res:5");
+  EXPECT_EQ(Count(View(), "div[id=\"res:3\"] .new-res"), 1);
+  EXPECT_EQ(Count(View(), ".new-res"), 1);  // 4 and 5 came with the load before
+  EXPECT_EQ(inPage(QStringLiteral("Array.from(document.querySelectorAll('span[class=\"id:aaa\"]'))"
+                                  ".map(e => e.textContent).join()")),
+            "[1/5],[2/5],[3/5],[4/5],[5/5]");
+  ASSERT_TRUE(ShowPopup(View(), QStringLiteral("div[id=\"res:2\"] a[class=\"anchor:3\"]"), L"anchor:3"));
+  EXPECT_TRUE(Eval(View().Popup(), "document.body.textContent").toString().contains(QStringLiteral("本文3")));
+  View().Popup().CloseAll();
+
+  // The next post comes after the last one, as ever.
+  server.SetRawLine("game", "1234", "1700000000", 6, line(6, L"本文6"));
+  server.SetHandler("/bbs/rawmode.cgi/game/1234/1700000000/6-", [&](const qvl::testing::LoggedRequest&) {
+    return BoardServer::Reply(200, "OK", line(6, L"本文6") + "\n", {{"Last-Modified", "Tue, 02 Jan 2024 00:00:00 GMT"}});
+  });
+  ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+  ASSERT_TRUE(WaitRendered(6));
+  EXPECT_EQ(inPage(QStringLiteral("Array.from(document.querySelectorAll('div[id^=\"res:\"]')).map(e => e.id).join()")),
+            "res:1,res:2,res:3,res:4,res:5,res:6");
+  EXPECT_EQ(Count(View(), ".new-res"), 1);
+}
+
 bool FileHolds(const std::filesystem::path& folder, const std::string& text) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
     if (entry.is_regular_file() && ReadFile(entry.path()).find(text) != std::string::npos) return true;

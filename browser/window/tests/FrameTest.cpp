@@ -91,4 +91,20 @@ TEST_F(BrowserWindow, TheListAndSearchEditsSelectAllOnTheFirstClick) {
                                    QStringLiteral("本文")});
 }
 
+// "ページ内検索" opens over the middle of the main window, wherever that stands.
+TEST_F(BrowserWindow, TheSearchWindowOpensCentredOnTheMainWindow) {
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  for (const QPoint at : {QPoint(40, 30), QPoint(300, 200)}) {
+    main->move(at);
+    main->OnCommand(CMainDlg::ID_SEARCH);
+    ASSERT_NE(main->Search(), nullptr);
+    ASSERT_TRUE(main->Search()->isVisible());
+    const QPoint offset = main->Search()->frameGeometry().center() - main->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();  // centres of even sizes round
+    main->Search()->close();
+  }
+}
+
 }  // namespace browser_window_test

@@ -1,6 +1,8 @@
 // Posting from the post pane and the reply window of the running board browser.
 #include "browser/window/tests/BrowserWindowFixture.h"
 
+#include <QElapsedTimer>
+
 #include <string>
 #include <vector>
 
@@ -135,6 +137,53 @@ TEST_F(Posting, TheShortcutKeySendsAndOtherKeysEdit) {
       return desk->Received() == posts && !CBasePostDlg::Posting();
     }));
     EXPECT_TRUE(form.MessageEdit().toPlainText().isEmpty());
+  }
+}
+
+// Every posting result stays in the status bar for its 3 s, then the title's text comes back,
+// whatever loads come meanwhile: a post the board refuses and a server error with a reload right
+// after it (as an automatic one comes), and an accepted post that loads the thread at once.
+TEST_F(Posting, EveryResultStaysItsThreeSecondsWhateverLoadsComeMeanwhile) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(""));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  CBasePostDlg& form = main->PostPane();
+  const QString base = main->StatusText(0);
+  ASSERT_TRUE(base.startsWith(QStringLiteral("スレ"))) << base.toStdString();
+  const struct {
+    PostDesk::Outcome outcome;
+    const char* shown;
+    bool reloadAfterwards;  // accepted: the post's own load (`write`)
+  } cases[] = {
+      {PostDesk::Outcome::Error, "書き込み失敗 (200 ", true},
+      {PostDesk::Outcome::ServerError, "通信失敗 (500)", true},
+      {PostDesk::Outcome::Accepted, "書き込み成功", false},
+  };
+  auto settings = op.settings.Get();
+  settings.write = true;
+  op.settings.Set(settings);
+  int posts = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const QString shown = QString::fromUtf8(c.shown);
+    const auto loads = server.Log().CountPath("/b/dat/1700000000.dat");
+    desk->SetOutcome(c.outcome);
+    form.MessageEdit().setPlainText(QStringLiteral("本文"));
+    ASSERT_TRUE(WriteUntil(form, ++posts));
+    ASSERT_TRUE(ServeEventsUntil([&] { return main->StatusText(0).startsWith(shown); })) << main->StatusText(0).toStdString();
+    QElapsedTimer since;
+    since.start();
+    if (c.reloadAfterwards) {
+      ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+    }
+    QString after;
+    ASSERT_TRUE(ServeEventsUntil([&] {
+      after = main->StatusText(0);
+      return !after.startsWith(shown);
+    }));
+    // Seen a moment after it was put up, and the timer may end a little early.
+    EXPECT_GE(since.elapsed(), 2500) << "replaced by " << after.toStdString();
+    EXPECT_EQ(after, base);
+    EXPECT_GT(server.Log().CountPath("/b/dat/1700000000.dat"), loads) << "no load came meanwhile";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -11,6 +12,11 @@
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
+#include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/PrivateWindowManager.h"
+#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/SearchKeys.h"
+#include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
 
@@ -61,9 +67,13 @@ struct Program : ::testing::Test {
       qvl::process::WaitForExit(child.pid);
     }
   }
-  void Start(const char* program) {
+  // environment: variables the program starts with beyond ours ("NAME=value").
+  void Start(const char* program, std::vector<std::string> environment = {}) {
     fs::copy_file(program, folder / "QVLBrowser");
-    child = qvl::process::Spawn({(folder / "QVLBrowser").string(), {server.Url("/test/read.cgi/b/1700000000/")}, {}});
+    std::vector<std::string> arguments = std::move(environment);
+    arguments.push_back((folder / "QVLBrowser").string());
+    arguments.push_back(server.Url("/test/read.cgi/b/1700000000/"));
+    child = qvl::process::Spawn({"env", arguments, {}});
     ASSERT_TRUE(child) << child.error;
   }
   std::wstring Thread() const { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
@@ -106,6 +116,44 @@ TEST_F(Program, TermAndHangUpSaveTheSettings) {
     ASSERT_FALSE(saved.detail.board.threads.empty());
     EXPECT_EQ(saved.detail.board.threads.front().url, Thread());
   }
+}
+
+// "ページ内検索" opened with Ctrl+F in the thread view, on an X server where a window manager
+// decides focus: each opening brings the window forward with its text box taking what the user
+// types (a word, then Enter, which opens an extraction window and closes the search), the first
+// opening, one after the window was closed, and one while it was still open behind the main window.
+TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
+  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
+    GTEST_SKIP() << "xdotool or openbox is missing";
+  const qvl::testing::PrivateXServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  const qvl::testing::PrivateWindowManager manager(x.Display());
+  ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox never managed the screen";
+  const qvl::testing::Xdotool user(x.Display());
+  std::string dat;
+  for (int n = 1; n <= 12; ++n)
+    dat += Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB<> 本文 qvl" + std::to_wstring(n) + L" <>" +
+                std::wstring(n == 1 ? L"スレ" : L"")) +
+           "\n";
+  server.SetFile("/b/dat/1700000000.dat", dat);
+  const fs::path probe = folder / "probe.txt";
+  Start(QVL_BROWSER_PROBE_EXE, {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb", "QVLBROWSER_PROBE=" + probe.string(),
+                                "QVLBROWSER_PROBE_PAGE=0"});
+  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; })) << ReadProbe(probe);
+  std::string main;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& [id, title] : user.Windows(child.pid))
+      if (title.find("QVLBrowser") != std::string::npos) main = id;
+    return !main.empty();
+  }));
+  const auto size = user.Geometry(main);
+  // Into the first posts, clear of the search window, which opens over the middle.
+  EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, child.pid, main, size.width / 2, size.height / 5,
+                                                         [](const std::function<bool()>& c) { return WaitFor(c); }));
+  // Ended while its X server is still there (how it ends is the signal tests' business).
+  ::kill(child.pid, SIGTERM);
+  qvl::process::WaitForExit(child.pid);
+  child = {};
 }
 
 }  // namespace program_test

@@ -250,6 +250,54 @@ TEST_F(MainDlgBoard, PostsABusyViewCouldNotTakeReachTheBarWithTheNextUpdate) {
   ASSERT_TRUE(UntilTaken(update, [&] { return overlayHolds(L"書き込み5"); }));
 }
 
+// A Shitaraba post that comes after the posts behind it (the reply to 3- carries 4 and 5, the
+// one to 6- carries 3) reaches the bar's overlay on that load, once, in its place, its ID counted.
+TEST_F(MainDlgBoard, ALateShitarabaPostReachesTheOverlayOnItsLoad) {
+  const std::string raw = "/bbs/rawmode.cgi/game/1234/1700003000/";
+  board_.SetFile("/bbs/api/setting.cgi/game/1234/", Mlang::GetInstance().FromWide(L"BBS_TITLE=したらば板\n", 51932));
+  board_.SetFile("/game/1234/subject.txt", Mlang::GetInstance().FromWide(L"1700003000.cgi,雑談(5)\n", 51932));
+  const auto line = [](int n, const std::wstring& message) {
+    return Mlang::GetInstance().FromWide(std::to_wstring(n) + L"<>名無し<>sage<>2024/01/02(火) 03:04:0" +
+                                             std::to_wstring(n) + L"<>" + message + L"<>" + (n == 1 ? L"雑談" : L"") +
+                                             L"<>aaa",
+                                         51932);
+  };
+  for (int n : {1, 2}) board_.SetRawLine("game", "1234", "1700003000", n, line(n, L"書き込み" + std::to_wstring(n)));
+  StandInNode::Channel channel;
+  channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(clip_), 0);
+  channel.bytesPerSecond = channel.stream.size() / 20 + 1;
+  channel.contact = board_.Url("/bbs/read.cgi/game/1234/1700003000/");
+  const std::string id = "D4563F11FB63DAC1474E3D95570D570B";
+  node_.AddChannel(id, channel);
+  global_.config.detail.board.shitaraba = L"127\\.0\\.0\\.1";
+  const std::string url = "http://" + node_.HostPort() + "/pls/" + id + "?tip=127.0.0.1:7144";
+  CBBSDlg* bar = dialog_->BoardBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(dialog_->OpenStream(std::wstring(url.begin(), url.end()), L"", L"", false, false));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"雑談") != std::wstring::npos; }));
+  const auto overlayHolds = [&](const std::wstring& text) {
+    MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
+    return bar->Overlay().isVisible() && OverlayTexts().find(text) != std::wstring::npos;
+  };
+  ASSERT_TRUE(ServeEventsUntil([&] { return overlayHolds(L"書き込み2"); }));
+  const auto update = [this] { dialog_->SendCommand(33300); };  // "手動更新"
+  for (int n : {4, 5}) board_.SetRawLine("game", "1234", "1700003000", n, line(n, L"書き込み" + std::to_wstring(n)));
+  ASSERT_TRUE(UntilTaken(update, [&] { return overlayHolds(L"書き込み5"); }))
+      << QString::fromStdWString(OverlayTexts()).toStdString();
+  const std::string late = line(3, L"書き込み3") + "\n";
+  board_.SetHandler(raw + "6-", [late](const qvl::testing::LoggedRequest&) {
+    return BoardServer::Reply(200, "OK", late, {{"Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT"}});
+  });
+  ASSERT_TRUE(UntilTaken(update, [&] { return overlayHolds(L"書き込み3"); }))
+      << QString::fromStdWString(OverlayTexts()).toStdString();
+  const std::wstring texts = OverlayTexts();
+  const auto at = [&](int n) { return texts.find(L"書き込み" + std::to_wstring(n)); };
+  EXPECT_EQ(texts.find(L"書き込み3", at(3) + 1), std::wstring::npos) << "drawn twice";
+  EXPECT_LT(at(2), at(3));
+  EXPECT_LT(at(3), at(4));
+  EXPECT_NE(texts.find(L"[3/5]"), std::wstring::npos) << QString::fromStdWString(texts).toStdString();
+}
+
 // The thread list's address and the search text select all on the first click, after another
 // control had the focus, after the main window had it, and in the dialog opened a second time.
 TEST_F(MainDlgBoard, TheListAndSearchEditsSelectAllOnTheFirstClick) {
@@ -272,7 +320,7 @@ TEST_F(MainDlgBoard, TheListAndSearchEditsSelectAllOnTheFirstClick) {
 }
 
 TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars) {
-  board_.SetFile(DatPath(), Line(1, L"http://127.0.0.1:9/one を見て", L"実況スレ"));
+  board_.SetFile(DatPath(), Line(1, L"http://127.0.0.1:9/one?a=1&amp;b=2 を見て", L"実況スレ"));
   global_.config.window.show.browser = true;  // the thread view comes with the channel
   dialog_->hide();
   ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
@@ -299,8 +347,10 @@ TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars)
   };
   dialog_->SendCommand(33040);  // the bar's right click
   ASSERT_FALSE(items.empty());
-  EXPECT_EQ(items.front(), L"http://127.0.0.1:9/one");
+  // As the post shows it (the menu doubles "&" to show one), and so it is opened.
+  EXPECT_EQ(items.front(), L"http://127.0.0.1:9/one?a=1&&b=2");
   ASSERT_EQ(dialog_->BoardMenuLinks().size(), 1u);
+  EXPECT_EQ(dialog_->BoardMenuLinks().front(), L"http://127.0.0.1:9/one?a=1&b=2");
 
   // Full screen with hidden, floating bars: the strip becomes a window of its own, and docks
   // again when full screen ends.

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,7 +27,10 @@
 #include "testing/board/BoardServer.h"
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/LineDaemon.h"
+#include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/SearchKeys.h"
+#include "testing/desktop/Xdotool.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
@@ -369,6 +373,50 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   EXPECT_NE(saved.find(key, history), std::string::npos);
 }
 
+// "ページ内検索" from the embedded thread view's Ctrl+F, on an X server of its own where a window
+// manager decides focus: each opening brings the window forward with its text box taking what
+// the user types (a word, then Enter, which opens an extraction window and closes the search),
+// the first opening, one after the window was closed, and one while it was still open behind the
+// main window.
+TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
+  if (Shell("command -v xdotool").empty() || Shell("command -v openbox").empty())
+    GTEST_SKIP() << "xdotool or openbox is missing";
+  const qvl::testing::PrivateXServer x(1024, 768);
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  const qvl::testing::PrivateWindowManager manager(x.Display());
+  ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox never managed the screen";
+  const qvl::testing::Xdotool user(x.Display());
+  // The thread view under the video, the board bar under it.
+  ContactChannel live("1700006000", L"1700006000.dat<>実況スレ (2)\n",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の qvl <>実況スレ\n"
+                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 二番目の qvl <>\n",
+                      120, folder_, kHeight + 120, "browser=\"true\" side=\"3\" idealY=\"120\"");
+  auto started = qvl::process::Spawn(
+      {"env", {"DISPLAY=" + x.Display(), exe_.string(), live.address, "テストチャンネル", live.thread}});
+  ASSERT_TRUE(started);
+  pid_ = started.pid;
+  std::string main;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& [id, title] : user.Windows(pid_))
+      if (title.find("テストチャンネル") != std::string::npos) main = id;
+    return !main.empty();
+  })) << "no main window";
+  // With the thread view shown the thread is read at once (no hover over the bar, whose overlay
+  // would lie over the view), and the view shows its posts: dark text on its pale page.
+  ASSERT_TRUE(WaitFor([&] { return live.board.Log().CountPath("/b/dat/1700006000.dat") > 0; }))
+      << "the contact thread was never read";
+  qvl::testing::XcbWindows screen(x.Display());
+  ASSERT_TRUE(WaitFor([&] {
+    const auto at = user.Geometry(main);
+    return screen.DarkPixels(at.x + 4, at.y + kHeight + 4, kWidth - 8, 100, 100) > 40;
+  })) << "no text in the thread view";
+  EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, pid_, main, kWidth / 2, kHeight + 60,
+                                                         [](const std::function<bool()>& c) { return WaitFor(c); }));
+  // Ended while its X server is still there (how it ends is the signal tests' business).
+  ::kill(pid_, SIGTERM);
+  qvl::process::WaitForExit(pid_);
+  pid_ = -1;
+}
 
 // The thread view opened while a channel plays: the window becomes one drawn through OpenGL as
 // the view appears, and the video's own surface goes on showing the picture through that.
