@@ -52,13 +52,14 @@ function(qvl_library name)
   endif()
 endfunction()
 
-# qvl_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [SHARDS n]): a GoogleTest executable
-# run by ctest as one test; with SHARDS, as n tests name.1ofn ... name.nofn that each run every
-# n-th of its tests (GoogleTest's sharding), so that ctest -j runs the parts of a long executable
-# side by side and each has the time-out to itself. Links the common test main (UTF-8 global
+# qvl_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [SHARDS n] [XVFB screen] [ENVIRONMENT ...]):
+# a GoogleTest executable run by ctest as one test; with SHARDS, as n tests name.1ofn ... name.nofn
+# that each run every n-th of its tests (GoogleTest's sharding), so that ctest -j runs the parts
+# of a long executable side by side and each has the time-out to itself. With XVFB (a screen such
+# as 1280x800x24) each runs on an X server of its own. Links the common test main (UTF-8 global
 # locale, temp folders).
 function(qvl_test name)
-  cmake_parse_arguments(A "NO_UNITY" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "TIMEOUT;SHARDS;XVFB" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
@@ -77,16 +78,23 @@ function(qvl_test name)
   if(NOT A_SHARDS)
     set(A_SHARDS 1)
   endif()
+  set(command ${name})
+  if(A_XVFB)
+    set(command xvfb-run -a -s "-screen 0 ${A_XVFB}" $<TARGET_FILE:${name}>)
+  endif()
   math(EXPR last "${A_SHARDS} - 1")
   foreach(index RANGE ${last})
     set(test ${name})
     set(environment "QVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVL_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    foreach(pair ${A_ENVIRONMENT})
+      string(APPEND environment ";${pair}")
+    endforeach()
     if(A_SHARDS GREATER 1)
       math(EXPR number "${index} + 1")
       set(test ${name}.${number}of${A_SHARDS})
       string(APPEND environment ";GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
     endif()
-    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    add_test(NAME ${test} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${test} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}")
     if(A_LABELS)
       set_tests_properties(${test} PROPERTIES LABELS "${A_LABELS}")

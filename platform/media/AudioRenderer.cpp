@@ -28,6 +28,11 @@ constexpr RefTime kMaxLateTime = 1000 * kUnitsPerMs;
 constexpr RefTime kMinAhead = 40 * kUnitsPerMs;
 
 double Attenuation(long hundredthsDb) { return hundredthsDb <= -10000 ? 0.0 : std::pow(10.0, hundredthsDb / 2000.0); }
+
+std::intptr_t MsSince(std::chrono::steady_clock::time_point since) {
+  return static_cast<std::intptr_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+}
 }  // namespace
 
 AudioRenderer::AudioRenderer(std::shared_ptr<TimeSource> time, std::unique_ptr<SoundOutput> output)
@@ -62,16 +67,60 @@ void AudioRenderer::BreakConnect(Pin& pin) {
   (void)pin;
   std::lock_guard guard(deviceLock_);
   output_->Close();
+  wanted_ = adopted_ = false;
+  missingSince_.reset();
   format_ = MediaType{};
 }
 
 void AudioRenderer::OpenDevice(const MediaType& type) {
   output_->Close();
+  adopted_ = false;
   Unalign();
   acceptLate_ = false;
-  if (!output_->Open(type.audio.sampleRate, type.audio.channels, "QVLPlayer", kOpenTimeout)) return;
+  wanted_ = true;
+  const auto asked = std::chrono::steady_clock::now();
+  if (output_->Open(type.audio.sampleRate, type.audio.channels, "QVLPlayer", kOpenTimeout) || missingSince_) return;
+  // The graph plays on without sound meanwhile; the output goes on asking.
+  missingSince_ = asked;
+  NotifyEvent(event::kSoundDeviceError, event::kSoundDeviceErrorOpen, MsSince(asked));
+}
+
+bool AudioRenderer::TakeOutput() {
+  const bool open = wanted_ && output_->IsOpen();
+  if (adopted_ && !open) {
+    // The server dropped the stream (it went away): the output asks for a new one.
+    adopted_ = false;
+    Unalign();
+    acceptLate_ = false;
+    missingSince_ = std::chrono::steady_clock::now();
+    NotifyEvent(event::kSoundDeviceError, event::kSoundDeviceErrorWrite, 0);
+    return false;
+  }
+  if (adopted_ || !open) return false;
+  adopted_ = true;
   ApplyVolume();
   if (auto timing = output_->GetTiming()) device_ = timing->device;
+  Unalign();
+  acceptLate_ = false;
+  if (missingSince_) {
+    NotifyEvent(event::kSoundDeviceOpened, MsSince(*missingSince_), 0);
+    missingSince_.reset();
+  }
+  return true;
+}
+
+void AudioRenderer::GetGoing() {
+  // The device gets going while the graph pauses, before its clock runs: one slow to start
+  // (a sink waking, or one rendering far ahead) would otherwise leave the stream's first
+  // sound out as late. It plays silence until the sound starts; a little of it, so that
+  // what it holds then is within the lead.
+  output_->SetCorked(false);
+  output_->Refresh(kTimingWait);
+  const auto timing = output_->GetTiming();
+  if (!timing || !timing->playing) {
+    Prime(kPrimer);
+    starting_ = true;
+  }
 }
 
 RefTime AudioRenderer::Lead() const { return std::max(kMinLead, device_.load() + kLeadMargin); }
@@ -132,20 +181,9 @@ HResult AudioRenderer::OnPause(FilterState from) {
       lastStop_.reset();
     }
     std::lock_guard guard(deviceLock_);
-    if (input_->IsConnected() && !output_->IsOpen()) OpenDevice(format_);
-    if (output_->IsOpen()) {
-      // The device gets going while the graph pauses, before its clock runs: one slow to start
-      // (a sink waking, or one rendering far ahead) would otherwise leave the stream's first
-      // sound out as late. It plays silence until the sound starts; a little of it, so that
-      // what it holds then is within the lead.
-      output_->SetCorked(false);
-      output_->Refresh(kTimingWait);
-      const auto timing = output_->GetTiming();
-      if (!timing || !timing->playing) {
-        Prime(kPrimer);
-        starting_ = true;
-      }
-    }
+    if (input_->IsConnected() && !wanted_) OpenDevice(format_);
+    TakeOutput();
+    if (adopted_) GetGoing();
   } else {
     std::lock_guard guard(deviceLock_);
     output_->SetCorked(true);
@@ -159,6 +197,11 @@ HResult AudioRenderer::OnPause(FilterState from) {
 }
 
 RefTime AudioRenderer::StartLatency() {
+  {
+    // An output that opened during the pause gets going now.
+    std::lock_guard guard(deviceLock_);
+    if (TakeOutput()) GetGoing();
+  }
   // Asked once every filter is paused, so that the stream's first samples come meanwhile.
   if (starting_.exchange(false)) {
     AwaitPlaying(kPrimer, [this] {
@@ -166,7 +209,8 @@ RefTime AudioRenderer::StartLatency() {
       return State() != FilterState::Paused;
     });
   }
-  return HasDevice() ? Lead() : 0;
+  std::lock_guard guard(deviceLock_);
+  return adopted_ ? Lead() : 0;
 }
 
 HResult AudioRenderer::OnRun(RefTime start) {
@@ -208,6 +252,8 @@ HResult AudioRenderer::GetState(std::chrono::milliseconds timeout, FilterState& 
 bool AudioRenderer::WaitUntil(const std::shared_ptr<ReferenceClock>& clock, RefTime base, RefTime stream) {
   std::unique_lock guard(waitLock_);
   const std::uint64_t generation = generation_;
+  // A stop or a pause that came before this wait woke nobody: it is seen here.
+  if (State() != FilterState::Running) return false;
   if (clock->Now() >= base + stream) return !flushing_;
   auto fired = std::make_shared<bool>(false);
   ReferenceClock::Cookie cookie = 0;
@@ -231,7 +277,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
   if (const auto& changed = sample->NewMediaType()) {
     std::lock_guard guard(deviceLock_);
     format_ = *changed;
-    if (output_->IsOpen()) OpenDevice(format_);
+    if (wanted_) OpenDevice(format_);
   }
   RefTime start = 0, stop = 0;
   const bool timed = sample->GetTime(start, stop) == kOk;
@@ -247,14 +293,22 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
       if (flushing_) return kFalse;
     }
     if (State() == FilterState::Stopped) return kWrongState;
+    bool device = false;
+    {
+      // An output that opened while the graph ran joins its clock here: what is due before it
+      // can be heard is left out, the rest is heard at its time, in step with the picture.
+      std::lock_guard guard(deviceLock_);
+      if (TakeOutput()) output_->SetCorked(false);
+      device = adopted_;
+    }
     auto clock = SyncSource();
-    if (!timed || !clock) break;
-    const bool device = HasDevice();
-    if (WaitUntil(clock, StartTime(), start - (device ? Lead() : 0))) break;
+    if (!timed) break;
+    if ((!clock || WaitUntil(clock, StartTime(), start - (device ? Lead() : 0))) && StartOutput(start)) break;
     std::lock_guard guard(waitLock_);
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;
-    // A pause came first: wait for the run again, at its new start time.
+    // A pause came first (before its time, or while the output got going): wait for the run
+    // again, at its new start time.
   }
   if (timed) {
     std::lock_guard guard(waitLock_);
@@ -266,9 +320,8 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     onSample = onSample_;
   }
   if (onSample) onSample(timed ? start : 0);
-  if (timed && !StartOutput(start)) return kFalse;
   std::lock_guard guard(deviceLock_);
-  const bool written = output_->IsOpen() &&
+  const bool written = adopted_ &&
                        (timed ? Play(sample->Data(), sample->ActualLength(), stop, StartTime() + start)
                               : WritePcm(sample->Data(), sample->ActualLength()));
   if (!written) {
@@ -309,10 +362,11 @@ bool AudioRenderer::StartOutput(RefTime start) {
   RefTime primer = 0;
   {
     std::lock_guard guard(deviceLock_);
-    if (!output_->IsOpen()) return true;
+    if (!adopted_) return true;
     auto timing = output_->GetTiming();
     if (!timing) return true;
     // Once sound plays, only a break of the output or a jump of the stream times starts it anew.
+    if (aligned_ && timing->breaks != breaks_) ++outputBreaks_;
     if (aligned_ && (timing->breaks != breaks_ || (writtenTo_ && std::abs(start - *writtenTo_) > kGap))) Unalign();
     if (aligned_ || timing->playing) return true;
     // A stopped output says when it would play, not when it will: it gets a little silence to
@@ -338,7 +392,7 @@ bool AudioRenderer::AwaitPlaying(RefTime primer, const std::function<bool()>& re
   for (;;) {
     {
       std::lock_guard guard(deviceLock_);
-      if (!output_->IsOpen()) return true;
+      if (!adopted_) return true;
       const auto before = output_->GetTiming();
       output_->Refresh(kTimingWait);
       const auto timing = output_->GetTiming();
@@ -382,9 +436,11 @@ bool AudioRenderer::Align(const std::uint8_t* data, std::size_t size, RefTime du
   const RefTime early = due - (now + timing->latency + catchUp);
   std::size_t skip = 0;
   if (early < 0) {
+    ++late_;
     if (!lateSince_) lateSince_ = now;
     // A stream that keeps coming too late for the device is played late rather than not at all.
     if (now - *lateSince_ > kMaxLateTime) acceptLate_ = true;
+    if (acceptLate_) ++playedLate_;
     if (!acceptLate_) {
       // Late: its first part is left out, before any of it sounds.
       skip = std::min(TimeToBytes(-early), size);

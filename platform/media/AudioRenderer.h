@@ -20,7 +20,9 @@ namespace qvl::media {
 // The audio renderer: plays 16-bit PCM through PulseAudio, each sample at its time on the
 // graph's clock, and offers a clock that follows what the sound server has played. Without a
 // sound server or device it still runs: samples wait for their time and are dropped, and its
-// clock is the system clock. Volume and balance in the Windows units (hundredths of a decibel).
+// clock is the system clock. A server that takes the stream only later is asked for meanwhile
+// (kSoundDeviceError tells the graph); once it has, the sound joins the running clock at once
+// (kSoundDeviceOpened). Volume and balance in the Windows units (hundredths of a decibel).
 class AudioRenderer : public Filter {
  public:
   // time: the base of the offered clock (the monotonic clock when null); output: where the PCM
@@ -43,9 +45,18 @@ class AudioRenderer : public Filter {
   HResult SetBalance(long balance);
   HResult GetBalance(long& balance) const;
 
+  // The output is open: the sound server has taken the stream.
   bool HasDevice() const;
   std::uint64_t SamplesPlayed() const { return played_.load(); }
+  // Dropped as late (or for want of an output).
   std::uint64_t SamplesDropped() const { return dropped_.load(); }
+  // Blocks that came too late to be heard whole at their time when the sound started (left out
+  // whole or in part, or played late), and of them those played late, with all after them.
+  std::uint64_t SamplesLate() const { return late_.load(); }
+  std::uint64_t SamplesPlayedLate() const { return playedLate_.load(); }
+  // How often the output broke off while the sound played (ran dry, moved, suspended), each
+  // time aligned again: what the sound server missed.
+  std::uint64_t OutputBreaks() const { return outputBreaks_.load(); }
   // Called on the streaming thread with each sample's start time as it is handed to the sound
   // server (or dropped for want of one).
   void SetOnSample(std::function<void(RefTime)> onSample);
@@ -76,10 +87,16 @@ class AudioRenderer : public Filter {
  private:
   // Waits until the clock reaches due; false when a flush, a stop or a pause came first.
   bool WaitUntil(const std::shared_ptr<ReferenceClock>& clock, RefTime base, RefTime stream);
+  // Asks the output to open (waiting up to the open's time-out); under deviceLock_.
   void OpenDevice(const MediaType& type);
+  // Takes up an output that has opened since it was asked, or lets go of one that lost its
+  // stream; true when it took it up now. Under deviceLock_.
+  bool TakeOutput();
+  // Starts the output on silence while the graph pauses; under deviceLock_.
+  void GetGoing();
   void ApplyVolume();
   // Gets a stopped output playing before sound starts (again) at stream time start, so that
-  // its timing holds; false when a flush or a stop came first.
+  // its timing holds; false when a flush, a stop or a pause came first.
   bool StartOutput(RefTime start);
   // Writes primer silence to a stopped output and starts it; under deviceLock_.
   void Prime(RefTime primer);
@@ -104,6 +121,10 @@ class AudioRenderer : public Filter {
   std::shared_ptr<SystemClock> clock_;
   mutable std::mutex deviceLock_;  // the output and the format
   std::unique_ptr<SoundOutput> output_;
+  bool wanted_ = false;   // asked to open (for format_), not closed since
+  bool adopted_ = false;  // open and taken up: the sound goes there
+  // Since when the output is missing, once the graph has been told.
+  std::optional<std::chrono::steady_clock::time_point> missingSince_;
   MediaType format_;
   // What keeps the sound at its time: aligned once when sound starts, then steered by
   // resampling against the drift while the graph follows another clock.
@@ -131,6 +152,9 @@ class AudioRenderer : public Filter {
   std::optional<RefTime> lastStop_;  // stream time at which the last sample ends
   std::atomic<std::uint64_t> played_{0};
   std::atomic<std::uint64_t> dropped_{0};
+  std::atomic<std::uint64_t> late_{0};
+  std::atomic<std::uint64_t> playedLate_{0};
+  std::atomic<std::uint64_t> outputBreaks_{0};
 };
 
 }  // namespace qvl::media

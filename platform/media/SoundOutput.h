@@ -29,7 +29,9 @@ class SoundOutput {
   };
 
   virtual ~SoundOutput() = default;
-  // False when no device answers or the stream cannot be made; the output then stays closed.
+  // False when the device has not taken the stream within timeout. An output that can go on
+  // asking (the sound server's) is then still asked for until Close and opens when the device
+  // takes it, IsOpen says when; it may also lose its stream (IsOpen false) and take a new one.
   virtual bool Open(std::uint32_t rate, std::uint16_t channels, const std::string& name,
                     std::chrono::milliseconds timeout) = 0;
   virtual void Close() = 0;

@@ -258,6 +258,15 @@ bool IBaseBuilder::dispatch(const PlayerWindow& window, unsigned message, const 
       return onComplete(window, message, address, p1, p2);
     case event::kBufferingData:
       return p1 != 0 ? onBufferEnter(window, message, address, p1, p2) : onBufferExit(window, message, address, p1, p2);
+    case event::kSoundDeviceError:
+      // Played on without sound meanwhile; the renderer goes on asking the sound server.
+      Print(p1 == event::kSoundDeviceErrorOpen ? L"EC_SNDDEV_OUT_ERROR 0x%08X (%d ms) サウンド出力を開けません、再試行中"
+                                               : L"EC_SNDDEV_OUT_ERROR 0x%08X (%d ms) サウンド出力が切れました、再試行中",
+            static_cast<std::uint32_t>(p1), static_cast<long long>(p2));
+      return true;
+    case event::kSoundDeviceOpened:
+      Print(L"サウンド出力を開きました (%d ms 後)", static_cast<long long>(p1));
+      return true;
     default:
       return true;
   }

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
+
+#include "testing/main/WaitFor.h"
 
 extern char** environ;
 
@@ -44,7 +44,12 @@ std::filesystem::path SocketPath() {
 
 }  // namespace
 
-PulseDaemon::PulseDaemon() : socket_(SocketPath()) {
+PulseDaemon::PulseDaemon(bool started) : socket_(SocketPath()) {
+  if (started) Start();
+}
+
+bool PulseDaemon::Start() {
+  if (pid_ > 0) return true;
   const std::string home = dir_.path().string();
   std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                                    "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
@@ -65,23 +70,33 @@ PulseDaemon::PulseDaemon() : socket_(SocketPath()) {
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return;
+  if (spawned != 0) return false;
   pid_ = pid;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!Answers(socket_)) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_ || std::chrono::steady_clock::now() > deadline) {
-      pid_ = -1;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // However long a loaded machine takes to start it; one that exits has failed.
+  int status = 0;
+  bool exited = false;
+  if (WaitFor([&] { return Answers(socket_) || (exited = ::waitpid(pid, &status, WNOHANG) == pid); }) && !exited) {
+    return true;
   }
+  pid_ = -1;
+  if (!exited) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  return false;
+}
+
+void PulseDaemon::Hold() {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PulseDaemon::Release() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 PulseDaemon::~PulseDaemon() {
   if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);
   ::kill(pid_, SIGTERM);
   int status = 0;
   ::waitpid(pid_, &status, 0);

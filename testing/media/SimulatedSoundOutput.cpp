@@ -16,7 +16,24 @@ bool SimulatedSoundOutput::Open(std::uint32_t rate, std::uint16_t channels, cons
   std::lock_guard guard(lock_);
   rate_ = rate;
   channels_ = channels;
-  open_ = rate > 0 && channels > 0;
+  asked_ = rate > 0 && channels > 0;
+  open_ = false;
+  Answer();
+  return open_;
+}
+
+void SimulatedSoundOutput::AnswerFrom(RefTime when) {
+  std::lock_guard guard(lock_);
+  answersAt_ = when;
+}
+
+void SimulatedSoundOutput::Answer() {
+  if (!asked_ || open_ || time_->Now() < answersAt_) return;
+  open_ = true;
+  Reset();
+}
+
+void SimulatedSoundOutput::Reset() {
   corked_ = true;
   playing_ = false;
   dry_ = false;
@@ -25,20 +42,20 @@ bool SimulatedSoundOutput::Open(std::uint32_t rate, std::uint16_t channels, cons
   quiet_ = kQuietFrames;
   pending_.clear();
   last_ = time_->Now();
-  return open_;
 }
 
 void SimulatedSoundOutput::Close() {
   std::lock_guard guard(lock_);
-  open_ = false;
+  open_ = asked_ = false;
 }
 
 bool SimulatedSoundOutput::IsOpen() const {
   std::lock_guard guard(lock_);
-  return open_;
+  return open_ || (asked_ && time_->Now() >= answersAt_);
 }
 
 void SimulatedSoundOutput::Advance() {
+  Answer();
   const RefTime now = time_->Now();
   if (open_ && playing_ && !corked_ && rate_ > 0) {
     const double can = static_cast<double>(now - last_) * rate_ / kUnitsPerSecond;
@@ -62,6 +79,7 @@ void SimulatedSoundOutput::Advance() {
 
 bool SimulatedSoundOutput::Write(const std::uint8_t* data, std::size_t size) {
   std::lock_guard guard(lock_);
+  Answer();
   if (!open_) return false;
   Advance();
   const std::size_t frameBytes = static_cast<std::size_t>(channels_) * 2;
@@ -115,6 +133,7 @@ void SimulatedSoundOutput::Start() {
 
 std::optional<media::SoundOutput::Timing> SimulatedSoundOutput::GetTiming() {
   std::lock_guard guard(lock_);
+  Answer();
   if (!open_) return std::nullopt;
   Advance();
   Timing timing;
@@ -127,6 +146,7 @@ std::optional<media::SoundOutput::Timing> SimulatedSoundOutput::GetTiming() {
 
 bool SimulatedSoundOutput::Refresh(std::chrono::milliseconds) {
   std::lock_guard guard(lock_);
+  Answer();
   return open_;
 }
 

@@ -36,6 +36,9 @@ class SimulatedSoundOutput : public media::SoundOutput {
   // From now on what the device takes is heard this much later. A signalled change is a
   // break (the stream moved to another device); an unsignalled one creeps in unnoticed.
   void SetDeviceLatency(media::RefTime device, bool signalled);
+  // A server that takes the stream only at this time (the card's): an open before it fails
+  // and stays asked for, and the output is open from then on.
+  void AnswerFrom(media::RefTime when);
   // When each sound was heard, in the card's time, in the order written.
   std::vector<media::RefTime> Onsets();
   std::uint64_t Breaks();
@@ -47,6 +50,8 @@ class SimulatedSoundOutput : public media::SoundOutput {
 
  private:
   void Advance();  // plays up to now, under lock_
+  void Answer();   // opens an output asked for once its server answers, under lock_
+  void Reset();    // a new stream, under lock_
 
   std::shared_ptr<media::TimeSource> time_;
   mutable std::mutex lock_;
@@ -55,6 +60,8 @@ class SimulatedSoundOutput : public media::SoundOutput {
   std::uint32_t rate_ = 0;
   std::uint16_t channels_ = 0;
   bool open_ = false;
+  bool asked_ = false;  // opened before the server answers
+  media::RefTime answersAt_ = 0;
   bool corked_ = true;
   bool playing_ = false;
   bool dry_ = false;

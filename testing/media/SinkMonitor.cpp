@@ -56,6 +56,7 @@ SinkMonitor::SinkMonitor(const std::string& server, const std::string& source) {
   bool started = false;
   if (stream != nullptr) {
     pa_stream_set_read_callback(stream, &SinkMonitor::OnRead, this);
+    pa_stream_set_overflow_callback(stream, &SinkMonitor::OnOverflow, this);
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
@@ -72,6 +73,7 @@ SinkMonitor::SinkMonitor(const std::string& server, const std::string& source) {
     if (stream != nullptr) {
       pa_threaded_mainloop_lock(loop_);
       pa_stream_set_read_callback(stream, nullptr, nullptr);
+      pa_stream_set_overflow_callback(stream, nullptr, nullptr);
       pa_stream_unref(stream);
       pa_threaded_mainloop_unlock(loop_);
     }
@@ -85,6 +87,7 @@ SinkMonitor::~SinkMonitor() {
   pa_threaded_mainloop_lock(loop_);
   if (stream_ != nullptr) {
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_set_overflow_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
   }
@@ -101,6 +104,11 @@ void SinkMonitor::OnRead(pa_stream* stream, std::size_t bytes, void* self) {
   (void)stream;
   (void)bytes;
   static_cast<SinkMonitor*>(self)->Read();
+}
+
+void SinkMonitor::OnOverflow(pa_stream* stream, void* self) {
+  (void)stream;
+  ++static_cast<SinkMonitor*>(self)->overflows_;
 }
 
 void SinkMonitor::Read() {
@@ -146,6 +154,7 @@ void SinkMonitor::Read() {
           ++quiet_;
         }
       }
+      heardUpTo_ = first + static_cast<media::RefTime>(frames) * media::kUnitsPerSecond / rate_;
     }
     pa_stream_drop(stream_);
   }
@@ -159,6 +168,7 @@ std::vector<media::RefTime> SinkMonitor::Onsets() const {
 void SinkMonitor::Clear() {
   std::lock_guard guard(lock_);
   onsets_.clear();
+  overflows_ = 0;
 }
 
 }  // namespace qvl::testing

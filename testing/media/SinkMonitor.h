@@ -28,6 +28,12 @@ class SinkMonitor {
 
   bool Running() const { return stream_ != nullptr; }
   std::vector<media::RefTime> Onsets() const;
+  // Up to when (the monotonic clock's time, as the onsets) what the sink played has been taken:
+  // a sound heard before it is among the onsets.
+  media::RefTime HeardUpTo() const { return heardUpTo_.load(); }
+  // How often the server had to drop what it recorded because this did not read it in time:
+  // the onsets may then be wrong.
+  std::uint64_t Overflows() const { return overflows_.load(); }
   void Clear();
 
   static constexpr int kThreshold = 4000;
@@ -35,6 +41,7 @@ class SinkMonitor {
 
  private:
   static void OnRead(pa_stream* stream, std::size_t bytes, void* self);
+  static void OnOverflow(pa_stream* stream, void* self);
   void Read();
 
   pa_threaded_mainloop* loop_ = nullptr;
@@ -45,6 +52,8 @@ class SinkMonitor {
   int quiet_ = kQuietFrames;
   mutable std::mutex lock_;
   std::vector<media::RefTime> onsets_;
+  std::atomic<std::uint64_t> overflows_{0};
+  std::atomic<media::RefTime> heardUpTo_{0};
 };
 
 }  // namespace qvl::testing

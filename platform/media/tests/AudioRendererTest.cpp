@@ -46,6 +46,10 @@ TEST_F(AudioRendererTest, WithoutASoundServerItRunsOnItsClockAndDropsAudioAtItsT
   ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
   ASSERT_EQ(graph.Pause(), kOk);
   EXPECT_FALSE(renderer->HasDevice());
+  // The graph is told that it plays without sound (the output goes on asking for a server).
+  GraphEvent told;
+  ASSERT_EQ(graph.Events().GetEvent(told, 0ms), kOk);
+  EXPECT_EQ(told.code, event::kSoundDeviceError);
   EXPECT_EQ(graph.SyncSource(), renderer->ProvidedClock());  // the graph takes the renderer's clock
   FilterState state;
   EXPECT_EQ(graph.GetState(5000ms, state), kOk);
@@ -134,13 +138,15 @@ TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
     graph.AddFilter(renderer, "Renderer");
     ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
     ASSERT_EQ(graph.Pause(), kOk);
-    EXPECT_TRUE(renderer->HasDevice());
+    // However long a loaded machine keeps the server from taking the stream.
+    EXPECT_TRUE(WaitFor([&] { return renderer->HasDevice(); }));
     EXPECT_EQ(renderer->SetVolume(-602), kOk);
     EXPECT_EQ(renderer->SetBalance(-10000), kOk);
     ASSERT_EQ(graph.Run(), kOk);
     GraphEvent e;
-    ASSERT_EQ(graph.Events().GetEvent(e, 5000ms), kOk);
-    EXPECT_EQ(e.code, event::kComplete);
+    bool complete = false;
+    while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
+    EXPECT_TRUE(complete);
     // What came too late for the device to play on time was left out, the rest played.
     EXPECT_GT(renderer->SamplesPlayed(), 5u);
     EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), 30u);

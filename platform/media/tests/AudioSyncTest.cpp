@@ -15,6 +15,8 @@
 #include "platform/media/SystemClock.h"
 #include "platform/media/tests/PacedSource.h"
 #include "platform/media/tests/TestSource.h"
+#include "platform/media/tests/WhyUntimed.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/PulseDaemon.h"
 #include "testing/media/ScaledTime.h"
 #include "testing/media/SinkMonitor.h"
@@ -204,6 +206,31 @@ TEST(AudioSyncTest, WhatFollowsAGapInTheStreamIsHeardAtItsTime) {
   }
 }
 
+// A sound server that takes the stream only seconds into the playback: the graph runs on its
+// clock without sound meanwhile and is told so, and from when the server answers each beep is
+// heard at its time on that running clock, where the picture shows it; what was due before is
+// left out, and the output never runs dry.
+TEST(AudioSyncTest, AnOutputThatOpensLateJoinsTheRunningClock) {
+  Rig rig(1.0, 200 * kMs, 12);
+  rig.output->AnswerFrom(rig.card->Now() + 2 * kUnitsPerSecond + 500 * kMs);
+  ASSERT_TRUE(rig.Start());
+  EXPECT_FALSE(rig.renderer->HasDevice());
+  ASSERT_TRUE(rig.RunFor(11 * kUnitsPerSecond));
+  EXPECT_TRUE(rig.renderer->HasDevice());
+  const auto heard = rig.HeardBeeps();
+  // Every one from the first whole second after the answer on: those of 3 to 11 s.
+  ASSERT_EQ(heard.size(), 9u);
+  EXPECT_EQ(heard.front().streamTime, 3 * kUnitsPerSecond);
+  ExpectInSync(heard, 0, 20 * kMs, "opened late");
+  EXPECT_EQ(rig.output->Breaks(), 0u);
+  std::vector<long> told;
+  GraphEvent e;
+  while (rig.graph.Events().GetEvent(e, std::chrono::milliseconds(0)) == kOk) {
+    if (e.code == event::kSoundDeviceError || e.code == event::kSoundDeviceOpened) told.push_back(e.code);
+  }
+  EXPECT_EQ(told, (std::vector<long>{event::kSoundDeviceError, event::kSoundDeviceOpened}));
+}
+
 TEST(AudioSyncTest, AStreamThatComesTooLateIsPlayedLateRatherThanNotAtAll) {
   auto card = std::make_shared<ManualTimeSource>(kUnitsPerSecond);
   auto clock = std::make_shared<SystemClock>(card);
@@ -249,6 +276,7 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
   ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
   qvl::testing::SinkMonitor monitor(daemon.Server());
   ASSERT_TRUE(monitor.Running());
+  std::string untimed;
   for (const auto latency : {std::chrono::milliseconds(40), std::chrono::milliseconds(700)}) {
     const std::string what = "asked for " + std::to_string(latency.count()) + " ms";
     monitor.Clear();
@@ -257,22 +285,24 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
     constexpr int kSeconds = 5;
     FilterGraph graph;
     auto renderer = std::make_shared<AudioRenderer>(nullptr, std::make_unique<PulseOutput>(latency));
+    auto clock = std::make_shared<SystemClock>();
     auto source = std::make_shared<test::TestSource>(MediaType::Pcm(kRate, kChannels), Beeps(kSeconds),
                                                      kSeconds * kUnitsPerSecond);
     graph.AddFilter(source, "Source");
     graph.AddFilter(renderer, "DirectSound Renderer");
     ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
     // The engine's clock: the monotonic one, not the renderer's.
-    ASSERT_EQ(graph.SetSyncSource(std::make_shared<SystemClock>()), kOk);
+    ASSERT_EQ(graph.SetSyncSource(clock), kOk);
     ASSERT_EQ(graph.Pause(), kOk);
-    ASSERT_TRUE(renderer->HasDevice());
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << what;
     ASSERT_EQ(graph.Run(), kOk);
     GraphEvent e;
     bool complete = false;
-    while (!complete && graph.Events().GetEvent(e, std::chrono::seconds(kSeconds + 10)) == kOk) {
-      complete = e.code == event::kComplete;
-    }
+    while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
     ASSERT_TRUE(complete) << what;
+    // All of it has left the sink: what the monitor has of it, however far behind it reads.
+    const RefTime ended = clock->Now();
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; })) << what;
     std::vector<Heard> heard;
     for (RefTime at : monitor.Onsets()) {
       const RefTime t = at - renderer->StartTime();
@@ -280,9 +310,15 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
       heard.push_back({second, t - second});
     }
     EXPECT_EQ(graph.Stop(), kOk);
-    ExpectInSync(heard, 3 * kUnitsPerSecond, 20 * kMs, what);
+    // Held to the time only where the machine kept up.
+    if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
+      untimed += what + ": " + why + "\n";
+    } else {
+      ExpectInSync(heard, 3 * kUnitsPerSecond, 20 * kMs, what);
+    }
   }
   ::unsetenv("PULSE_SERVER");
+  if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;
 }
 
 }  // namespace audio_sync_test

@@ -18,12 +18,11 @@ struct Calls {
   std::mutex lock;
   std::condition_variable changed;
   int count = 0;
+  // Told under the lock: the test may end, and this go, as soon as it sees the count.
   ReferenceClock::Callback Callback() {
     return [this] {
-      {
-        std::lock_guard guard(lock);
-        ++count;
-      }
+      std::lock_guard guard(lock);
+      ++count;
       changed.notify_all();
     };
   }

@@ -15,6 +15,7 @@
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/media/ScaledTime.h"
+#include "testing/media/SimulatedSoundOutput.h"
 
 namespace dsp {
 namespace dsplayer_test {
@@ -233,7 +234,8 @@ TEST(DSPlayerTest, ThePlayingStateIsKnownWhenTheGraphWasBusyAtTheStart) {
       hold = true;
       asker = std::thread([&] {
         qvl::media::VideoSize size;
-        player.getVideoSize(size);
+        // A call that finds the engine busy returns at once: asked until the question is in.
+        while (hold.load()) player.getVideoSize(size);
       });
       inside.get_future().wait();
     }
@@ -263,6 +265,44 @@ TEST(DSPlayerTest, FileEndIsReportedOnce) {
   // Seeking back to the start re-arms the report.
   ASSERT_TRUE(WaitFor([&] { return player.seek(0); }));
   EXPECT_TRUE(WaitFor([&] { return recorder.Count(IBaseBuilder::kEventFileEnd) == 2; }));
+  EXPECT_TRUE(player.stop());
+}
+
+// A sound server that takes the stream only two seconds after the open: the file plays on
+// without sound and the log says the sound output could not be opened; the stream is asked for
+// meanwhile, and once the server takes it the sound goes there and the log says so.
+TEST(DSPlayerTest, ASoundOutputThatOpensLateIsAskedForWhileTheFilePlays) {
+  qvl::testing::FlvSpec spec;
+  spec.seconds = 8;
+  const auto file = qvl::testing::MakeFlv(spec);
+  ASSERT_FALSE(file.empty());
+  utl::SyncLog log;
+  Recorder recorder;
+  auto parts = recorder.Parts();
+  auto time = std::make_shared<qvl::media::SteadyTimeSource>();
+  std::atomic<qvl::testing::SimulatedSoundOutput*> card{nullptr};  // owned by the renderer
+  parts.audioRenderer = [&]() -> std::shared_ptr<IBaseAudioRenderer> {
+    return std::make_shared<DSR>([&]() -> std::unique_ptr<qvl::media::SoundOutput> {
+      auto made = std::make_unique<qvl::testing::SimulatedSoundOutput>(time);
+      made->AnswerFrom(time->Now() + 2 * qvl::media::kUnitsPerSecond);
+      card = made.get();
+      return made;
+    });
+  };
+  DSPlayer player(&log, parts);
+  ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(file), BuildConfig{}));
+  player.start();
+  std::wstring said;
+  auto logSays = [&](const std::wstring& text) {
+    std::vector<utl::Log> entries;
+    log.TakeMatching(entries, [](const utl::Log&) { return true; });
+    for (const auto& entry : entries) said += entry.text + L"\n";
+    return said.find(text) != std::wstring::npos;
+  };
+  EXPECT_TRUE(WaitFor([&] { return logSays(L"サウンド出力を開けません"); })) << qvl::text::ToUtf8(said);
+  EXPECT_TRUE(WaitFor([&] { return recorder.VideoTimes().size() >= 10; })) << "the picture waits for the sound";
+  EXPECT_TRUE(WaitFor([&] { return logSays(L"サウンド出力を開きました"); })) << qvl::text::ToUtf8(said);
+  EXPECT_TRUE(WaitFor([&] { return card.load() != nullptr && card.load()->Written() > 0; }));
   EXPECT_TRUE(player.stop());
 }
 

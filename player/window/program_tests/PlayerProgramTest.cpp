@@ -46,6 +46,8 @@ constexpr int kLeft = 40, kTop = 40, kWidth = 320, kHeight = 240;
 
 // Our own events are served while waiting: the player reads the clipboard this process owns.
 using qvl::testing::ServeEventsUntil;
+// On a server of the test's own, nothing of this process's is asked for.
+using qvl::testing::WaitFor;
 
 QImage GrabVideo() {
   QScreen* screen = QGuiApplication::primaryScreen();
