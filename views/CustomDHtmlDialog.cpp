@@ -48,6 +48,14 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
       // A copy: the hook may replace itself.
       if (auto started = loadStarted) started();
     });
+    // The page's window is hooked as soon as it comes, not only at the end of a load: on a busy
+    // machine the posts are on the screen well before the load ends, and a key pressed meanwhile
+    // (Ctrl+F) would go to the page alone. The view takes it as its focus proxy after adding it.
+    viewHook_ = qvl::ui::EventHook::Install(engine_->Widget(), [this](QObject*, QEvent* event) {
+      if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+        QMetaObject::invokeMethod(this, [this] { HookBrowserWindow(); }, Qt::QueuedConnection);
+      return false;
+    });
   }
 
   bridge_->onClick = [this](const Link& link) { OnLinkClick(link); };
@@ -66,14 +74,15 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
 void CCustomDHtmlDialog::NewPage() {
   if (!engine_) return;
   engine_->NewPage();
-  // The page's window is made anew: hooked again once the next document has loaded.
+  // The page's window is made anew: hooked again as it comes.
   delete hook_;
   hooked_ = nullptr;
 }
 
 CCustomDHtmlDialog::~CCustomDHtmlDialog() {
-  // The web engine's window may outlive this dialog (it is let go later): its hook goes now.
+  // The web engine's window may outlive this dialog (it is let go later): its hooks go now.
   delete hook_;
+  delete viewHook_;
   target_.Clear();
   if (engine_) engine_->RemoveDocument(url_.path());
   bridge_->onClick = nullptr;

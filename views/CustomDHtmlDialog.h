@@ -130,7 +130,8 @@ private:
   std::unique_ptr<ViewEngine> engine_;
   ViewBridge* bridge_ = nullptr;
   QObject* hooked_ = nullptr;
-  QPointer<QObject> hook_;  // on hooked_, which owns it
+  QPointer<QObject> hook_;      // on hooked_, which owns it
+  QPointer<QObject> viewHook_;  // on the web view, which owns it: its window's coming
   QString path_;
   QUrl url_;
   int serial_ = 0;
