@@ -186,9 +186,9 @@ TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
 // SIGTERM while an extraction window and the search window are open ends the program as its
 // close button does: exit code 0, the thread in the history and the sizes those windows had
 // saved. Three times: once both windows are up (the search window widened by the user before its
-// Enter opened the extraction window, which the user sized, then the search opened again), once
-// as the extraction window shows (it marks its thousands of words in steps then), and once right
-// after the Enter that makes it.
+// Enter opened the extraction window, which the user sized, then the search opened again; the
+// marking of its thousands of words, a step at a time, mostly still under way), once as the
+// extraction window shows, and once right after the Enter that makes it.
 TEST_F(Program, TermWithAnExtractionAndTheSearchWindowOpenSavesTheirSizes) {
   if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
   const qvl::testing::Xdotool& user = *keys;
