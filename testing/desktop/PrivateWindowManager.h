@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include <sys/types.h>
@@ -9,9 +10,10 @@ namespace qvl::testing {
 // openbox on an X server of the test's own (a display ":N"), ended with this object; a test looks
 // for openbox first (it never manages the screen when it cannot be run). Focus and activation
 // are the manager's business: a test of them runs its programs where one manages the screen.
+// Given a home, it reads its settings there (a test's folder: no one's own settings).
 class PrivateWindowManager {
 public:
-  explicit PrivateWindowManager(const std::string& display);
+  explicit PrivateWindowManager(const std::string& display, const std::filesystem::path& home = {});
   ~PrivateWindowManager();
   PrivateWindowManager(const PrivateWindowManager&) = delete;
   PrivateWindowManager& operator=(const PrivateWindowManager&) = delete;

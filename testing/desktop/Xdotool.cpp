@@ -8,7 +8,8 @@
 namespace qvl::testing {
 
 std::string Xdotool::Run(const std::string& arguments) const {
-  std::string out = CommandOutput("DISPLAY=" + display_ + " xdotool " + arguments + " 2>/dev/null");
+  // A --sync that never comes true ends with the suite's deadline, not with the test's time.
+  std::string out = CommandOutput("DISPLAY=" + display_ + " timeout 30 xdotool " + arguments + " 2>/dev/null");
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }

@@ -11,6 +11,9 @@ namespace qvl::testing {
 // takes on a starved machine, so that only a fault ever reaches it. A wait that is known to take
 // longer (a whole program's start) passes its own.
 inline constexpr std::chrono::milliseconds kWaitDeadline = std::chrono::seconds(30);
+// A whole program's start, to its window or its first work: a starved machine's GL and font
+// set-up alone has taken more than a minute.
+inline constexpr std::chrono::milliseconds kProgramStartDeadline = std::chrono::seconds(90);
 
 // Polls the condition until it holds or the deadline passes; whether it held. Between polls
 // meanwhile(pause) runs (a sleep, or a window test's event loop: ServeEventsUntil). The pause

@@ -8,6 +8,7 @@
 #include "platform/text/Utf8.h"
 #include "utl/ProgramUtility.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 
 namespace program_utility_test {
 
@@ -179,11 +180,11 @@ TEST(CreateProcessWithArgs, ArgumentArrivesWhole) {
   ASSERT_TRUE(utl::CreateProcessWithArgs(W(script), L"a \"b\" ; c", &pid));
   EXPECT_GT(pid, 0);
   std::string text;
-  for (int i = 0; i < 2000 && text.empty(); ++i) {  // waits for the child, not a fixed time
+  qvl::testing::WaitFor([&] {  // the child's line, not a fixed time
     std::ifstream in(out);
     std::getline(in, text);
-    if (text.empty()) ::usleep(1000);
-  }
+    return !text.empty();
+  });
   EXPECT_EQ(text, "1|a \"b\" ; c");
 }
 

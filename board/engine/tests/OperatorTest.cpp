@@ -15,6 +15,7 @@
 #include "testing/board/PostDesk.h"
 #include "testing/board/ViewSlotHold.h"
 #include "platform/text/Utf8.h"
+#include "testing/main/WaitFor.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct Recorder {
   template <class F>
   bool WaitFor(F done) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, 20s, [&] { return done(); });
+    return changed.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return done(); });
   }
   void Install(bbs::BBSOperator& op) {
     op.onEvent.Set([this, &op](int code) {
@@ -303,10 +304,7 @@ TEST_F(Operator, ThreadHistoryKeepsNewestFirstWithoutDuplicates) {
   server.SetFile("/b/dat/1700000200.dat", Line(1));
   OpenAndWait(server.WideUrl("/b/"));
   // The thread list loads on a worker of its own; a thread is found by key only once it is there.
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!op.threadList.HasValue() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(op.threadList.HasValue());
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.threadList.HasValue(); }));
   auto open = [&](const wchar_t* key) {
     const int before = rec.ResUpdates();
     while (!op.OpenThread(key)) std::this_thread::yield();

@@ -41,7 +41,7 @@ int ReadProbe(const fs::path& probe) {
 
 using qvl::testing::WaitFor;
 // The program starts its web engine first: on a loaded machine that takes longer than most waits.
-constexpr std::chrono::seconds kProgramStart(90);
+constexpr auto kProgramStart = qvl::testing::kProgramStartDeadline;
 
 // A board of one thread of twelve posts, and a copy of a program beside its skins in a
 // Japanese-named folder, so its settings go there.

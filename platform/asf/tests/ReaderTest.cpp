@@ -11,6 +11,7 @@
 #include "testing/asf/AsfFixture.h"
 #include "testing/asf/MmshStandIn.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::asf {
 namespace {
@@ -50,7 +51,7 @@ public:
 
   bool WaitFor(int status) {
     std::unique_lock lock(mutex_);
-    return cv_.wait_for(lock, std::chrono::seconds(20), [&] {
+    return cv_.wait_for(lock, qvl::testing::kWaitDeadline, [&] {
       return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
     });
   }
@@ -186,8 +187,7 @@ TEST_F(ReaderTest, AStallIsBufferingAndStopEndsIt) {
     auto s = rec->Statuses();
     return std::count(s.begin(), s.end(), kStatusBufferingStart) >= 2;
   };
-  for (int i = 0; i < 200 && !two(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(two());
+  ASSERT_TRUE(qvl::testing::WaitFor(two));
   std::uint32_t percent = 100;
   std::uint64_t t = 0;
   reader->GetBufferProgress(percent, t);

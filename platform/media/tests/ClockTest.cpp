@@ -7,6 +7,7 @@
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/SlavedTimeSource.h"
 #include "platform/media/SystemClock.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::media {
 namespace clock_test {
@@ -28,7 +29,7 @@ struct Calls {
   }
   bool WaitFor(int n) {
     std::unique_lock guard(lock);
-    return changed.wait_for(guard, 5s, [&] { return count >= n; });
+    return changed.wait_for(guard, qvl::testing::kWaitDeadline, [&] { return count >= n; });
   }
   int Count() {
     std::lock_guard guard(lock);

@@ -13,6 +13,7 @@
 #include "testing/media/FlvFixture.h"
 #include "testing/media/HeldSource.h"
 #include "testing/peercast/StandInNode.h"
+#include "testing/main/WaitFor.h"
 
 // A relay joined in the middle of a tag sends the header, the codec headers and then whatever it
 // holds; the rest comes over time, while the splitter already reads.
@@ -140,11 +141,7 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
     const std::string url = node.StreamUrl(kId);
     ASSERT_TRUE(source.create(&rig.graph, std::wstring(url.begin(), url.end())));
     const auto& loader = source.memFilter()->loader();
-    for (auto deadline = std::chrono::steady_clock::now() + 20s;
-         (node.Stalled() == 0 || loader.getTotal() < static_cast<std::int64_t>(c.held)) &&
-         std::chrono::steady_clock::now() < deadline;) {
-      std::this_thread::sleep_for(1ms);
-    }
+    qvl::testing::WaitFor([&] { return node.Stalled() != 0 && loader.getTotal() >= static_cast<std::int64_t>(c.held); });
     ASSERT_EQ(loader.getTotal(), static_cast<std::int64_t>(c.held));
     SetUpSplitter(rig);
     ASSERT_TRUE(rig.Build(source.memFilter(), source.memFilter()->output()));
@@ -271,12 +268,11 @@ TEST(LiveJoin, StopWhileTheResynchronisationWaitsForTheStream) {
   ASSERT_TRUE(rig.Build(source.memFilter(), source.memFilter()->output()));
   ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));
   std::vector<std::wstring> texts;
-  for (auto deadline = std::chrono::steady_clock::now() + 20s;
-       !HasText(texts, L"不正タグ (") && std::chrono::steady_clock::now() < deadline;) {
+  qvl::testing::WaitFor([&] {
     const auto more = LogTexts(rig.log);
     texts.insert(texts.end(), more.begin(), more.end());
-    std::this_thread::sleep_for(1ms);
-  }
+    return HasText(texts, L"不正タグ (");
+  });
   ASSERT_TRUE(HasText(texts, L"不正タグ (")) << Joined(texts);
   rig.graph.Stop();
   const auto more = LogTexts(rig.log);

@@ -9,6 +9,7 @@
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
+#include "testing/main/WaitFor.h"
 
 namespace dsp::test {
 namespace live_stream_test {
@@ -52,10 +53,7 @@ struct LivePlay {
       return false;
     }
     const auto& loader = source.memFilter()->loader();
-    for (auto deadline = std::chrono::steady_clock::now() + 20s;
-         loader.getTotal() < arrived && std::chrono::steady_clock::now() < deadline;) {
-      std::this_thread::sleep_for(1ms);
-    }
+    qvl::testing::WaitFor([&] { return loader.getTotal() >= arrived; });
     if (loader.getTotal() < arrived) {
       ADD_FAILURE() << "arrived: " << loader.getTotal() << " of " << arrived;
       return false;

@@ -45,7 +45,7 @@ struct Events {
   }
   bool WaitForEnds(int count) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(30), [&] { return ended >= count; });
+    return changed.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return ended >= count; });
   }
 };
 

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "testing/main/WaitFor.h"
+
 namespace player_window_rig {
 
 // Holds the graph on the builder's own thread: once armed, the main loop's next look at the
@@ -16,7 +18,7 @@ public:
     std::unique_lock lock(mutex_);
     armed_ = true;
     open_ = false;
-    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return inside_; });
+    return changed_.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return inside_; });
   }
   void Release() {
     std::lock_guard lock(mutex_);

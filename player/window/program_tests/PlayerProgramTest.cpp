@@ -26,7 +26,6 @@
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/desktop/CommandOutput.h"
-#include "testing/desktop/LineDaemon.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/SearchKeys.h"
@@ -46,8 +45,6 @@ constexpr int kLeft = 40, kTop = 40, kWidth = 320, kHeight = 240;
 
 // Our own events are served while waiting: the player reads the clipboard this process owns.
 using qvl::testing::ServeEventsUntil;
-// On a server of the test's own, nothing of this process's is asked for.
-using qvl::testing::WaitFor;
 
 QImage GrabVideo() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -111,7 +108,7 @@ protected:
     ServeEventsUntil([&] {
       window = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -1");
       return !window.empty();
-    });
+    }, qvl::testing::kProgramStartDeadline);
     if (!window.empty()) window.erase(window.find_last_not_of("\n") + 1);
     return window;
   }
@@ -166,7 +163,7 @@ protected:
 TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
   Start();
-  EXPECT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }))
+  EXPECT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, qvl::testing::kProgramStartDeadline))
       << "no video in the frame; windows \"" << WindowName() << "\", running " << Running();
   // A loaded machine may hold a frame for a while: the picture has to move within a while.
   EXPECT_TRUE(ServeEventsUntil([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
@@ -560,18 +557,12 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
   qvl::testing::PrivateXServer server(1280, 800);
   if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
   // The window manager a user has, its home ours so that it reads no one's settings.
-  qvl::testing::LineDaemon manager({"env", "DISPLAY=" + server.Display(), "HOME=" + dir_.path().string(), "sh", "-c",
-                                    "echo started; exec openbox --sm-disable >/dev/null"});
-  ASSERT_EQ(manager.Line(), "started");
+  const qvl::testing::PrivateWindowManager manager(server.Display(), dir_.path());
   qvl::testing::XcbWindows watch(server.Display());
   ASSERT_TRUE(watch.Ok());
-  auto xdo = [&](const std::string& arguments) {
-    std::string out = Shell("DISPLAY=" + server.Display() + " timeout 30 xdotool " + arguments + " 2>/dev/null");
-    out.erase(out.find_last_not_of('\n') + 1);
-    return out;
-  };
-  // Desktops are a window manager's: there once it manages the screen.
-  ASSERT_TRUE(ServeEventsUntil([&] { return !xdo("get_num_desktops").empty(); })) << "openbox never managed the screen";
+  const qvl::testing::Xdotool xdotool(server.Display());
+  auto xdo = [&](const std::string& arguments) { return xdotool.Run(arguments); };
+  ASSERT_TRUE(ServeEventsUntil([&] { return manager.Managing(); })) << "openbox never managed the screen";
   // The player's own window on the screen as the server has it (inside the manager's frame).
   auto geometry = [&](const std::string& window) {
     xcb_connection_t* c = watch.Connection();
@@ -629,7 +620,9 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
     auto started = qvl::process::Spawn({"env", {"DISPLAY=" + server.Display(), exe_.string(), address}});
     ASSERT_TRUE(started) << s.name;
     pid_ = started.pid;
-    const std::string window = xdo("search --sync --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -1");
+    std::string window;
+    ServeEventsUntil([&] { return !(window = xdo("search --onlyvisible --pid " + std::to_string(pid_) + " | head -1")).empty(); },
+                     qvl::testing::kProgramStartDeadline);
     ASSERT_FALSE(window.empty()) << s.name << ": the window never showed";
     if (s.sized == Sized::AfterFrames) {
       // At its first size the picture fills the frame: the mark in its top left corner.
@@ -648,9 +641,10 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
     // The channel held inside its first picture: no frame came before the new size.
     if (s.sized == Sized::BeforeTheFirstFrame || s.sized == Sized::WhileTheFirstFrameIsAwaited) node.Release();
     // The picture, of the video's own aspect, stands at the top of the frame, in the middle, its
-    // mark on its left: it reaches well beyond the first size's 320 pixels, read so a few times
-    // in a row (a flip of the surface's old size may blacken a corner for a moment).
-    int left = -1, same = 0;
+    // mark on its left: it reaches well beyond the first size's 320 pixels, read so for half a
+    // second, many frames (a flip of the surface's old size may show a passing layout for a frame).
+    int left = -1;
+    Clock::time_point since{};
     const bool laidOut = ServeEventsUntil([&] {
       const std::vector<int> row = ScreenRow(watch, now.x(), now.y() + 8, now.width());
       int first = -1, beyond = 0;
@@ -658,9 +652,9 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
         if (row[x] > 24 && first < 0) first = x;
         if (row[x] > 24 && first >= 0 && x > first + 400) ++beyond;
       }
-      same = beyond > 20 && first == left ? same + 1 : 0;
+      if (beyond <= 20 || first != left) since = Clock::now();
       left = beyond > 20 ? first : -1;
-      return same >= 4;
+      return left >= 0 && Clock::now() - since >= std::chrono::milliseconds(500);
     });
     EXPECT_TRUE(laidOut) << s.name << ": no picture at the new size";
     if (laidOut) {

@@ -5,24 +5,19 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <xcb/xcb.h>
-
-#include "platform/process/Spawn.h"
 #include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/settings/DefaultTemplates.h"
 #include "recorder/window/ChannelDlg.h"
 #include "recorder/window/tests/RefreshFixture.h"
 #include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
-#include "testing/desktop/XcbWindows.h"
 #include "testing/yp/YpIndex.h"
 #include "testing/yp/YpServer.h"
 
@@ -33,33 +28,17 @@ using qvl::testing::YpIndex;
 // One X server for the process (its application stays connected to it) and openbox on it.
 class Desktop {
 public:
-  Desktop() {
+  Desktop() : manager_(server_.Display()) {
     if (server_.Display().empty()) return;
     ::setenv("DISPLAY", server_.Display().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (auto started = qvl::process::Spawn({"openbox", {"--sm-disable"}, {}})) windowManager_ = started.pid;
   }
-  ~Desktop() {
-    if (windowManager_ <= 0) return;
-    ::kill(windowManager_, SIGTERM);
-    qvl::process::WaitForExit(windowManager_);
-  }
-  bool Ok() const { return windowManager_ > 0; }
-  // The window manager names its check window on the root window once it manages the screen.
-  bool Managed() const {
-    qvl::testing::XcbWindows x(server_.Display());
-    if (!x.Ok()) return false;
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(x.Connection(), 0, x.Root(), x.Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(x.Connection(), cookie, nullptr);
-    const bool named = reply && xcb_get_property_value_length(reply) == 4;
-    std::free(reply);
-    return named;
-  }
+  bool Ok() const { return manager_.Started(); }
+  bool Managed() const { return manager_.Managing(); }
 
 private:
   qvl::testing::PrivateXServer server_;
-  pid_t windowManager_ = -1;
+  qvl::testing::PrivateWindowManager manager_;
 };
 
 Desktop& TheDesktop() {
@@ -70,7 +49,7 @@ Desktop& TheDesktop() {
 class SearchKeys : public RefreshFixture {
 protected:
   void SetUp() override {
-    if (std::system("command -v xdotool > /dev/null && command -v openbox > /dev/null") != 0)
+    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
       GTEST_SKIP() << "xdotool or openbox is missing";
     ASSERT_TRUE(TheDesktop().Ok()) << "no Xvfb with openbox";
     // Before our first window: a window mapped before the window manager came is never managed.

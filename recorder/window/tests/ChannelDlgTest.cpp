@@ -31,7 +31,7 @@
 #include "recorder/window/ChannelDlg.h"
 #include "recorder/window/NotificationCenter.h"
 #include "recorder/window/WindowMessages.h"
-#include "recorder/window/tests/LaunchProbes.h"
+#include "recorder/window/tests/PrintedLaunch.h"
 #include "recorder/window/tests/WindowFixture.h"
 #include "testing/peercast/StandInNode.h"
 #include "testing/yp/YpIndex.h"

@@ -11,7 +11,9 @@
 #include "platform/process/ProgramSearch.h"
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 #include "recorder/window/ProgramLaunch.h"
-#include "recorder/window/tests/LaunchProbes.h"
+#include "recorder/window/tests/InFolder.h"
+#include "recorder/window/tests/PrintedLaunch.h"
+#include "recorder/window/tests/StartUpFolder.h"
 #include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 
@@ -22,47 +24,13 @@ using qvl::process::test_support::PrintedArgs;
 
 class Launch : public ::testing::Test {
 protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("qvl launch " + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    helper_ = folder_ / "print args";
-    std::filesystem::copy_file(PrintArgsHelperPath(), helper_, std::filesystem::copy_options::overwrite_existing);
-    out_ = folder_ / "out";
-    std::filesystem::remove(out_);
-    ::setenv("QVL_PRINT_ARGS_OUT", out_.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("QVL_PRINT_ARGS_OUT");
-    std::filesystem::remove_all(folder_);
-  }
+  PrintedArgs Printed(std::size_t count) { return launch_.Report(count); }
+  std::wstring Helper() const { return launch_.Path(); }
 
-  // Waits (bounded) for the detached helper's report of `count` arguments.
-  PrintedArgs Printed(std::size_t count) {
-    PrintedArgs printed;
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream in(out_, std::ios::binary);
-      const std::string all{std::istreambuf_iterator<char>(in), {}};
-      if (static_cast<std::size_t>(std::count(all.begin(), all.end(), '\0')) == count + 1) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t nul; (nul = all.find('\0', start)) != std::string::npos; start = nul + 1)
-          fields.push_back(all.substr(start, nul - start));
-        printed.ran = true;
-        printed.workingFolder = fields.front();
-        printed.arguments.assign(fields.begin() + 1, fields.end());
-        std::filesystem::remove(out_);
-        return printed;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return printed;
-  }
-
-  std::wstring Helper() const { return qvl::file::FromPath(helper_); }
-
-  std::filesystem::path folder_, helper_, out_;
+  PrintedLaunch launch_{"print args"};
+  const std::filesystem::path& folder_ = launch_.Folder();
+  const std::filesystem::path helper_ = folder_ / "print args";
 };
-
 
 TEST_F(Launch, StartProgramInFolderPassesArgumentsUnchanged) {
   ASSERT_TRUE(StartProgramInFolder(Helper(), {L"-kill", L"a b", L"\"q\"", L"日本"}, folder_));

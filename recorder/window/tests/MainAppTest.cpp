@@ -21,6 +21,7 @@
 #include "recorder/window/WindowMessages.h"
 #include "testing/main/NestedXml.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 
 namespace {
 
@@ -254,12 +255,7 @@ TEST(PeerCastControl, ClosesOnlyOurNodeByItsPath) {
   ASSERT_TRUE(WaitCloseHelperReady(running->pid));
   app.CloseProgramByPath(path);
   // The node is gone; the "-kill" copy that asked it to quit ends on its own right after.
-  bool gone = false;
-  for (int i = 0; i < 500 && !gone; ++i) {
-    gone = !qvl::process::FindOwnProcess(helper);
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(gone);
+  EXPECT_TRUE(qvl::testing::WaitFor([&] { return !qvl::process::FindOwnProcess(helper); }));
 }
 
 TEST(PeerCastControl, ASecondBatchOfAKindIsDroppedWhileTheFirstRuns) {

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 using qvl::testing::WaitFor;
 // A start of the whole program on a loaded machine takes longer than most waits.
-constexpr std::chrono::seconds kProgramStart(60);
+constexpr auto kProgramStart = qvl::testing::kProgramStartDeadline;
 
 // The first file under the folder.
 std::optional<fs::path> FirstFile(const fs::path& folder) {
@@ -134,7 +134,7 @@ TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseF
 
 // The child's exit code once it has ended; nothing, and the child killed, when it is still there
 // at the deadline.
-std::optional<int> ExitCode(pid_t pid, std::chrono::seconds deadline = kProgramStart) {
+std::optional<int> ExitCode(pid_t pid, std::chrono::milliseconds deadline = kProgramStart) {
   int status = 0;
   if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, deadline)) {
     ::kill(pid, SIGKILL);

@@ -10,6 +10,7 @@
 #include "testing/asf/AsfFixture.h"
 #include "testing/asf/MmshStandIn.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::recording {
 namespace {
@@ -64,9 +65,10 @@ TEST_F(WMVCopyWiringTest, StopReachesARunningWindowsMediaCopy) {
     auto all = host_.Statuses();
     return std::any_of(all.begin(), all.end(), [](auto& t) { return t.rfind(L"(000:", 0) == 0; });
   };
-  while (!progressed()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool started = qvl::testing::WaitFor(progressed);
   copy.Stop();
   t.join();
+  EXPECT_TRUE(started);
   EXPECT_EQ(result, asf::kOk);
   EXPECT_TRUE(host_.Saw(L"ストリーム停止"));
   EXPECT_GT(qvl::testing::CopiedPacketCount(out_), 0);

@@ -16,6 +16,7 @@
 #include "testing/asf/AsfFixture.h"
 #include "testing/asf/MmshStandIn.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::recording {
 namespace {
@@ -336,7 +337,8 @@ TEST_F(WindowsMediaCopyTest, ASecondCopyWhileBusyIsRefusedSilently) {
   auto copy = Make();
   HResult first = kFail;
   std::thread t([&] { first = copy->Copy(Url("/stream/B.wmv"), Out()); });
-  while (!log_.Has(L"ストリーム読込み開始")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool reading = qvl::testing::WaitFor([&] { return log_.Has(L"ストリーム読込み開始"); });
+  EXPECT_TRUE(reading);
   std::size_t before = log_.Texts().size();
   EXPECT_EQ(copy->Copy(Url("/stream/B.wmv"), Out()), kUnexpected);
   EXPECT_EQ(log_.Texts().size(), before);
