@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QWebEngineView>
 
 #include <cstdlib>
@@ -398,6 +399,32 @@ TEST_F(ThreadView, ExtractionWindowsCloseTogetherAndRememberTheirSize) {
   CExtractDlg::DestroyAll();
   EXPECT_TRUE(CExtractDlg::Instances().empty());
   EXPECT_EQ(CExtractDlg::RememberedSize(), QSize(333, 222));
+}
+
+// A window closed while its page still owes answers (its marking's next step, a script) goes
+// without them: the page answers nothing as it goes, as what asked is going too. Twice, the second
+// window closed as its first marking step is asked for.
+TEST_F(ThreadView, ExtractionWindowClosedWhileItsPageOwesAnswersGoesWithoutThem) {
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked);
+    auto* dlg = CExtractDlg::Create();
+    dlg->View().keyword = L"猫";
+    dlg->View().SetSourceView(view);
+    dlg->Open();
+    auto& extract = dlg->View();
+    ASSERT_TRUE(ServeEventsUntil([&] {
+      return marked ? extract.MarkingDone() : !extract.Responses().empty() && extract.Written() == extract.Responses().size();
+    }));
+    bool answered = false;
+    extract.OnTimer(CExtractBrowserDlg::kMarkTimer);
+    extract.RunScript(QStringLiteral("1"), [&](const QVariant&) { answered = true; });
+    const QPointer<CExtractDlg> window(dlg);
+    CExtractDlg::DestroyAll();
+    // Only the deletion, none of the page's answers.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+    EXPECT_FALSE(answered);
+  }
 }
 
 // Takes the commands posted to the main window.

@@ -59,8 +59,9 @@ void WebViewEngine::NewPage() {
 }
 
 // The page goes before the profile, and before the members of the view it calls back into; it
-// tells this of nothing on its way out.
+// tells this of nothing on its way out, nor answers a script.
 WebViewEngine::~WebViewEngine() {
+  *answering_ = false;
   page_->disconnect(view_);
   delete view_;
 }
@@ -97,7 +98,9 @@ void WebViewEngine::RemoveDocument(const QString& path) { ViewProfile::Documents
 
 void WebViewEngine::RunScript(const QString& script, std::function<void(const QVariant&)> done) {
   if (done) {
-    page_->runJavaScript(script, kOurWorld, [done = std::move(done)](const QVariant& v) { done(v); });
+    page_->runJavaScript(script, kOurWorld, [done = std::move(done), answering = answering_](const QVariant& v) {
+      if (*answering) done(v);
+    });
   } else {
     page_->runJavaScript(script, kOurWorld);
   }

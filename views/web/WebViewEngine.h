@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QWebEngineScript>
 
+#include <memory>
+
 #include "views/ViewEngine.h"
 
 class QWebChannel;
@@ -42,4 +44,7 @@ private:
   QWebChannel* channel_ = nullptr;
   QUrl loading_;  // the document the page is loading, empty when none
   QUrl next_;     // the one to load once that one has ended
+  // False once this is going: a page that goes answers every script still running, with nothing,
+  // and by then the view that asked (the derived parts of it) is gone.
+  std::shared_ptr<bool> answering_ = std::make_shared<bool>(true);
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -77,6 +78,59 @@ struct Program : ::testing::Test {
     ASSERT_TRUE(child) << child.error;
   }
   std::wstring Thread() const { return server.WideUrl("/test/read.cgi/b/1700000000/"); }
+  // The program ended by the signal as the system ends it: exit code 0 and the thread in the
+  // thread history it saved; what it saved.
+  sl::BoardBrowserConfig EndBy(int signal) {
+    ::kill(child.pid, signal);
+    EXPECT_EQ(qvl::process::WaitForExit(child.pid).value_or(-1), 0);
+    child = {};
+    sl::BoardBrowserConfig saved;
+    sl::BoardBrowserConfig::Load(folder, saved);
+    EXPECT_FALSE(saved.detail.board.threads.empty());
+    if (!saved.detail.board.threads.empty()) {
+      EXPECT_EQ(saved.detail.board.threads.front().url, Thread());
+    }
+    return saved;
+  }
+
+  // An X server of the test's own with a window manager on it (focus is the manager's business)
+  // and the user's keys and pointer there; why not, when one cannot be had.
+  std::optional<qvl::testing::PrivateXServer> x;
+  std::optional<qvl::testing::PrivateWindowManager> manager;
+  std::optional<qvl::testing::Xdotool> keys;
+  std::string OpenScreen() {
+    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
+      return "xdotool or openbox is missing";
+    x.emplace();
+    if (x->Display().empty()) return "no Xvfb";
+    manager.emplace(x->Display());
+    keys.emplace(x->Display());
+    return {};
+  }
+  // The program on that screen with a word to find in every post ("qvl1" ... "qvl12", then the
+  // word alone until it is there `words` times); main is its main window once the thread's posts
+  // are shown.
+  void StartOnScreen(std::string& main, int words = 1) {
+    ASSERT_TRUE(WaitFor([&] { return manager->Managing(); })) << "openbox never managed the screen";
+    std::string dat;
+    for (int n = 1; n <= 12; ++n) {
+      std::wstring text = L"本文 qvl" + std::to_wstring(n);
+      for (int word = 1; word < words; ++word) text += L" qvl";
+      dat += Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB<> " + text + L" <>" + std::wstring(n == 1 ? L"スレ" : L"")) +
+             "\n";
+    }
+    server.SetFile("/b/dat/1700000000.dat", dat);
+    const fs::path probe = folder / "probe.txt";
+    fs::remove(probe);
+    ASSERT_NO_FATAL_FAILURE(Start(QVL_BROWSER_PROBE_EXE, {"DISPLAY=" + x->Display(), "QT_QPA_PLATFORM=xcb",
+                                                          "QVLBROWSER_PROBE=" + probe.string(), "QVLBROWSER_PROBE_PAGE=0"}));
+    ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; }, kProgramStart)) << ReadProbe(probe);
+    ASSERT_TRUE(WaitFor([&] {
+      for (const auto& [id, title] : keys->Windows(child.pid))
+        if (title.find("QVLBrowser") != std::string::npos) main = id;
+      return !main.empty();
+    }));
+  }
 };
 
 // The program as a user starts it: its one argument is the thread to show. The settings beside it
@@ -108,13 +162,7 @@ TEST_F(Program, TermAndHangUpSaveTheSettings) {
     Start(QVL_BROWSER_EXE);
     // Once the thread is asked for, it is in the thread history.
     ASSERT_TRUE(WaitFor([&] { return server.Log().CountPath("/b/dat/1700000000.dat") > 0; }, kProgramStart));
-    ::kill(child.pid, signal);
-    EXPECT_EQ(qvl::process::WaitForExit(child.pid).value_or(-1), 0);
-    child = {};
-    sl::BoardBrowserConfig saved;
-    sl::BoardBrowserConfig::Load(folder, saved);
-    ASSERT_FALSE(saved.detail.board.threads.empty());
-    EXPECT_EQ(saved.detail.board.threads.front().url, Thread());
+    EndBy(signal);
   }
 }
 
@@ -122,38 +170,78 @@ TEST_F(Program, TermAndHangUpSaveTheSettings) {
 // decides focus: each opening brings the window forward with its text box taking what the user
 // types (a word, then Enter, which opens an extraction window and closes the search), the first
 // opening, one after the window was closed, and one while it was still open behind the main window.
+// Ended by SIGTERM with three extraction windows open, it exits and saves as its close button would.
 TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
-  const qvl::testing::PrivateXServer x;
-  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
-  const qvl::testing::PrivateWindowManager manager(x.Display());
-  ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox never managed the screen";
-  const qvl::testing::Xdotool user(x.Display());
-  std::string dat;
-  for (int n = 1; n <= 12; ++n)
-    dat += Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB<> 本文 qvl" + std::to_wstring(n) + L" <>" +
-                std::wstring(n == 1 ? L"スレ" : L"")) +
-           "\n";
-  server.SetFile("/b/dat/1700000000.dat", dat);
-  const fs::path probe = folder / "probe.txt";
-  Start(QVL_BROWSER_PROBE_EXE, {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb", "QVLBROWSER_PROBE=" + probe.string(),
-                                "QVLBROWSER_PROBE_PAGE=0"});
-  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; })) << ReadProbe(probe);
+  if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
+  const qvl::testing::Xdotool& user = *keys;
   std::string main;
-  ASSERT_TRUE(WaitFor([&] {
-    for (const auto& [id, title] : user.Windows(child.pid))
-      if (title.find("QVLBrowser") != std::string::npos) main = id;
-    return !main.empty();
-  }));
+  ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
   const auto size = user.Geometry(main);
   // Into the first posts, clear of the search window, which opens over the middle.
   EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, child.pid, main, size.width / 2, size.height / 5,
                                                          [](const std::function<bool()>& c) { return WaitFor(c); }));
-  // Ended while its X server is still there (how it ends is the signal tests' business).
-  ::kill(child.pid, SIGTERM);
-  qvl::process::WaitForExit(child.pid);
-  child = {};
+  EndBy(SIGTERM);
+}
+
+// SIGTERM while an extraction window and the search window are open ends the program as its
+// close button does: exit code 0, the thread in the history and the sizes those windows had
+// saved. Three times: once both windows are up (the search window widened by the user before its
+// Enter opened the extraction window, which the user sized, then the search opened again; the
+// marking of its thousands of words, a step at a time, mostly still under way), once as the
+// extraction window shows, and once right after the Enter that makes it.
+TEST_F(Program, TermWithAnExtractionAndTheSearchWindowOpenSavesTheirSizes) {
+  if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
+  const qvl::testing::Xdotool& user = *keys;
+  const struct {
+    const char* name;
+    bool sized;  // the user sizes both windows, and the search is open again
+    bool shown;  // the extraction window shows before the signal
+  } cases[] = {{"both windows up", true, true}, {"as the extraction window shows", false, true}, {"with the Enter", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folder / "QVLBrowser");
+    fs::remove(folder / "QVLBrowser.xml");
+    std::string main;
+    ASSERT_NO_FATAL_FAILURE(StartOnScreen(main, 500));
+    const auto size = user.Geometry(main);
+    const auto search = [&] {
+      user.ActivateAndClick(main, size.width / 2, size.height / 5);
+      user.Run("key --clearmodifiers ctrl+f");
+      return WaitFor([&] { return user.ActiveTitle() == "ページ内検索"; });
+    };
+    ASSERT_TRUE(search()) << user.ActiveTitle();
+    if (c.sized) {
+      const std::string window = user.Run("getactivewindow");
+      user.Run("windowsize " + window + " 460 " + std::to_string(user.Geometry(window).height));
+      ASSERT_TRUE(WaitFor([&] { return user.Geometry(window).width == 460; }));
+    }
+    // The keys after the resize: the program has had it by the time they open the extraction.
+    user.Run("type --delay 30 qvl");
+    user.Run("key Return");
+    std::string extract;
+    if (c.shown) {
+      ASSERT_TRUE(WaitFor([&] {
+        for (const auto& [id, title] : user.Windows(child.pid))
+          if (title.rfind("抽出", 0) == 0) extract = id;
+        return !extract.empty();
+      })) << "no extraction window";
+    }
+    if (c.sized) {
+      user.Run("windowsize " + extract + " 520 340");
+      ASSERT_TRUE(WaitFor([&] {
+        const auto at = user.Geometry(extract);
+        return at.width == 520 && at.height == 340;
+      }));
+      // Opened again after that resize, so the program has had it too.
+      ASSERT_TRUE(search()) << user.ActiveTitle();
+    }
+    const sl::BoardBrowserConfig saved = EndBy(SIGTERM);
+    if (c.sized) {
+      EXPECT_EQ(saved.extractDialog.width, 520);
+      EXPECT_EQ(saved.extractDialog.height, 340);
+      EXPECT_EQ(saved.searchDialog.width, 460);
+    }
+  }
 }
 
 }  // namespace program_test

@@ -411,9 +411,9 @@ TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
   })) << "no text in the thread view";
   EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, pid_, main, kWidth / 2, kHeight + 60,
                                                          [](const std::function<bool()>& c) { return ServeEventsUntil(c); }));
-  // Ended while its X server is still there (how it ends is the signal tests' business).
+  // Ended by SIGTERM with three extraction windows open, it exits as its close button would.
   ::kill(pid_, SIGTERM);
-  qvl::process::WaitForExit(pid_);
+  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
   pid_ = -1;
 }
 
