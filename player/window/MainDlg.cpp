@@ -307,7 +307,9 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* e) {
     auto* key = static_cast<QKeyEvent*>(e);
     // Typing into a text box is typing, not commands, unless a modifier other than Shift is held.
     const bool typing = w->inherits("QLineEdit") || w->inherits("QTextEdit") || w->inherits("QPlainTextEdit");
-    const unsigned mod = qvl::ui::ModifierMaskOf(QGuiApplication::queryKeyboardModifiers());
+    // The modifiers held when this key was pressed, not now: on a busy machine Ctrl may be let go
+    // before its Ctrl+F is read.
+    const unsigned mod = qvl::ui::ModifierMaskOf(key->modifiers());
     if (typing && (mod & ~1u) == 0 && key->key() != Qt::Key_Tab) return false;
     // Nor are the editing keys: a paste into the post box is a paste, never an address to open.
     if (typing && IsEditingKey(*key)) return false;

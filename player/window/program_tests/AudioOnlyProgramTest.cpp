@@ -77,7 +77,8 @@ TEST_P(AudioOnlyProgram, EverySecondOfTheBroadcastIsHeardFromOneRequest) {
   // Every beep, the first one too: the sink of the test's server, just started, takes a new
   // stream only after what it rendered ahead, and nothing is left out meanwhile.
   const auto all = static_cast<std::size_t>(kSeconds);
-  EXPECT_TRUE(WaitFor([&] { return heard.Onsets().size() >= all; }, std::chrono::seconds(kSeconds + 30)))
+  EXPECT_TRUE(WaitFor([&] { return heard.Onsets().size() >= all; },
+                      qvl::testing::kProgramStartDeadline + std::chrono::seconds(kSeconds)))
       << heard.Onsets().size() << " of " << kSeconds << " seconds heard";
   EXPECT_EQ(node.StreamRequests(kChannelId), 1);
   ::kill(started.pid, SIGTERM);

@@ -399,7 +399,7 @@ TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
     for (const auto& [id, title] : user.Windows(pid_))
       if (title.find("テストチャンネル") != std::string::npos) main = id;
     return !main.empty();
-  })) << "no main window";
+  }, qvl::testing::kProgramStartDeadline)) << "no main window";
   // With the thread view shown the thread is read at once (no hover over the bar, whose overlay
   // would lie over the view), and the view shows its posts: dark text on its pale page.
   ASSERT_TRUE(ServeEventsUntil([&] { return live.board.Log().CountPath("/b/dat/1700006000.dat") > 0; }))
