@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <sys/resource.h>
 
@@ -121,6 +122,19 @@ TEST_F(MainDlgCommands, PlaybackSoundPriorityAndTheEndOfAFile) {
         << s.command << ": at " << p / kMs << " ms, expected " << expected / kMs;
     EXPECT_LE(p, duration);
   }
+
+  // A shortcut is read with the modifiers held as its key was pressed, whatever the keyboard
+  // holds by the time it is read (here nothing: the key comes from this process, not from the X
+  // server): Ctrl+Right goes forward 20 s, to the end, where Right alone would go 5 s.
+  ASSERT_TRUE(UntilTaken([&] { return Player().seek(400 * kMs); }, [&] {
+    std::int64_t p = -1;
+    return Position(p) && std::llabs(p - 400 * kMs) < 100 * kMs;
+  }, 50));
+  std::int64_t p = -1;
+  // The first move is the one read: a key the busy engine dropped is pressed again.
+  ASSERT_TRUE(UntilTakenOnce([&] { QTest::keyClick(dialog_.get(), Qt::Key_Right, Qt::ControlModifier); },
+                             [&] { return Position(p) && std::llabs(p - 400 * kMs) > 100 * kMs; }));
+  EXPECT_LT(std::llabs(p - duration), 100 * kMs) << "Ctrl+Right: at " << p / kMs << " ms, expected " << duration / kMs;
 
   // Balance: the setting and the menu's radio mark.
   for (auto [command, balance] : {std::pair{32861, -100}, std::pair{32862, 100}, std::pair{32859, 0}}) {
