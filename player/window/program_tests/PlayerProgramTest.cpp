@@ -575,6 +575,16 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
     std::free(at);
     return rect;
   };
+  // A top-level window the manager took on: it has set the window's state.
+  auto managed = [&](const std::string& window) {
+    xcb_connection_t* c = watch.Connection();
+    xcb_get_property_reply_t* state = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(std::stoul(window)), watch.Atom("WM_STATE"), XCB_ATOM_ANY, 0, 1),
+        nullptr);
+    const bool has = state != nullptr && xcb_get_property_value_length(state) > 0;
+    std::free(state);
+    return has;
+  };
   const fs::path made = qvl::testing::MakeFlv({.seconds = 30, .size = "320x240", .frameMark = true});
   ASSERT_FALSE(made.empty());
   const fs::path file = dir_ / "動画" / "印付き.flv";
@@ -620,9 +630,20 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
     auto started = qvl::process::Spawn({"env", {"DISPLAY=" + server.Display(), exe_.string(), address}});
     ASSERT_TRUE(started) << s.name;
     pid_ = started.pid;
+    // The main window: the largest of the player's windows that the window manager manages (the
+    // video's own window inside it carries the player's name too; the caption buttons' box is smaller).
     std::string window;
-    ServeEventsUntil([&] { return !(window = xdo("search --onlyvisible --pid " + std::to_string(pid_) + " | head -1")).empty(); },
-                     qvl::testing::kProgramStartDeadline);
+    ServeEventsUntil([&] {
+      int largest = 0;
+      for (const auto& [id, title] : xdotool.Windows(pid_)) {
+        const QRect at = geometry(id);
+        if (managed(id) && at.width() * at.height() > largest) {
+          largest = at.width() * at.height();
+          window = id;
+        }
+      }
+      return largest > 0;
+    }, qvl::testing::kProgramStartDeadline);
     ASSERT_FALSE(window.empty()) << s.name << ": the window never showed";
     if (s.sized == Sized::AfterFrames) {
       // At its first size the picture fills the frame: the mark in its top left corner.
@@ -652,8 +673,11 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
         if (row[x] > 24 && first < 0) first = x;
         if (row[x] > 24 && first >= 0 && x > first + 400) ++beyond;
       }
-      if (beyond <= 20 || first != left) since = Clock::now();
-      left = beyond > 20 ? first : -1;
+      // The mark's edge, blended with the black beside it, moves a pixel or two with its grey.
+      if (beyond <= 20 || left < 0 || std::abs(first - left) > 3) {
+        since = Clock::now();
+        left = beyond > 20 ? first : -1;
+      }
       return left >= 0 && Clock::now() - since >= std::chrono::milliseconds(500);
     });
     EXPECT_TRUE(laidOut) << s.name << ": no picture at the new size";
