@@ -340,6 +340,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
 void AudioRenderer::Unalign() {
   drift_.Reset();
   aligned_ = false;
+  offTime_ = 0;
   writtenTo_.reset();
   lateSince_.reset();
   syncError_.reset();
@@ -416,9 +417,26 @@ bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime sto
     return written;
   }
   // What is written now is heard after the output's latency: that is how late this block is.
-  const RefTime error = clock->Now() + timing->latency - due;
+  const RefTime now = clock->Now();
+  const RefTime error = now + timing->latency - due;
   syncError_ = error;
-  if (SyncSource() != clock_) drift_.Update(error, timing->latency - timing->device > kMinAhead);
+  if (SyncSource() != clock_) {
+    // Far off its time though the blocks come in time to be heard at it: played late while the
+    // stream came late (the machine fell behind), or a latency that changed by much. Steered by
+    // a few percent it would stay off for many seconds; what is written goes instead, and the
+    // sound starts again at its time.
+    const bool off = std::abs(error) > kMaxSyncError && due - now >= timing->device + kMinAhead;
+    offTime_ = off ? offTime_ + 1 : 0;
+    if (offTime_ >= kOffTimeBlocks) {
+      output_->Flush();
+      Unalign();
+      acceptLate_ = false;
+      const bool written = Align(data, size, due);
+      if (written) writtenTo_ = stop;
+      return written;
+    }
+    drift_.Update(error, timing->latency - timing->device > kMinAhead);
+  }
   writtenTo_ = stop;
   return WritePcm(data, size);
 }

@@ -78,6 +78,10 @@ class AudioRenderer : public Filter {
 
   static constexpr RefTime kMinLead = 150 * kUnitsPerMs;
   static constexpr RefTime kLeadMargin = 100 * kUnitsPerMs;  // beyond what the device holds
+  // Beyond this off its time (following another clock), and for a few blocks in a row that came
+  // in time to be heard at it, the sound starts again at its time instead of being steered back.
+  static constexpr RefTime kMaxSyncError = 80 * kUnitsPerMs;
+  static constexpr int kOffTimeBlocks = 3;
 
  protected:
   HResult OnStop() override;
@@ -137,6 +141,7 @@ class AudioRenderer : public Filter {
   bool acceptLate_ = false;          // the stream comes too late to be heard on time: play it late
   std::atomic<bool> starting_{false};  // primed by the pause, not yet seen playing
   std::optional<RefTime> syncError_;
+  int offTime_ = 0;  // blocks in a row heard far off their time, though they came in time
   std::atomic<RefTime> device_{0};
   std::function<void(RefTime)> onSample_;
   long volume_ = 0;

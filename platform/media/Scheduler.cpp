@@ -23,6 +23,16 @@ Scheduler::Judgement Scheduler::Judge(RefTime d, RefTime quarterFrame, float rat
   return {Judgement::Action::Show, 0};
 }
 
+StillDue Scheduler::StillDueAt(std::shared_ptr<ReferenceClock> clock, RefTime base, RefTime t, RefTime quarterFrame,
+                               float rate, std::shared_ptr<std::atomic<int>> lateShows) {
+  return [clock = std::move(clock), base, t, quarterFrame, rate, lateShows = std::move(lateShows),
+          asked = std::make_shared<std::atomic<bool>>(false)] {
+    if (Judge(t - (clock->Now() - base), quarterFrame, rate).action != Judgement::Action::Drop) return true;
+    if (!asked->exchange(true)) ++*lateShows;
+    return false;
+  };
+}
+
 Scheduler::Scheduler(SchedulerCallback* callback, std::shared_ptr<TimeSource> systemTime)
     : callback_(callback), systemTime_(systemTime ? std::move(systemTime) : std::make_shared<SteadyTimeSource>()) {}
 
@@ -32,6 +42,7 @@ void Scheduler::ClearStatistics() {
   std::lock_guard guard(statsLock_);
   frameRate_ = meanOffset_ = offsetDeviation_ = presented_ = dropped_ = intervalDeviation_ = 0;
   lastPresented_ = 0;
+  lateShows_ = std::make_shared<std::atomic<int>>(0);  // a display asking late counts into the old one
   windowCount_ = 0;
   windowStart_ = lastPresentSystemTime_ = 0;
   offsetSum_ = offsetSquareSum_ = intervalSum_ = intervalSquareSum_ = 0;
@@ -275,12 +286,17 @@ long Scheduler::Drain(bool& failed) {
     }
     // Where the frame is expected to reach the screen against its time.
     Record((rate < 0 ? -d : d) - lead, system);
+    std::shared_ptr<std::atomic<int>> lateShows;
     {
       std::lock_guard guard(statsLock_);
       lastPresented_ = t;
+      lateShows = lateShows_;
     }
     if (prepared_ == sample) prepared_.reset();
-    const HResult hr = callback_->ShowSample(sample, t);
+    // The display may only get the frame to the screen later (its thread or its server busy):
+    // it asks then whether the frame is still within its time.
+    const HResult hr = timed ? callback_->ShowTimedSample(sample, t, StillDueAt(clock, base, t, quarter, rate, lateShows))
+                             : callback_->ShowSample(sample, t);
     done();
     if (Failed(hr)) {
       std::lock_guard guard(queueLock_);
@@ -327,8 +343,9 @@ void Scheduler::Record(RefTime d, RefTime s) {
 FrameStatistics Scheduler::Statistics() const {
   std::lock_guard guard(statsLock_);
   FrameStatistics s;
-  s.framesDrawn = presented_;
-  s.framesDropped = dropped_;
+  const int late = lateShows_->load();
+  s.framesDrawn = presented_ - late;
+  s.framesDropped = dropped_ + late;
   s.avgFrameRate = frameRate_;
   s.jitter = intervalDeviation_;
   s.avgSyncOffset = meanOffset_;

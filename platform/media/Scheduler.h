@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,7 +18,8 @@ namespace qvl::media {
 
 // The video renderer's presentation queue: a thread of its own that holds each sample until its
 // time on the graph's clock, shows it through the callback, drops it when it comes more than
-// three quarters of a frame late, and keeps the one-second frame statistics.
+// three quarters of a frame late (also when it is that late by the time the display would put
+// it on the screen), and keeps the one-second frame statistics.
 class Scheduler {
  public:
   // The decision about one sample, d = presentation time - clock time (sign turned for a
@@ -75,6 +77,10 @@ class Scheduler {
   // Judges queued samples until one has to wait; gives the wait in ms (-1: none).
   long Drain(bool& failed);
   void Record(RefTime d, RefTime systemTime);
+  // Whether the sample at t, shown now, is still within its time on the clock; counts it as
+  // dropped (in lateShows) when not.
+  static StillDue StillDueAt(std::shared_ptr<ReferenceClock> clock, RefTime base, RefTime t, RefTime quarterFrame,
+                             float rate, std::shared_ptr<std::atomic<int>> lateShows);
   void ClearStatistics();
 
   SchedulerCallback* callback_;
@@ -103,6 +109,9 @@ class Scheduler {
   mutable std::mutex statsLock_;
   int frameRate_ = 0, meanOffset_ = 0, offsetDeviation_ = 0, presented_ = 0, dropped_ = 0, intervalDeviation_ = 0;
   RefTime lastPresented_ = 0;
+  // Shown by the scheduler but left out by the display, come too late to the screen: a counter
+  // of their own, since a display may ask after the scheduler or its statistics are gone.
+  std::shared_ptr<std::atomic<int>> lateShows_ = std::make_shared<std::atomic<int>>(0);
   std::int64_t windowCount_ = 0;
   RefTime windowStart_ = 0, lastPresentSystemTime_ = 0;
   std::int64_t offsetSum_ = 0, intervalSum_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/media/MediaSample.h"
 #include "platform/media/MediaType.h"
 #include "platform/media/Result.h"
+#include "platform/media/SchedulerCallback.h"
 
 namespace qvl::media {
 
@@ -72,6 +73,13 @@ class VideoDisplay {
   // Shows a frame now (any thread). A null sample shows the last frame again, or black before
   // the first one. time is the frame's presentation time (not used for drawing).
   virtual HResult ShowSample(const SamplePtr& sample, RefTime time) = 0;
+  // A frame for playback: as ShowSample, but stillDue is asked right before the frame goes on
+  // the screen (after a wait for the GUI thread or the window server), and a frame whose time
+  // has passed by then is left out. A display that shows within the call needs only ShowSample.
+  virtual HResult ShowTimedSample(const SamplePtr& sample, RefTime time, const StillDue& stillDue) {
+    (void)stillDue;
+    return ShowSample(sample, time);
+  }
   // The frame the next ShowSample will show, handed over ahead of its time (any thread, never
   // waits): the display draws it beforehand, so that the show only puts it on the screen.
   virtual void PrepareSample(const SamplePtr& sample) { (void)sample; }

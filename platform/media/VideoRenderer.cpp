@@ -165,6 +165,10 @@ HResult VideoRenderer::ShowSample(const SamplePtr& sample, RefTime presentationT
   return display_ ? display_->ShowSample(sample, presentationTime) : kOk;
 }
 
+HResult VideoRenderer::ShowTimedSample(const SamplePtr& sample, RefTime presentationTime, const StillDue& stillDue) {
+  return display_ ? display_->ShowTimedSample(sample, presentationTime, stillDue) : kOk;
+}
+
 void VideoRenderer::PrepareSample(const SamplePtr& sample) {
   if (display_) display_->PrepareSample(sample);
 }

@@ -65,6 +65,7 @@ class VideoRenderer : public Filter, public QualProp, private SchedulerCallback 
 
  private:
   HResult ShowSample(const SamplePtr& sample, RefTime presentationTime) override;
+  HResult ShowTimedSample(const SamplePtr& sample, RefTime presentationTime, const StillDue& stillDue) override;
   void PrepareSample(const SamplePtr& sample) override;
   RefTime PresentLead() override;
   void AdoptType(const MediaType& type);

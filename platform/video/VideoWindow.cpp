@@ -393,7 +393,7 @@ void VideoWindow::PresentLocked(const media::SamplePtr& sample, bool flip, QImag
   }
 }
 
-bool VideoWindow::ShowDirect(const media::SamplePtr& sample, bool put) {
+bool VideoWindow::ShowDirect(const media::SamplePtr& sample, bool put, const media::StillDue& stillDue) {
   std::lock_guard guard(lock_);
   if (!x11_.Bound() || !exposed_ || !context_ || refuseDevice_ || !CpuChosen() || surface_.width <= 0) return false;
   const auto& frame = sample->Frame();
@@ -410,9 +410,18 @@ bool VideoWindow::ShowDirect(const media::SamplePtr& sample, bool put) {
     std::lock_guard pending(pendingLock_);
     if (pending_) ++skipped_;
     pending_.reset();
+    pendingDue_ = nullptr;
     toPrepare_.reset();
   }
   if (!put) return true;
+  if (stillDue) {
+    // Behind a busy server the put waits: a frame whose time passed meanwhile stays off the screen.
+    x11_.AwaitNextImage();
+    if (!stillDue()) {
+      ++late_;
+      return true;
+    }
+  }
   if (!PutScaled(l.d)) return false;
   ++shown_;
   return true;
@@ -498,17 +507,25 @@ void VideoWindow::PostShow() {
   posted_ = true;
   QMetaObject::invokeMethod(this, [this] {
     media::SamplePtr sample;
+    media::StillDue stillDue;
     std::chrono::steady_clock::time_point since;
     {
       std::lock_guard guard(pendingLock_);
       sample = std::move(pending_);
       pending_.reset();
+      stillDue = std::move(pendingDue_);
+      pendingDue_ = nullptr;
       since = pendingSince_;
       posted_ = false;
       drawing_ = true;
     }
-    Show(sample);
-    if (sample) NoteLag(since);
+    // Taken up after its time (the GUI thread busy or not given the CPU): left out, not shown late.
+    if (sample && stillDue && !stillDue()) {
+      ++late_;
+    } else {
+      Show(sample);
+      if (sample) NoteLag(since);
+    }
     {
       std::lock_guard guard(pendingLock_);
       drawing_ = false;
@@ -519,16 +536,25 @@ void VideoWindow::PostShow() {
 }
 
 media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::RefTime time) {
+  return ShowTimedSample(sample, time, {});
+}
+
+media::HResult VideoWindow::ShowTimedSample(const media::SamplePtr& sample, media::RefTime time,
+                                            const media::StillDue& stillDue) {
   (void)time;
   const auto asked = std::chrono::steady_clock::now();
   if (OnGuiThread()) {
+    if (sample && stillDue && !stillDue()) {
+      ++late_;
+      return media::kOk;
+    }
     Show(sample);
     if (sample) NoteLag(asked);
     std::lock_guard guard(pendingLock_);
     streamShown_ = streamShown_ || sample != nullptr;
     return media::kOk;
   }
-  if (sample && sample->Frame() && ShowDirect(sample, true)) {
+  if (sample && sample->Frame() && ShowDirect(sample, true, stillDue)) {
     NoteLag(asked);
     std::lock_guard guard(pendingLock_);
     streamShown_ = true;
@@ -545,6 +571,7 @@ media::HResult VideoWindow::ShowSample(const media::SamplePtr& sample, media::Re
     drawn_.wait_for(guard, kHandOverWait, [&] { return !drawing_; });
     if (pending_) ++skipped_;
     pending_ = sample;
+    pendingDue_ = stillDue;
     pendingSince_ = asked;
   }
   PostShow();
@@ -558,6 +585,7 @@ void VideoWindow::BeginStream() {
   {
     std::lock_guard pending(pendingLock_);
     pending_.reset();
+    pendingDue_ = nullptr;
     toPrepare_.reset();
     streamShown_ = false;
     lagCount_ = lagNext_ = 0;

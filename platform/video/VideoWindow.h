@@ -62,6 +62,8 @@ class VideoWindow : public QObject, public media::VideoDisplay {
 
   // VideoDisplay
   media::HResult ShowSample(const media::SamplePtr& sample, media::RefTime time) override;
+  media::HResult ShowTimedSample(const media::SamplePtr& sample, media::RefTime time,
+                                 const media::StillDue& stillDue) override;
   void PrepareSample(const media::SamplePtr& sample) override;
   media::RefTime PresentLead() const override { return lead_.load(); }
   void BeginStream() override;
@@ -106,6 +108,8 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   // How many contexts were made so far.
   int ContextGeneration() const { return generation_.load(); }
   int FramesShown() const { return shown_.load(); }
+  // Frames for playback left out because their time had passed before they reached the screen.
+  int FramesLate() const { return late_.load(); }
   // Pictures the GL drew or converted: where the picture is made on the CPU and put on an X11
   // window, only for a grab, an image taken or a picture larger than the window.
   int GlPictures() const { return glPictures_.load(); }
@@ -150,9 +154,10 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   // A new frame becomes the held one.
   void TakeFrame(const media::SamplePtr& sample, bool shown);
   // Off the GUI thread, where the picture is made on the CPU and the window is an X11 one: the
-  // frame made on the calling thread and, with put, put on the window from there; false
-  // (nothing done) where that cannot be, for the GL's way.
-  bool ShowDirect(const media::SamplePtr& sample, bool put);
+  // frame made on the calling thread and, with put, put on the window from there (left out when
+  // stillDue says its time passed meanwhile); false (nothing done) where that cannot be, for the
+  // GL's way.
+  bool ShowDirect(const media::SamplePtr& sample, bool put, const media::StillDue& stillDue = {});
   // Puts the picture made on the CPU (scaled_) on the window at d; false where it cannot be (then
   // the GL's way from now on, for this device).
   bool PutScaled(const media::Rect& d);
@@ -227,6 +232,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   std::condition_variable drawn_;
   media::SamplePtr pending_;
   std::chrono::steady_clock::time_point pendingSince_;  // when its show was asked for
+  media::StillDue pendingDue_;                          // asked before it is drawn
   media::SamplePtr toPrepare_;
   bool preparePosted_ = false;
   // The last shows' times from hand-over to flip; their median is the lead.
@@ -239,6 +245,7 @@ class VideoWindow : public QObject, public media::VideoDisplay {
   int skipped_ = 0;
   std::atomic<int> generation_{0};
   std::atomic<int> shown_{0};
+  std::atomic<int> late_{0};
   std::atomic<int> glPictures_{0};
 };
 

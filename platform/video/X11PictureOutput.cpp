@@ -69,12 +69,17 @@ void X11PictureOutput::Unbind() {
   window_ = gc_ = 0;
 }
 
+void X11PictureOutput::AwaitRead(Segment& segment) {
+  if (segment.read == 0 || connection_ == nullptr) return;
+  // The put before last from this image is read when a request sent after it is answered.
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{segment.read}, nullptr));
+  segment.read = 0;
+}
+
+void X11PictureOutput::AwaitNextImage() { AwaitRead(segments_[next_]); }
+
 bool X11PictureOutput::Ready(Segment& segment, std::size_t size) {
-  if (segment.read != 0) {
-    // The put before last from this image is read when a request sent after it is answered.
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{segment.read}, nullptr));
-    segment.read = 0;
-  }
+  AwaitRead(segment);
   if (segment.data != nullptr && segment.size >= size) return true;
   Release(segment);
   const int id = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);

@@ -30,6 +30,9 @@ class X11PictureOutput {
   // The picture at x, y (from the window's top left), the rest of the width x height black.
   // Returns once the request is sent; the server draws it next.
   bool Put(const media::VideoFrame& bgra, int x, int y, int width, int height);
+  // Waits until the server has read the put before last from the image the next put writes:
+  // the wait a put may make, behind a busy server.
+  void AwaitNextImage();
 
  private:
   // One of two images in turn: the server may still read the one put last.
@@ -41,6 +44,7 @@ class X11PictureOutput {
     unsigned int read = 0;  // the sequence number of a request after its last put (0: none)
   };
   bool Ready(Segment& segment, std::size_t size);
+  void AwaitRead(Segment& segment);
   void Release(Segment& segment);
 
   xcb_connection_t* connection_ = nullptr;

@@ -50,7 +50,15 @@ void CStatusDlg::SetConfig(const sl::StatusConfig& look) {
 }
 
 void CStatusDlg::OnTimer() {
-  if (isVisible()) update();
+  if (!isVisible()) return;
+  // Painted again only when what it shows changed: the main window is composed through the GL,
+  // and on a software GL each repaint is a pass over the whole window that the window server,
+  // and the video's pictures behind it, wait for.
+  const StatusValues values = Values();
+  Showing showing{painter_.TextsOf(title, values), gesture, title, values.volume, values.mute, painter_.SliderOpen()};
+  if (showing_ && showing == *showing_) return;
+  showing_ = std::move(showing);
+  update();
 }
 
 void CStatusDlg::OnSliderTimer() {
@@ -90,6 +98,10 @@ void CStatusDlg::Paint(QPainter& painter) {
                               look_.color[2], look_.color[3]);
   painter.setFont(font_);
   painter.setPen(utl::ToQColor(look_.text[0]));
+  painter_.Paint(painter, client.adjusted(look_.marginX, 0, -look_.marginX, 0), gesture, title, Values());
+}
+
+StatusValues CStatusDlg::Values() const {
   StatusValues values = host_.values ? host_.values() : StatusValues{};
   values.volume = settings_.audio.volume;
   values.mute = settings_.audio.mute;
@@ -98,7 +110,7 @@ void CStatusDlg::Paint(QPainter& painter) {
   values.showSize = switches.size;
   values.shortTime = switches.time;
   values.playFirst = switches.play;
-  painter_.Paint(painter, client.adjusted(look_.marginX, 0, -look_.marginX, 0), gesture, title, values);
+  return values;
 }
 
 void CStatusDlg::paintEvent(QPaintEvent*) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +68,15 @@ protected:
   void leaveEvent(QEvent* event) override;
 
 private:
+  // What the bar last showed, or is about to show again.
+  struct Showing {
+    std::array<std::wstring, StatusPainter::kFields> texts;
+    std::wstring gesture, title;
+    int volume = 0;
+    bool mute = false, slider = false;
+    bool operator==(const Showing&) const = default;
+  };
+  StatusValues Values() const;
   bool PeerCast() const;
   bool On(int field, const QPoint& point) const;
   void OnMouseMove(const QPoint& point);
@@ -87,4 +98,5 @@ private:
   bool volumeDragging_ = false;
   QTimer timer_;
   QTimer sliderTimer_;
+  std::optional<Showing> showing_;  // none before the first tick
 };

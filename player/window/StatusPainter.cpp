@@ -134,6 +134,15 @@ void StatusPainter::Measure(const std::function<int(const std::wstring&)>& measu
   items_[kVolume].width = measure(L"000");
 }
 
+std::array<std::wstring, StatusPainter::kFields> StatusPainter::TextsOf(const std::wstring& title,
+                                                                        const StatusValues& values) const {
+  StatusPainter scratch = *this;
+  scratch.Texts(title, values);
+  std::array<std::wstring, kFields> texts;
+  for (int field = 0; field < kFields; ++field) texts[static_cast<std::size_t>(field)] = scratch[field].text;
+  return texts;
+}
+
 void StatusPainter::MakeTexts(const std::wstring& title, const StatusValues& values) {
   Texts(title, values);
   Measure([](const std::wstring& text) { return static_cast<int>(text.size()) * 8; }, values);

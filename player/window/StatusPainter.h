@@ -48,6 +48,8 @@ public:
   bool SliderOpen() const { return sliderOpen_; }
   void SetSliderOpen(bool open) { sliderOpen_ = open; }
   int SliderWidth() const { return sliderOpen_ ? kSliderWidth : 0; }
+  // The texts a paint with these values would show, this painter left as it is.
+  std::array<std::wstring, kFields> TextsOf(const std::wstring& title, const StatusValues& values) const;
 
 private:
   void Texts(const std::wstring& title, const StatusValues& values);

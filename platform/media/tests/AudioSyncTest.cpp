@@ -231,41 +231,81 @@ TEST(AudioSyncTest, AnOutputThatOpensLateJoinsTheRunningClock) {
   EXPECT_EQ(told, (std::vector<long>{event::kSoundDeviceError, event::kSoundDeviceOpened}));
 }
 
+// The renderer on the card's clock, fed by a live source at a pace of its own (on that clock).
+struct PacedRig {
+  PacedRig(int seconds, test::PacedSource::Pace pace) {
+    auto made = std::make_unique<testing::SimulatedSoundOutput>(card, 200 * kMs);
+    output = made.get();
+    renderer = std::make_shared<AudioRenderer>(nullptr, std::move(made));
+    source = std::make_shared<test::PacedSource>(MediaType::Pcm(kRate, kChannels), Beeps(seconds), pace);
+    graph.AddFilter(source, "Source");
+    graph.AddFilter(renderer, "DirectSound Renderer");
+    EXPECT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
+    EXPECT_EQ(graph.SetSyncSource(clock), kOk);
+  }
+  ~PacedRig() { graph.Stop(); }
+  // Runs for length, stepping the card's time on whenever neither the source nor the renderer
+  // has anything to do now (both wait on the clock); false when they stay busy.
+  bool RunFor(RefTime length) {
+    if (Failed(graph.Run())) return false;
+    for (RefTime t = 0; t < length; t += kStep) {
+      card->Advance(kStep);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      for (;;) {
+        const auto next = clock->NextAdvise();
+        if (next && *next > clock->Now() + kMs) break;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+      }
+    }
+    return true;
+  }
+
+  std::shared_ptr<ManualTimeSource> card = std::make_shared<ManualTimeSource>(kUnitsPerSecond);
+  std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>(card);
+  testing::SimulatedSoundOutput* output = nullptr;  // owned by the renderer
+  std::shared_ptr<AudioRenderer> renderer;
+  std::shared_ptr<test::PacedSource> source;
+  FilterGraph graph;
+};
+
 TEST(AudioSyncTest, AStreamThatComesTooLateIsPlayedLateRatherThanNotAtAll) {
-  auto card = std::make_shared<ManualTimeSource>(kUnitsPerSecond);
-  auto clock = std::make_shared<SystemClock>(card);
-  auto made = std::make_unique<testing::SimulatedSoundOutput>(card, 200 * kMs);
-  testing::SimulatedSoundOutput* output = made.get();
-  auto renderer = std::make_shared<AudioRenderer>(nullptr, std::move(made));
   // A live source with no lead at all: each block comes only some time after it is due, so no
   // output latency can hear it on time.
-  auto source = std::make_shared<test::PacedSource>(MediaType::Pcm(kRate, kChannels), Beeps(10),
-                                                    test::PacedSource::Pace{.graphClock = true, .late = 100 * kMs});
-  FilterGraph graph;
-  graph.AddFilter(source, "Source");
-  graph.AddFilter(renderer, "DirectSound Renderer");
-  ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
-  ASSERT_EQ(graph.SetSyncSource(clock), kOk);
-  ASSERT_EQ(graph.Run(), kOk);
-  // Both wait on the clock: step it on whenever neither has anything to do now.
-  for (RefTime t = 0; t < 10 * kUnitsPerSecond; t += kStep) {
-    card->Advance(kStep);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      const auto next = clock->NextAdvise();
-      if (next && *next > clock->Now() + kMs) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-      std::this_thread::yield();
-    }
-  }
+  PacedRig rig(10, {.graphClock = true, .late = 100 * kMs});
+  ASSERT_TRUE(rig.RunFor(10 * kUnitsPerSecond));
   // A second of it was left out trying to catch up; the rest is heard, as late as it came.
-  const auto error = renderer->SyncError();
-  graph.Stop();
-  EXPECT_GE(output->Onsets().size(), 7u);
+  const auto error = rig.renderer->SyncError();
+  rig.graph.Stop();
+  EXPECT_GE(rig.output->Onsets().size(), 7u);
   ASSERT_TRUE(error);
   EXPECT_GE(*error, 100 * kMs);
   EXPECT_LE(*error, 400 * kMs);
-  EXPECT_GE(renderer->SamplesPlayed(), renderer->SamplesDropped());
+  EXPECT_GE(rig.renderer->SamplesPlayed(), rig.renderer->SamplesDropped());
+}
+
+// A stream that came late for seconds (the machine fell behind) is played late; once its blocks
+// come in time again the sound is back at its time within a block or two, what was written late
+// left out, rather than hurried back by 2 % over many seconds while the picture shows its time.
+TEST(AudioSyncTest, ASoundPlayedLateIsBackAtItsTimeOnceTheStreamComesInTime) {
+  // 300 ms late up to 3 s, then half a second ahead of its time.
+  PacedRig rig(12, {.graphClock = true, .late = 300 * kMs, .lateUntil = 3 * kUnitsPerSecond, .ahead = 500 * kMs});
+  ASSERT_TRUE(rig.RunFor(12 * kUnitsPerSecond));
+  const RefTime start = rig.renderer->StartTime();
+  const auto error = rig.renderer->SyncError();
+  rig.graph.Stop();
+  std::vector<Heard> heard;
+  for (RefTime at : rig.output->Onsets()) {
+    // Each beep heard from 300 ms before its second to 700 ms after it.
+    const RefTime t = at - start;
+    const RefTime second = (t + 300 * kMs) / kUnitsPerSecond * kUnitsPerSecond;
+    heard.push_back({second, t - second});
+  }
+  EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const Heard& h) { return h.late > 250 * kMs; }))
+      << "played late while it came late";
+  ExpectInSync(heard, 4 * kUnitsPerSecond, 20 * kMs, "once it came in time");
+  ASSERT_TRUE(error);
+  EXPECT_LE(std::abs(*error), 20 * kMs);
 }
 
 // The same through a real sound server: a private PulseAudio with a null sink, the beeps

@@ -65,7 +65,8 @@ bool PacedSource::WaitForTurn(const Packet& packet, std::size_t index, std::chro
   auto clock = SyncSource();
   auto fired = std::make_shared<bool>(false);
   ReferenceClock::Cookie cookie = 0;
-  clock->AdviseTime(StartTime(), packet.time + pace_.late, [this, fired] {
+  const bool caughtUp = pace_.lateUntil > 0 && packet.time >= pace_.lateUntil;
+  clock->AdviseTime(StartTime(), caughtUp ? packet.time - pace_.ahead : packet.time + pace_.late, [this, fired] {
     {
       std::lock_guard inner(lock_);
       *fired = true;

@@ -22,6 +22,10 @@ class PacedSource : public Filter {
     // packets at once (what the node held), each later one at the broadcast's pace after them.
     bool graphClock = false;
     RefTime late = 0;
+    // On the graph's clock, when set: packets stamped from this time on come `ahead` before
+    // their time instead (a source that caught up).
+    RefTime lateUntil = 0;
+    RefTime ahead = 0;
     int burst = 0;
   };
 

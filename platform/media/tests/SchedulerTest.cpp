@@ -37,6 +37,17 @@ class RecordingCallback : public SchedulerCallback {
     prepared.push_back(sample);
   }
   RefTime PresentLead() override { return lead.load(); }
+  HResult ShowTimedSample(const SamplePtr& sample, RefTime time, const StillDue& due) override {
+    {
+      std::lock_guard guard(lock);
+      stillDue.push_back(due);
+    }
+    return ShowSample(sample, time);
+  }
+  StillDue Due(std::size_t i) {
+    std::lock_guard guard(lock);
+    return stillDue.at(i);
+  }
   std::size_t Prepared() {
     std::lock_guard guard(lock);
     return prepared.size();
@@ -44,6 +55,7 @@ class RecordingCallback : public SchedulerCallback {
   std::mutex lock;
   std::vector<std::pair<SamplePtr, RefTime>> shown;
   std::vector<SamplePtr> prepared;
+  std::vector<StillDue> stillDue;
   std::atomic<RefTime> lead{0};
 };
 
@@ -136,6 +148,37 @@ TEST(SchedulerTest, DropsALateSampleAndShowsTheNextAtOnce) {
   EXPECT_EQ(stats.framesDropped, 1);
   EXPECT_EQ(stats.framesDrawn, 1);
   EXPECT_EQ(rig.callback.shown[0].second, 1000000 - 250000);
+}
+
+// A display that gets a frame to the screen only after a wait (its thread or its server busy)
+// asks before it puts it there: within three quarters of a frame after its time it goes on,
+// later it is left out and counted dropped, once however often asked; it may still ask once
+// the scheduler is gone.
+TEST(SchedulerTest, AFrameWhoseTimePassedOnItsWayToTheScreenIsDropped) {
+  struct Case {
+    RefTime askedAt;  // stream time when the display asks
+    bool due;
+  };
+  const Case cases[] = {{1000000, true}, {1000000 + 300000, true}, {1000000 + 300001, false}, {1000000 + 2 * kUnitsPerSecond, false}};
+  for (const Case& c : cases) {
+    StillDue due;
+    {
+      Rig rig;
+      rig.MoveTo(1000000);
+      rig.scheduler.Submit(Sample(1000000), false);
+      ASSERT_TRUE(WaitFor([&] { return rig.callback.Count() == 1; }));
+      due = rig.callback.Due(0);
+      ASSERT_TRUE(due);
+      rig.MoveTo(c.askedAt);
+      EXPECT_EQ(due(), c.due) << "asked at " << c.askedAt;
+      const auto stats = rig.scheduler.Statistics();
+      EXPECT_EQ(stats.framesDrawn, c.due ? 1 : 0) << "asked at " << c.askedAt;
+      EXPECT_EQ(stats.framesDropped, c.due ? 0 : 1) << "asked at " << c.askedAt;
+      EXPECT_EQ(due(), c.due);
+      EXPECT_EQ(rig.scheduler.Statistics().framesDropped, c.due ? 0 : 1) << "counted once";
+    }
+    EXPECT_EQ(due(), c.due) << "the answer outlives the scheduler";
+  }
 }
 
 TEST(SchedulerTest, ShowNowBypassesQueueAndStatistics) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -135,6 +136,43 @@ TEST_F(DirectPictureTest, ScaledByTheGlAShowWaitsForTheGuiThread) {
   EXPECT_TRUE(ServeEventsUntil([&] { return window_->FramesShown() == shown + 1; }));
   EXPECT_FALSE(window_->ScaledOnCpu());
   EXPECT_GE(window_->GlPictures(), 2);
+}
+
+// A show for playback from the scheduler's thread asks, right before its frame would go on the
+// screen, whether the frame is still due: one whose time passed on its way there (behind a busy
+// server, or posted to a GUI thread that took it up late) stays off the screen and is counted,
+// and the next one due goes on. Both ways: put from that thread, and drawn by the GL on the GUI
+// thread.
+TEST_F(DirectPictureTest, AFrameWhoseTimePassedOnItsWayToTheScreenIsLeftOut) {
+  for (const auto scaling : {VideoWindow::Scaling::Cpu, VideoWindow::Scaling::Gpu}) {
+    window_->SetScaling(scaling);
+    const Rect dest{20, 10, 20 + kFrameWidth, 10 + kFrameHeight};
+    window_->SetVideoPosition(nullptr, &dest);
+    const int x = dest.left + kBarWidth / 2, y = (dest.top + dest.bottom) / 2;
+    auto grey = [&] { return OnScreen(*frame_, x, y).g; };
+    window_->ShowSample(GreyFrame(16), 0);
+    ASSERT_TRUE(ServeEventsUntil([&] { return grey() < 30; }));
+    const int shown = window_->FramesShown(), late = window_->FramesLate();
+
+    std::atomic<int> asked{0};
+    auto answer = [&asked](bool due) {
+      return media::StillDue([&asked, due] {
+        ++asked;
+        return due;
+      });
+    };
+    std::thread([&] { window_->ShowTimedSample(GreyFrame(235), 0, answer(false)); }).join();
+    ASSERT_TRUE(ServeEventsUntil([&] { return asked == 1; }));
+    EXPECT_LT(grey(), 30) << "the late frame stays off the screen";
+    EXPECT_EQ(window_->FramesShown(), shown);
+    EXPECT_EQ(window_->FramesLate(), late + 1);
+
+    std::thread([&] { window_->ShowTimedSample(GreyFrame(126), 0, answer(true)); }).join();
+    EXPECT_TRUE(ServeEventsUntil([&] { return std::abs(grey() - 128) < 12; })) << "the next one due goes on";
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(window_->FramesShown(), shown + 1);
+    EXPECT_EQ(window_->FramesLate(), late + 1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QImage>
 #include <QMenu>
@@ -9,6 +11,7 @@
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "player/window/StatusDlg.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace status_dlg_test {
 
@@ -279,6 +282,55 @@ TEST_F(StatusFixture, GestureTextReplacesTheChannelName) {
   Render();
   EXPECT_EQ(bar->Painter()[StatusPainter::kName].rect.width(), 0);
   EXPECT_GT(bar->Painter()[StatusPainter::kVolume].rect.width(), 0);
+}
+
+// The bar's tick paints it again only when what it shows changed (its time, a gesture, the
+// volume): on the GL-composed main window every paint is a pass over the whole window.
+TEST_F(StatusFixture, TheTickPaintsOnlyWhatChanged) {
+  struct Counter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  values.mode = 0;
+  values.state = 2;
+  values.position = 5 * kSecondUnits;
+  values.duration = 60 * kSecondUnits;
+  bar->show();
+  bar->installEventFilter(&counter);
+  auto settled = [&] {
+    // Whatever update is pending is painted by now.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    return counter.paints;
+  };
+  bar->OnTimer();
+  ASSERT_TRUE(qvl::testing::ServeEventsUntil([&] { return counter.paints > 0; })) << "the first tick paints";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool paints;
+  };
+  const Step steps[] = {
+      {"nothing changed", [] {}, false},
+      {"the time moved within its second", [&] { values.position += kSecondUnits / 10; }, false},
+      {"the time moved to the next second", [&] { values.position += kSecondUnits; }, true},
+      {"nothing changed again", [] {}, false},
+      {"a gesture", [&] { bar->gesture = L"←→ 再生"; }, true},
+      {"the volume", [&] { settings.audio.volume = 80; }, true},
+      {"nothing changed at last", [] {}, false},
+  };
+  for (const Step& step : steps) {
+    const int before = settled();
+    step.change();
+    bar->OnTimer();
+    if (step.paints) {
+      EXPECT_TRUE(qvl::testing::ServeEventsUntil([&] { return counter.paints > before; })) << step.what;
+    } else {
+      EXPECT_EQ(settled(), before) << step.what;
+    }
+  }
 }
 
 }  // namespace
