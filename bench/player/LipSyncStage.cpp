@@ -1,10 +1,6 @@
 #include "bench/player/LipSyncStage.h"
 
-#include <signal.h>
-
 #include <cstdlib>
-
-#include "platform/process/Spawn.h"
 
 namespace qvl::bench {
 
@@ -14,8 +10,8 @@ LipSyncStage::LipSyncStage(const Spec& spec) : ProgramStage(spec) {
   if (!error.empty()) return;
   // The window manager a user has; its home is ours so it reads no one's settings.
   ::setenv("HOME", dir.path().string().c_str(), 1);
-  if (auto wm = process::Spawn({"openbox", {"--sm-disable"}})) windowManager = wm.pid;
-  else error = "no openbox to start";
+  windowManager = std::make_unique<testing::PrivateWindowManager>(x.Display(), dir.path());
+  if (!windowManager->Started()) error = "no openbox to start";
   monitor = std::make_unique<testing::SinkMonitor>(pulse.Server());
   if (!monitor->Running()) error = "the sink's monitor cannot be read";
   fs::create_directories(dir / "動画");
@@ -25,10 +21,7 @@ LipSyncStage::LipSyncStage(const Spec& spec) : ProgramStage(spec) {
 
 LipSyncStage::~LipSyncStage() {
   monitor.reset();
-  if (windowManager > 0) {
-    ::kill(windowManager, SIGTERM);
-    process::WaitForExit(windowManager);
-  }
+  windowManager.reset();
 }
 
 }  // namespace qvl::bench

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <memory>
 
 #include "bench/player/ProgramStage.h"
+#include "testing/desktop/PrivateWindowManager.h"
 #include "testing/media/SinkMonitor.h"
 
 namespace qvl::bench {
@@ -19,7 +18,7 @@ class LipSyncStage : public ProgramStage {
   ~LipSyncStage();
 
   std::unique_ptr<testing::SinkMonitor> monitor;
-  pid_t windowManager = -1;
+  std::unique_ptr<testing::PrivateWindowManager> windowManager;
   std::filesystem::path file;
 };
 
