@@ -313,7 +313,8 @@ QPoint CCustomDHtmlDialog::MapToScreen(double x, double y) const {
 
 void CCustomDHtmlDialog::HookBrowserWindow() {
   QWidget* window = FindBrowserWindow(this);
-  if (!window || window == hooked_) return;
+  // A window made where the last one was would compare equal: its hook went with the last one.
+  if (!window || (window == hooked_ && hook_)) return;
   hooked_ = window;
   window->setMouseTracking(true);
   delete hook_;

@@ -92,6 +92,24 @@ struct FileGraph {
   std::shared_ptr<test::TestSource> source;
 };
 
+// Runs the graph to its end and waits until the sink has given out all of it, however far behind
+// its monitor reads: every sample came to the renderer in order and was written or counted as
+// too late. Whether the times can be held is the caller's (WhyUntimed).
+::testing::AssertionResult PlayedToItsEnd(FilterGraph& graph, const AudioRenderer& renderer, const SampleTimes& times,
+                                          SystemClock& clock, const std::vector<test::Packet>& packets,
+                                          qvl::testing::SinkMonitor& monitor) {
+  GraphEvent e;
+  bool complete = false;
+  while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
+  if (!complete) return ::testing::AssertionFailure() << "never complete";
+  const RefTime ended = clock.Now();
+  if (!qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; }))
+    return ::testing::AssertionFailure() << "the sink never gave out the end";
+  EXPECT_EQ(times.InOrderOf(packets), packets.size());
+  EXPECT_EQ(renderer.SamplesPlayed() + renderer.SamplesDropped(), packets.size());
+  return ::testing::AssertionSuccess();
+}
+
 // The sound of a live stream played from its first packet, through a private PulseAudio with a
 // null sink: the first sample is heard, at its time, and so is every one after it, whether the
 // node sent a burst first or not, on the sink of a server just started (it renders two seconds
@@ -128,15 +146,10 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
       ASSERT_EQ(graph.Pause(), kOk);
       ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << what;
       ASSERT_EQ(graph.Run(), kOk);
-      GraphEvent e;
-      bool complete = false;
-      while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
-      ASSERT_TRUE(complete) << what;
-      // All of it has left the sink: what the monitor has of it, however far behind it reads.
-      const RefTime ended = clock->Now();
-      ASSERT_TRUE(qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; })) << what;
-      EXPECT_EQ(times.InOrderOf(packets), packets.size()) << what;
-      EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), packets.size()) << what;
+      {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(PlayedToItsEnd(graph, *renderer, times, *clock, packets, monitor));
+      }
       if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
         untimed += what + ": " + why + "\n";
       } else {
@@ -183,14 +196,10 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(graph.Run(), kOk);
     const RefTime secondStart = renderer->StartTime();
-    GraphEvent e;
-    bool complete = false;
-    while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
-    ASSERT_TRUE(complete) << sink;
-    const RefTime ended = clock->Now();
-    ASSERT_TRUE(qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; })) << sink;
-    EXPECT_EQ(times.InOrderOf(packets), packets.size()) << sink;
-    EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), packets.size()) << sink;
+    {
+      SCOPED_TRACE(sink);
+      ASSERT_TRUE(PlayedToItsEnd(graph, *renderer, times, *clock, packets, monitor));
+    }
     if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
       untimed += sink + ": " + why + "\n";
     } else {
