@@ -238,26 +238,31 @@ void StandInNode::ServePlaylist(const std::string& id, const LoggedRequest& requ
 
 void StandInNode::ServeStream(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c) {
   std::shared_ptr<const Channel> channel;
+  std::shared_ptr<const Channel> described;
   bool windowsMedia = false;
   {
     std::lock_guard guard(mutex_);
     auto found = channels_.find(id);
     windowsMedia = found != channels_.end() && IsWindowsMedia(found->second->type);
     if (windowsMedia && !WantsWindowsMediaStream(request)) {
-      // A describe: the header alone, with its length, whatever the channel's state.
-      const auto& stream = found->second->stream;
-      const std::string header(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(FirstChunkSize(stream)));
-      c.Write(Head(200, "OK",
-                   "Server: Rex/9.0.0.2980\r\nCache-Control: no-cache\r\nPragma: no-cache\r\n"
-                   "Content-Type: application/vnd.ms.wms-hdr.asfv1\r\nContent-Length: " +
-                       std::to_string(header.size()) + "\r\nConnection: Keep-Alive\r\n") +
-              header);
-      return;
+      described = found->second;
+    } else {
+      const int served = streamRequests_[id]++;
+      if (found != channels_.end() && relayed_[id] && static_cast<std::size_t>(served) < found->second->servings) {
+        channel = found->second;
+      }
     }
-    const int served = streamRequests_[id]++;
-    if (found != channels_.end() && relayed_[id] && static_cast<std::size_t>(served) < found->second->servings) {
-      channel = found->second;
-    }
+  }
+  if (described) {
+    // A describe: the header alone, with its length, whatever the channel's state.
+    const auto& stream = described->stream;
+    const std::string header(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(FirstChunkSize(stream)));
+    c.Write(Head(200, "OK",
+                 "Server: Rex/9.0.0.2980\r\nCache-Control: no-cache\r\nPragma: no-cache\r\n"
+                 "Content-Type: application/vnd.ms.wms-hdr.asfv1\r\nContent-Length: " +
+                     std::to_string(header.size()) + "\r\nConnection: Keep-Alive\r\n") +
+            header);
+    return;
   }
   if (!channel) {
     c.Write(Head(503, "Service Unavailable", "Connection: close\r\n"));
