@@ -3,7 +3,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "platform/text/Utf8.h"
-#include "recorder/window/RelayedChannel.h"
+#include "recorder/channels/RelayedChannel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<RelayedChannel> channels;

@@ -7,7 +7,9 @@
 #include <numeric>
 
 #include "platform/text/Utf8.h"
+#include "recorder/channels/HttpGetClient.h"
 #include "recorder/channels/NodeAddress.h"
+#include "recorder/channels/RelayedChannel.h"
 #include "recorder/recording/AmfDump.h"
 #include "recorder/recording/RecordingHost.h"
 
@@ -90,10 +92,13 @@ bool CFLVRecorder::BumpAllowed(const std::wstring& channelId) {
 
 void CFLVRecorder::RequestBump() {
   if (adminChannelId_.empty()) return;
+  const std::wstring node = adminTarget_.host + (adminTarget_.port.empty() ? L"" : L":" + adminTarget_.port);
   // The ID comes from a YP: it goes into the request only through the checked builder.
-  const auto url = node::AdminUrl(adminTarget_.host + (adminTarget_.port.empty() ? L"" : L":" + adminTarget_.port),
-                                  node::AdminCommand::Bump, adminChannelId_);
+  const auto url = node::AdminUrl(node, node::AdminCommand::Bump, adminChannelId_);
   if (!url) return;
+  // A bump of a channel the node broadcasts itself ends the broadcast for every listener.
+  CHttpGetClient status(text::FromUtf8(CStreamReader::kUserAgent), 10000);
+  if (!status.Get(node::RelayStatusUrl(node)) || !NodeMayRestartChannel(status.body, adminChannelId_)) return;
   CStreamReader bump;
   bump.OpenStream(*url, 10000);
   bump.Close();

@@ -19,7 +19,8 @@ class RecordingHost;
 
 // Writes one FLV stream of the PeerCast node into one file: timestamps moved to start near 0,
 // the first onMetaData padded and rewritten at the end with a keyframe index, duration and
-// size limits, progress reports and bump requests when the stream breaks.
+// size limits, progress reports and bump requests when the stream of a channel the node relays
+// breaks (never for one it broadcasts itself).
 class CFLVRecorder {
 public:
   static constexpr std::uint32_t kBumpIntervalMs = 10000;
@@ -48,6 +49,7 @@ public:
 
   // Process-wide rate limit: one bump per channel per kBumpIntervalMs.
   static bool BumpAllowed(const std::wstring& channelId);
+  // Sent only when the node's relay status says it does not broadcast the channel itself.
   void RequestBump();
 
   // The 32-bit millisecond tick of the bump table; tests replace it.

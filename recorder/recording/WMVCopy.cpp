@@ -71,6 +71,11 @@ asf::HResult CWMVCopy::CopyWindowsMedia(const std::wstring& url, const std::wstr
     CHttpGetClient client(userAgent, timeout);
     client.Get(adminUrl);
   };
+  env.statusGet = [userAgent, timeout](const std::wstring& statusUrl) -> std::optional<std::wstring> {
+    CHttpGetClient client(userAgent, timeout);
+    if (!client.Get(statusUrl)) return std::nullopt;
+    return std::move(client.body);
+  };
   env.createReader = [timeout] { return CWindowsMediaCopy::MakeReader(timeout); };
   auto copy = CWindowsMediaCopy::Create(std::move(env));
   copy->channelId = channelId;

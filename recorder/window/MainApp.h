@@ -21,7 +21,7 @@
 #include "recorder/recording/WMVCopyList.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/settings/StoreRecordingSettings.h"
-#include "recorder/window/RelayedChannel.h"
+#include "recorder/channels/RelayedChannel.h"
 
 class CNotificationCenter;
 

@@ -9,9 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -23,11 +23,6 @@ namespace {
 
 std::wstring ErrorText(int error) { return qvl::text::FromUtf8(std::strerror(error)); }
 
-std::filesystem::path PlaceOr(const char* variable, const char* standard) {
-  if (const char* place = std::getenv(variable); place && *place) return place;
-  return standard;
-}
-
 void AddLine(std::wstring& text, const std::filesystem::path& folder, const std::wstring& why) {
   if (!text.empty()) text += L'\n';
   text += qvl::file::FromPath(folder) + L": " + why;
@@ -35,40 +30,49 @@ void AddLine(std::wstring& text, const std::filesystem::path& folder, const std:
 
 }  // namespace
 
-SingleInstance::SingleInstance(const std::string& name, std::filesystem::path folder) {
-  if (folder.empty()) folder = RuntimeFolder(&problem_);
-  if (folder.empty()) return;
-  socketPath_ = folder / (name + ".instance");
-  // A socket address holds 107 bytes: behind a longer folder every start would fail to listen.
-  // Such a folder gets a short stand-in named after it, where every start still meets.
-  if (socketPath_.native().size() >= sizeof(sockaddr_un::sun_path)) {
-    const std::size_t key = std::hash<std::string>{}(socketPath_.native());
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016zx", key);
-    const auto temp = UserTempFolder(TempRoot(), &problem_);
-    socketPath_ = temp.empty() ? std::filesystem::path() : temp / (name + "-" + hex + ".instance");
+SingleInstance::SingleInstance(const std::string& name, const Places& places) {
+  // The folder logind keeps for the user while any session of theirs lives, named or not.
+  const auto runtime = places.runUserRoot / std::to_string(::getuid());
+  const std::wstring runtimeWhy = FolderProblem(runtime);
+  std::wstring tempWhy;
+  const auto temp = UserTempFolder(places.tempRoot, &tempWhy);
+  if (runtimeWhy.empty()) AddSocket(name, runtime, temp);
+  // Every start listens here too: a later start without the runtime folder (before a login
+  // session made it, or after the last one took it away) still finds this one.
+  if (!temp.empty()) AddSocket(name, temp, temp);
+  if (!socketPaths_.empty()) return;
+  if (!runtimeWhy.empty()) AddLine(problem_, runtime, runtimeWhy);
+  if (!problem_.empty() && !tempWhy.empty()) problem_ += L'\n';
+  problem_ += tempWhy;
+}
+
+SingleInstance::SingleInstance(const std::string& name) : SingleInstance(name, Places{}) {}
+
+SingleInstance::SingleInstance(const std::string& name, const std::filesystem::path& folder) {
+  const auto socket = folder / (name + ".instance");
+  if (socket.native().size() < sizeof(sockaddr_un::sun_path)) {
+    socketPaths_.push_back(socket);
+    return;
   }
+  const auto temp = UserTempFolder(Places{}.tempRoot, &problem_);
+  if (!temp.empty()) AddSocket(name, folder, temp);
 }
 
 SingleInstance::~SingleInstance() = default;
 
-std::filesystem::path SingleInstance::UserRuntimeRoot() { return PlaceOr("QVL_RUN_USER_DIR", "/run/user"); }
-
-std::filesystem::path SingleInstance::TempRoot() { return PlaceOr("QVL_TMP_DIR", "/tmp"); }
-
-std::filesystem::path SingleInstance::RuntimeFolder(std::wstring* problem) {
-  // The folder logind keeps for the user while any session of theirs lives, named or not.
-  const auto runtime = UserRuntimeRoot() / std::to_string(::getuid());
-  const std::wstring why = FolderProblem(runtime);
-  if (why.empty()) return runtime;
-  std::wstring reasons;
-  const auto temp = UserTempFolder(TempRoot(), &reasons);
-  if (temp.empty() && problem) {
-    problem->clear();
-    AddLine(*problem, runtime, why);
-    *problem += L'\n' + reasons;
+void SingleInstance::AddSocket(const std::string& name, const std::filesystem::path& folder,
+                               const std::filesystem::path& temp) {
+  auto socket = folder / (name + ".instance");
+  // A socket address holds 107 bytes: behind a longer folder every start would fail to listen.
+  // Such a folder gets a short stand-in named after it, where every start still meets.
+  if (socket.native().size() >= sizeof(sockaddr_un::sun_path)) {
+    if (temp.empty()) return;
+    const std::size_t key = std::hash<std::string>{}(socket.native());
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016zx", key);
+    socket = temp / (name + "-" + hex + ".instance");
   }
-  return temp;
+  if (std::find(socketPaths_.begin(), socketPaths_.end(), socket) == socketPaths_.end()) socketPaths_.push_back(socket);
 }
 
 std::wstring SingleInstance::FolderProblem(const std::filesystem::path& folder) {
@@ -108,9 +112,9 @@ std::filesystem::path SingleInstance::UserTempFolder(const std::filesystem::path
   return {};
 }
 
-bool SingleInstance::HandOver() {
+bool SingleInstance::HandOver(const std::filesystem::path& path) {
   QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(socketPath_.string()));
+  socket.connectToServer(QString::fromStdString(path.string()));
   if (!socket.waitForConnected(1000)) return false;
   // Only an instance of this user is one of ours.
   ucred peer{};
@@ -127,17 +131,17 @@ bool SingleInstance::HandOver() {
   return true;
 }
 
-bool SingleInstance::Listen() {
-  server_ = std::make_unique<QLocalServer>();
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(QString::fromStdString(socketPath_.string()))) {
-    problem_.clear();
-    AddLine(problem_, socketPath_, qvl::ui::FromQString(server_->errorString()));
-    server_.reset();
+bool SingleInstance::Listen(const std::filesystem::path& path) {
+  auto server = std::make_unique<QLocalServer>();
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(QString::fromStdString(path.string()))) {
+    AddLine(problem_, path, qvl::ui::FromQString(server->errorString()));
     return false;
   }
-  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
-    while (QLocalSocket* client = server_->nextPendingConnection()) {
+  QLocalServer* listening = server.get();
+  servers_.push_back(std::move(server));
+  QObject::connect(listening, &QLocalServer::newConnection, listening, [this, listening] {
+    while (QLocalSocket* client = listening->nextPendingConnection()) {
       QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
       QObject::connect(client, &QLocalSocket::readyRead, client, [this, client] {
         // Only the one request is understood; anything else, or anything longer, is dropped.
@@ -156,12 +160,19 @@ bool SingleInstance::Listen() {
 }
 
 SingleInstance::Start SingleInstance::Acquire() {
-  if (socketPath_.empty()) return kUnguarded;
+  if (socketPaths_.empty()) return kUnguarded;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (HandOver()) return kSecond;
-    // No instance of ours answers: whatever socket file is there was left by one that died.
-    QLocalServer::removeServer(QString::fromStdString(socketPath_.string()));
-    if (Listen()) {
+    for (const auto& socket : socketPaths_) {
+      if (HandOver(socket)) return kSecond;
+    }
+    problem_.clear();
+    servers_.clear();
+    for (const auto& socket : socketPaths_) {
+      // No instance of ours answers: whatever socket file is there was left by one that died.
+      QLocalServer::removeServer(QString::fromStdString(socket.string()));
+      Listen(socket);
+    }
+    if (!servers_.empty()) {
       problem_.clear();
       return kFirst;
     }

@@ -4,11 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLocalServer;
 
-// One instance per user: the first start listens on a local socket in the runtime folder; a
-// later start sends it the one request it accepts ("show") and ends.
+// One instance per user: the first start listens on a local socket in the user's runtime folder
+// and in the temporary folder's; a later start looks in both, sends the running instance the one
+// request it accepts ("show") and ends. So a start from a login session and one from cron or ssh
+// without it meet, whichever came first, and whether the runtime folder came or went between.
 class SingleInstance {
 public:
   static constexpr const char* kShowRequest = "show\n";
@@ -21,8 +24,21 @@ public:
     kUnguarded,  // no folder of ours could hold the socket: Problem() says why
   };
 
-  // name: the program's base name; folder: RuntimeFolder() by default.
-  explicit SingleInstance(const std::string& name, std::filesystem::path folder = {});
+  // Where the user's runtime folders (<runUserRoot>/<uid>) and the temporary folder lie.
+  // Neither XDG_RUNTIME_DIR nor TMPDIR has a say: a start from su, sudo or ssh lacks them or
+  // carries another user's.
+  struct Places {
+    std::filesystem::path runUserRoot = "/run/user";
+    std::filesystem::path tempRoot = "/tmp";
+  };
+
+  // name: the program's base name. Listens in the runtime folder when it is a real folder of
+  // ours closed to others, and in UserTempFolder(tempRoot).
+  SingleInstance(const std::string& name, const Places& places);
+  // In the system's places.
+  explicit SingleInstance(const std::string& name);
+  // Only in this folder.
+  SingleInstance(const std::string& name, const std::filesystem::path& folder);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
@@ -36,16 +52,12 @@ public:
   // Called on the GUI thread when a later start asks to be shown.
   std::function<void()> onShowRequest;
 
-  const std::filesystem::path& SocketPath() const { return socketPath_; }
-  // Where every start of this user meets, whatever its environment: the user's runtime folder
-  // /run/user/<uid> when it is a real folder of ours closed to others, else UserTempFolder(/tmp).
-  // Neither XDG_RUNTIME_DIR nor TMPDIR has a say: a start from su, sudo or ssh lacks them or
-  // carries another user's. Empty, with the reasons, when no folder may hold the socket.
-  static std::filesystem::path RuntimeFolder(std::wstring* problem = nullptr);
-  // The two places RuntimeFolder() looks in: /run/user and /tmp. Tests name their own with
-  // QVL_RUN_USER_DIR and QVL_TMP_DIR, so their instances never meet the user's.
-  static std::filesystem::path UserRuntimeRoot();
-  static std::filesystem::path TempRoot();
+  // The first place, where a start from a login session listens; empty when there is none.
+  std::filesystem::path SocketPath() const {
+    return socketPaths_.empty() ? std::filesystem::path() : socketPaths_[0];
+  }
+  // Every place, in the order a start looks in them.
+  const std::vector<std::filesystem::path>& SocketPaths() const { return socketPaths_; }
   // The first of temp/qvl-<uid>, temp/qvl-<uid>-1, ... that is a real folder (not a link) of
   // ours closed to every other user, made with mode 0700 where missing. Every start walks the
   // same names, so they all meet in the same folder. Empty, with the reasons, when none is.
@@ -54,10 +66,11 @@ public:
   static std::wstring FolderProblem(const std::filesystem::path& folder);
 
 private:
-  bool HandOver();
-  bool Listen();
+  void AddSocket(const std::string& name, const std::filesystem::path& folder, const std::filesystem::path& temp);
+  bool HandOver(const std::filesystem::path& socket);
+  bool Listen(const std::filesystem::path& socket);
 
-  std::filesystem::path socketPath_;
-  std::unique_ptr<QLocalServer> server_;
+  std::vector<std::filesystem::path> socketPaths_;
+  std::vector<std::unique_ptr<QLocalServer>> servers_;
   std::wstring problem_;
 };

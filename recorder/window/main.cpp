@@ -35,7 +35,13 @@ int main(int argc, char** argv) {
   application.setApplicationName(QStringLiteral("Quorvel"));
   application.setQuitOnLastWindowClosed(false);
 
+#ifdef QVL_TEST_INSTANCE_PLACES
+  // The build the program tests start: its starts meet in the tests' own places only.
+  const std::filesystem::path places = QVL_TEST_INSTANCE_PLACES;
+  SingleInstance instance("Quorvel", SingleInstance::Places{places / "run-user", places});
+#else
   SingleInstance instance("Quorvel");
+#endif
   qvl::ui::WindowHandle window;
   instance.onShowRequest = [&window] { window.PostApp(kMsgShowInstance); };
   switch (instance.Acquire()) {

@@ -10,6 +10,7 @@
 #include "recorder/channels/ChannelSettings.h"
 #include "recorder/channels/HttpGetClient.h"
 #include "recorder/channels/NodeAddress.h"
+#include "recorder/channels/RelayedChannel.h"
 #include "recorder/channels/UserAgent.h"
 #include "recorder/wmcopy/AutoResetEvent.h"
 
@@ -27,6 +28,12 @@ constexpr int kMaxBumps = 10;
 void DefaultAdminGet(const std::wstring& url) {
   CHttpGetClient client(GetUserAgentString(), ChannelSettings::Current()->NetworkBaseTimeout());
   client.Get(url);
+}
+
+std::optional<std::wstring> DefaultStatusGet(const std::wstring& url) {
+  CHttpGetClient client(GetUserAgentString(), ChannelSettings::Current()->NetworkBaseTimeout());
+  if (!client.Get(url)) return std::nullopt;
+  return std::move(client.body);
 }
 
 }  // namespace
@@ -47,6 +54,7 @@ std::shared_ptr<CWindowsMediaCopy> CWindowsMediaCopy::Create(Environment environ
 CWindowsMediaCopy::CWindowsMediaCopy(Environment environment) : env_(std::move(environment)) {
   if (!env_.createReader) env_.createReader = [] { return MakeReader(ChannelSettings::Current()->NetworkBaseTimeout()); };
   if (!env_.adminGet) env_.adminGet = DefaultAdminGet;
+  if (!env_.statusGet) env_.statusGet = DefaultStatusGet;
   if (!env_.limits) env_.limits = [] { return Limits{}; };
   if (!env_.event) env_.event = std::make_shared<AutoResetEvent>();
 }
@@ -306,7 +314,10 @@ void CWindowsMediaCopy::Stop() {
 void CWindowsMediaCopy::SendAdmin(bool stop) {
   std::lock_guard lock(adminLock_);
   auto url = node::AdminUrl(peercastHost, stop ? node::AdminCommand::Stop : node::AdminCommand::Bump, channelId);
-  if (url) env_.adminGet(*url);  // an ID that could change the request is never sent
+  if (!url) return;  // an ID that could change the request is never sent
+  // On a channel the node broadcasts itself both would end the broadcast for every listener.
+  const auto status = env_.statusGet(node::RelayStatusUrl(peercastHost));
+  if (status && NodeMayRestartChannel(*status, channelId)) env_.adminGet(*url);
 }
 
 void CWindowsMediaCopy::SendBump() { SendAdmin(false); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ namespace qvl::recording {
 // attributes, codec descriptions and script commands; the source's markers are added after.
 // Reports a status text per reader status and a progress text per second of stream time,
 // enforces the duration and size limits (setting the split flag), asks the node for a bump
-// while the stream buffers again and again and stops the channel at the twelfth buffering,
+// while the stream buffers again and again and stops the channel at the twelfth buffering
+// (neither for a channel the node broadcasts itself, which they would end for every listener),
 // and stops the reader after 31 one-second waits of buffering or without a sample.
 // Once writing has begun the file is always finished, whatever ended the copy.
 //
@@ -39,6 +41,9 @@ public:
     std::function<Limits()> limits;
     // GETs a bump or stop URL of the node; the reply is not used. Blocks.
     std::function<void(const std::wstring& url)> adminGet;
+    // GETs the node's relay status (viewxml) before each bump or stop: its body, nothing when
+    // no status came. Blocks.
+    std::function<std::optional<std::wstring>(const std::wstring& url)> statusGet;
     std::function<std::shared_ptr<asf::Reader>()> createReader;
     std::shared_ptr<CopyEvent> event;  // null: a real auto-reset event
     // false: the owner reports "ダウンロード開始" and "ダウンロード終了" itself.

@@ -1,6 +1,7 @@
 #include "testing/peercast/StandInNode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
@@ -44,6 +45,33 @@ std::string EscapeAttribute(const std::string& text) {
     }
   }
   return out;
+}
+
+bool IsWindowsMedia(const std::string& type) { return type == "WMV" || type == "WMA"; }
+
+std::string Extension(const std::string& type) {
+  std::string ext = "." + type;
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// What a Windows Media player's Pragma asks for: the stream (peercast-yt looks for
+// stream-switch-count, PeerCastStation for xPlayStrm=1), else the header alone.
+bool WantsWindowsMediaStream(const LoggedRequest& request) {
+  for (const auto& [name, value] : request.headers) {
+    std::string lower = name + ":" + value;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.rfind("pragma:", 0) != 0) continue;
+    if (lower.find("stream-switch-count=") != std::string::npos || lower.find("xplaystrm=1") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// The first MMSH chunk of a stream ("$H"): u16 type, u16 length of what follows the two.
+std::size_t FirstChunkSize(const std::vector<std::uint8_t>& stream) {
+  if (stream.size() < 4) return stream.size();
+  return std::min(stream.size(), 4 + (std::size_t{stream[2]} | (std::size_t{stream[3]} << 8)));
 }
 
 bool IsHeadTag(const FlvTag& tag) {
@@ -99,18 +127,25 @@ void StandInNode::AddChannel(const std::string& id, Channel channel) {
   std::lock_guard guard(mutex_);
   channels_[id] = std::make_shared<const Channel>(std::move(channel));
   relayed_[id] = true;
+  ended_.erase(id);
 }
 
 void StandInNode::RemoveChannel(const std::string& id) {
   std::lock_guard guard(mutex_);
   channels_.erase(id);
   relayed_.erase(id);
+  ended_.erase(id);
 }
 
 void StandInNode::Release() { released_ = true; }
 
 std::string StandInNode::StreamUrl(const std::string& id) const {
-  return "http://" + HostPort() + "/stream/" + id + ".flv";
+  std::string type = "FLV";
+  {
+    std::lock_guard guard(mutex_);
+    if (auto found = channels_.find(id); found != channels_.end()) type = found->second->type;
+  }
+  return "http://" + HostPort() + "/stream/" + id + Extension(type);
 }
 
 int StandInNode::CommandCount(const std::string& command, const std::string& id) const {
@@ -134,10 +169,17 @@ bool StandInNode::IsRelayed(const std::string& id) const {
   return found != relayed_.end() && found->second;
 }
 
+bool StandInNode::BroadcastEnded(const std::string& id) const {
+  std::lock_guard guard(mutex_);
+  auto found = ended_.find(id);
+  return found != ended_.end() && found->second;
+}
+
 std::string StandInNode::Head(int status, const std::string& reason, const std::string& headers) const {
   std::string head = form_ == Form::PeerCastYT ? "HTTP/1.0 " : "HTTP/1.1 ";
   head += std::to_string(status) + " " + reason + "\r\n";
-  if (form_ == Form::PeerCastYT) head += "Server: PeerCast/0.1218 (YT50)\r\n";
+  // The Windows Media stream names its own server.
+  if (form_ == Form::PeerCastYT && headers.rfind("Server:", 0) != 0) head += "Server: PeerCast/0.1218 (YT50)\r\n";
   head += headers;
   head += "\r\n";
   return head;
@@ -146,7 +188,7 @@ std::string StandInNode::Head(int status, const std::string& reason, const std::
 void StandInNode::Handle(const LoggedRequest& request, RawHttpServer::Connection& c) {
   const std::string path = request.Path();
   if (path.rfind("/pls/", 0) == 0) return ServePlaylist(IdOf(path, "/pls/"), request, c);
-  if (path.rfind("/stream/", 0) == 0) return ServeStream(IdOf(path, "/stream/"), c);
+  if (path.rfind("/stream/", 0) == 0) return ServeStream(IdOf(path, "/stream/"), request, c);
   if (path == "/admin") return ServeAdmin(request, c);
   c.Write(Head(404, "Not Found", "Connection: close\r\n"));
 }
@@ -162,9 +204,23 @@ void StandInNode::ServePlaylist(const std::string& id, const LoggedRequest& requ
     return;
   }
   const std::string host = request.Header("Host").value_or(HostPort());
-  std::string url = "http://" + host + "/stream/" + id + ".flv";
-  if (!channel->auth.empty()) url += "?auth=" + channel->auth;
+  const bool asx = IsWindowsMedia(channel->type);
+  std::string url = "http://" + host + "/stream/" + id + Extension(channel->type);
+  if (!channel->auth.empty() && (form_ == Form::PeerCastYT || !asx)) url += "?auth=" + channel->auth;
   if (channel->brokenPlaylist) url = "http://" + host + "/stream/" + id.substr(0, 8);
+  if (asx) {
+    std::string body;
+    if (form_ == Form::PeerCastYT) {
+      body = "<ASX Version=\"3.0\">\r\n<ENTRY>\r\n<REF href=\"" + url + "\" />\r\n</ENTRY>\r\n</ASX>\r\n";
+    } else {
+      // PeerCastStation names the stream with its default scheme, mms.
+      const std::string name = EscapeAttribute(channel->name);
+      body = "<ASX version=\"3.0\">\n  <Title>" + name + "</Title>\n  <Entry>\n    <Title>" + name +
+             "</Title>\n    <Ref href=\"mms" + url.substr(4) + "\"/>\n  </Entry>\n</ASX>\n";
+    }
+    c.Write(Head(200, "OK", "Content-Type: video/x-ms-asf\r\nCache-Control: private\r\nConnection: close\r\n") + body);
+    return;
+  }
   if (form_ == Form::PeerCastYT) {
     c.Write(Head(200, "OK",
                  "Content-Type: audio/x-mpegurl\r\nContent-Disposition: inline\r\nCache-Control: private\r\n"
@@ -180,23 +236,45 @@ void StandInNode::ServePlaylist(const std::string& id, const LoggedRequest& requ
   }
 }
 
-void StandInNode::ServeStream(const std::string& id, RawHttpServer::Connection& c) {
+void StandInNode::ServeStream(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c) {
   std::shared_ptr<const Channel> channel;
+  std::shared_ptr<const Channel> described;
+  bool windowsMedia = false;
   {
     std::lock_guard guard(mutex_);
-    const int served = streamRequests_[id]++;
     auto found = channels_.find(id);
-    if (found != channels_.end() && relayed_[id] && static_cast<std::size_t>(served) < found->second->servings) {
-      channel = found->second;
+    windowsMedia = found != channels_.end() && IsWindowsMedia(found->second->type);
+    if (windowsMedia && !WantsWindowsMediaStream(request)) {
+      described = found->second;
+    } else {
+      const int served = streamRequests_[id]++;
+      if (found != channels_.end() && relayed_[id] && static_cast<std::size_t>(served) < found->second->servings) {
+        channel = found->second;
+      }
     }
+  }
+  if (described) {
+    // A describe: the header alone, with its length, whatever the channel's state.
+    const auto& stream = described->stream;
+    const std::string header(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(FirstChunkSize(stream)));
+    c.Write(Head(200, "OK",
+                 "Server: Rex/9.0.0.2980\r\nCache-Control: no-cache\r\nPragma: no-cache\r\n"
+                 "Content-Type: application/vnd.ms.wms-hdr.asfv1\r\nContent-Length: " +
+                     std::to_string(header.size()) + "\r\nConnection: Keep-Alive\r\n") +
+            header);
+    return;
   }
   if (!channel) {
     c.Write(Head(503, "Service Unavailable", "Connection: close\r\n"));
     return;
   }
-  const bool chunked = form_ == Form::PeerCastStation;
+  const bool chunked = form_ == Form::PeerCastStation && !windowsMedia;
   std::string headers;
-  if (form_ == Form::PeerCastYT) {
+  if (windowsMedia) {
+    headers = "Server: Rex/9.0.0.2980\r\nCache-Control: no-cache\r\nPragma: no-cache\r\n"
+              "Pragma: client-id=3587303426\r\nPragma: features=\"broadcast, playlist\"\r\n"
+              "Content-Type: application/x-mms-framed\r\nConnection: close\r\n";
+  } else if (form_ == Form::PeerCastYT) {
     headers = "Accept-Ranges: none\r\nx-audiocast-name: " + channel->name +
               "\r\nx-audiocast-bitrate: 464\r\nx-peercast-channelid: " + id +
               "\r\nAccess-Control-Allow-Origin: *\r\nContent-Type: video/x-flv\r\n";
@@ -211,9 +289,10 @@ void StandInNode::ServeStream(const std::string& id, RawHttpServer::Connection& 
     if (sent >= channel->stallAfter && !released_) {
       ++stalled_;
       bool open = true;
-      while (!released_ && open) open = c.Wait(50);
+      while (!released_ && open && !BroadcastEnded(id)) open = c.Wait(50);
       --stalled_;
-      if (!open) return;
+      // An ended broadcast goes from every listener at once.
+      if (!open || BroadcastEnded(id)) return;
     }
     std::size_t limit = std::min(bytes.size(), sent + std::max<std::size_t>(1, channel->chunk));
     if (sent < channel->stallAfter) limit = std::min(limit, channel->stallAfter);
@@ -259,9 +338,17 @@ void StandInNode::ServeAdmin(const LoggedRequest& request, RawHttpServer::Connec
   {
     std::lock_guard guard(mutex_);
     ++commands_[command + " " + id];
-    found = channels_.count(id) != 0;
-    if (found && command == "stop") relayed_[id] = false;
-    if (found && command == "bump") relayed_[id] = true;
+    auto channel = channels_.find(id);
+    found = channel != channels_.end();
+    if (found && channel->second->broadcast && (command == "bump" || command == "stop")) {
+      // peercast-yt ends a broadcast's source here: "Channel stopped", the broadcaster's push
+      // breaks and every listener loses the channel.
+      relayed_[id] = false;
+      ended_[id] = true;
+    } else {
+      if (found && command == "stop") relayed_[id] = false;
+      if (found && command == "bump") relayed_[id] = true;
+    }
   }
   if (form_ == Form::PeerCastYT) {
     const std::string where = command == "keep" ? "/html/en/relays.html" : "/html/en/channels.html";
@@ -292,7 +379,7 @@ std::string StandInNode::ViewXml() const {
     if (relay == relayed_.end() || !relay->second) continue;
     ++relayedCount;
     relayed += "<channel " + attributes + ">\n<relay listeners=\"" + std::to_string(channel->listeners) + "\" relays=\"" +
-               std::to_string(channel->relays) + "\" hosts=\"0\" status=\"RECEIVE\"/>\n<track title=\"\" artist=\"\" album=\"\" genre=\"\" contact=\"\"/>\n</channel>\n";
+               std::to_string(channel->relays) + "\" hosts=\"0\" status=\"" + (channel->broadcast ? "BROADCAST" : "RECEIVE") + "\"/>\n<track title=\"\" artist=\"\" album=\"\" genre=\"\" contact=\"\"/>\n</channel>\n";
   }
   std::string root = form_ == Form::PeerCastYT ? "<peercast>" : "<peercast session=\"0123456789ABCDEF0123456789ABCDEF\">";
   return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n" + root +

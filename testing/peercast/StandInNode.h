@@ -12,6 +12,8 @@
 
 // A local stand-in for a PeerCast node that answers /pls/, /stream/ and /admin the way
 // peercast-yt (HTTP/1.0, no length) and PeerCastStation (chunked stream, M3U playlist) do.
+// A channel of type WMV or WMA is served as MMS over HTTP: its stream holds the "$H" chunk and
+// then the "$D" chunks, and a request that does not ask for the stream gets the header alone.
 namespace qvl::testing {
 
 class StandInNode {
@@ -45,6 +47,9 @@ public:
     std::string comment;
     int listeners = 1;
     int relays = 0;
+    // The node broadcasts the channel itself (the relay status says "BROADCAST"): as on
+    // peercast-yt, a bump or stop ends the channel's source, and with it every listener's stream.
+    bool broadcast = false;
   };
 
   explicit StandInNode(Form form = Form::PeerCastYT);
@@ -64,6 +69,8 @@ public:
   int CommandCount(const std::string& command, const std::string& id = {}) const;
   int StreamRequests(const std::string& id) const;
   bool IsRelayed(const std::string& id) const;
+  // A broadcast that a bump or stop ended.
+  bool BroadcastEnded(const std::string& id) const;
   // Streams now waiting at their stall point.
   int Stalled() const { return stalled_.load(); }
 
@@ -72,7 +79,7 @@ public:
 private:
   void Handle(const LoggedRequest& request, RawHttpServer::Connection& connection);
   void ServePlaylist(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c);
-  void ServeStream(const std::string& id, RawHttpServer::Connection& c);
+  void ServeStream(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c);
   void ServeAdmin(const LoggedRequest& request, RawHttpServer::Connection& c);
   std::string ViewXml() const;
   std::string Head(int status, const std::string& reason, const std::string& headers) const;
@@ -81,6 +88,7 @@ private:
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<const Channel>> channels_;
   std::map<std::string, bool> relayed_;
+  std::map<std::string, bool> ended_;  // broadcasts ended by a bump or stop
   std::map<std::string, int> commands_;  // "cmd id"
   std::map<std::string, int> streamRequests_;
   std::atomic<bool> released_{false};

@@ -151,8 +151,8 @@ TEST(RelayList, ParsesRecordedReplies) {
                           "<channel name=\"no id\"><relay listeners=\"1\" relays=\"1\"/></channel>\n" +
                           YtChannel("D0000000000000000000000000000001", 2, 0);
   ASSERT_TRUE(ParseRelayedChannels(qvl::text::FromUtf8(YtViewXml(two)), out));
-  EXPECT_EQ(out, (std::vector<RelayedChannel>{{L"C4563F11FB63DAC1474E3D95570D570A", 0, 3},
-                                              {L"D0000000000000000000000000000001", 2, 0}}));
+  EXPECT_EQ(out, (std::vector<RelayedChannel>{{L"C4563F11FB63DAC1474E3D95570D570A", 0, 3, true},
+                                              {L"D0000000000000000000000000000001", 2, 0, true}}));
   // PeerCastStation: a session attribute, buffer children, relays listed in both sections.
   const std::string station =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?><peercast session=\"0123456789ABCDEF0123456789ABCDEF\">"

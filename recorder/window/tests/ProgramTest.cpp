@@ -54,27 +54,9 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-// The single-instance socket goes to a runtime folder of the test's own (standing in for
-// /run/user/<uid>), with a short name: a socket path has room for 107 bytes only.
-class RuntimeFolder {
- public:
-  RuntimeFolder() : folder_(fs::temp_directory_path() / ("qvl-run-" + std::to_string(::getpid()))) {
-    fs::create_directories(folder_ / std::to_string(::getuid()));
-    fs::permissions(folder_ / std::to_string(::getuid()), fs::perms::owner_all);
-    if (const char* old = std::getenv("QVL_RUN_USER_DIR")) old_ = old;
-    ::setenv("QVL_RUN_USER_DIR", folder_.c_str(), 1);
-  }
-  ~RuntimeFolder() {
-    if (old_) ::setenv("QVL_RUN_USER_DIR", old_->c_str(), 1);
-    else ::unsetenv("QVL_RUN_USER_DIR");
-    std::error_code error;
-    fs::remove_all(folder_, error);
-  }
-
- private:
-  fs::path folder_;
-  std::optional<std::string> old_;
-};
+// The program the tests start finds its single-instance places in this folder of the build's own
+// (a stand-in for /tmp holding one for /run/user), so it never meets the user's instance.
+const TempEnvironment::At kInstancePlaces{QVL_TEST_INSTANCE_PLACES};
 
 TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseFolder) {
   using qvl::testing::YpIndex;
@@ -113,13 +95,17 @@ TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseF
     ASSERT_TRUE(store.SaveSettings());
   }
 
-  RuntimeFolder runtime;
+  // A start from a login session: the user's runtime folder is there.
+  const TempEnvironment places(kInstancePlaces);
+  places.MakeRuntimeFolder();
   const auto child = qvl::process::Spawn({(program / "Quorvel").string(), {}, {}});
   ASSERT_TRUE(child) << child.error;
   // The recording is named when it starts; the node has sent what it has once it stalls.
   std::optional<fs::path> file;
   EXPECT_TRUE(WaitFor([&] { return (file = FirstFile(recordings)).has_value() && node.Stalled() > 0; }, kProgramStart))
       << "nothing recorded";
+  EXPECT_TRUE(fs::exists(places.RuntimeFolder() / "Quorvel.instance"));
+  EXPECT_TRUE(fs::exists(places.Folder() / "Quorvel.instance"));
 
   ::kill(child.pid, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(child.pid), 0);
@@ -165,7 +151,7 @@ TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsW
   for (const FolderBlocker& c : FolderBlockers()) {
     if (c.needsRoot && ::geteuid() != 0) continue;
     // The programs on the test's own X server.
-    const TempEnvironment environment("qvl-pt-", {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    const TempEnvironment environment(kInstancePlaces, {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
     const fs::path place = environment.Folder();
     c.make(place, environment.Path() / "別の場所");
     const auto first = qvl::process::Spawn({(program / "Quorvel").string(), {}, {}});

@@ -33,11 +33,8 @@ std::filesystem::path Folder() {
   return qvl::testing::ProcessCacheFolder("qvl-instance");
 }
 
-// Runs the probe (a second start) while serving our events; its exit code. Without a folder it
-// finds its own, as the program does.
-int RunProbe(const std::filesystem::path& folder, const std::string& name = "Quorvel") {
-  std::vector<std::string> arguments = {name};
-  if (!folder.empty()) arguments.push_back(folder.string());
+// Runs the probe (a second start) while serving our events; its exit code.
+int RunProbeWith(const std::vector<std::string>& arguments) {
   const auto child = qvl::process::Spawn({QVL_INSTANCE_PROBE, arguments, {}});
   if (!child) return -1;
   int status = 0;
@@ -46,6 +43,16 @@ int RunProbe(const std::filesystem::path& folder, const std::string& name = "Quo
   ::kill(child.pid, SIGKILL);
   qvl::process::WaitForExit(child.pid);
   return -1;
+}
+
+// A second start in this one folder.
+int RunProbe(const std::filesystem::path& folder, const std::string& name = "Quorvel") {
+  return RunProbeWith({name, folder.string()});
+}
+
+// A second start that finds its own folder under these places, as the program does.
+int RunProbe(const SingleInstance::Places& places) {
+  return RunProbeWith({"Quorvel", places.runUserRoot.string(), places.tempRoot.string()});
 }
 
 // Serves our events until the first instance has been asked to show itself count times.
@@ -155,7 +162,7 @@ TEST(SingleInstance, ATempFolderThatIsNotOursAloneIsPassedOverAndLeftAsItWas) {
     EXPECT_TRUE(SingleInstance::FolderProblem(temp.Folder()).size() > 0) << blocker.what;
     // Every start walks the same names: the next one meets the first in the same folder.
     EXPECT_EQ(SingleInstance::UserTempFolder(temp.Path()), temp.Folder(1)) << blocker.what;
-    SingleInstance first("Quorvel");
+    SingleInstance first("Quorvel", temp.Places());
     EXPECT_EQ(first.SocketPath().parent_path(), temp.Folder(1)) << blocker.what;
   }
 }
@@ -176,14 +183,14 @@ TEST(SingleInstance, WithoutAFolderOfItsOwnAStartIsUnguardedAndSaysWhy) {
     fs::create_directory(temp.Folder(k));
     ::chmod(temp.Folder(k).c_str(), 0777);
   }
-  SingleInstance start("Quorvel");
+  SingleInstance start("Quorvel", temp.Places());
   EXPECT_TRUE(start.SocketPath().empty());
   EXPECT_EQ(start.Acquire(), SingleInstance::kUnguarded);
   const std::wstring& problem = start.Problem();
   EXPECT_NE(problem.find(L"/qvl-" + std::to_wstring(::getuid()) + L": "), std::wstring::npos);
   EXPECT_NE(problem.find(L"(モード 0777)"), std::wstring::npos);
   EXPECT_NE(problem.find(L"-" + std::to_wstring(SingleInstance::kTempFolders - 1) + L": "), std::wstring::npos);
-  EXPECT_EQ(RunProbe({}), 3);
+  EXPECT_EQ(RunProbe(temp.Places()), 3);
 }
 
 // A folder that cannot hold the socket is an error, never another instance.
@@ -265,7 +272,7 @@ TEST(SingleInstance, ASessionStartAndABareStartMeetInOneInstanceInEitherOrder) {
     for (const bool sessionFirst : {true, false}) {
       const std::string what = c.what + (sessionFirst ? ", the session's start first" : ", the bare start first");
       const TempEnvironment temp("qvl-so-", {{"TMPDIR", "/nonexistent"}});
-      const fs::path runtime = temp.Path() / "run-user" / std::to_string(::getuid());
+      const fs::path runtime = temp.RuntimeFolder();
       fs::create_directory(runtime.parent_path());
       c.make(runtime, temp.Path() / "別の場所");
       const fs::path sessionTemp = temp.Path() / "セッションの一時";
@@ -280,15 +287,50 @@ TEST(SingleInstance, ASessionStartAndABareStartMeetInOneInstanceInEitherOrder) {
         }
       };
       session(sessionFirst);
-      SingleInstance first("Quorvel");
+      SingleInstance first("Quorvel", temp.Places());
       EXPECT_EQ(first.SocketPath().parent_path(), c.meetInRuntime ? runtime : temp.Folder()) << what;
       int shown = 0;
       first.onShowRequest = [&] { ++shown; };
       ASSERT_EQ(first.Acquire(), SingleInstance::kFirst) << what;
       session(!sessionFirst);
-      EXPECT_EQ(RunProbe({}), 0) << what;
+      EXPECT_EQ(RunProbe(temp.Places()), 0) << what;
       ServeUntilShown(shown, 1);
       EXPECT_EQ(shown, 1) << what;
     }
+  }
+}
+
+// A start before the user's login session made the runtime folder (from cron, or an ssh without
+// a session) and one after it, in both orders: the folder made between them, or taken away with
+// the end of the last session. The later start finds the running one either way, and a third
+// start after it finds it too.
+TEST(SingleInstance, AStartWithAndOneWithoutTheRuntimeFolderMeetWhicheverCameFirst) {
+  QtTestApp();
+  for (const bool madeBetween : {true, false}) {
+    const std::string what = madeBetween ? "the runtime folder made after the first start"
+                                         : "the runtime folder gone after the first start";
+    const TempEnvironment temp("qvl-sr-");
+    fs::create_directory(temp.Path() / "run-user");
+    if (!madeBetween) temp.MakeRuntimeFolder();
+    SingleInstance first("Quorvel", temp.Places());
+    int shown = 0;
+    first.onShowRequest = [&] { ++shown; };
+    ASSERT_EQ(first.Acquire(), SingleInstance::kFirst) << what;
+    EXPECT_EQ(first.SocketPath().parent_path(), madeBetween ? temp.Folder() : temp.RuntimeFolder()) << what;
+    ASSERT_FALSE(first.SocketPaths().empty());
+    EXPECT_EQ(first.SocketPaths().back().parent_path(), temp.Folder()) << what << ": the temporary folder's always";
+    if (madeBetween) {
+      temp.MakeRuntimeFolder();
+    } else {
+      fs::remove_all(temp.RuntimeFolder());
+    }
+    EXPECT_EQ(RunProbe(temp.Places()), 0) << what;
+    ServeUntilShown(shown, 1);
+    EXPECT_EQ(shown, 1) << what;
+    // Nothing the second start did moved the first: a third start still meets it.
+    EXPECT_EQ(RunProbe(temp.Places()), 0) << what;
+    ServeUntilShown(shown, 2);
+    EXPECT_EQ(shown, 2) << what;
+    EXPECT_FALSE(fs::exists(temp.RuntimeFolder() / "Quorvel.instance")) << what << ": no second instance listens";
   }
 }

@@ -11,18 +11,27 @@
 #include <utility>
 #include <vector>
 
-// A short temporary folder (a socket path holds 107 bytes) open to all as /tmp is, and the
-// environment of a start without XDG_RUNTIME_DIR or a runtime folder that uses it as /tmp,
-// with the other variables given; all put back afterwards.
+#include "recorder/window/SingleInstance.h"
+
+// A short temporary folder (a socket path holds 107 bytes) open to all as /tmp is, standing in
+// for /tmp and holding a stand-in for /run/user ("run-user", not made), and the environment of a
+// start without XDG_RUNTIME_DIR, with the other variables given; all put back afterwards.
 class TempEnvironment {
 public:
+  // A folder given in place of one made after the prefix: the places the program built for the
+  // tests was given.
+  struct At {
+    std::filesystem::path folder;
+  };
+
   explicit TempEnvironment(const std::string& prefix, std::vector<std::pair<std::string, std::string>> set = {})
-      : path_(std::filesystem::path("/tmp") / (prefix + std::to_string(::getpid()))) {
+      : TempEnvironment(At{std::filesystem::path("/tmp") / (prefix + std::to_string(::getpid()))}, std::move(set)) {}
+  // Made afresh.
+  explicit TempEnvironment(At at, std::vector<std::pair<std::string, std::string>> set = {})
+      : path_(std::move(at.folder)) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     ::chmod(path_.c_str(), 01777);
-    set.emplace_back("QVL_TMP_DIR", path_.string());
-    set.emplace_back("QVL_RUN_USER_DIR", (path_ / "run-user").string());
     names_ = {"XDG_RUNTIME_DIR"};
     for (const auto& [name, value] : set) names_.push_back(name);
     for (const auto& name : names_) {
@@ -41,6 +50,15 @@ public:
   TempEnvironment& operator=(const TempEnvironment&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  // The places a start is given: run-user here for /run/user, this folder for /tmp.
+  SingleInstance::Places Places() const { return {path_ / "run-user", path_}; }
+  // The user's runtime folder under run-user.
+  std::filesystem::path RuntimeFolder() const { return path_ / "run-user" / std::to_string(::getuid()); }
+  // Makes the runtime folder as logind does: the user's own, closed to others.
+  void MakeRuntimeFolder() const {
+    std::filesystem::create_directories(RuntimeFolder());
+    ::chmod(RuntimeFolder().c_str(), 0700);
+  }
   // The socket folder's names every start tries: qvl-<uid>, then with -1, -2, ...
   std::filesystem::path Folder(int k = 0) const {
     const std::string base = "qvl-" + std::to_string(::getuid());

@@ -116,6 +116,12 @@ protected:
       std::lock_guard lock(log_.m);
       log_.admin.push_back(url);
     };
+    // The node relays the channel: bumps and stops may go to it.
+    env.statusGet = [](const std::wstring&) -> std::optional<std::wstring> {
+      return L"<peercast><channels_relayed total=\"1\"><channel id=\"" + std::wstring(kId) +
+             L"\"><relay listeners=\"1\" relays=\"0\" hosts=\"0\" status=\"RECEIVE\"/></channel>"
+             L"</channels_relayed></peercast>";
+    };
     env.limits = [limits] { return limits; };
     env.createReader = [reconnect, stallMs] {
       return Reader::Create({HttpByteStream::MakeOpener(http::HttpSession()), stallMs, reconnect});

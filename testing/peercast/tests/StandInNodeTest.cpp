@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/http/HttpRequest.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
 
@@ -81,6 +84,69 @@ TEST(StandInNode, LiveStreamsStartAtKeyframeWithLargeTimestampsOrMidTag) {
 
   const auto cut = MakeMidTagStream(file, 5);
   EXPECT_LT(ParseFlvTags(cut).size(), tags.size());
+}
+
+// The user's own broadcast, as both node forms report it, and what a bump or stop does to it
+// there: the source ends, and with it the stream of every listener, even one that waits.
+TEST(StandInNode, ABumpOrStopEndsTheNodesOwnBroadcast) {
+  const std::vector<std::uint8_t> body = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0, 42};
+  for (auto form : {StandInNode::Form::PeerCastYT, StandInNode::Form::PeerCastStation}) {
+    for (const std::string command : {"bump", "stop"}) {
+      StandInNode node(form);
+      auto channel = Stream(body);
+      channel.broadcast = true;
+      channel.stallAfter = 13;
+      node.AddChannel(kId, channel);
+      auto xml = Get("http://" + node.HostPort() + "/admin?cmd=viewxml");
+      EXPECT_NE(xml.body.find("<channels_relayed total=\"1\">\n<channel name=\"TestCh テスト\" id=\"" + kId),
+                std::string::npos);
+      EXPECT_NE(xml.body.find("status=\"BROADCAST\"/>"), std::string::npos) << xml.body;
+
+      Reply listener;
+      std::thread listening([&] { listener = Get(node.StreamUrl(kId)); });
+      const bool stalled = qvl::testing::WaitFor([&] { return node.Stalled() > 0; });
+      Get("http://" + node.HostPort() + "/admin?cmd=" + command + "&id=" + kId);
+      if (!stalled) node.Release();
+      listening.join();
+      EXPECT_TRUE(stalled) << command;
+      EXPECT_EQ(listener.body.size(), 13u) << command << ": the listener's stream ended";
+      EXPECT_TRUE(node.BroadcastEnded(kId)) << command;
+      EXPECT_FALSE(node.IsRelayed(kId)) << command;
+      EXPECT_EQ(Get(node.StreamUrl(kId)).status, 503) << command;
+    }
+  }
+}
+
+// A Windows Media channel: the ASX playlist, the header alone for a describe, the framed stream
+// for a player that asks for it.
+TEST(StandInNode, AWindowsMediaChannelIsServedAsMmsOverHttp) {
+  std::vector<std::uint8_t> framed = {0x24, 0x48, 12, 0, 0, 0, 0, 0, 0, 0x0C, 12, 0, 'h', 'e', 'a', 'd'};
+  const std::vector<std::uint8_t> data = {0x24, 0x44, 12, 0, 1, 0, 0, 0, 0, 0, 12, 0, 'd', 'a', 't', 'a'};
+  framed.insert(framed.end(), data.begin(), data.end());
+  for (auto form : {StandInNode::Form::PeerCastYT, StandInNode::Form::PeerCastStation}) {
+    const bool yt = form == StandInNode::Form::PeerCastYT;
+    StandInNode node(form);
+    auto channel = Stream(framed);
+    channel.type = "WMV";
+    node.AddChannel(kId, channel);
+    EXPECT_EQ(node.StreamUrl(kId), "http://" + node.HostPort() + "/stream/" + kId + ".wmv");
+    const auto pls = Get("http://" + node.HostPort() + "/pls/" + kId);
+    EXPECT_NE(pls.body.find((yt ? "<REF href=\"http://" : "<Ref href=\"mms://") + node.HostPort() + "/stream/" + kId +
+                            ".wmv"),
+              std::string::npos)
+        << pls.body;
+
+    const auto describe = Get(node.StreamUrl(kId));
+    EXPECT_EQ(describe.body, std::string(framed.begin(), framed.begin() + 16));
+    http::HttpSession session({.userAgent = "NSPlayer/12.0", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 2000});
+    http::HttpRequest request(session, "GET", node.StreamUrl(kId));
+    request.AddHeader("Pragma", yt ? "stream-switch-count=2" : "xPlayStrm=1");
+    ASSERT_TRUE(request.Send());
+    std::string stream;
+    EXPECT_TRUE(request.ReadAll(stream, 1 << 20));
+    EXPECT_EQ(stream, std::string(framed.begin(), framed.end()));
+    EXPECT_EQ(node.StreamRequests(kId), 1) << "a describe is no stream";
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "recorder/window/RelayedChannel.h"
+#include "recorder/channels/RelayedChannel.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -36,7 +36,17 @@ bool ParseRelayedChannels(const std::wstring& text, std::vector<RelayedChannel>&
     const auto id = channel.get_optional<std::string>("<xmlattr>.id");
     if (!id) continue;
     out.push_back({qvl::text::FromUtf8(*id), IntAttribute(channel, "relay.<xmlattr>.listeners"),
-                   IntAttribute(channel, "relay.<xmlattr>.relays")});
+                   IntAttribute(channel, "relay.<xmlattr>.relays"),
+                   channel.get("relay.<xmlattr>.status", std::string()) == "BROADCAST"});
+  }
+  return true;
+}
+
+bool NodeMayRestartChannel(const std::wstring& relayStatus, std::wstring_view id) {
+  std::vector<RelayedChannel> channels;
+  if (!ParseRelayedChannels(relayStatus, channels)) return false;
+  for (const auto& channel : channels) {
+    if (channel.id == id && channel.broadcast) return false;
   }
   return true;
 }
