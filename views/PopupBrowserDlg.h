@@ -59,10 +59,10 @@ protected:
   void OnBrowserMouseLeave() override;
   void paintEvent(QPaintEvent* event) override;
 
-  // How soon a request the busy view refused is asked again.
+private:
+  // How soon a request the busy view refused is asked again, in ms.
   static constexpr int kRetryInterval = 50;
 
-private:
   enum Kind { kNone, kAnchor, kId, kRef };
   // What the stored link class asks for under the stored settings; kNone when nothing.
   Kind KindOf(bbs::LinkTarget& target) const;
