@@ -45,6 +45,9 @@ CPopupBrowserDlg::CPopupBrowserDlg(CCustomDHtmlDialog* host, CCustomDHtmlDialog*
   resize(0, 0);
   showTimer_.setSingleShot(true);
   QObject::connect(&showTimer_, &QTimer::timeout, this, [this] { OnShowTimer(); });
+  retryTimer_.setSingleShot(true);
+  retryTimer_.setInterval(kRetryInterval);
+  QObject::connect(&retryTimer_, &QTimer::timeout, this, [this] { OnRetryTimer(); });
   const bool player = ViewEnvironment::Get().player;
   const auto& ids = player ? bbs::kPlayerCommands : bbs::kBrowserCommands;
   Commands().On(ids.extracted.id, [this] { OnExtractDone(); });
@@ -55,6 +58,7 @@ CPopupBrowserDlg::CPopupBrowserDlg(CCustomDHtmlDialog* host, CCustomDHtmlDialog*
 CPopupBrowserDlg::~CPopupBrowserDlg() {
   if (auto* callbacks = ViewEnvironment::Get().callbacks) callbacks->ClearExtractTarget(this);
   showTimer_.stop();
+  retryTimer_.stop();
   child_.reset();
 }
 
@@ -67,8 +71,9 @@ bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& el
   const QPoint bottomRight = host_->MapToScreen(element.right, element.bottom);
   QRect linkRect(topLeft, bottomRight - QPoint(1, 1));
   if (linkRect.isNull()) linkRect = QRect(topLeft, QSize(1, 1));
-  // Another hover of the link whose popup is still on its way would only restart the load.
-  if (showPending_ && sourcePopup == sourcePopup_ && linkClass == linkClass_ && linkRect == linkRect_ &&
+  // Another hover of the link whose extraction runs would only restart it; one the busy view
+  // refused is asked again.
+  if (showPending_ && started_ && sourcePopup == sourcePopup_ && linkClass == linkClass_ && linkRect == linkRect_ &&
       threadUrl_ == CurrentThreadUrl())
     return true;
   settings_ = settings;
@@ -76,31 +81,53 @@ bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& el
   linkClass_ = linkClass;
   sameLink_ = sourcePopup && !sourcePopup->linkClass_.empty() && sourcePopup->linkClass_ == linkClass_;
   bbs::LinkTarget target;
-  if (!bbs::ParseLinkClass(linkClass_, target)) return false;
-  enum { kNone, kAnchor, kId, kRef } kind = kNone;
-  if (target.isAnchor && settings_.anchor.enable) kind = kAnchor;
-  else if (target.isId && settings_.id.enable) kind = kId;
-  else if (target.isRef && settings_.ref.enable) kind = kRef;
-  if (kind == kNone) return false;
+  if (KindOf(target) == kNone) return false;
 
   threadUrl_ = CurrentThreadUrl();
   linkRect_ = linkRect;
-  auto& env = ViewEnvironment::Get();
-  if (env.callbacks) env.callbacks->SetExtractTarget(this, Handle());
   showPending_ = true;
   requestTime_ = Now();
-  if (!env.op) return true;
-  ++requests_;
-  switch (kind) {
-    case kAnchor: env.op->ExtractRange(target.range, settings_.anchor.limit, settings_.anchor.head); break;
-    case kId: env.op->ExtractId(target.id, settings_.id.limit, settings_.id.head); break;
-    case kRef: env.op->ExtractRefs(target.refNumber, settings_.ref.limit, settings_.ref.head); break;
-    case kNone: break;
-  }
+  started_ = false;
+  StartExtraction();
   return true;
 }
 
+CPopupBrowserDlg::Kind CPopupBrowserDlg::KindOf(bbs::LinkTarget& target) const {
+  if (!bbs::ParseLinkClass(linkClass_, target)) return kNone;
+  if (target.isAnchor && settings_.anchor.enable) return kAnchor;
+  if (target.isId && settings_.id.enable) return kId;
+  if (target.isRef && settings_.ref.enable) return kRef;
+  return kNone;
+}
+
+void CPopupBrowserDlg::StartExtraction() {
+  retryTimer_.stop();
+  bbs::LinkTarget target;
+  const Kind kind = KindOf(target);
+  auto& env = ViewEnvironment::Get();
+  if (env.callbacks) env.callbacks->SetExtractTarget(this, Handle());
+  if (!env.op) return;
+  switch (kind) {
+    case kAnchor: started_ = env.op->ExtractRange(target.range, settings_.anchor.limit, settings_.anchor.head); break;
+    case kId: started_ = env.op->ExtractId(target.id, settings_.id.limit, settings_.id.head); break;
+    case kRef: started_ = env.op->ExtractRefs(target.refNumber, settings_.ref.limit, settings_.ref.head); break;
+    case kNone: break;
+  }
+  if (started_) ++requests_;
+  else retryTimer_.start();  // the view is busy: asked again once it may be free
+}
+
+void CPopupBrowserDlg::OnRetryTimer() {
+  if (!showPending_ || started_ || !HasRequest()) return;
+  if (threadUrl_ != CurrentThreadUrl()) {
+    showPending_ = false;  // the thread it was for is gone
+    return;
+  }
+  StartExtraction();
+}
+
 void CPopupBrowserDlg::OnExtractDone() {
+  if (!started_) return;  // another window's result: this request's extraction has not started
   if (!documentReady_) {
     renderPending_ = true;
     return;

@@ -68,9 +68,11 @@ void CSearchDlg::Open() {
     show();
   }
   // Every opening, the first too, takes the keyboard: the window comes forward (activated once
-  // the window manager has mapped it) with the text box ready for the words to find.
+  // the window manager has mapped it) with the text box ready for the words to find, its text
+  // selected so that what the user types replaces it.
   raise();
   activateWindow();
+  edit_->selectAll();
   edit_->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -25,6 +25,71 @@ namespace {
 // The page states, in the order the settings keep them.
 enum StateIndex { kNetwork, kThread, kPopup, kScroll, kPost, kBrowser, kFont, kWindow, kThreadSkin, kPopupSkin };
 
+// What the pages edit: the dialog's own records, or copies of them.
+struct Records {
+  sl::PageViewState* states;
+  sl::BrowserDetailConfig* detail;
+  sl::SnapDistance* snap;
+  sl::SkinConfig* threadSkin;
+  sl::SkinConfig* popupSkin;
+  sl::SplitterConfig* splitter;
+  const std::vector<std::wstring>* skinNames;
+};
+
+std::unique_ptr<COptionPage> MakeSkinPage(sl::SkinConfig* skin, sl::PageViewState* pageState, bool thread,
+                                          sl::SplitterConfig* splitter, const std::vector<std::wstring>* skinNames) {
+  const sl::SkinConfig defaults = thread ? sl::BrowserSkins::ThreadDefaults() : sl::BrowserSkins::PopupDefaults();
+  auto make = [skin, pageState, thread, defaults, splitter, skinNames](QWidget* parent) -> QWidget* {
+    auto* page = new CSkinConfigDlg(*pageState, defaults.folder, defaults.color.back.color, defaults.name.format,
+                                    defaults.id.enable, thread, parent);
+    page->skin = *skin;
+    if (thread) page->splitter = *splitter;
+    page->defaults.folders = *skinNames;
+    return page;
+  };
+  auto takeBack = [skin, thread, splitter](QWidget* widget) {
+    auto* page = static_cast<CSkinConfigDlg*>(widget);
+    page->Apply();
+    *skin = page->skin;
+    if (thread) *splitter = page->splitter;
+  };
+  return std::make_unique<CHostedWidgetPage>(COptionDlg::kSkinTemplate, make, takeBack);
+}
+
+std::unique_ptr<COptionPage> MakeRulesPage(std::vector<utl::ReplaceElement>* rules, bool url) {
+  auto make = [rules, url](QWidget* parent) -> QWidget* {
+    return new CReplaceDlg(*rules, [url](utl::ReplaceElementList& list) {
+      const sl::BrowserBoardConfig d;
+      list.Assign(url ? d.urlRules : d.messageRules);
+    }, parent);
+  };
+  return std::make_unique<CHostedWidgetPage>(COptionDlg::kReplaceTemplate, make);
+}
+
+// The twelve pages in the order of the tree, bound to the records.
+std::vector<std::unique_ptr<COptionPage>> MakePages(const Records& r) {
+  sl::PageViewState* s = r.states;
+  std::vector<std::unique_ptr<COptionPage>> pages;
+  pages.push_back(std::make_unique<CDetailNetworkDlg>(&s[kNetwork], &r.detail->board));
+  pages.push_back(std::make_unique<CDetailThreadDlg>(&s[kThread], &r.detail->board));
+  pages.push_back(std::make_unique<CDetailPostDlg>(&s[kPost], &r.detail->board));
+  pages.push_back(std::make_unique<CDetailBBSBrowserPopupDlg>(&s[kPopup], &r.detail->popup));
+  pages.push_back(std::make_unique<CDetailBBSBrowserScrollDlg>(&s[kScroll], &r.detail->scroll));
+  pages.push_back(MakeRulesPage(&r.detail->board.urlRules, true));
+  pages.push_back(MakeRulesPage(&r.detail->board.messageRules, false));
+  pages.push_back(std::make_unique<CDetailBrowserDlg>(&s[kBrowser], &r.detail->browser));
+  pages.push_back(std::make_unique<CDetailFontDlg>(&s[kFont], &r.detail->fonts));
+  pages.push_back(std::make_unique<COperationWindowDlg>(&s[kWindow], r.snap));
+  pages.push_back(MakeSkinPage(r.threadSkin, &s[kThreadSkin], true, r.splitter, r.skinNames));
+  pages.push_back(MakeSkinPage(r.popupSkin, &s[kPopupSkin], false, r.splitter, r.skinNames));
+  return pages;
+}
+
+const int kTemplates[] = {COptionDlg::kPropertyTemplate, COptionDlg::kPropertyTemplate, COptionDlg::kPropertyTemplate,
+                          COptionDlg::kPropertyTemplate, COptionDlg::kPropertyTemplate, COptionDlg::kReplaceTemplate,
+                          COptionDlg::kReplaceTemplate,  COptionDlg::kPropertyTemplate, COptionDlg::kPropertyTemplate,
+                          COptionDlg::kPropertyTemplate, COptionDlg::kSkinTemplate,     COptionDlg::kSkinTemplate};
+
 }  // namespace
 
 COptionDlg::COptionDlg(QWidget* parent)
@@ -74,56 +139,20 @@ void COptionDlg::SetSplitter(const sl::SplitterConfig& splitter) { splitter_ = s
 
 sl::SplitterConfig COptionDlg::Splitter() const { return splitter_; }
 
-void COptionDlg::showEvent(QShowEvent* event) {
-  OnInitDialog();
-  QDialog::showEvent(event);
+void COptionDlg::setVisible(bool visible) {
+  // Before the window maps, so it opens at the size its pages need.
+  if (visible) OnInitDialog();
+  QDialog::setVisible(visible);
 }
 
 void COptionDlg::OnInitDialog() {
   if (initialised_) return;
   initialised_ = true;
   utl::ListSubfolderNames(skinFolder_, skinNames_);
-  auto* s = state.pages.data();
-  auto makeSkin = [this](sl::SkinConfig* skin, sl::PageViewState* pageState, bool thread) {
-    const sl::SkinConfig defaults = thread ? sl::BrowserSkins::ThreadDefaults() : sl::BrowserSkins::PopupDefaults();
-    auto make = [this, skin, pageState, thread, defaults](QWidget* parent) -> QWidget* {
-      auto* page = new CSkinConfigDlg(*pageState, defaults.folder, defaults.color.back.color, defaults.name.format,
-                                      defaults.id.enable, thread, parent);
-      page->skin = *skin;
-      if (thread) page->splitter = splitter_;
-      page->defaults.folders = skinNames_;
-      return page;
-    };
-    auto takeBack = [this, skin, thread](QWidget* widget) {
-      auto* page = static_cast<CSkinConfigDlg*>(widget);
-      page->Apply();
-      *skin = page->skin;
-      if (thread) splitter_ = page->splitter;
-    };
-    return std::make_unique<CHostedWidgetPage>(kSkinTemplate, make, takeBack);
-  };
-  auto makeRules = [](std::vector<utl::ReplaceElement>* rules, bool url) {
-    auto make = [rules, url](QWidget* parent) -> QWidget* {
-      return new CReplaceDlg(*rules, [url](utl::ReplaceElementList& list) {
-        const sl::BrowserBoardConfig d;
-        list.Assign(url ? d.urlRules : d.messageRules);
-      }, parent);
-    };
-    return std::make_unique<CHostedWidgetPage>(kReplaceTemplate, make);
-  };
-
-  owned_.push_back(std::make_unique<CDetailNetworkDlg>(&s[kNetwork], &detail.board));
-  owned_.push_back(std::make_unique<CDetailThreadDlg>(&s[kThread], &detail.board));
-  owned_.push_back(std::make_unique<CDetailPostDlg>(&s[kPost], &detail.board));
-  owned_.push_back(std::make_unique<CDetailBBSBrowserPopupDlg>(&s[kPopup], &detail.popup));
-  owned_.push_back(std::make_unique<CDetailBBSBrowserScrollDlg>(&s[kScroll], &detail.scroll));
-  owned_.push_back(makeRules(&detail.board.urlRules, true));
-  owned_.push_back(makeRules(&detail.board.messageRules, false));
-  owned_.push_back(std::make_unique<CDetailBrowserDlg>(&s[kBrowser], &detail.browser));
-  owned_.push_back(std::make_unique<CDetailFontDlg>(&s[kFont], &detail.fonts));
-  owned_.push_back(std::make_unique<COperationWindowDlg>(&s[kWindow], &snap));
-  owned_.push_back(makeSkin(&threadSkin, &s[kThreadSkin], true));
-  owned_.push_back(makeSkin(&popupSkin, &s[kPopupSkin], false));
+  owned_ = MakePages({state.pages.data(), &detail, &snap, &threadSkin, &popupSkin, &splitter_, &skinNames_});
+  // Pages are made when first shown, so the page area asks from the start for the room the
+  // largest needs: each page is made once more on copies of the records, measured and dropped.
+  area_->setMinimumSize(LargestPage(*area_));
 
   auto group = [this](const wchar_t* name) {
     auto* item = new QTreeWidgetItem(tree_, QStringList(qvl::ui::ToQString(name)));
@@ -135,15 +164,12 @@ void COptionDlg::OnInitDialog() {
   };
   const wchar_t* names[] = {L"ネットワーク", L"スレッド", L"書き込み欄", L"ポップアップ", L"スクロール", L"URL置換",
                             L"レス本文置換", L"ブラウザ", L"フォント", L"ウィンドウ", L"スレッド", L"ポップアップ"};
-  const int templates[] = {kPropertyTemplate, kPropertyTemplate, kPropertyTemplate, kPropertyTemplate,
-                           kPropertyTemplate, kReplaceTemplate,  kReplaceTemplate,  kPropertyTemplate,
-                           kPropertyTemplate, kPropertyTemplate, kSkinTemplate,     kSkinTemplate};
   QTreeWidgetItem* detailGroup = group(L"詳細設定");
-  for (int i = 0; i <= 8; ++i) AddPage(detailGroup, names[i], owned_[i].get(), templates[i]);
+  for (int i = 0; i <= 8; ++i) AddPage(detailGroup, names[i], owned_[i].get(), kTemplates[i]);
   QTreeWidgetItem* operationGroup = group(L"操作設定");
-  AddPage(operationGroup, names[9], owned_[9].get(), templates[9]);
+  AddPage(operationGroup, names[9], owned_[9].get(), kTemplates[9]);
   QTreeWidgetItem* skinGroup = group(L"スキン設定");
-  for (int i = 10; i <= 11; ++i) AddPage(skinGroup, names[i], owned_[i].get(), templates[i]);
+  for (int i = 10; i <= 11; ++i) AddPage(skinGroup, names[i], owned_[i].get(), kTemplates[i]);
   tree_->expandAll();
 
   if (state.select >= 0 && static_cast<std::size_t>(state.select) < pages_.size()) {
@@ -153,6 +179,21 @@ void COptionDlg::OnInitDialog() {
     tree_->setCurrentItem(pages_[index].item);
     tree_->scrollToItem(pages_[index].item);
   }
+}
+
+QSize COptionDlg::LargestPage(QWidget& parent) const {
+  auto states = state.pages;
+  sl::BrowserDetailConfig detailCopy = detail;
+  sl::SnapDistance snapCopy = snap;
+  sl::SkinConfig threadCopy = threadSkin, popupCopy = popupSkin;
+  sl::SplitterConfig splitterCopy = splitter_;
+  QWidget holder(&parent);  // takes the dialog's font; never shown
+  holder.hide();
+  QSize largest;
+  const auto pages = MakePages({states.data(), &detailCopy, &snapCopy, &threadCopy, &popupCopy, &splitterCopy, &skinNames_});
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    largest = largest.expandedTo(pages[i]->Create(kTemplates[i], &holder)->sizeHint());
+  return largest;
 }
 
 bool COptionDlg::AddPage(QTreeWidgetItem* parent, const std::wstring& name, COptionPage* page, int templateId) {
@@ -178,12 +219,13 @@ void COptionDlg::SetPageCaption(const std::wstring& name) {
 
 void COptionDlg::OnSelChanged(QTreeWidgetItem* item) {
   if (!item || !item->parent()) return;  // a group: the page stays
+  // The others go first, so the area never holds two pages at once.
+  for (auto& entry : pages_)
+    if (entry.item != item && entry.page->HasWindow()) entry.page->Window()->hide();
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     if (pages_[i].item == item) {
       ShowPage(i);
       state.select = static_cast<int>(i);
-    } else if (pages_[i].page->HasWindow()) {
-      pages_[i].page->Window()->hide();
     }
   }
 }

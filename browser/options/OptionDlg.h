@@ -62,11 +62,15 @@ public:
   QWidget& PageArea() const { return *area_; }
   const std::vector<std::wstring>& SkinNames() const { return skinNames_; }
 
+  void setVisible(bool visible) override;
+
 protected:
-  void showEvent(QShowEvent* event) override;
   void done(int result) override;
 
 private:
+  // What the largest page asks for, measured on pages made on copies of the records.
+  QSize LargestPage(QWidget& parent) const;
+
   std::vector<std::unique_ptr<COptionPage>> owned_;
   std::vector<PageEntry> pages_;
   std::vector<std::wstring> skinNames_;

@@ -57,19 +57,58 @@ struct FirstClickEdit {
 
 // Opens the dialog twice from the active main window, and each time the first click into its
 // edit selects all, as FirstClickSelectsAll drives it; then closes it.
+// The dialog opened by its command from the active main window, its window and its edit.
+inline ::testing::AssertionResult OpenFromMain(QWidget& main, const FirstClickEdit& dialog, QWidget*& window,
+                                               QLineEdit*& edit) {
+  if (!Activate(main)) return ::testing::AssertionFailure() << "the main window never became active";
+  dialog.open();
+  window = dialog.window();
+  if (!window || !window->isVisible()) return ::testing::AssertionFailure() << "no window shown";
+  edit = dialog.edit();
+  if (!edit) return ::testing::AssertionFailure() << "no edit";
+  return ::testing::AssertionSuccess();
+}
+
 inline void SelectsAllInEachOpening(QWidget& main, const FirstClickEdit& dialog) {
   SCOPED_TRACE(dialog.name);
   for (int opening = 0; opening < 2; ++opening) {
     SCOPED_TRACE(opening);
-    ASSERT_TRUE(Activate(main));
-    dialog.open();
-    QWidget* window = dialog.window();
-    ASSERT_TRUE(window && window->isVisible());
-    QLineEdit* edit = dialog.edit();
-    ASSERT_NE(edit, nullptr);
+    QWidget* window = nullptr;
+    QLineEdit* edit = nullptr;
+    ASSERT_TRUE(OpenFromMain(main, dialog, window, edit));
     if (!dialog.typed.isEmpty()) edit->setText(dialog.typed);
     ASSERT_TRUE(ServeEventsUntil([&] { return !edit->text().isEmpty(); }));
     EXPECT_TRUE(FirstClickSelectsAll(*edit, main));
     window->close();
+  }
+}
+
+// Types the word into whatever has the keyboard in the window, as the user's keys reach it.
+inline void TypeInto(QWidget& window, const char* word) {
+  for (const char* c = word; *c; ++c) QTest::keyClick(window.windowHandle(), *c);
+}
+
+// Opens the dialog from the active main window three times: the first, after it was closed, and
+// while it is still open. Each time it has the keyboard with whatever text it kept all selected,
+// so the word typed replaces it.
+inline void TypingReplacesTheTextAtEveryOpening(QWidget& main, const FirstClickEdit& dialog) {
+  SCOPED_TRACE(dialog.name);
+  const struct {
+    const char* name;
+    const char* word;
+    bool closed;  // closed after the word
+  } openings[] = {{"the first opening", "qvl", true}, {"an opening after closing", "abc", false},
+                  {"an opening while open", "xyz", true}};
+  for (const auto& opening : openings) {
+    SCOPED_TRACE(opening.name);
+    QWidget* window = nullptr;
+    QLineEdit* edit = nullptr;
+    ASSERT_TRUE(OpenFromMain(main, dialog, window, edit));
+    ASSERT_TRUE(ServeEventsUntil([&] { return QApplication::activeWindow() == window && edit->hasFocus(); }));
+    EXPECT_TRUE(edit->text().isEmpty() || AllSelected(*edit))
+        << "opened with \"" << edit->text().toStdString() << "\", \"" << edit->selectedText().toStdString() << "\" selected";
+    TypeInto(*window, opening.word);
+    EXPECT_EQ(edit->text().toStdString(), opening.word);
+    if (opening.closed) window->close();
   }
 }

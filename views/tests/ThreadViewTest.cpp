@@ -165,12 +165,12 @@ protected:
     Eval(in, QStringLiteral("document.querySelector(%1).dispatchEvent(new MouseEvent('mouseover', {bubbles: true}))")
                  .arg("'" + selector + "'"));
   }
-  // Hovers until the popup has taken the request (a hover reaches it asynchronously), then waits
-  // for it to show without hovering again, as a mouse entering a link does.
+  // Hovers until the popup's extraction has started (a hover reaches it asynchronously, and a busy
+  // view refuses it), then waits for it to show without hovering again, as a mouse entering a link does.
   static void HoverUntilShown(CCustomDHtmlDialog& in, const QString& selector,
                               const std::function<CPopupBrowserDlg*()>& popup, int count) {
     ASSERT_TRUE(ServeEventsUntil([&] {
-      if (popup() && popup()->HasRequest()) return true;
+      if (popup() && popup()->ExtractionStarted()) return true;
       Hover(in, selector);
       return false;
     }));
@@ -315,12 +315,16 @@ TEST_F(ThreadView, HoveringALinkAgainWhileItsPopupLoadsKeepsTheLoad) {
   EXPECT_EQ(popup.Requests(), before + 1);
   ASSERT_TRUE(ServeEventsUntil([&] { return popup.Shown(); }));
   EXPECT_EQ(popup.RenderedCount(), 1);
-  // Once shown, a new hover is a new request; so is another link while one is on its way.
+  // Once shown, a new hover is a new request; so is another link while one is on its way: the
+  // view busy with the first, it starts once the first is done, and its post is the one shown.
   ASSERT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
   ASSERT_TRUE(popup.ShowForLink(nullptr, other, settings));
-  EXPECT_EQ(popup.Requests(), before + 3);
   ASSERT_TRUE(ServeEventsUntil([&] { return !popup.ShowPending(); }));
+  EXPECT_EQ(popup.Requests(), before + 3);
   EXPECT_EQ(popup.LinkClass(), L"anchor:2");
+  EXPECT_TRUE(popup.Shown());
+  EXPECT_EQ(popup.RenderedCount(), 1);
+  EXPECT_TRUE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("へのレス")));
   popup.CloseAll();
 }
 

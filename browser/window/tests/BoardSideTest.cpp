@@ -22,12 +22,12 @@ void Hover(CCustomDHtmlDialog& in, const QString& selector) {
                .arg("'" + selector + "'"));
 }
 
-// Hovers until the popup has taken the request, then waits for it to show its one post.
+// Hovers until the popup's extraction has started (a busy view refuses it), then waits for it to show.
 ::testing::AssertionResult ShowPopup(CBrowserDlg& view, const QString& selector, const std::wstring& linkClass) {
   CPopupBrowserDlg& popup = view.Popup();
   popup.CloseAll();
   if (!ServeEventsUntil([&] {
-        if (popup.HasRequest() && popup.LinkClass() == linkClass) return true;
+        if (popup.ExtractionStarted() && popup.LinkClass() == linkClass) return true;
         Hover(view, selector);
         return false;
       }))
@@ -128,6 +128,61 @@ TEST_F(BrowserWindow, TheFirstPopupIsSizedAsLaterOnes) {
   const PopupPage again = PageOf(popup);
   EXPECT_EQ(again.bars, 0);
   EXPECT_TRUE(again.whole);
+  popup.CloseAll();
+}
+
+// A link hovered while the view is busy (an extraction holds it): nothing shows while it is held,
+// and once it is free the popup comes with the hovered post, whether the pointer enters the link
+// again or stays on it; a popup of another link hovered then comes as well.
+TEST_F(BrowserWindow, APopupHoveredWhileTheViewIsBusyComesOnceItIsFree) {
+  server.SetFile("/b/dat/1700000000.dat", PostLine(1, L"一番目の書き込み", L"スレ") + PostLine(2, L"二番目の書き込み") +
+                                              PostLine(3, L"&gt;&gt;1 と &gt;&gt;2 を参照"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  CPopupBrowserDlg& popup = View().Popup();
+  const QString second = QStringLiteral("div[id=\"res:3\"] a[class=\"anchor:2\"]");
+  const QString first = QStringLiteral("div[id=\"res:3\"] a[class=\"anchor:1\"]");
+  const struct {
+    const char* name;
+    bool hoveredAgain;  // the pointer enters the link again after the view is free
+  } cases[] = {{"entered again", true}, {"left on the link", false}, {"entered again, a second time", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    popup.CloseAll();
+    const int started = popup.Requests();
+    {
+      qvl::testing::ViewSlotHold hold(op);
+      ASSERT_TRUE(hold.Held());
+      ASSERT_TRUE(ServeEventsUntil([&] {
+        Hover(View(), second);
+        return popup.HasRequest() && popup.LinkClass() == L"anchor:2";
+      }));
+      // Hovered on while the view stays busy: the request waits, asked again, never started.
+      for (int i = 0; i < 5; ++i) {
+        Hover(View(), second);
+        Eval(View(), "0");  // the page has had the hover
+      }
+      EXPECT_FALSE(popup.ExtractionStarted());
+      EXPECT_FALSE(popup.Shown());
+      EXPECT_EQ(popup.Requests(), started);
+    }
+    if (c.hoveredAgain) {
+      ASSERT_TRUE(ServeEventsUntil([&] {
+        if (popup.ExtractionStarted()) return true;
+        Hover(View(), second);
+        return false;
+      }));
+    }
+    ASSERT_TRUE(ServeEventsUntil([&] { return popup.Shown(); })) << "no popup once the view was free";
+    EXPECT_EQ(popup.LinkClass(), L"anchor:2");
+    EXPECT_EQ(popup.RenderedCount(), 1);
+    EXPECT_TRUE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("二番目の書き込み")));
+    EXPECT_FALSE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("一番目の書き込み")));
+  }
+  ASSERT_TRUE(ShowPopup(View(), first, L"anchor:1"));
+  EXPECT_TRUE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("一番目の書き込み")));
   popup.CloseAll();
 }
 

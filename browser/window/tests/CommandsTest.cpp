@@ -3,10 +3,14 @@
 
 #include <signal.h>
 
+#include <QTreeWidget>
+
 #include <cerrno>
 #include <string>
 
 #include "browser/options/OptionDlg.h"
+#include "common/options/OptionPage.h"
+#include "platform/ui/tests/ShownWhole.h"
 
 namespace browser_window_test {
 
@@ -75,6 +79,53 @@ TEST_F(BrowserWindow, OptionsApplyAndSaveOnOkAndCancelKeepsOnlyThePage) {
   sl::BoardBrowserConfig::Load(folder, saved);
   EXPECT_TRUE(saved.show.counter);
   EXPECT_EQ(saved.optionState.select, 7);
+}
+
+// "オプション" opened on each of its pages in turn, with the desktop's font and a larger one: it
+// opens as large as its largest page, whichever page it opens on, and stays so as the pages are
+// gone through; each page shows every control whole the first time it is shown.
+TEST_F(BrowserWindow, EveryOptionPageShowsWholeAtTheDialogsFirstOpening) {
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  auto& g = gl::GlobalValues::Get();
+  AtTheDesktopsFontAndALargerOne([&](int percent) {
+    SCOPED_TRACE(percent);
+    QSize opened;
+    const auto check = [&](COptionDlg& d, std::size_t page, const char* when) {
+      QCoreApplication::processEvents();
+      const std::string name = qvl::ui::ToQString(d.Pages()[page].name).toStdString() + " (" + std::to_string(page) + ")";
+      EXPECT_EQ(d.size(), opened) << name << " " << when;
+      ASSERT_TRUE(d.Pages()[page].page->HasWindow()) << name;
+      QWidget& window = *d.Pages()[page].page->Window();
+      EXPECT_TRUE(window.isVisible()) << name;
+      EXPECT_EQ(CutControls(window), std::vector<std::string>{}) << name << " " << when;
+    };
+    for (std::size_t page = 0; page < 12; ++page) {
+      // Opened where it was left (on that page), and opened on its first page with that page
+      // then picked from the tree.
+      for (const bool picked : {false, true}) {
+        g.config.optionState.select = picked ? 0 : static_cast<int>(page);
+        main->runOptions = [&](COptionDlg& d) {
+          d.show();
+          if (!ServeEventsUntil([&] { return d.isVisible(); })) return false;
+          QCoreApplication::processEvents();
+          if (opened.isEmpty()) opened = d.size();
+          if (picked) d.Tree().setCurrentItem(d.Pages()[page].item);
+          check(d, page, picked ? "picked after the first page" : "opened on it");
+          // The last opening goes through every page from the tree, the last first.
+          if (page == 11 && picked) {
+            for (std::size_t other = 12; other-- > 0;) {
+              d.Tree().setCurrentItem(d.Pages()[other].item);
+              check(d, other, "shown from the tree");
+            }
+          }
+          return false;
+        };
+        main->OnCommand(CMainDlg::ID_OPTIONS);
+      }
+    }
+  });
 }
 
 // The operator's status and post texts stand before the base text for 3 s, then the base text

@@ -76,6 +76,12 @@ TEST_F(BrowserWindow, ScrollToTopFromTheToolBar) {
   }
 }
 
+// "ページ内検索" (its command) and its text box.
+FirstClickEdit SearchEdit(CMainDlg& main, const QString& typed) {
+  return {"search", [&main] { main.OnCommand(CMainDlg::ID_SEARCH); }, [&main] { return main.Search(); },
+          [&main]() -> QLineEdit* { return main.Search() ? &main.Search()->Edit() : nullptr; }, typed};
+}
+
 // The thread list's address and the search text select all on the first click, after another
 // control had the focus, after the main window had it, and in the dialog opened a second time.
 TEST_F(BrowserWindow, TheListAndSearchEditsSelectAllOnTheFirstClick) {
@@ -86,9 +92,16 @@ TEST_F(BrowserWindow, TheListAndSearchEditsSelectAllOnTheFirstClick) {
                                    [&] { return main->ThreadList(); },
                                    [&]() -> QLineEdit* { return main->ThreadList() ? &main->ThreadList()->AddressEdit() : nullptr; },
                                    {}});
-  SelectsAllInEachOpening(*main, {"search", [&] { main->OnCommand(CMainDlg::ID_SEARCH); }, [&] { return main->Search(); },
-                                   [&]() -> QLineEdit* { return main->Search() ? &main->Search()->Edit() : nullptr; },
-                                   QStringLiteral("本文")});
+  SelectsAllInEachOpening(*main, SearchEdit(*main, QStringLiteral("本文")));
+}
+
+// "ページ内検索" takes the keyboard at every opening with its text selected: the words typed
+// replace what it held.
+TEST_F(BrowserWindow, TheSearchTextIsSelectedAtEveryOpening) {
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  TypingReplacesTheTextAtEveryOpening(*main, SearchEdit(*main, {}));
 }
 
 // "ページ内検索" opens over the middle of the main window, wherever that stands.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -68,7 +69,9 @@ inline std::vector<std::string> CutControls(const QWidget& root) {
                           2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, w);
       need = metrics.size(Qt::TextShowMnemonic, button->text()) + QSize(margins, 0);
     } else if (check) {
-      need.setHeight(metrics.size(Qt::TextShowMnemonic, static_cast<QAbstractButton*>(w)->text()).height());
+      // One without a caption (a property grid's switch) shows its box alone.
+      const QString text = static_cast<QAbstractButton*>(w)->text();
+      if (!text.isEmpty()) need.setHeight(metrics.size(Qt::TextShowMnemonic, text).height());
     } else if (label && static_cast<QLabel*>(w)->wordWrap()) {
       need = QSize(0, w->heightForWidth(w->width()));
     } else if (spin || choice) {
@@ -85,8 +88,10 @@ inline std::vector<std::string> CutControls(const QWidget& root) {
     if (need.width() > w->width() || need.height() > w->height())
       cut.push_back(name(*w) + ": " + size(w->size()) + " holds less than " + size(need));
 
-    // Whatever holds it: every widget up to the root, and a group box it is drawn in.
+    // Whatever holds it: every widget up to the root, and a group box it is drawn in. What a
+    // scrolling view (a property grid's rows) holds scrolls into it, so the walk stops there.
     for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(up->parentWidget()); area && area->viewport() == up) break;
       const QRect inside(w->mapTo(up, QPoint(0, 0)), w->size());
       if (!up->rect().contains(inside)) {
         cut.push_back(name(*w) + ": reaches out of " + name(*up));

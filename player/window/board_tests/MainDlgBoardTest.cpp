@@ -99,6 +99,19 @@ protected:
     for (const auto& row : dialog_->BoardBar()->Overlay().Grid().Rows()) all += RowTexts(*row) + L"\n";
     return all;
   }
+  // The channel playing with its thread in the embedded thread view, which the search needs.
+  void PlayWithTheThreadView() {
+    ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+    ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+    dialog_->SendCommand(33166);
+    ASSERT_NE(dialog_->BoardBrowser(), nullptr);
+    ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->BoardBrowser()->Rendered() == 1 && !dialog_->BoardBrowser()->IsLoading(); }));
+  }
+  // "ページ内検索" (33176) and its text box.
+  FirstClickEdit SearchEdit(const QString& typed) {
+    return {"search", [this] { dialog_->SendCommand(33176); }, [this] { return dialog_->SearchDialog(); },
+            [this]() -> QLineEdit* { return dialog_->SearchDialog() ? &dialog_->SearchDialog()->Edit() : nullptr; }, typed};
+  }
   void MoveOver(QWidget* widget, const QPoint& point) {
     QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(widget->mapToGlobal(point)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
@@ -301,22 +314,21 @@ TEST_F(MainDlgBoard, ALateShitarabaPostReachesTheOverlayOnItsLoad) {
 // The thread list's address and the search text select all on the first click, after another
 // control had the focus, after the main window had it, and in the dialog opened a second time.
 TEST_F(MainDlgBoard, TheListAndSearchEditsSelectAllOnTheFirstClick) {
-  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
-  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
-  dialog_->SendCommand(33166);  // the embedded thread view, which the search needs
-  ASSERT_NE(dialog_->BoardBrowser(), nullptr);
-  ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->BoardBrowser()->Rendered() == 1 && !dialog_->BoardBrowser()->IsLoading(); }));
+  ASSERT_NO_FATAL_FAILURE(PlayWithTheThreadView());
   SelectsAllInEachOpening(*dialog_, {"thread list", [&] { dialog_->SendCommand(CBBSDlg::kThreadSelect); },
                                       [&] { return dialog_->ThreadDialog(); },
                                       [&]() -> QLineEdit* {
                                         return dialog_->ThreadDialog() ? &dialog_->ThreadDialog()->AddressEdit() : nullptr;
                                       },
                                       {}});
-  SelectsAllInEachOpening(*dialog_, {"search", [&] { dialog_->SendCommand(33176); }, [&] { return dialog_->SearchDialog(); },
-                                      [&]() -> QLineEdit* {
-                                        return dialog_->SearchDialog() ? &dialog_->SearchDialog()->Edit() : nullptr;
-                                      },
-                                      QStringLiteral("書き込み")});
+  SelectsAllInEachOpening(*dialog_, SearchEdit(QStringLiteral("書き込み")));
+}
+
+// "ページ内検索" takes the keyboard at every opening with its text selected, the text it kept
+// from the last opening too: the words typed replace it.
+TEST_F(MainDlgBoard, TheSearchTextIsSelectedAtEveryOpening) {
+  ASSERT_NO_FATAL_FAILURE(PlayWithTheThreadView());
+  TypingReplacesTheTextAtEveryOpening(*dialog_, SearchEdit({}));
 }
 
 TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars) {
