@@ -52,6 +52,17 @@ function(qvl_library name)
   endif()
 endfunction()
 
+# Where every GoogleTest executable that ctest runs writes its XML report, one file a test (a
+# shard is a test): scripts/test reads them for the cases that were skipped and why.
+set(QVL_TEST_REPORTS ${PROJECT_BINARY_DIR}/test-reports)
+
+# The environment entry that has the test's executable write its report; the test is listed in
+# test-reports.list (written by the top folder) as one that writes one.
+function(qvl_test_report test out)
+  set_property(GLOBAL APPEND PROPERTY QVL_REPORTING_TESTS ${test})
+  set(${out} "GTEST_OUTPUT=xml:${QVL_TEST_REPORTS}/${test}.xml" PARENT_SCOPE)
+endfunction()
+
 # qvl_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [SHARDS n] [XVFB screen] [ENVIRONMENT ...]):
 # a GoogleTest executable run by ctest as one test; with SHARDS, as n tests name.1ofn ... name.nofn
 # that each run every n-th of its tests (GoogleTest's sharding), so that ctest -j runs the parts
@@ -94,6 +105,8 @@ function(qvl_test name)
       set(test ${name}.${number}of${A_SHARDS})
       string(APPEND environment ";GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
     endif()
+    qvl_test_report(${test} report)
+    string(APPEND environment ";${report}")
     add_test(NAME ${test} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${test} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}")
     if(A_LABELS)
@@ -114,8 +127,9 @@ function(qvl_gl_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} testing_main GTest::gtest)
   add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1200x24" $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  qvl_test_report(${name} report)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVL_BINARY_DIR=${PROJECT_BINARY_DIR};QT_QPA_PLATFORM=xcb")
+    ENVIRONMENT "QVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVL_BINARY_DIR=${PROJECT_BINARY_DIR};QT_QPA_PLATFORM=xcb;${report}")
 endfunction()
 
 # qvl_bench(name SOURCES ... LIBS ...): a Google Benchmark executable (built, not run by ctest).

@@ -5,11 +5,6 @@
 
 namespace qvl::media {
 
-namespace {
-// Only a net: every change that makes room wakes a waiting producer.
-constexpr auto kRoomNet = std::chrono::milliseconds(100);
-}  // namespace
-
 PacketQueue::Full PacketQueue::FullFor(const Packet& packet, std::unique_lock<std::mutex>& guard,
                                        const std::function<bool()>& starving) {
   if (dataCount_ + inHand_.load() >= limits_.maxPackets) return Full::Count;
@@ -79,7 +74,7 @@ bool PacketQueue::Push(PacketPtr packet, const std::function<bool()>& giveUp, co
     }
     // A consumer gathering a batch takes what there is: no more comes until it does.
     if (consumer_ == Waiting::Batch) arrived_.notify_one();
-    changed_.wait_for(guard, kRoomNet, [&] { return wakes_ != seen || flushing_ || closed_; });
+    changed_.wait_for(guard, limits_.roomNet, [&] { return wakes_ != seen || flushing_ || closed_; });
     producerWaiting_.store(false);
   }
   producerWaiting_.store(false);

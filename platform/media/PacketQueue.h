@@ -30,6 +30,9 @@ class PacketQueue {
     std::size_t maxBytes = 64u << 20;
     // Newest minus oldest timed packet start; 0: no bound by time.
     RefTime maxDuration = 4 * kUnitsPerSecond;
+    // Only a net: a producer waiting for room looks again by itself after this long, though
+    // every change that makes room wakes it.
+    std::chrono::milliseconds roomNet = std::chrono::milliseconds(100);
   };
 
   PacketQueue() : PacketQueue(Limits{}) {}

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "board/engine/BBSOperator.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::testing {
 
@@ -24,13 +25,9 @@ public:
       state->changed.wait(lock, [&state] { return state->released; });
     });
     // The slot may still be busy with a view update that has published but not yet ended.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!op_.ExtractRange({1, 1}, 0, true)) {
-      if (std::chrono::steady_clock::now() > deadline) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!WaitFor([this] { return op_.ExtractRange({1, 1}, 0, true); })) return;
     std::unique_lock lock(state_->mutex);
-    held_ = state_->changed.wait_until(lock, deadline, [this] { return state_->inside; });
+    held_ = state_->changed.wait_for(lock, kWaitDeadline, [this] { return state_->inside; });
   }
   ~ViewSlotHold() { Release(); }
   ViewSlotHold(const ViewSlotHold&) = delete;

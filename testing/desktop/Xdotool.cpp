@@ -1,17 +1,30 @@
 #include "testing/desktop/Xdotool.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "testing/desktop/CommandOutput.h"
 
 namespace qvl::testing {
 
-std::string Xdotool::Run(const std::string& arguments) const {
+Xdotool::Xdotool() {
+  if (const char* display = std::getenv("DISPLAY")) display_ = display;
+}
+
+std::string Xdotool::CommandLine(const std::string& arguments) const {
   // A --sync that never comes true ends with the suite's deadline, not with the test's time.
-  std::string out = CommandOutput("DISPLAY=" + display_ + " timeout 30 xdotool " + arguments + " 2>/dev/null");
+  return "DISPLAY=" + display_ + " timeout 30 xdotool " + arguments + " 2>/dev/null";
+}
+
+std::string Xdotool::Run(const std::string& arguments) const {
+  std::string out = CommandOutput(CommandLine(arguments));
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
+}
+
+bool Xdotool::Do(const std::string& arguments) const {
+  return std::system((CommandLine(arguments) + " >/dev/null").c_str()) == 0;
 }
 
 std::vector<std::pair<std::string, std::string>> Xdotool::Windows(pid_t pid) const {

@@ -14,9 +14,13 @@ namespace qvl::testing {
 class Xdotool {
 public:
   explicit Xdotool(std::string display) : display_(std::move(display)) {}
+  // On the X server the environment names (DISPLAY), as a test run by xvfb-run has it.
+  Xdotool();
 
   // xdotool with these arguments (a shell's words); its output without the last line feeds.
   std::string Run(const std::string& arguments) const;
+  // xdotool with these arguments for what it does (keys, the pointer): whether it ended well.
+  bool Do(const std::string& arguments) const;
   // The shown windows of a process: their ids and titles (UTF-8).
   std::vector<std::pair<std::string, std::string>> Windows(pid_t pid) const;
   // The shown windows of the process whose titles begin so.
@@ -33,6 +37,8 @@ public:
   Rect Geometry(const std::string& window) const;
 
 private:
+  std::string CommandLine(const std::string& arguments) const;
+
   std::string display_;
 };
 

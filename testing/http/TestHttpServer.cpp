@@ -1,8 +1,11 @@
 #include "testing/http/TestHttpServer.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "testing/http/GzipData.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::testing {
 namespace {
@@ -46,8 +49,11 @@ void TestHttpServer::Start() {
   server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // stop() only works on a running server.
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // stop() only works on a running server: one that never runs could not be stopped.
+  if (!WaitFor([this] { return server_->is_running(); })) {
+    std::fprintf(stderr, "TestHttpServer: not listening on 127.0.0.1\n");
+    std::abort();
+  }
 }
 
 TestHttpServer::~TestHttpServer() { Stop(); }

@@ -209,9 +209,7 @@ TEST_F(ThreadDlgTest, RowClickOpensTheThreadAndClosesWhenSet) {
   dlg->OnRowClicked(0);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_EQ(dlg->config.width, dlg->width());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (server.Log().CountPath("/b/dat/1700000000.dat") == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
+  qvl::testing::WaitFor([&] { return server.Log().CountPath("/b/dat/1700000000.dat") != 0; });
   EXPECT_EQ(server.Log().CountPath("/b/dat/1700000000.dat"), 1u);
 }
 

@@ -561,7 +561,10 @@ TEST_F(ThreadView, FirstDocumentMadeAheadIsTheOneTheViewMakes) {
     board.op.newRes.Get(before);
     const int documents = view->DocumentsCompleted();
     EXPECT_TRUE(ServeEventsUntil([&] { return board.op.ResetView(); }));
-    while (!board.op.newRes.Get(list) || list == before) std::this_thread::yield();
+    if (!qvl::testing::WaitFor([&] { return board.op.newRes.Get(list) && list != before; })) {
+      ADD_FAILURE() << "the reload brought no list";
+      return QString();
+    }
     if (ahead) std::thread([list] { PreparedPage::Prepare(list); }).join();
     EXPECT_TRUE(ServeEventsUntil([&] { return view->DocumentsCompleted() > documents && !view->ChunkTimerActive(); }));
     if (ahead) {

@@ -123,7 +123,7 @@ TEST_F(Operator, OpenedThreadIsPublishedWithTitlesAndHistory) {
   EXPECT_EQ(window.size(), 5u);
 
   const int before = rec.ResUpdates();
-  while (!op.ResetView()) std::this_thread::yield();  // the first view update may still be ending
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.ResetView(); }));  // the first view update may still be ending
   ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   ASSERT_TRUE(op.GetResUpdate(list, full));
   EXPECT_TRUE(full);
@@ -140,7 +140,7 @@ TEST_F(Operator, BusySlotRefusesAndExtractionsCut) {
   std::mutex gate;
   std::unique_lock closed(gate);
   op.onExtract.Set([&] { std::lock_guard pass(gate); });
-  while (!op.ExtractRange({1, 5}, 2, true)) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.ExtractRange({1, 5}, 2, true); }));
   EXPECT_FALSE(op.UpdateView());  // the extraction holds the view slot
   closed.unlock();
   rec.Install(op);
@@ -151,12 +151,12 @@ TEST_F(Operator, BusySlotRefusesAndExtractionsCut) {
   EXPECT_EQ(out[0].number, L"4");
 
   int extracts = rec.extracts;
-  while (!op.ExtractRange({1, 5}, 2, false)) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.ExtractRange({1, 5}, 2, false); }));
   ASSERT_TRUE(rec.WaitFor([&] { return rec.extracts > extracts; }));
   ASSERT_TRUE(op.extractResult.Get(out));
   EXPECT_EQ(out[0].number, L"1");
   extracts = rec.extracts;
-  while (!op.ExtractId(L"nothing", 0, true)) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.ExtractId(L"nothing", 0, true); }));
   ASSERT_TRUE(rec.WaitFor([&] { return rec.extracts > extracts; }));
   EXPECT_FALSE(op.extractResult.HasValue());
 }
@@ -269,7 +269,7 @@ TEST_F(Operator, FailedPostsReportStatusAndReply) {
   for (const auto& [outcome, text] : cases) {
     desk.SetOutcome(outcome);
     const std::size_t before = rec.postResults.size();
-    while (!op.Post(L"n", L"", L"m")) std::this_thread::yield();
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Post(L"n", L"", L"m"); }));
     ASSERT_TRUE(rec.WaitFor([&] { return rec.postResults.size() > before; }));
     EXPECT_FALSE(rec.postResults.back());
     EXPECT_EQ(op.postText.Get().value_or(L""), text);
@@ -307,7 +307,7 @@ TEST_F(Operator, ThreadHistoryKeepsNewestFirstWithoutDuplicates) {
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.threadList.HasValue(); }));
   auto open = [&](const wchar_t* key) {
     const int before = rec.ResUpdates();
-    while (!op.OpenThread(key)) std::this_thread::yield();
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.OpenThread(key); }));
     ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   };
   auto titles = [&] {
@@ -382,7 +382,7 @@ TEST_F(Operator, ReloadWithNothingNewClearsTheNewMarks) {
   ASSERT_TRUE(op.GetResUpdate(list, full));
   EXPECT_TRUE(list.back().isNew);
   const int before = rec.ResUpdates();
-  while (!op.Reload()) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
   ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   ASSERT_TRUE(op.GetResUpdate(list, full));
   EXPECT_FALSE(list.back().isNew);
@@ -404,7 +404,7 @@ TEST_F(Operator, AReloadWithNothingNewPublishesWhatABusyViewCouldNotTake) {
     qvl::testing::ViewSlotHold hold(op);
     ASSERT_TRUE(hold.Held());
     server.AppendFile("/b/dat/1700000000.dat", Line(6));
-    while (!op.Reload()) std::this_thread::yield();
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
     // The load has counted the new post and then set the title with it: only after its view
     // update was refused.
     ASSERT_TRUE(rec.WaitFor([&] { return counted() == 6 && op.title.Get().value_or(L"").ends_with(L"6)"); }))
@@ -417,17 +417,15 @@ TEST_F(Operator, AReloadWithNothingNewPublishesWhatABusyViewCouldNotTake) {
     return std::count(rec.events.begin(), rec.events.end(), bbs::kEventCountdown);
   };
   const int before = rec.ResUpdates();
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  bool published = false;
-  while (!published && std::chrono::steady_clock::now() < deadline) {
+  const bool published = qvl::testing::WaitFor([&] {
     std::unique_lock lock(rec.mutex);
     const auto loads = ended();
     lock.unlock();
-    while (!op.Reload()) std::this_thread::yield();
+    if (!qvl::testing::WaitFor([&] { return op.Reload(); })) return false;
     lock.lock();
-    rec.changed.wait_until(lock, deadline, [&] { return rec.resUpdates > before || ended() > loads; });
-    published = rec.changed.wait_for(lock, 100ms, [&] { return rec.resUpdates > before; });
-  }
+    rec.changed.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return rec.resUpdates > before || ended() > loads; });
+    return rec.changed.wait_for(lock, 100ms, [&] { return rec.resUpdates > before; });
+  });
   ASSERT_TRUE(published);
   ASSERT_TRUE(op.GetResUpdate(list, full));
   ASSERT_EQ(list.size(), 6u);

@@ -9,6 +9,7 @@
 #include "board/engine/SyncOptional.h"
 #include "board/engine/SyncThread.h"
 #include "board/engine/SyncValue.h"
+#include "testing/main/WaitFor.h"
 
 namespace sync_test {
 
@@ -51,12 +52,12 @@ TEST(SyncThread, TryJoinOnlyJoinsFinishedThread) {
   utl::SyncThread slot;
   std::atomic<bool> go{false};
   slot.Assign(boost::thread([&] {
-    while (!go) std::this_thread::yield();
+    qvl::testing::WaitFor([&] { return go.load(); });
   }));
   EXPECT_FALSE(slot.TryJoin());
   EXPECT_TRUE(slot.Joinable());
   go = true;
-  while (!slot.TryJoin()) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return slot.TryJoin(); }));
   EXPECT_FALSE(slot.Joinable());
 }
 
@@ -72,7 +73,7 @@ TEST(SyncThread, InterruptEndsOneSecondSleepSteps) {
       interrupted = true;
     }
   }));
-  while (!started) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return started.load(); }));
   slot.Interrupt();
   slot.Join();
   EXPECT_TRUE(interrupted);
@@ -84,13 +85,13 @@ TEST(SyncThread, DestroyingDoesNotWait) {
   {
     utl::SyncThread slot;
     slot.Assign(boost::thread([done, release] {
-      while (!*release) std::this_thread::yield();
+      qvl::testing::WaitFor([&] { return release->load(); });
       *done = true;
     }));
   }
   EXPECT_FALSE(*done);
   *release = true;
-  while (!*done) std::this_thread::yield();
+  EXPECT_TRUE(qvl::testing::WaitFor([&] { return done->load(); }));
 }
 
 }  // namespace

@@ -170,8 +170,12 @@ TEST_F(Posting, EveryResultStaysItsThreeSecondsWhateverLoadsComeMeanwhile) {
     form.MessageEdit().setPlainText(QStringLiteral("本文"));
     ASSERT_TRUE(WriteUntil(form, ++posts));
     ASSERT_TRUE(ServeEventsUntil([&] { return main->StatusText(0).startsWith(shown); })) << main->StatusText(0).toStdString();
+    // Timed from the window's own moment of showing it, when its clear timer started with it,
+    // not from when this wait saw it: a held-off GUI thread would make the two apart.
+    ASSERT_TRUE(main->ClearTimer().isActive());
     QElapsedTimer since;
     since.start();
+    const qint64 shownBefore = main->ClearTimer().interval() - main->ClearTimer().remainingTime();
     if (c.reloadAfterwards) {
       ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
     }
@@ -180,8 +184,8 @@ TEST_F(Posting, EveryResultStaysItsThreeSecondsWhateverLoadsComeMeanwhile) {
       after = main->StatusText(0);
       return !after.startsWith(shown);
     }));
-    // Seen a moment after it was put up, and the timer may end a little early.
-    EXPECT_GE(since.elapsed(), 2500) << "replaced by " << after.toStdString();
+    // A coarse timer may end up to 5 % early.
+    EXPECT_GE(shownBefore + since.elapsed(), CMainDlg::kClearDelay * 95 / 100) << "replaced by " << after.toStdString();
     EXPECT_EQ(after, base);
     EXPECT_GT(server.Log().CountPath("/b/dat/1700000000.dat"), loads) << "no load came meanwhile";
   }

@@ -115,7 +115,7 @@ std::vector<test::Received> Play(const MediaType& type, const std::vector<Packet
   if (graph.RenderStream(*source, accept.major, *sink) != kOk) return {};
   if (decoderName) *decoderName = sink->Input().ConnectedTo()->Owner().Name();
   graph.Run();
-  sink->WaitForEnd(20s);
+  sink->WaitForEnd();
   graph.Stop();
   return sink->Samples();
 }
@@ -187,7 +187,7 @@ TEST(DecoderFilterTest, DecodesTheFixtureAudioToPcmOfItsRateAndChannels) {
   EXPECT_EQ(connected.audio.channels, 1);
   EXPECT_EQ(connected.audio.bitsPerSample, 16);
   graph.Run();
-  ASSERT_TRUE(sink->WaitForEnd(20s));
+  ASSERT_TRUE(sink->WaitForEnd());
   graph.Stop();
   std::size_t bytes = 0;
   for (const auto& s : sink->Samples()) bytes += s.length;
@@ -287,7 +287,7 @@ TEST(DecoderFilterTest, DecodingChainsSurviveStateChangesAndSeeksWhileSamplesFlo
   ASSERT_EQ(graph.SetPositions(0, std::nullopt), kOk);
   ASSERT_EQ(graph.Run(), kOk);
   time->AdvanceMs(10000);
-  EXPECT_TRUE(frames->WaitForEnd(20s));
+  EXPECT_TRUE(frames->WaitForEnd());
   EXPECT_EQ(graph.Stop(), kOk);
   EXPECT_EQ(frames->Samples().size(), flv.videoPackets.size());
   ::unsetenv("PULSE_SERVER");

@@ -35,7 +35,7 @@ TEST(FormatSplitter, ATimestampBeyondSixtyFourBitsGoesOutAsADiscontinuity) {
   const RefTime target = 10 * kUnitsPerMs;
   ASSERT_TRUE(Succeeded(graph.SetPositions(target, std::nullopt)));
   ASSERT_TRUE(Succeeded(graph.Run()));
-  ASSERT_TRUE(sink->WaitForEnd(20s));
+  ASSERT_TRUE(sink->WaitForEnd());
   graph.Stop();
   const auto samples = sink->Samples();
   ASSERT_EQ(samples.size(), 2u);

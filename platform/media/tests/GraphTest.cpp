@@ -65,7 +65,7 @@ TEST(FilterGraphTest, RenderStreamGoesThroughTheFilterInTheGraphAndPlaysToTheEnd
   EXPECT_EQ(type, kPlain);
 
   ASSERT_EQ(chain.graph.Run(), kOk);
-  ASSERT_TRUE(chain.sink->WaitForEnd(5s));
+  ASSERT_TRUE(chain.sink->WaitForEnd());
   auto samples = chain.sink->Samples();
   ASSERT_EQ(samples.size(), 25u);
   EXPECT_TRUE(samples.front().discontinuity);
@@ -85,7 +85,7 @@ TEST(FilterGraphTest, PauseHoldsTheFirstSampleAndReportsIntermediateUntilItCame)
   EXPECT_EQ(state, FilterState::Paused);
   EXPECT_TRUE(chain.sink->Samples().empty());  // held back, not rendered
   ASSERT_EQ(chain.graph.Run(), kOk);
-  ASSERT_TRUE(chain.sink->WaitForEnd(5s));
+  ASSERT_TRUE(chain.sink->WaitForEnd());
   EXPECT_EQ(chain.sink->Samples().size(), 25u);
   chain.graph.Stop();
 }
@@ -119,11 +119,11 @@ TEST(FilterGraphTest, SeekWhileRunningFlushesAndStartsANewSegmentAtThePosition) 
   Chain chain(250);
   ASSERT_EQ(chain.Connect(), kOk);
   ASSERT_EQ(chain.graph.Run(), kOk);
-  ASSERT_TRUE(chain.sink->WaitFor(3, 5s));
+  ASSERT_TRUE(chain.sink->WaitFor(3));
   const RefTime target = 100 * kFrame;
   ASSERT_EQ(chain.graph.SetPositions(target, std::nullopt), kOk);
   EXPECT_GE(chain.sink->Flushes(), 1);
-  ASSERT_TRUE(chain.sink->WaitForEnd(5s));
+  ASSERT_TRUE(chain.sink->WaitForEnd());
   auto segments = chain.sink->Segments();
   ASSERT_EQ(segments.size(), 2u);
   EXPECT_EQ(segments[1], target);
@@ -141,7 +141,7 @@ TEST(FilterGraphTest, SeekWhileStoppedAppliesAtTheNextRun) {
   ASSERT_EQ(chain.Connect(), kOk);
   ASSERT_EQ(chain.graph.SetPositions(40 * kFrame, std::nullopt), kOk);
   ASSERT_EQ(chain.graph.Run(), kOk);
-  ASSERT_TRUE(chain.sink->WaitForEnd(5s));
+  ASSERT_TRUE(chain.sink->WaitForEnd());
   EXPECT_EQ(chain.sink->Samples().size(), 10u);
   chain.graph.Stop();
 }
@@ -158,8 +158,8 @@ TEST(FilterGraphTest, CompletionWaitsForEveryRenderer) {
   ASSERT_EQ(graph.Connect(b->Output(), sinkB->Input()), kOk);
   graph.Events().Clear();
   ASSERT_EQ(graph.Run(), kOk);
-  ASSERT_TRUE(sinkA->WaitForEnd(5s));
-  ASSERT_TRUE(sinkB->WaitForEnd(5s));
+  ASSERT_TRUE(sinkA->WaitForEnd());
+  ASSERT_TRUE(sinkB->WaitForEnd());
   GraphEvent e;
   ASSERT_EQ(graph.Events().GetEvent(e, 1000ms), kOk);
   EXPECT_EQ(e.code, event::kComplete);
@@ -232,7 +232,7 @@ TEST(FilterGraphTest, StateChangesWhileSamplesFlowNeverHang) {
   // And the graph still plays afterwards.
   chain.sink->Clear();
   ASSERT_EQ(chain.graph.Run(), kOk);
-  EXPECT_TRUE(chain.sink->WaitFor(10, 5s)) << chain.source->Delivered() << " " << chain.transform->Passed();
+  EXPECT_TRUE(chain.sink->WaitFor(10)) << chain.source->Delivered() << " " << chain.transform->Passed();
   EXPECT_EQ(chain.graph.Stop(), kOk);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/media/FilterGraph.h"
 #include "platform/media/tests/TestSink.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::media {
 namespace output_queue_test {
@@ -68,7 +69,7 @@ TEST(OutputQueueTest, FullByTimeItHoldsTheProducerUntilSamplesAreDelivered) {
   ASSERT_TRUE(Succeeded(line.graph.Pause()));
   queue.Start();
   ASSERT_TRUE(queue.Push(Timed(0)));
-  while (queue.Size() != 0) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return queue.Size() == 0; }));
   for (RefTime t = 100 * kMs; t <= 1100 * kMs; t += 100 * kMs) ASSERT_TRUE(queue.Push(Timed(t)));
   EXPECT_EQ(queue.Size(), 11u);
   // Another stream of the reader has nothing queued: waiting here would stall it too.
@@ -80,7 +81,7 @@ TEST(OutputQueueTest, FullByTimeItHoldsTheProducerUntilSamplesAreDelivered) {
   ASSERT_TRUE(Succeeded(line.graph.Run()));
   producer.join();
   EXPECT_TRUE(pushed.load());
-  EXPECT_TRUE(line.sink->WaitFor(14, 20s));
+  EXPECT_TRUE(line.sink->WaitFor(14));
   queue.Stop();
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/media/PacketQueue.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::media {
 namespace packet_queue_test {
@@ -114,21 +115,34 @@ TEST(PacketQueueTest, ABatchIsTakenOnceHalfTheBoundIsQueuedOrTheProducerWaits) {
 // A producer held by the time bound comes back when another stream of the source runs empty,
 // as the bound then gives way to it.
 TEST(PacketQueueTest, AProducerHeldByTimeLooksAgainWhenAnotherStreamRunsEmpty) {
-  PacketQueue queue(Second());
+  PacketQueue::Limits limits = Second();
+  // The producer's own net far beyond the wait below: only the wake brings it back in time.
+  limits.roomNet = std::chrono::hours(1);
+  PacketQueue queue(limits);
   for (RefTime t = 0; t <= 1000 * kMs; t += 100 * kMs) ASSERT_TRUE(queue.Push(Timed(t)));
   std::atomic<bool> otherEmpty{false};
   std::atomic<bool> pushed{false};
-  std::thread producer([&] { pushed = queue.Push(Timed(1100 * kMs), {}, [&] { return otherEmpty.load(); }); });
+  std::atomic<bool> held{false};
+  std::thread producer([&] {
+    pushed = queue.Push(Timed(1100 * kMs), {}, [&] {
+      const bool empty = otherEmpty.load();
+      // Asked again once it is marked waiting: it waits, no longer looking by itself.
+      if (queue.ProducerWaiting()) held = true;
+      return empty;
+    });
+  });
   std::deque<PacketPtr> batch;
   std::uint64_t generation = 0;
   // Taken by the consumer, still counted while in hand: no room.
   ASSERT_TRUE(queue.PopAll(batch, std::chrono::milliseconds(0), std::chrono::minutes(1), generation));
+  EXPECT_TRUE(qvl::testing::WaitFor([&] { return held.load(); }));
   EXPECT_FALSE(pushed.load());
   otherEmpty = true;
   queue.WakeProducer();
-  producer.join();
-  EXPECT_TRUE(pushed.load());
+  EXPECT_TRUE(qvl::testing::WaitFor([&] { return pushed.load(); }));
   EXPECT_EQ(queue.Count(), 12u);
+  queue.Close();  // lets go a producer that the wake missed
+  producer.join();
 }
 
 }  // namespace packet_queue_test

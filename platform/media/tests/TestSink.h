@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/media/Filter.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::media::test {
 
@@ -37,8 +38,8 @@ class TestSink : public Filter {
 
   std::vector<Received> Samples() const;
   // Waits (bounded) until at least count samples came, or the end of the stream.
-  bool WaitFor(std::size_t count, std::chrono::milliseconds timeout) const;
-  bool WaitForEnd(std::chrono::milliseconds timeout) const;
+  bool WaitFor(std::size_t count, std::chrono::milliseconds timeout = qvl::testing::kWaitDeadline) const;
+  bool WaitForEnd(std::chrono::milliseconds timeout = qvl::testing::kWaitDeadline) const;
   int Flushes() const;
   std::vector<RefTime> Segments() const;
   void Clear();

@@ -110,10 +110,7 @@ TEST(VideoRendererTest, PrerollsInPauseThenShowsEachFrameAtItsTimeAndCompletes) 
   // Frame by frame: the clock moves to each frame's time once the one before it was shown.
   for (int k = 0; k < 25; ++k) {
     time->Advance(renderer->StartTime() + k * kFrame - time->Now());
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (display->Shown() < static_cast<std::size_t>(k) + 2 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(1ms);
-    }
+    WaitFor([&] { return display->Shown() >= static_cast<std::size_t>(k) + 2; });
     ASSERT_EQ(display->Shown(), static_cast<std::size_t>(k) + 2) << "frame " << k;
   }
   bool complete = false;

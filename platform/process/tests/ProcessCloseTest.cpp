@@ -60,14 +60,17 @@ TEST_P(CloseGracefully, TermThenQuitCommandThenKill) {
   auto handle = ProcessHandle::Open(child.pid, CloseHelperPath());
   ASSERT_TRUE(handle);
   int calls = 0;
+  // The wait the helper should end in is a test's whole wait, so that a helper slow to end on a
+  // starved machine is not taken for one that needs the next step; a wait it outlasts is short.
+  const auto ends = qvl::testing::kWaitDeadline;
   const bool ended = handle->CloseGracefully(
-      200ms,
+      c.endsBeforeKill && c.betweenCalls == 0 ? ends : 200ms,
       [&] {
         ++calls;
         auto quit = Spawn({CloseHelperPath(), {"-kill"}, {}});
         if (quit) WaitForExit(quit.pid);
       },
-      1000ms);
+      c.endsBeforeKill ? ends : 1000ms);
   EXPECT_EQ(ended, c.endsBeforeKill);
   EXPECT_EQ(calls, c.betweenCalls);
   EXPECT_TRUE(handle->WaitForExit(0ms));

@@ -14,6 +14,7 @@
 #include "platform/media/ManualTimeSource.h"
 #include "platform/media/SoundOutput.h"
 #include "testing/media/ScaledTime.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/SimulatedSoundOutput.h"
 #include "player/engine/DSR.h"
 #include "player/engine/GraphManager.h"
@@ -151,14 +152,17 @@ DriftRun Play(double clockRate, double minutes) {
     return run;
   }
   // The renderer is waiting for a later time on the clock.
+  // Each of the run's thousands of steps settles within microseconds: the wait yields, not sleeps.
   auto settle = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    for (;;) {
-      const auto next = clock->NextAdvise();
-      if (next && *next > clock->Now() + kUnitsPerMs) return true;
-      if (source->Failed() || std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
+    bool waiting = false;
+    qvl::testing::WaitFor(
+        [&] {
+          const auto next = clock->NextAdvise();
+          waiting = next && *next > clock->Now() + kUnitsPerMs;
+          return waiting || source->Failed();
+        },
+        qvl::testing::kWaitDeadline, [](std::chrono::milliseconds) { std::this_thread::yield(); });
+    return waiting;
   };
   if (qvl::media::Failed(graph.getGraph()->Run()) || !settle()) {
     ADD_FAILURE() << "the graph did not run";

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/text/Utf8.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
 
 namespace dsp::test {
@@ -137,9 +138,9 @@ void SplitterRig::PaceTags(std::function<std::uint32_t(std::uint32_t)> clock, st
   splitter->setTagObserver([this, clock = std::move(clock), zero](std::uint32_t stamp, std::uint8_t) {
     // Short sleeps, not a spin: the delivery threads that empty the queues need the core
     // (each takes a packet once its batch wait of a few milliseconds is over).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (splitter->QueuedPackets() != 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (!qvl::testing::WaitFor([this] { return splitter->QueuedPackets() == 0; }, qvl::testing::kWaitDeadline,
+                               [](std::chrono::milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(100)); }))
+      ADD_FAILURE() << "the splitter's queues did not empty before tag " << stamp;
     tick = clock(stamp == 0 ? zero : stamp);
   });
 }

@@ -147,10 +147,7 @@ TEST(LiveJoin, StreamJoinedMidTagResynchronisesWhateverArrivesWhen) {
     ASSERT_TRUE(rig.Build(source.memFilter(), source.memFilter()->output()));
     node.Release();
     if (c.restBeforeRun) {
-      for (auto deadline = std::chrono::steady_clock::now() + 20s;
-           loader.getTotal() < static_cast<std::int64_t>(stream.size()) && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(1ms);
-      }
+      qvl::testing::WaitFor([&] { return loader.getTotal() >= static_cast<std::int64_t>(stream.size()); });
       ASSERT_EQ(loader.getTotal(), static_cast<std::int64_t>(stream.size()));
     }
     ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));

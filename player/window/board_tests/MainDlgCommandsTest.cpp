@@ -32,6 +32,7 @@
 #include "player/window/SeekDlg.h"
 #include "player/window/SubpaneDlg.h"
 #include "player/window/board_tests/PlayerWindowRig.h"
+#include "testing/desktop/Xdotool.h"
 
 namespace main_dlg_commands_test {
 
@@ -467,9 +468,8 @@ TEST_F(MainDlgCommands, OpenDialogClipboardTheEditingKeysAndTheAboutBox) {
   CIMEEdit& box = dialog_->BoardBar()->PostBox();
   ASSERT_TRUE(ServeEventsUntil([&] { return box.isVisible() && box.isEnabled(); }));
   const std::string window = std::to_string(dialog_->winId());
-  auto xdotool = [&](const std::string& arguments) {
-    ASSERT_EQ(std::system(("xdotool windowfocus " + window + " " + arguments).c_str()), 0);
-  };
+  const qvl::testing::Xdotool keyboard;
+  auto xdotool = [&](const std::string& arguments) { ASSERT_TRUE(keyboard.Do("windowfocus " + window + " " + arguments)); };
   xdotool("key shift");  // the window has the server's focus
   ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->isActiveWindow(); }));
   box.setFocus();

@@ -14,6 +14,7 @@
 #include "platform/process/Spawn.h"
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
 
@@ -51,17 +52,15 @@ protected:
     pid_ = -1;
     return code.value_or(-1);
   }
-  std::string XDo(const std::string& arguments) {
-    return qvl::testing::CommandOutput("DISPLAY=" + server_.Display() + " xdotool " + arguments + " 2>/dev/null");
-  }
+  std::string XDo(const std::string& arguments) { return qvl::testing::Xdotool(server_.Display()).Run(arguments); }
   // The first shown window whose name holds the text (the main window's is "QVLPlayer").
   std::string Window(const std::string& name) {
     std::string window;
     WaitFor([&] {
-      window = XDo("search --all --onlyvisible --pid " + std::to_string(pid_) + " --name '" + name + "' | head -1");
+      window = XDo("search --all --onlyvisible --pid " + std::to_string(pid_) + " --name '" + name + "'");
+      window = window.substr(0, window.find('\n'));
       return !window.empty();
     });
-    if (!window.empty()) window.erase(window.find_last_not_of('\n') + 1);
     return window;
   }
   std::string Placement() {

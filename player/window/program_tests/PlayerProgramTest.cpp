@@ -106,23 +106,23 @@ protected:
   std::string Window() {
     std::string window;
     ServeEventsUntil([&] {
-      window = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null | head -1");
+      window = xdotool_.Run("search --onlyvisible --pid " + std::to_string(pid_));
+      window = window.substr(0, window.find('\n'));
       return !window.empty();
     }, qvl::testing::kProgramStartDeadline);
-    if (!window.empty()) window.erase(window.find_last_not_of("\n") + 1);
     return window;
   }
   // A key to the player's window, by xdotool.
   bool Key(const std::string& key) {
     const std::string window = Window();
     if (window.empty()) return false;
-    Shell("xdotool windowfocus --sync " + window + " key --window " + window + " " + key + " 2>/dev/null");
+    xdotool_.Run("windowfocus --sync " + window + " key --window " + window + " " + key);
     return true;
   }
   // The title of the player's window (UTF-8), empty while it has none.
   std::string WindowName() {
-    std::string name = Shell("for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                             " 2>/dev/null); do xdotool getwindowname $w; done 2>/dev/null");
+    std::string name;
+    for (const auto& [id, title] : xdotool_.Windows(pid_)) name += title + "\n";
     return name;
   }
   bool Running() {
@@ -137,11 +137,9 @@ protected:
   }
   // The window's size as the X server has it.
   QSize WindowSize(const std::string& window) {
-    const std::string text = Shell("xdotool getwindowgeometry " + window + " 2>/dev/null");
-    int w = 0, h = 0;
-    const auto at = text.find("Geometry: ");
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "Geometry: %dx%d", &w, &h) != 2) return {};
-    return {w, h};
+    const auto geometry = xdotool_.Geometry(window);
+    if (geometry.width == 0 && geometry.height == 0) return {};
+    return {geometry.width, geometry.height};
   }
   // The picture stays the same for a second.
   bool Still() {
@@ -158,6 +156,7 @@ protected:
   fs::path exe_;
   fs::path clip_;
   pid_t pid_ = -1;
+  const qvl::testing::Xdotool xdotool_;  // on the test's X server
 };
 
 TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
@@ -270,11 +269,11 @@ TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
     return lit > 10;
   };
   for (const auto& d : drags) {
-    Shell("xdotool mousemove 1270 790 mousedown 1");
-    Shell("xdotool windowsize " + window + " " + std::to_string(d.dragged.width()) + " " +
-          std::to_string(d.dragged.height()));
+    xdotool_.Run("mousemove 1270 790 mousedown 1");
+    xdotool_.Run("windowsize " + window + " " + std::to_string(d.dragged.width()) + " " +
+                 std::to_string(d.dragged.height()));
     const bool laidOut = ServeEventsUntil([&] { return shown(d.newlyShown); }, std::chrono::seconds(10));
-    Shell("xdotool mouseup 1");
+    xdotool_.Run("mouseup 1");
     ASSERT_TRUE(laidOut) << d.edge;
     EXPECT_TRUE(ServeEventsUntil([&] { return WindowSize(window) == d.expected; }, std::chrono::seconds(10)))
         << d.edge << ": " << WindowSize(window).width() << "x" << WindowSize(window).height();
@@ -352,8 +351,8 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
       << "no text in the board bar";
   const std::string dat = "/b/dat/" + key + ".dat";
   ASSERT_TRUE(ServeEventsUntil([&] {
-    Shell("xdotool mousemove " + std::to_string(kLeft + kWidth / 2) + " " + std::to_string(kTop + kHeight + 125) +
-          " mousemove_relative 1 0");
+    xdotool_.Run("mousemove " + std::to_string(kLeft + kWidth / 2) + " " + std::to_string(kTop + kHeight + 125) +
+                 " mousemove_relative 1 0");
     return board.Log().CountPath(dat) > 0;
   })) << "the contact thread was never read";
   // Only for the picture: the overlay's pale boxes over the video.

@@ -20,6 +20,7 @@
 #include "player/window/FilterPageDlg.h"
 #include "player/window/MainDlg.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 
 namespace main_dlg_test {
 
@@ -152,15 +153,13 @@ TEST_F(MainDlgFixture, OnlyWebAddressesReachTheWebBrowser) {
   for (const wchar_t* refused : {L"--new-window=file:///etc/passwd", L"file:///etc/passwd", L"javascript:x", L""})
     dialog.OpenInWebBrowser(refused);
   dialog.OpenInWebBrowser(L"http://example.com/a");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   // The refused calls came first: had any started the program, its line would be there too.
   std::string all;
-  while (std::chrono::steady_clock::now() < deadline) {
+  qvl::testing::WaitFor([&] {
     std::ifstream in(seen);
     all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!all.empty() && all.back() == '\n') break;  // the line is whole
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return !all.empty() && all.back() == '\n';  // the line is whole
+  });
   EXPECT_EQ(all, "http://example.com/a\n");
 }
 

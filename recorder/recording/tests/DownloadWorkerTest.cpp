@@ -15,6 +15,7 @@
 #include "testing/asf/MmshStandIn.h"
 #include "testing/main/OtherUserFiles.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/main/WaitFor.h"
 #include "testing/peercast/StandInNode.h"
 
 namespace qvl::recording {
@@ -247,7 +248,7 @@ TEST_F(DownloadWorkerTest, StopWhileWaitingForASlotLeavesSlotAndTimes) {
   options.downloadLimitDownloadMax = 0;
   Apply();
   ASSERT_TRUE(worker.StartDownload(0));
-  while (!host.Saw(L"ダウンロード待機中")) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return host.Saw(L"ダウンロード待機中"); }));
   host.list.SetStopRequested(0, true);
   worker.JoinAll();
   EXPECT_EQ(host.Statuses().back(), L"ダウンロード停止");
@@ -280,7 +281,7 @@ TEST_F(DownloadWorkerTest, NothingStartsOrKeepsWaitingOnceClosing) {
   options.downloadLimitDownloadMax = 0;
   Apply();
   ASSERT_TRUE(worker.StartDownload(0));
-  while (!host.Saw(L"ダウンロード待機中")) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return host.Saw(L"ダウンロード待機中"); }));
   host.closing = true;
   worker.JoinAll();
   EXPECT_EQ(host.list.GetDownloadCount(), 0);
@@ -396,7 +397,7 @@ TEST_F(DownloadWorkerTest, CloseStopsRunningCopiesAndWaitsForThem) {
   options.downloadLimitRetryMax = 10;
   Apply();
   ASSERT_TRUE(worker.StartDownload(0));
-  while (node.Stalled() == 0 || !host.Saw(L"ヘッダー読み込み完了")) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return node.Stalled() != 0 && host.Saw(L"ヘッダー読み込み完了"); }));
   // The window's close path: closing flag, stop requests, stops, then the copy list closes.
   host.closing = true;
   host.list.SetStopRequested(0, true);

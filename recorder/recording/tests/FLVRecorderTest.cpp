@@ -10,6 +10,7 @@
 #include "recorder/recording/FLVRecorder.h"
 #include "recorder/recording/tests/FakeHost.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/main/WaitFor.h"
 #include "testing/peercast/StandInNode.h"
 
 namespace qvl::recording {
@@ -316,7 +317,7 @@ TEST_F(FLVRecorderTest, StopDuringAStallEndsTheRecordingWithItsIndex) {
     result = recorder.Record(qvl::file::FromPath(path), text::FromUtf8(node.StreamUrl(kId)),
                              30000, {});
   });
-  while (node.Stalled() == 0 || !host.Saw(L"ヘッダー読み込み完了")) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return node.Stalled() != 0 && host.Saw(L"ヘッダー読み込み完了"); }));
   recorder.RequestStop();
   worker.join();
   EXPECT_TRUE(result);
@@ -342,7 +343,7 @@ TEST_F(FLVRecorderTest, StopWhileTheNodeHasNotAnsweredYet) {
     result = recorder.Record(qvl::file::FromPath(path), text::FromUtf8(silent.Url("/stream/" + kId + ".flv")),
                              600000, {});
   });
-  while (!asked) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return asked.load(); }));
   recorder.RequestStop();
   worker.join();
   EXPECT_FALSE(result);

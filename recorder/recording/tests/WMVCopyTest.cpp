@@ -10,6 +10,7 @@
 #include "recorder/recording/WMVCopy.h"
 #include "recorder/recording/tests/FakeHost.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/main/WaitFor.h"
 #include "testing/peercast/StandInNode.h"
 
 namespace qvl::recording {
@@ -76,7 +77,7 @@ TEST_F(WMVCopyTest, BusyCopierRefusesASecondCopyAndStopsFromAnotherThread) {
   const auto url = text::FromUtf8(node.StreamUrl(kId));
   const auto path = qvl::file::FromPath(folder / "busy.flv");
   std::thread worker([&] { copy.Copy(url, path); });
-  while (node.Stalled() == 0 || !host.Saw(L"ヘッダー読み込み完了")) std::this_thread::yield();
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return node.Stalled() != 0 && host.Saw(L"ヘッダー読み込み完了"); }));
   EXPECT_TRUE(copy.IsBusy());
   const auto before = host.Statuses().size();
   EXPECT_EQ(copy.Copy(url, path), asf::kUnexpected);

@@ -18,6 +18,7 @@
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/Xdotool.h"
 #include "testing/yp/YpIndex.h"
 #include "testing/yp/YpServer.h"
 
@@ -35,10 +36,13 @@ public:
   }
   bool Ok() const { return manager_.Started(); }
   bool Managed() const { return manager_.Managing(); }
+  // Keys as xdotool presses them, to whatever window has the keyboard.
+  const qvl::testing::Xdotool& Keyboard() const { return keyboard_; }
 
 private:
   qvl::testing::PrivateXServer server_;
   qvl::testing::PrivateWindowManager manager_;
+  qvl::testing::Xdotool keyboard_{server_.Display()};
 };
 
 Desktop& TheDesktop() {
@@ -72,9 +76,8 @@ protected:
     AddYellowPage(L"テストYP", yp.Server().Url("/"));
   }
 
-  // Keys as xdotool presses them, to whatever window has the keyboard.
-  static void Keys(const std::string& keys) { qvl::testing::CommandOutput("xdotool key --clearmodifiers " + keys); }
-  static void Type(const std::string& text) { qvl::testing::CommandOutput("xdotool type --clearmodifiers " + text); }
+  static void Keys(const std::string& keys) { TheDesktop().Keyboard().Do("key --clearmodifiers " + keys); }
+  static void Type(const std::string& text) { TheDesktop().Keyboard().Do("type --clearmodifiers " + text); }
   // Text an input method commits, at the focus.
   static void Commit(const QString& text) {
     QInputMethodEvent commit;

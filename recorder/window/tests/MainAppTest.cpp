@@ -60,7 +60,8 @@ public:
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    // stop() only works on a running server: one that never runs could not be stopped.
+    if (!qvl::testing::WaitFor([this] { return server_.is_running(); })) std::abort();
   }
   ~AdminNode() {
     server_.stop();
@@ -299,7 +300,7 @@ TEST(PeerCastControl, EndedAdminThreadsAreJoinedWhenTheNextBatchStarts) {
   for (int i = 0; i < 20; ++i) {
     app.StartAdminThread(i % 4, {L"u"});
     EXPECT_EQ(app.KeptAdminWorkers(), 1u);  // only the one just started
-    while (app.AdminBusy(i % 4)) std::this_thread::yield();
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return !app.AdminBusy(i % 4); }));
   }
   EXPECT_EQ(sent, 20);
 }

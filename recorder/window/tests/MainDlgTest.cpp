@@ -16,6 +16,7 @@
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/ShutDownDlg.h"
 #include "recorder/window/WindowMessages.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
 
@@ -138,8 +139,10 @@ TEST_F(MainDlgTest, RefusedCloseLeavesEverythingRunning) {
 }
 
 TEST_F(MainDlgTest, CloseDuringARefreshWaitsForItsEndMessage) {
-  // Short real waits, so the bounded wait (1000 of them) outlasts the thread's reaction.
-  app.sleepFunction = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  // Each of the close's bounded waits lasts until the thread has said it ended, however late
+  // the thread runs: only a close that gave up before its end message misses it.
+  std::atomic<bool> posted{false};
+  app.sleepFunction = [&](int) { qvl::testing::WaitFor([&] { return posted.load(); }); };
   CMainDlg dialog(app);
   app.mainWindow = dialog.Handle();
   app.refreshThreadRunning = 1;
@@ -147,10 +150,10 @@ TEST_F(MainDlgTest, CloseDuringARefreshWaitsForItsEndMessage) {
   const auto handle = dialog.Handle();
   std::thread refresh([&] {
     // A refresh thread: ends at its next check of the stop request, then says so.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!app.refreshStopRequest && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    qvl::testing::WaitFor([&] { return app.refreshStopRequest != 0; });
     sawStop = app.refreshStopRequest != 0;
     handle.PostApp(kMsgRefreshEnded);
+    posted = true;
   });
   EXPECT_TRUE(dialog.close());
   refresh.join();
@@ -188,8 +191,8 @@ TEST_F(MainDlgTest, CloseAsksRecordingsToStopAndServesThemUntilTheyDo) {
   app.sleepFunction = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
   std::thread worker([&] {
     // Two recordings that end once asked to, reporting as they go.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int left = 2; left > 0 && std::chrono::steady_clock::now() < deadline;) {
+    int left = 2;
+    qvl::testing::WaitFor([&] {
       for (const wchar_t* id : {L"AAAA", L"BBBB"}) {
         if (app.downloadList.IsStopRequestedById(id) && app.downloadList.SetStopRequestedById(id, false)) {
           app.ReportDownloadProgress(id, L"停止", 0, nullptr);
@@ -197,8 +200,8 @@ TEST_F(MainDlgTest, CloseAsksRecordingsToStopAndServesThemUntilTheyDo) {
           --left;
         }
       }
-      std::this_thread::yield();
-    }
+      return left == 0;
+    });
   });
   EXPECT_TRUE(dialog.close());
   worker.join();
@@ -229,14 +232,12 @@ TEST_F(MainDlgTest, CloseStopsARunningRecordingAndJoinsItsWorker) {
   CMainDlg dialog(app);
   app.mainWindow = dialog.Handle();
   ASSERT_TRUE(app.downloadWorker.StartDownload(0));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   auto recording = [&] {
     std::wstring status;
     app.downloadList.GetStatusText(0, &status);
     return node.Stalled() > 0 && app.copyList.IsRunning(id) && status == L"ヘッダー読み込み完了";
   };
-  while (!recording() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  ASSERT_TRUE(recording());
+  ASSERT_TRUE(qvl::testing::WaitFor(recording));
 
   app.shutdownRequested = 1;  // an end action under way: no question
   EXPECT_TRUE(dialog.close());

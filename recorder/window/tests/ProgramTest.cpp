@@ -21,8 +21,8 @@
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/tests/FolderBlocker.h"
 #include "recorder/window/tests/TempEnvironment.h"
-#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
@@ -158,7 +158,7 @@ TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsW
     ASSERT_TRUE(first) << first.error;
     // A window on the X server (DISPLAY): what a user sees of a start.
     EXPECT_TRUE(WaitFor([&] {
-      return !qvl::testing::CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(first.pid) + " 2>/dev/null").empty();
+      return !qvl::testing::Xdotool(server.Display()).Windows(first.pid).empty();
     }, kProgramStart)) << c.what << ": no window";
     const fs::path socket = environment.Folder(1) / "Quorvel.instance";
     EXPECT_TRUE(fs::exists(socket)) << c.what;

@@ -72,7 +72,7 @@ protected:
   void Sleep(int ms) {
     if (ms == 1000 && holdCountdown) {
       inCountdown = true;
-      while (!release && !app.refreshNowRequest && !app.refreshStopRequest) std::this_thread::yield();
+      qvl::testing::WaitFor([this] { return release || app.refreshNowRequest || app.refreshStopRequest; });
       inCountdown = false;
     }
     tick += static_cast<std::uint64_t>(ms);

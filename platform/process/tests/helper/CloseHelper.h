@@ -4,14 +4,13 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/process/Spawn.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::process::test_support {
 
@@ -29,13 +28,11 @@ inline void SetCloseHelperMode(const char* mode) {
 
 // Waits (bounded) until a started helper has written its pid file, so its signal handling is set.
 inline bool WaitCloseHelperReady(pid_t pid) {
-  for (int i = 0; i < 500; ++i) {
+  return qvl::testing::WaitFor([pid] {
     std::ifstream in(CloseHelperPidFile());
     long written = 0;
-    if (in >> written && written == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return in >> written && written == pid;
+  });
 }
 
 }  // namespace qvl::process::test_support

@@ -1,6 +1,6 @@
 // A program to close: QVL_CLOSE_MODE=term exits on SIGTERM; "kill-arg" ignores SIGTERM and
 // exits when a second copy is started with "-kill"; "none" ignores both. It writes its pid to
-// QVL_CLOSE_PIDFILE and runs at most 30 s.
+// QVL_CLOSE_PIDFILE and runs at most 60 s: longer than a test waits for it to end.
 #include <signal.h>
 #include <unistd.h>
 
@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
     std::ofstream out(pidFile);
     out << ::getpid() << "\n";
   }
-  for (int i = 0; i < 3000; ++i) ::usleep(10000);
+  for (int i = 0; i < 6000; ++i) ::usleep(10000);
   return 3;
 }
