@@ -1,0 +1,88 @@
+// A live thread in the running board browser: the reader at its end sees the new posts come in
+// (whatever the pace of the page), and the user's wheel ends that scroll when so set.
+#include "browser/window/tests/BrowserWindowFixture.h"
+
+#include <functional>
+#include <string>
+
+#include "views/tests/FirstClickEdit.h"
+#include "views/tests/PageScroll.h"
+
+namespace browser_window_test {
+
+// A thread of that many posts, the first one titled.
+std::string LiveDat(int posts, const std::wstring& title = L"スレ") {
+  std::string dat;
+  for (int n = 1; n <= posts; ++n) dat += DatLine(n, n == 1 ? title : L"");
+  return dat;
+}
+
+// Opened at its end with the default scroll settings, new posts start the auto-scroll, which
+// runs to the end of the grown page and stops there: on a page that takes them at once and on
+// one that reports its new size only after the first steps were due, again and again.
+TEST_F(BrowserWindow, NewPostsAtTheEndScrollIntoViewWhateverThePagesPace) {
+  server.SetFile("/b/dat/1700000000.dat", LiveDat(40));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  main->resize(700, 500);
+  ASSERT_TRUE(WaitRendered(40));
+  ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(View()); })) << PageTop(View());
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  int posts = 40;
+  for (const int slow : {0, 400, 0}) {
+    SCOPED_TRACE(slow);
+    if (slow) SlowDownNewPosts(View(), slow);  // stays with the page from now on
+    const int top = PageTop(View());
+    for (int i = 0; i < 3; ++i) server.AppendFile("/b/dat/1700000000.dat", DatLine(++posts));
+    ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+    ASSERT_TRUE(WaitRendered(posts));
+    ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(View()) && !View().ScrollTimerActive(); }))
+        << "at " << PageTop(View()) << " from " << top << ", auto-scroll " << View().AutoScrolling();
+    EXPECT_GT(PageTop(View()), top);
+    EXPECT_TRUE(PostInView(View(), posts));
+    EXPECT_FALSE(View().AutoScrolling());  // it ended at the end
+  }
+}
+
+// The user's wheel while new posts scroll in: with "手動スクロールで停止" the view stays where the
+// user put it; without, the scroll goes on to the end.
+TEST_F(BrowserWindow, TheWheelDuringTheScrollToNewPostsEndsItOnlyWhenSoSet) {
+  for (const bool manual : {true, false}) {
+    SCOPED_TRACE(manual);
+    server.SetFile("/b/dat/1700000000.dat", LiveDat(40));
+    WriteSettingsXml(std::string("<detail><board reload=\"false\"/><scroll delta=\"3\" manual=\"") +
+                     (manual ? "true" : "false") + "\"/></detail>");
+    if (!manual) {  // a program started anew, with its engine
+      gl::GlobalValues::Renew();
+      gl::GlobalValues::Get().programFolder = {folder, folder};
+    }
+    Start(TwoChThread());
+    main->resize(700, 500);
+    ASSERT_TRUE(WaitRendered(40));
+    ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(View()); }));
+    const int end = PageTop(View());
+    for (int n = 41; n <= 60; ++n) server.AppendFile("/b/dat/1700000000.dat", DatLine(n));
+    auto& op = gl::GlobalValues::Get().bbsOperator;
+    ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+    ASSERT_TRUE(WaitRendered(60));
+    ASSERT_TRUE(ServeEventsUntil([&] { return View().AutoScrolling() && PageTop(View()) > end + 10; }))
+        << PageTop(View()) << " from " << end;
+    const int before = PageTop(View());
+    ASSERT_TRUE(WheelOver(View(), 3));
+    ASSERT_TRUE(ServeEventsUntil([&] { return PageTop(View()) < before - 50; })) << PageTop(View());
+    if (manual) {
+      ASSERT_TRUE(ServeEventsUntil([&] { return !View().AutoScrolling() && !View().ScrollTimerActive(); }));
+      const int left = PageTop(View());
+      // It stays: nothing moves it for a while.
+      EXPECT_FALSE(ServeEventsUntil([&] { return PageTop(View()) != left; }, std::chrono::milliseconds(500)));
+      EXPECT_FALSE(PageAtEnd(View()));
+    } else {
+      ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(View()) && !View().ScrollTimerActive(); }))
+          << PageTop(View());
+      EXPECT_TRUE(PostInView(View(), 60));
+    }
+    Close();
+  }
+}
+
+}  // namespace browser_window_test
