@@ -160,6 +160,8 @@ void CBrowserDlg::OnResUpdated() {
       if (!threadUrl.empty() && threadUrl == url) sameThread = true;
       else threadUrl = url;
     }
+    // A thread none of whose posts could be read: no place on it to come back to.
+    if (list->empty()) threadUrl.clear();
     rendered = 0;
     // The header and the first chunk go out as one document, loaded once.
     freshPage_ = true;

@@ -1,5 +1,6 @@
 // A live thread in the running board browser: the reader at its end sees the new posts come in
-// (whatever the pace of the page), and the user's wheel ends that scroll when so set.
+// (whatever the pace of the page), the user's wheel ends that scroll when so set, and a thread
+// that cannot be read when it is opened never shows the posts of the one shown before.
 #include "browser/window/tests/BrowserWindowFixture.h"
 
 #include <functional>
@@ -82,6 +83,68 @@ TEST_F(BrowserWindow, TheWheelDuringTheScrollToNewPostsEndsItOnlyWhenSoSet) {
       EXPECT_TRUE(PostInView(View(), 60));
     }
     Close();
+  }
+}
+
+// スレA was read; then its dat answers as a fallen thread's does (302 to the archive's page, or
+// 404). スレB is opened from the address bar, then スレA again: the title, the address bar and
+// the status bar say スレA, its failure status shows, and the view is empty, not スレB's posts,
+// through a reload that fails again; when the dat answers again スレA's posts come.
+TEST_F(BrowserWindow, AThreadThatCannotBeReadWhenOpenedShowsNoOtherThreadsPosts) {
+  const std::string fallen = "/b/dat/1700000000.dat";
+  server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレA (11)\n1700000001.dat<>スレB (4)\n"));
+  server.SetFile(fallen, LiveDat(11, L"スレA"));
+  server.SetFile("/b/dat/1700000001.dat", LiveDat(4, L"スレB"));
+  server.SetFile("/b/kako/1700000000.html", BoardServer::HtmlPage());
+  WriteSettings("reload=\"false\"");
+  Start(L"");
+  ASSERT_TRUE(Activate(*main));
+  CCustomEdit& bar = main->Frame().AddressBar();
+  const std::wstring a = TwoChThread(), b = server.WideUrl("/test/read.cgi/b/1700000001/");
+  const auto titled = [&](const QString& name) {
+    return main->windowTitle() == QStringLiteral("【テスト板】 %1 - QVLBrowser").arg(name);
+  };
+  TypeAddress(bar, a);
+  ASSERT_TRUE(WaitRendered(11));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  const struct {
+    const char* name;
+    std::function<void()> fall, back;
+    QString status;
+  } cases[] = {
+      {"302 to the archive's page",
+       [&] { server.SetHandler(fallen, BoardServer::RedirectTo(server.Url("/b/kako/1700000000.html"))); },
+       [&] { server.RemoveHandler(fallen); }, QStringLiteral("読み込み失敗 (200)")},
+      {"404", [&] { server.RemoveFile(fallen); }, [&] { server.SetFile(fallen, LiveDat(11, L"スレA")); },
+       QStringLiteral("通信失敗 (404)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fall();
+    TypeAddress(bar, b);
+    ASSERT_TRUE(WaitRendered(4));
+    ASSERT_TRUE(ServeEventsUntil([&] { return titled(QStringLiteral("スレB")); })) << main->windowTitle().toStdString();
+    for (int pass = 0; pass < 2; ++pass) {  // opened, then reloaded
+      SCOPED_TRACE(pass);
+      if (pass == 0) {
+        TypeAddress(bar, a);
+      } else {
+        ASSERT_TRUE(ServeEventsUntil([&] { return !main->StatusText(0).startsWith(c.status); }));
+        ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+      }
+      ASSERT_TRUE(ServeEventsUntil([&] { return main->StatusText(0).startsWith(c.status); }))
+          << main->StatusText(0).toStdString();
+      ASSERT_TRUE(ServeEventsUntil([&] {
+        return View().Rendered() == 0 && !View().IsLoading() && Count(View(), "div[id^=\"res:\"]") == 0;
+      })) << View().Rendered();
+      EXPECT_FALSE(Eval(View(), QStringLiteral("document.body.innerText.includes('本文')")).toBool());
+      EXPECT_TRUE(titled(QStringLiteral("スレA"))) << main->windowTitle().toStdString();
+      EXPECT_EQ(bar.text(), qvl::ui::ToQString(a));
+    }
+    c.back();
+    ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+    ASSERT_TRUE(WaitRendered(11));
+    EXPECT_TRUE(Eval(View(), QStringLiteral("document.body.innerText.includes('本文11')")).toBool());
   }
 }
 
