@@ -73,9 +73,9 @@ TEST_F(BrowserWindow, TheWheelDuringTheScrollToNewPostsEndsItOnlyWhenSoSet) {
     ASSERT_TRUE(ServeEventsUntil([&] { return PageTop(View()) < before - 50; })) << PageTop(View());
     if (manual) {
       ASSERT_TRUE(ServeEventsUntil([&] { return !View().AutoScrolling() && !View().ScrollTimerActive(); }));
+      // It stays: nothing takes it down again for a while (the wheel's own motion may still go on up).
       const int left = PageTop(View());
-      // It stays: nothing moves it for a while.
-      EXPECT_FALSE(ServeEventsUntil([&] { return PageTop(View()) != left; }, std::chrono::milliseconds(500)));
+      EXPECT_FALSE(ServeEventsUntil([&] { return PageTop(View()) > left; }, std::chrono::milliseconds(500)));
       EXPECT_FALSE(PageAtEnd(View()));
     } else {
       ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(View()) && !View().ScrollTimerActive(); }))

@@ -294,8 +294,9 @@ TEST_F(MainDlgBoard, NewPostsScrollIntoTheEmbeddedViewAndTheWheelEndsIt) {
   ASSERT_TRUE(WheelOver(*view, 3));
   ASSERT_TRUE(ServeEventsUntil([&] { return PageTop(*view) < before - 50; })) << PageTop(*view);
   ASSERT_TRUE(ServeEventsUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
+  // It stays: nothing takes it down again for a while (the wheel's own motion may still go on up).
   const int left = PageTop(*view);
-  EXPECT_FALSE(ServeEventsUntil([&] { return PageTop(*view) != left; }, std::chrono::milliseconds(500)));
+  EXPECT_FALSE(ServeEventsUntil([&] { return PageTop(*view) > left; }, std::chrono::milliseconds(500)));
   EXPECT_FALSE(PageAtEnd(*view));
 }
 
