@@ -105,7 +105,7 @@ CBrowserDlg::CBrowserDlg(QWidget* parent) : CCustomDHtmlDialog(parent) {
 CBrowserDlg::~CBrowserDlg() {
   if (auto* callbacks = ViewEnvironment::Get().callbacks) callbacks->RemoveResView(this);
   chunkTimer_.stop();
-  scrollTimer_.stop();
+  StopScrollTimer();
   popup.reset();
 }
 
@@ -136,7 +136,7 @@ void CBrowserDlg::OnResUpdated() {
   // an append's scripts queue until it has loaded.
   chunkTimer_.stop();
   chunkInFlight_ = 0;
-  scrollTimer_.stop();
+  StopScrollTimer();
   auto* op = ViewEnvironment::Get().op;
   if (!op) return;
   const auto& config = Config();
@@ -160,6 +160,8 @@ void CBrowserDlg::OnResUpdated() {
       if (!threadUrl.empty() && threadUrl == url) sameThread = true;
       else threadUrl = url;
     }
+    // A thread none of whose posts could be read: no place on it to come back to.
+    if (list->empty()) threadUrl.clear();
     rendered = 0;
     // The header and the first chunk go out as one document, loaded once.
     freshPage_ = true;
@@ -170,6 +172,8 @@ void CBrowserDlg::OnResUpdated() {
   } else {
     RenderChunk(0);
     GetScrollMetrics(savedScrollTop, savedScrollHeight, savedClientHeight);
+    // The metrics above may lag behind the page: the page keeps its place itself.
+    KeepPosition();
     ClearNewMarks(L"new");
   }
   lastFullReload = full;
@@ -279,7 +283,7 @@ bool CBrowserDlg::RenderChunk(int count) {
     if (sameThread) ScrollToPosition();
     else if (config.scroll.positionInit) ScrollToBottom();
   } else if (config.scroll.positionLatest) {
-    ScrollToPosition();
+    ScrollToKeptPosition();
   }
   if (auto* log = ViewEnvironment::Get().log) log->Print(L"time:%u", static_cast<unsigned>(Now() - renderStart));
   progress(0);
@@ -303,14 +307,21 @@ void CBrowserDlg::ChunkAfterPage() {
 }
 
 void CBrowserDlg::StartScrollTimer() {
+  ++scrollRun_;
+  StartScrolling();
   scrollTimer_.start(std::max(1, Config().scroll.interval));
   autoScrolling = true;
 }
 
+void CBrowserDlg::StopScrollTimer() {
+  // The answers of the steps still on their way belong to the run that ends here.
+  ++scrollRun_;
+  scrollTimer_.stop();
+}
+
 bool CBrowserDlg::ScrollToTop() {
   if (!DocumentReady()) return false;
-  scrollingByProgram = true;
-  RunScript(QStringLiteral("window.scrollTo(0, 0)"));
+  RunScript(QStringLiteral("qvl.scrollTo(0)"));
   return true;
 }
 
@@ -335,8 +346,25 @@ void CBrowserDlg::OnTimer(int id) {
       StartScrollTimer();
     RefreshFocus();
   } else if (id == kScrollTimer) {
-    if (!ScrollBy(config.scroll.delta) && config.scroll.last) {
-      scrollTimer_.stop();
+    // The page judges the step as it is when the step runs, after the posts written before it
+    // (the metrics last reported may still be those of the page before an append).
+    // One step on its way at a time: a busy page takes them no faster, and none runs on after
+    // the one that found the user's move.
+    const int run = scrollRun_;
+    if (stepRun_ == run) return;
+    stepRun_ = run;
+    const bool sent = ScrollStepBy(config.scroll.delta, config.scroll.manual,
+                                   [self = QPointer<CBrowserDlg>(this), run](ScrollStep step) {
+                                     if (!self || self->scrollRun_ != run) return;
+                                     self->stepRun_ = 0;
+                                     if (step == kUserMoved || (step == kAtEnd && Config().scroll.last)) {
+                                       self->StopScrollTimer();
+                                       self->autoScrolling = false;
+                                     }
+                                   });
+    if (!sent) stepRun_ = 0;
+    if (!sent && config.scroll.last) {
+      StopScrollTimer();
       autoScrolling = false;
     }
   }
@@ -353,10 +381,8 @@ bool CBrowserDlg::GetProgressText(std::wstring& text) const {
 }
 
 void CBrowserDlg::OnDocumentScroll() {
-  if (scrollingByProgram) {
-    scrollingByProgram = false;
-  } else if (autoScrolling && Config().scroll.manual) {
-    scrollTimer_.stop();
+  if (autoScrolling && Config().scroll.manual) {
+    StopScrollTimer();
     autoScrolling = false;
   }
 }

@@ -43,6 +43,7 @@ public:
   void StartAutoScroll(bool newAppended);
   // Auto-scroll as the F5 key starts it.
   void StartScrollTimer();
+  void StopScrollTimer();
   // To the top of the document, as the program's own scroll (auto-scroll keeps running).
   bool ScrollToTop();
   void ClearNewMarks(const std::wstring& mark);
@@ -111,6 +112,8 @@ private:
   // The serial of the chunk the page has yet to take, 0 for none; a new update drops it.
   int chunkInFlight_ = 0;
   int chunkSerial_ = 0;
+  int scrollRun_ = 0;  // one for every start and stop of the auto-scroll timer
+  int stepRun_ = 0;    // the run whose step the page has yet to answer, 0 for none
   QTimer chunkTimer_;
   QTimer scrollTimer_;
 };

@@ -62,11 +62,11 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
   bridge_->onOver = [this](const Link& link) { OnLinkMouseOver(link); };
   bridge_->onOut = [this](const Link& link) { OnLinkMouseOut(link); };
   bridge_->onMenu = [this](int kind, const Link& link, int x, int y) { ShowContextMenu(kind, MapToScreen(x, y), link); };
-  bridge_->onMetrics = [this](int top, int height, int client, bool byScroll) {
+  bridge_->onMetrics = [this](int top, int height, int client, bool byUser) {
     top_ = top;
     height_ = height;
     client_ = client;
-    if (byScroll) OnDocumentScroll();
+    if (byUser) OnDocumentScroll();
   };
   path_ = QStringLiteral("/%1/").arg(NextViewId());
 }
@@ -170,24 +170,46 @@ bool CCustomDHtmlDialog::GetScrollMetrics(int& top, int& height, int& clientHeig
 
 bool CCustomDHtmlDialog::ScrollToPosition() {
   if (url_.isEmpty()) return false;
-  scrollingByProgram = true;
   RunScript(QStringLiteral("qvl.scrollToPosition(%1,%2,%3)").arg(savedScrollTop).arg(savedScrollHeight).arg(savedClientHeight));
+  return true;
+}
+
+void CCustomDHtmlDialog::KeepPosition() {
+  if (!url_.isEmpty()) RunScript(QStringLiteral("qvl.keepPosition()"));
+}
+
+bool CCustomDHtmlDialog::ScrollToKeptPosition() {
+  if (url_.isEmpty()) return false;
+  RunScript(QStringLiteral("qvl.scrollToKept()"));
   return true;
 }
 
 bool CCustomDHtmlDialog::ScrollToBottom() {
   if (url_.isEmpty()) return false;
-  scrollingByProgram = true;
   RunScript(QStringLiteral("qvl.scrollTo(qvl.metrics()[1])"));
   return true;
 }
 
-bool CCustomDHtmlDialog::ScrollBy(int pixels) {
-  int top = 0, height = 0, client = 0;
-  if (!GetScrollMetrics(top, height, client) || height - client - top < 1) return false;
-  scrollingByProgram = true;
-  RunScript(QStringLiteral("qvl.scrollBy(%1)").arg(pixels));
-  top_ += pixels;  // until the script reports the real position
+bool CCustomDHtmlDialog::ScrollBy(int pixels, std::function<void(bool)> done) {
+  if (url_.isEmpty()) return false;
+  std::function<void(const QVariant&)> answer;
+  if (done) answer = [done = std::move(done)](const QVariant& v) { done(v.toBool()); };
+  RunScript(QStringLiteral("qvl.scrollBy(%1)").arg(pixels), std::move(answer));
+  return true;
+}
+
+void CCustomDHtmlDialog::StartScrolling() {
+  if (!url_.isEmpty()) RunScript(QStringLiteral("qvl.startScrolling()"));
+}
+
+bool CCustomDHtmlDialog::ScrollStepBy(int pixels, bool stopByUser, std::function<void(ScrollStep)> done) {
+  if (url_.isEmpty()) return false;
+  RunScript(QStringLiteral("qvl.scrollStep(%1,%2)").arg(pixels).arg(stopByUser ? QStringLiteral("true") : QStringLiteral("false")),
+            [done = std::move(done)](const QVariant& v) {
+              // A page gone before answering (or a script error) answers nothing: taken as the end.
+              const int step = v.isValid() ? v.toInt() : kAtEnd;
+              if (done) done(step < 0 ? kUserMoved : step > 0 ? kScrolled : kAtEnd);
+            });
   return true;
 }
 

@@ -31,7 +31,9 @@ class EventHook;
 // runs in a world of its own and reports back through the web channel. Page script from
 // posts never runs, every navigation but our own is refused and remote loads are blocked.
 // What MSHTML answered synchronously comes back through callbacks, except the scroll
-// metrics, which the script keeps reporting and the view keeps.
+// metrics, which the script keeps reporting and the view keeps. Those lag behind the page, so
+// whatever depends on where the page is now (at its end or not, moved by the user or by us) is
+// judged by the script as the scroll runs, after every write made before it.
 class CCustomDHtmlDialog : public QWidget {
 public:
   using Link = ViewBridge::Link;
@@ -59,7 +61,17 @@ public:
   bool GetScrollMetrics(int& top, int& height, int& clientHeight) const;
   bool ScrollToPosition();
   bool ScrollToBottom();
-  bool ScrollBy(int pixels);
+  // Scrolls unless the page is at its end; done learns whether it moved.
+  bool ScrollBy(int pixels, std::function<void(bool)> done = {});
+  // The steps of automatic scrolling after StartScrolling: each answers kScrolled, kAtEnd, or
+  // (with stopByUser, and then without scrolling) kUserMoved when the user moved the page since.
+  enum ScrollStep { kUserMoved = -1, kAtEnd = 0, kScrolled = 1 };
+  void StartScrolling();
+  bool ScrollStepBy(int pixels, bool stopByUser, std::function<void(ScrollStep)> done);
+  // Keeps the place the page is at when the scripts before it have run; ScrollToKeptPosition
+  // puts it back as ScrollToPosition would, at the end of a grown page when it was at the end.
+  void KeepPosition();
+  bool ScrollToKeptPosition();
   bool ScrollToRes(int number);
 
   // Text: the callbacks get the number of matches, the ids of the elements with the prefix
@@ -96,7 +108,6 @@ public:
   qvl::ui::CommandDispatcher& Commands() { return commands_; }
 
   bool navigatedOnce = false;
-  bool scrollingByProgram = false;
   int savedScrollTop = 0;
   int savedScrollHeight = 0;
   int savedClientHeight = 0;
@@ -106,6 +117,7 @@ protected:
   virtual void OnLinkClick(const Link&) {}
   virtual void OnLinkMouseOver(const Link&) {}
   virtual void OnLinkMouseOut(const Link&) {}
+  // The user moved the page (the program's own scrolls never come here).
   virtual void OnDocumentScroll() {}
   virtual void ShowContextMenu(int /*kind*/, const QPoint& /*globalPos*/, const Link&) {}
   // Mouse and keys over the page, as the browser window's hook saw them. True swallows a key.

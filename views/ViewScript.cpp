@@ -19,12 +19,33 @@ const char* const kSource = R"JS(
     if (!t && !c && b) { t = b.scrollTop; h = b.scrollHeight; c = b.clientHeight; }
     return [t, h, c];
   };
-  function report(byScroll) {
+  function report(byUser) {
     if (!bridge) return;
     const m = q.metrics();
-    bridge.metrics(m[0], m[1], m[2], !!byScroll);
+    bridge.metrics(m[0], m[1], m[2], !!byUser);
   }
   q.report = function () { report(false); return q.metrics(); };
+
+  // Where the program last left the page: a move away from it is the user's, unless the page
+  // was cut back to the end of a shorter document or a taller window. Reading the metrics lays
+  // the page out, scroll anchoring included, so a change the program makes is taken as its own.
+  let programTop = 0;
+  let userMovedSinceStart = false;  // since the view's automatic scrolling last started
+  function takeMove() {
+    const m = q.metrics();
+    const user = Math.abs(m[0] - programTop) >= 1 && !(m[0] < programTop && m[0] >= m[1] - m[2] - 1);
+    programTop = m[0];
+    if (user) userMovedSinceStart = true;
+    return user;
+  }
+  // One of the program's own changes of the page; a move of the user's before it is reported.
+  function own(change) {
+    const user = takeMove();
+    const result = change();
+    programTop = q.metrics()[0];
+    report(user);
+    return result;
+  }
   // Reading the size lays the whole page out: appends in a row report once, after the last.
   let reportDue = false;
   function reportSoon() {
@@ -60,45 +81,69 @@ const char* const kSource = R"JS(
     if (!at || !at.parentNode) return false;
     const t = document.createElement('template');
     t.innerHTML = html;
-    at.parentNode.insertBefore(t.content, at);
-    reportSoon();
-    return true;
+    return own(function () { at.parentNode.insertBefore(t.content, at); return true; });
   };
 
-  q.scrollTo = function (y) { window.scrollTo(0, y); report(false); return true; };
-  q.scrollBy = function (dy) { window.scrollBy(0, dy); report(false); return true; };
-  q.scrollToPosition = function (top, height, client) {
-    if (height - client - top > 0) window.scrollTo(0, top);
-    else window.scrollTo(0, q.metrics()[1]);
-    report(false);
+  q.scrollTo = function (y) { return own(function () { window.scrollTo(0, y); return true; }); };
+  // Judged on the page as it is now, after every write before it: whether it moved.
+  function stepBy(dy) {
+    const m = q.metrics();
+    if (m[1] - m[2] - m[0] < 1) return false;
+    window.scrollBy(0, dy);
     return true;
+  }
+  q.scrollBy = function (dy) { return own(function () { return stepBy(dy); }); };
+  // The view's automatic scrolling: started, then stepped. A step answers 1 when it scrolled,
+  // 0 at the end, and -1, without scrolling, when the user moved the page since the start and
+  // that ends it.
+  q.startScrolling = function () { takeMove(); userMovedSinceStart = false; return true; };
+  q.scrollStep = function (dy, stopByUser) {
+    return own(function () { return stopByUser && userMovedSinceStart ? -1 : stepBy(dy) ? 1 : 0; });
+  };
+  q.scrollToPosition = function (top, height, client) {
+    return own(function () {
+      if (height - client - top > 0) window.scrollTo(0, top);
+      else window.scrollTo(0, q.metrics()[1]);
+      return true;
+    });
+  };
+  // The place before an append, taken when the append's scripts start and given back after them.
+  let kept = null;
+  q.keepPosition = function () { kept = q.metrics(); return true; };
+  q.scrollToKept = function () {
+    if (!kept) return false;
+    const k = kept;
+    kept = null;
+    return q.scrollToPosition(k[0], k[1], k[2]);
   };
   q.scrollToRes = function (n) {
     const e = document.getElementById('res:' + n);
     if (!e) return false;
-    e.scrollIntoView(true);
-    report(false);
-    return true;
+    return own(function () { e.scrollIntoView(true); return true; });
   };
 
   q.clearNewMarks = function (mark) {
-    let changed = false;
-    for (const e of document.querySelectorAll('[class]')) {
-      const c = e.getAttribute('class');
-      if (c === mark) { e.setAttribute('class', ''); changed = true; }
-      else if (c.startsWith(mark + '-')) { e.setAttribute('class', c.substring(mark.length + 1)); changed = true; }
-    }
-    return changed;
+    return own(function () {
+      let changed = false;
+      for (const e of document.querySelectorAll('[class]')) {
+        const c = e.getAttribute('class');
+        if (c === mark) { e.setAttribute('class', ''); changed = true; }
+        else if (c.startsWith(mark + '-')) { e.setAttribute('class', c.substring(mark.length + 1)); changed = true; }
+      }
+      return changed;
+    });
   };
   q.updateIdCounters = function (id, ordinal, total) {
-    const spans = document.getElementsByTagName('span');
-    for (let i = spans.length - 1; i >= 0; --i) {
-      if (spans[i].getAttribute('class') !== 'id:' + id) continue;
-      spans[i].textContent = '[' + (ordinal - 1) + '/' + total + ']';
-      if (ordinal < 2) break;
-      --ordinal;
-    }
-    return true;
+    return own(function () {
+      const spans = document.getElementsByTagName('span');
+      for (let i = spans.length - 1; i >= 0; --i) {
+        if (spans[i].getAttribute('class') !== 'id:' + id) continue;
+        spans[i].textContent = '[' + (ordinal - 1) + '/' + total + ']';
+        if (ordinal < 2) break;
+        --ordinal;
+      }
+      return true;
+    });
   };
   // The link colours by count: one style element, its rules replaced as the counts change.
   q.linkColours = function (css) {
@@ -174,10 +219,11 @@ const char* const kSource = R"JS(
     if (pick < 0) pick = forward ? 0 : list.length - 1;
     const r = list[pick];
     const e = r.startContainer.parentElement;
-    if (e) e.scrollIntoView(true);
-    sel.removeAllRanges();
-    sel.addRange(r);
-    report(false);
+    own(function () {
+      if (e) e.scrollIntoView(true);
+      sel.removeAllRanges();
+      sel.addRange(r);
+    });
     return [pick + 1, list.length];
   };
   q.selectionText = function () { return window.getSelection().toString(); };
@@ -273,8 +319,9 @@ const char* const kSource = R"JS(
     const a = linkOf(e);
     bridge.contextMenu(a ? 5 : 0, a ? cls(a) : '', a ? href(a) : '', e.clientX, e.clientY);
   }, true);
-  window.addEventListener('scroll', function () { report(true); }, true);
-  window.addEventListener('resize', function () { report(false); });
+  window.addEventListener('scroll', function () { report(takeMove()); }, true);
+  // What a new window size does to the place is the page's own doing.
+  window.addEventListener('resize', function () { programTop = q.metrics()[0]; report(false); });
 
   function connect() {
     new QWebChannel(qt.webChannelTransport, function (channel) {

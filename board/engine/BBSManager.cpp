@@ -245,6 +245,11 @@ bool BBSManager::HasPendingRes() const {
   return resList_ && (!resList_->pending.empty() || !resList_->late.empty());
 }
 
+bool BBSManager::HasResList() const {
+  std::lock_guard data(dataLock_);
+  return resList_.has_value();
+}
+
 void BBSManager::ReloadAll() {
   std::lock_guard object(objectLock_);
   std::lock_guard data(dataLock_);

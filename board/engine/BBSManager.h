@@ -39,6 +39,8 @@ public:
   bool ClearNewMarks();
   // Posts loaded and not merged yet: the view could not take their update.
   bool HasPendingRes() const;
+  // Whether the current thread was read since it was set (its posts may be none yet).
+  bool HasResList() const;
   void ReloadAll();
   void MergeRes(bool latest, int range, const std::vector<utl::ReplaceElement>& rules);
   // Posts through the board object under the object lock; -1 without a valid one.

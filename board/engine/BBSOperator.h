@@ -139,6 +139,8 @@ private:
   bool ThreadListWorker();
   void OpenThreadWorker(std::wstring key, ReloadControl rc);
   void PostWorker(std::wstring name, std::wstring mail, std::wstring message);
+  // After a failed load of a thread none of whose posts were read since it was opened.
+  void PublishNoPosts();
 
   utl::SyncThread reloadSlot_, loaderSlot_, viewSlot_, threadListSlot_, openThreadSlot_, postSlot_;
   std::recursive_mutex openLock_, reloadLock_, loadLock_, viewLock_, threadListLock_, openThreadLock_, postLock_,

@@ -122,6 +122,7 @@ void BBSOperator::LoadWorker(ReloadControl rc) {
           break;
         default: status.Reset();
       }
+      if (r == kRequestFailed || r == kBadStatus || r == kReadFailed) PublishNoPosts();
       lastLoad.Set(utl::SystemTime::Now());
       FireEvent(kEventStatusDelayed);
       if (leave) break;
@@ -183,6 +184,20 @@ void BBSOperator::ViewWorker(int move, bool reset, bool scroll) {
   title.Set(manager_.HasThread() ? ThreadTitleText() : BoardTitleText());
   FireEvent(kEventTitle);
   FireFlag(onResUpdate, scroll);
+}
+
+void BBSOperator::PublishNoPosts() {
+  // Under the view lock: after any view update of the thread before, never beside it.
+  std::lock_guard lock(viewLock_);
+  if (manager_.HasResList()) return;  // a thread already read keeps its posts
+  std::shared_ptr<const std::vector<ResInfo>> shown;
+  if (newRes.Get(shown) && shown && shown->empty()) return;  // already told
+  // What the views hold is another thread's (or nothing): they show this one empty.
+  newRes.Set(std::make_shared<const std::vector<ResInfo>>());
+  fullReload.Set(true);
+  resWindow.Reset();
+  windowLinks.Reset();
+  FireFlag(onResUpdate, false);
 }
 
 void BBSOperator::ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest) {

@@ -105,6 +105,17 @@ void BoardServer::SetHandler(const std::string& path, Handler handler) {
   handlers_[path] = std::move(handler);
 }
 
+void BoardServer::RemoveHandler(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  handlers_.erase(path);
+}
+
+BoardServer::Handler BoardServer::RedirectTo(std::string location) {
+  return [location = std::move(location)](const LoggedRequest&) {
+    return Reply(302, "Found", "", {{"Location", location}, {"Content-Type", "text/html"}});
+  };
+}
+
 std::string BoardServer::Reply(int status, std::string_view reason, std::string_view body, const Headers& headers) {
   std::string out = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
   for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";

@@ -67,6 +67,9 @@ public:
 
   // A route of its own (bbs.cgi, write.cgi) on the exact path.
   void SetHandler(const std::string& path, Handler handler);
+  void RemoveHandler(const std::string& path);
+  // A handler answering 302 to the address, as a fallen thread's dat does to the archive's page.
+  static Handler RedirectTo(std::string location);
 
   static std::string Reply(int status, std::string_view reason, std::string_view body, const Headers& headers = {});
   // The HTML page of DatReply::HtmlPage, in Shift_JIS.

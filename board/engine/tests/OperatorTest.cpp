@@ -433,3 +433,88 @@ TEST_F(Operator, AReloadWithNothingNewPublishesWhatABusyViewCouldNotTake) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thread that cannot be read when it is opened, by its address or from the thread list, is
+// published empty, once, with its failure status: never with the posts of the thread shown
+// before it. A thread already read keeps its posts through a failed reload, and the fallen
+// thread's posts come as a fresh page once its dat answers again.
+TEST_F(Operator, AThreadThatCannotBeReadWhenOpenedIsPublishedEmpty) {
+  const std::string fallen = "/b/dat/1700000000.dat";
+  server.SetFile("/b/kako/1700000000.html", BoardServer::HtmlPage());
+  const struct {
+    const char* name;
+    bool fromList;
+    std::function<void()> fall, back;
+    std::wstring status;
+  } cases[] = {
+      {"302 to the archive's page, opened by address", false,
+       [&] { server.SetHandler(fallen, BoardServer::RedirectTo(server.Url("/b/kako/1700000000.html"))); },
+       [&] { server.RemoveHandler(fallen); }, L"読み込み失敗 (200)"},
+      {"404, opened from the list", true, [&] { server.RemoveFile(fallen); }, [&] { server.SetFile(fallen, dat); },
+       L"通信失敗 (404)"},
+      {"no answer, opened by address", false,
+       [&] { server.SetHandler(fallen, [](const qvl::testing::LoggedRequest&) { return std::string(); }); },
+       [&] { server.RemoveHandler(fallen); }, L"接続失敗"},
+  };
+  const auto statusShown = [this] {  // the end of a load: its status is there for its delay
+    return std::count(rec.events.begin(), rec.events.end(), bbs::kEventStatusDelayed);
+  };
+  std::vector<bbs::ResInfo> list;
+  bool full = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string key : {"1700000100", "1700000000"}) OpenAndWait(ThreadUrl(key));
+    ASSERT_TRUE(op.GetResUpdate(list, full));
+    ASSERT_EQ(list.size(), 5u);
+    c.fall();
+    // Shown and read before: a failed reload keeps its posts and publishes nothing.
+    {
+      std::unique_lock lock(rec.mutex);
+      const auto loads = statusShown();
+      const int updates = rec.resUpdates;
+      lock.unlock();
+      while (!op.Reload()) std::this_thread::yield();
+      ASSERT_TRUE(rec.WaitFor([&] { return statusShown() > loads && op.status.Get().value_or(L"") == c.status; }));
+      EXPECT_EQ(rec.resUpdates, updates);
+    }
+    OpenAndWait(ThreadUrl("1700000100"));
+    ASSERT_TRUE(op.GetResUpdate(list, full));
+    ASSERT_EQ(list.size(), 3u);
+    int before = rec.ResUpdates();
+    if (c.fromList) {
+      while (!op.OpenThread(L"1700000000")) std::this_thread::yield();
+    } else {
+      op.Open(ThreadUrl(), control, false);
+    }
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before && op.status.Get().value_or(L"") == c.status; }))
+        << qvl::text::ToUtf8(op.status.Get().value_or(L""));
+    ASSERT_TRUE(op.GetResUpdate(list, full));
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(full);
+    EXPECT_FALSE(op.resWindow.HasValue());
+    EXPECT_EQ(op.title.Get().value_or(L""), L"[ スレ ] (5)");  // as the thread list counts it
+    std::wstring url;
+    ASSERT_TRUE(op.Manager().GetThreadUrl(url));
+    EXPECT_EQ(url, ThreadUrl());
+    // Failing again: told once already.
+    {
+      std::unique_lock lock(rec.mutex);
+      const auto loads = statusShown();
+      before = rec.resUpdates;
+      lock.unlock();
+      while (!op.Reload()) std::this_thread::yield();
+      ASSERT_TRUE(rec.WaitFor([&] { return statusShown() > loads; }));
+      EXPECT_EQ(rec.resUpdates, before);
+    }
+    c.back();
+    while (!op.Reload()) std::this_thread::yield();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+    ASSERT_TRUE(op.GetResUpdate(list, full));
+    EXPECT_EQ(list.size(), 5u);
+    EXPECT_TRUE(full);
+  }
+}
+
+}  // namespace

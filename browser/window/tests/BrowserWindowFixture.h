@@ -72,6 +72,14 @@ inline int Count(CBrowserDlg& view, const char* selector) {
   return Eval(view, QStringLiteral("document.querySelectorAll('%1').length").arg(selector)).toInt();
 }
 
+// Selects what the address bar holds, types an address over it and presses Enter.
+inline void TypeAddress(CCustomEdit& bar, const std::wstring& address) {
+  bar.setFocus(Qt::ShortcutFocusReason);
+  QTest::keyClick(&bar, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(&bar, qvl::ui::ToQString(address));
+  QTest::keyClick(&bar, Qt::Key_Return);
+}
+
 // A fresh program folder with the skins, and a board stand-in with one thread of each kind.
 struct BrowserWindow : ::testing::Test {
   qvl::testing::TempDir temp;

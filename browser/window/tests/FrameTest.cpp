@@ -15,14 +15,6 @@ namespace browser_window_test {
 // How far down the view's page is scrolled, as the page says.
 int ScrollTop(CBrowserDlg& view) { return Eval(view, QStringLiteral("Math.round(window.scrollY)")).toInt(); }
 
-// Selects what the address bar holds, types an address over it and presses Enter.
-void TypeAddress(CCustomEdit& bar, const std::wstring& address) {
-  bar.setFocus(Qt::ShortcutFocusReason);
-  QTest::keyClick(&bar, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(&bar, qvl::ui::ToQString(address));
-  QTest::keyClick(&bar, Qt::Key_Return);
-}
-
 // From an empty start the typed thread opens; typed over it, another thread takes its place,
 // and the first comes back the same way.
 TEST_F(BrowserWindow, EnterInTheAddressBarOpensTheTypedThread) {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
 #include "views/tests/FirstClickEdit.h"
+#include "views/tests/PageScroll.h"
 #include "views/tests/ViewTestApp.h"
 #include "common/controls/LayoutCtrl.h"
 #include "utl/Mlang.h"
@@ -261,6 +263,92 @@ TEST_F(MainDlgBoard, PostsABusyViewCouldNotTakeReachTheBarWithTheNextUpdate) {
     EXPECT_NE(OverlayTexts().find(text), std::wstring::npos) << QString::fromWCharArray(text).toStdString();
   board_.AppendFile(DatPath(), Line(5, L"書き込み5"));
   ASSERT_TRUE(UntilTaken(update, [&] { return overlayHolds(L"書き込み5"); }));
+}
+
+// The embedded thread view at the end of the channel's thread: new posts start the auto-scroll,
+// which runs to the end of the grown page, on a page that takes them at once and on one that
+// reports its new size late; the user's wheel during that scroll ends it, and the view stays.
+TEST_F(MainDlgBoard, NewPostsScrollIntoTheEmbeddedViewAndTheWheelEndsIt) {
+  std::string dat;
+  for (int n = 1; n <= 40; ++n) dat += Line(n % 10, L"書き込み" + std::to_wstring(n), n == 1 ? L"実況スレ" : L"");
+  board_.SetFile(DatPath(), dat);
+  dialog_->setGeometry(60, 60, 480, 560);
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  dialog_->SendCommand(33166);  // the embedded thread view
+  CBrowserDlg* view = dialog_->BoardBrowser();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 40 && !view->IsLoading() && !view->ChunkTimerActive(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(*view); })) << PageTop(*view) << " " << view->height();
+  const auto update = [this] { dialog_->SendCommand(33300); };  // "手動更新"
+  int posts = 40;
+  const auto append = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      ++posts;
+      board_.AppendFile(DatPath(), Line(posts % 10, L"書き込み" + std::to_wstring(posts)));
+    }
+    return UntilTaken(update, [&] { return view->Rendered() == posts && !view->ChunkTimerActive(); });
+  };
+  for (const int slow : {0, 400}) {
+    SCOPED_TRACE(slow);
+    if (slow) SlowDownNewPosts(*view, slow);
+    const int top = PageTop(*view);
+    ASSERT_TRUE(append(3));
+    ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(*view) && !view->ScrollTimerActive(); }))
+        << "at " << PageTop(*view) << " from " << top;
+    EXPECT_GT(PageTop(*view), top);
+    EXPECT_TRUE(PostInView(*view, posts));
+  }
+  global_.config.detail.scroll.delta = 3;
+  const int end = PageTop(*view);
+  ASSERT_TRUE(append(20));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->AutoScrolling() && PageTop(*view) > end + 10; })) << PageTop(*view);
+  const int before = PageTop(*view);
+  ASSERT_TRUE(WheelOver(*view, 3));
+  ASSERT_TRUE(ServeEventsUntil([&] { return PageTop(*view) < before - 50; })) << PageTop(*view);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !view->AutoScrolling() && !view->ScrollTimerActive(); }));
+  // It stays: nothing takes it down again for a while (the wheel's own motion may still go on up).
+  const int left = PageTop(*view);
+  EXPECT_FALSE(ServeEventsUntil([&] { return PageTop(*view) > left; }, std::chrono::milliseconds(500)));
+  EXPECT_FALSE(PageAtEnd(*view));
+}
+
+// The channel's thread falls (its dat answers 302 to the archive's page); another thread is
+// opened from the thread list window's address, then the channel's again: the bar names it with
+// its failure status and the embedded view is empty, not the other thread's posts.
+TEST_F(MainDlgBoard, AThreadThatCannotBeReadWhenOpenedLeavesTheEmbeddedViewEmpty) {
+  const std::string other = "1700002001";
+  board_.SetFile("/b/subject.txt", Sjis(std::wstring(kKey.begin(), kKey.end()) + L".dat<>実況スレ (1)\n" +
+                                        std::wstring(other.begin(), other.end()) + L".dat<>別スレ (2)\n"));
+  board_.SetFile("/b/dat/" + other + ".dat", Line(1, L"別スレの一", L"別スレ") + Line(2, L"別スレの二"));
+  board_.SetFile("/b/kako/" + kKey + ".html", BoardServer::HtmlPage());
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  dialog_->SendCommand(33166);  // the embedded thread view
+  CBrowserDlg* view = dialog_->BoardBrowser();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 1 && !view->IsLoading(); }));
+  board_.SetHandler(DatPath(), BoardServer::RedirectTo(board_.Url("/b/kako/" + kKey + ".html")));
+  dialog_->SendCommand(CBBSDlg::kThreadSelect);
+  ASSERT_NE(dialog_->ThreadDialog(), nullptr);
+  QLineEdit& address = dialog_->ThreadDialog()->AddressEdit();
+  const auto open = [&](const std::string& url) {
+    address.setFocus(Qt::ShortcutFocusReason);
+    QTest::keyClick(&address, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&address, QString::fromStdString(url));
+    QTest::keyClick(&address, Qt::Key_Return);
+  };
+  open(board_.Url("/test/read.cgi/b/" + other + "/"));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 2 && !view->IsLoading() && Title().find(L"別スレ") != std::wstring::npos; }));
+  open(ThreadUrl());
+  CBBSDlg* bar = dialog_->BoardBar();
+  ASSERT_TRUE(ServeEventsUntil([&] { return bar->CurrentTexts().status.starts_with(L"読み込み失敗 (200)"); }))
+      << QString::fromStdWString(bar->CurrentTexts().status).toStdString();
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 0 && !view->IsLoading(); })) << view->Rendered();
+  EXPECT_EQ(Eval(*view, QStringLiteral("document.querySelectorAll('div[id^=\"res:\"]').length")).toInt(), 0);
+  EXPECT_FALSE(Eval(*view, QStringLiteral("document.body.innerText.includes('別スレの')")).toBool());
+  EXPECT_NE(bar->CurrentTexts().title.find(L"実況スレ"), std::wstring::npos);
+  board_.RemoveHandler(DatPath());
 }
 
 // A Shitaraba post that comes after the posts behind it (the reply to 3- carries 4 and 5, the
