@@ -105,6 +105,24 @@ struct Operator : ::testing::Test {
     op.Open(url, control, movable);
     ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
   }
+  // Reloads until one publishes the thread: a reload that finds nothing new and comes while the
+  // view update before it is still ending (the view busy a moment longer) ends its load without
+  // publishing, and the next is asked for.
+  bool ReloadUntilPublished() {
+    const auto ended = [this] {  // loads ended so far: each one's last event resets the countdown
+      return std::count(rec.events.begin(), rec.events.end(), bbs::kEventCountdown);
+    };
+    const int before = rec.ResUpdates();
+    return qvl::testing::WaitFor([&] {
+      std::unique_lock lock(rec.mutex);
+      const auto loads = ended();
+      lock.unlock();
+      if (!qvl::testing::WaitFor([&] { return op.Reload(); })) return false;
+      lock.lock();
+      rec.changed.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return rec.resUpdates > before || ended() > loads; });
+      return rec.changed.wait_for(lock, 100ms, [&] { return rec.resUpdates > before; });
+    });
+  }
 };
 
 TEST_F(Operator, OpenedThreadIsPublishedWithTitlesAndHistory) {
@@ -381,9 +399,7 @@ TEST_F(Operator, ReloadWithNothingNewClearsTheNewMarks) {
   bool full = false;
   ASSERT_TRUE(op.GetResUpdate(list, full));
   EXPECT_TRUE(list.back().isNew);
-  const int before = rec.ResUpdates();
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
-  ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+  ASSERT_TRUE(ReloadUntilPublished());
   ASSERT_TRUE(op.GetResUpdate(list, full));
   EXPECT_FALSE(list.back().isNew);
   EXPECT_FALSE(full);
@@ -410,23 +426,8 @@ TEST_F(Operator, AReloadWithNothingNewPublishesWhatABusyViewCouldNotTake) {
     ASSERT_TRUE(rec.WaitFor([&] { return counted() == 6 && op.title.Get().value_or(L"").ends_with(L"6)"); }))
         << qvl::text::ToUtf8(op.title.Get().value_or(L""));
   }
-  // Nothing has published the sixth post since. Each reload below finds nothing new; one that
-  // came while the extraction's thread was still ending (the view busy a moment longer) ends
-  // its load without publishing, and the next is asked for.
-  const auto ended = [this] {  // loads ended so far: each one's last event resets the countdown
-    return std::count(rec.events.begin(), rec.events.end(), bbs::kEventCountdown);
-  };
-  const int before = rec.ResUpdates();
-  const bool published = qvl::testing::WaitFor([&] {
-    std::unique_lock lock(rec.mutex);
-    const auto loads = ended();
-    lock.unlock();
-    if (!qvl::testing::WaitFor([&] { return op.Reload(); })) return false;
-    lock.lock();
-    rec.changed.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return rec.resUpdates > before || ended() > loads; });
-    return rec.changed.wait_for(lock, 100ms, [&] { return rec.resUpdates > before; });
-  });
-  ASSERT_TRUE(published);
+  // Nothing has published the sixth post since; a reload that finds nothing new does.
+  ASSERT_TRUE(ReloadUntilPublished());
   ASSERT_TRUE(op.GetResUpdate(list, full));
   ASSERT_EQ(list.size(), 6u);
   EXPECT_EQ(list.back().number, L"6");
