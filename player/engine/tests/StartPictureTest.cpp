@@ -19,6 +19,7 @@
 #include "player/engine/DSR.h"
 #include "player/engine/EVRCustom.h"
 #include "player/engine/tests/EngineFixture.h"
+#include "player/engine/tests/HookedOutput.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/media/SimulatedSoundOutput.h"
@@ -148,31 +149,6 @@ class StartSteps {
   bool armed_ = false, inside_ = false;
 };
 
-// The sound server as the graph's run meets it: the open waits at the steps' gate (a server
-// slow to answer), then plays on a card of its own on the wall clock.
-class GatedOutput : public qm::SoundOutput {
- public:
-  GatedOutput(std::shared_ptr<StartSteps> steps, std::shared_ptr<qm::TimeSource> time)
-      : steps_(std::move(steps)), card_(std::move(time)) {}
-  bool Open(std::uint32_t rate, std::uint16_t channels, const std::string& name, std::chrono::milliseconds timeout) override {
-    steps_->AtGate();
-    return card_.Open(rate, channels, name, timeout);
-  }
-  void Close() override { card_.Close(); }
-  bool IsOpen() const override { return card_.IsOpen(); }
-  bool Write(const std::uint8_t* data, std::size_t size) override { return card_.Write(data, size); }
-  void SetCorked(bool corked) override { card_.SetCorked(corked); }
-  void Flush() override { card_.Flush(); }
-  void Start() override { card_.Start(); }
-  std::optional<Timing> GetTiming() override { return card_.GetTiming(); }
-  bool Refresh(std::chrono::milliseconds timeout) override { return card_.Refresh(timeout); }
-  void SetVolume(double left, double right) override { card_.SetVolume(left, right); }
-
- private:
-  std::shared_ptr<StartSteps> steps_;
-  qvl::testing::SimulatedSoundOutput card_;
-};
-
 // The program's renderer over the shared window.
 class PlacedRenderer : public EVRCustom {
  public:
@@ -227,7 +203,11 @@ TEST_P(StartPicture, EveryGraphShowsTheSavedAdjustment) {
   };
   auto time = std::make_shared<qm::SteadyTimeSource>();
   parts.audioRenderer = [&]() -> std::shared_ptr<IBaseAudioRenderer> {
-    return std::make_shared<DSR>([&] { return std::make_unique<GatedOutput>(steps, time); });
+    // The sound server as the graph's run meets it: its open waits at the steps' gate.
+    return std::make_shared<DSR>([&]() -> std::unique_ptr<qm::SoundOutput> {
+      return std::make_unique<test::HookedOutput>(std::make_unique<qvl::testing::SimulatedSoundOutput>(time),
+                                                  [&] { steps->AtGate(); });
+    });
   };
   DSPlayer player(&log, parts);
   BuildConfig config;
