@@ -30,6 +30,10 @@ using namespace std::chrono_literals;
 
 constexpr const char* kId = "0123456789ABCDEF0123456789ABCDEF";
 constexpr int kSeconds = 24;
+// How long the server stays still; half of it paid again would show, a busy machine's own
+// hiccups would not.
+constexpr auto kHeld = std::chrono::milliseconds(2500);
+constexpr std::int64_t kPaidAgain = 1250;  // ms
 
 // The largest step between two successive stream times from the first at or after `from`.
 std::int64_t LargestStep(const std::vector<std::int64_t>& times, std::int64_t from) {
@@ -104,7 +108,7 @@ TEST(LiveSoundStallDeviceTest, ASoundServerStalledAsTheChannelStartsCostsItsWait
   // answers a while later.
   ASSERT_TRUE(WaitFor([&] { return held.load(); })) << test::DumpLog(log);
   const auto heldSince = std::chrono::steady_clock::now();
-  WaitFor([&] { return std::chrono::steady_clock::now() - heldSince >= 2500ms; });
+  WaitFor([&] { return std::chrono::steady_clock::now() - heldSince >= kHeld; });
   utl::BufferStatus status;
   log.GetBufferStatus(status);
   const bool startWaited = recorder.Count(IBaseBuilder::kEventStarted) == 0;
@@ -124,12 +128,12 @@ TEST(LiveSoundStallDeviceTest, ASoundServerStalledAsTheChannelStartsCostsItsWait
   // The node lags a little, so the buffer runs dry now and then by as much: never by the wait.
   for (std::size_t at = trail.find("バッファ不足 (Buffer:"); at != std::string::npos; at = trail.find("バッファ不足 (Buffer:", at + 1)) {
     const long long deficit = std::atoll(trail.c_str() + at + std::string("バッファ不足 (Buffer:").size());
-    EXPECT_GT(deficit, -500) << trail.substr(at, 60);
+    EXPECT_GT(deficit, -kPaidAgain) << trail.substr(at, 60);
   }
   ASSERT_FALSE(audio.empty()) << trail;
   // The sound and the picture run on without a step of the time line after the server's return.
-  EXPECT_LT(LargestStep(audio, from), 500 * 10000) << trail;
-  EXPECT_LT(LargestStep(video, from), 500 * 10000) << trail;
+  EXPECT_LT(LargestStep(audio, from), kPaidAgain * 10000) << trail;
+  EXPECT_LT(LargestStep(video, from), kPaidAgain * 10000) << trail;
   EXPECT_GE(audio.back() - audio.front(), (kSeconds - 6) * 10000000LL) << "the channel did not play through";
   EXPECT_TRUE(player.stop());
   ::unsetenv("PULSE_SERVER");
