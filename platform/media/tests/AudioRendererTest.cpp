@@ -56,7 +56,7 @@ TEST_F(AudioRendererTest, WithoutASoundServerItRunsOnItsClockAndDropsAudioAtItsT
   EXPECT_EQ(told.code, event::kSoundDeviceError);
   EXPECT_EQ(graph.SyncSource(), renderer->ProvidedClock());  // the graph takes the renderer's clock
   FilterState state;
-  EXPECT_EQ(graph.GetState(5000ms, state), kOk);
+  EXPECT_EQ(graph.GetState(qvl::testing::kWaitDeadline, state), kOk);
   EXPECT_EQ(state, FilterState::Paused);
 
   const RefTime before = renderer->ProvidedClock()->Now();
@@ -76,7 +76,7 @@ TEST_F(AudioRendererTest, WithoutASoundServerItRunsOnItsClockAndDropsAudioAtItsT
   GraphEvent e;
   EXPECT_EQ(graph.Events().GetEvent(e, 0ms), kAbort);  // complete only once it has played out
   time->AdvanceMs(100);
-  ASSERT_EQ(graph.Events().GetEvent(e, 5000ms), kOk);
+  ASSERT_EQ(graph.Events().GetEvent(e, qvl::testing::kWaitDeadline), kOk);
   EXPECT_EQ(e.code, event::kComplete);
   EXPECT_EQ(renderer->SamplesPlayed(), 0u);
   EXPECT_EQ(graph.Stop(), kOk);
