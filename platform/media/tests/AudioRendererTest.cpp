@@ -137,7 +137,7 @@ TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
   {
     qvl::testing::SinkMonitor monitor(daemon.Server());
     ASSERT_TRUE(monitor.Running());
-    qvl::testing::SchedulingProbe probe;
+    qvl::testing::SchedulingProbe probe(daemon.Pid());
     FilterGraph graph;
     auto renderer = std::make_shared<AudioRenderer>();
     // Long enough to outlast the null sink's start: idle, it has rendered up to two seconds ahead.

@@ -124,7 +124,7 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
     ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
     qvl::testing::SinkMonitor monitor(daemon.Server());
     ASSERT_TRUE(monitor.Running());
-    qvl::testing::SchedulingProbe probe;
+    qvl::testing::SchedulingProbe probe(daemon.Pid());
     for (const char* sink : {"a sink just started", "a sink that played"}) {
       const std::string what = std::string(burst > 0 ? "after a burst, " : "at its pace, ") + sink;
       monitor.Clear();
@@ -175,7 +175,7 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
   ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
   qvl::testing::SinkMonitor monitor(daemon.Server());
   ASSERT_TRUE(monitor.Running());
-  qvl::testing::SchedulingProbe probe;
+  qvl::testing::SchedulingProbe probe(daemon.Pid());
   constexpr int kSeconds = 5;
   std::string untimed;
   for (const std::string sink : {"a sink just started", "a sink that played"}) {
@@ -231,7 +231,7 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
     if (held && !daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
     ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
     if (held) daemon.Hold();
-    qvl::testing::SchedulingProbe probe;
+    qvl::testing::SchedulingProbe probe(daemon.Pid());
     FileGraph file(packets, kSeconds);
     auto& [graph, renderer, times, clock, source] = file;
     ASSERT_EQ(graph.Run(), kOk);

@@ -312,7 +312,7 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
   ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
   qvl::testing::SinkMonitor monitor(daemon.Server());
   ASSERT_TRUE(monitor.Running());
-  qvl::testing::SchedulingProbe probe;
+  qvl::testing::SchedulingProbe probe(daemon.Pid());
   std::string untimed;
   for (const auto latency : {std::chrono::milliseconds(40), std::chrono::milliseconds(700)}) {
     const std::string what = "asked for " + std::to_string(latency.count()) + " ms";
