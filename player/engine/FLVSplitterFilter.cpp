@@ -1089,11 +1089,13 @@ bool CFLVSplitterFilter::DemuxLoop() {
       timeOffset = offset;
       start = t - offset;
       live.lastPacketTime = start;
-      if (!live.wallStarted) {
+      // The wall clock runs from when the graph plays: packets timed while its start still
+      // waits (a sound server slow to answer) are queued ahead, not found missing later.
+      if (!live.wallStarted && live.running) {
         live.wallStarted = true;
         live.wallStart = tick;
       }
-      live.elapsed = static_cast<RefTime>(tick - live.wallStart) * 10000;
+      live.elapsed = live.wallStarted ? static_cast<RefTime>(tick - live.wallStart) * 10000 : 0;
       if (!live.statusPublished || tick - live.statusTick > 1000) {
         live.statusPublished = true;
         live.statusTick = tick;

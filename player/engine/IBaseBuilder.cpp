@@ -14,6 +14,29 @@ const auto kStopWait = boost::posix_time::seconds(10);
 constexpr int kLoopMs = 100;
 const std::wstring kStopping = L"停止中";
 const std::wstring kStopped = L"停止";
+
+// The picture as the mixer shows it before any adjustment.
+VideoControl MixerDefaults(const IBaseVideoRenderer::ProcAmpRanges& ranges) {
+  VideoControl values;
+  values.procamp = true;
+  values.brightness = ranges[0].defaultValue;
+  values.contrast = ranges[1].defaultValue;
+  values.hue = ranges[2].defaultValue;
+  values.saturation = ranges[3].defaultValue;
+  return values;
+}
+
+// The whole adjustment onto the picture; with the procamp flag off, the mixer's own values.
+void ShowAdjustment(IBaseVideoRenderer& video, const VideoControl& values) {
+  if (values.procamp) {
+    video.setProcAmp(values);
+  } else {
+    IBaseVideoRenderer::ProcAmpRanges ranges;
+    if (video.getProcAmpRanges(ranges)) video.setProcAmp(MixerDefaults(ranges));
+  }
+  video.setNominalRange(values.nominalRange);
+  video.setResizer(values.resizer);
+}
 }  // namespace
 
 IBaseBuilder::IBaseBuilder(utl::SyncLog* log, StatusHolder& statusHolder, BuilderParts builderParts)
@@ -158,6 +181,9 @@ bool IBaseBuilder::startGraph(const PlayerWindow& window, unsigned message, cons
     setBalance(config.balance);
     setMute(config.mute);
     setSplitterSettings(config.flv);
+    // The picture too, while the graph is still held here: a window holding the graph as the
+    // run ends would otherwise leave the whole graph at the mixer's values.
+    if (const auto& video = graph.getVideoRenderer()) ShowAdjustment(*video, config.video);
   }
   // The run thread of an earlier graph of this builder has long been joined: no graph is torn
   // down while it might still be starting it.
@@ -176,13 +202,6 @@ void IBaseBuilder::run(PlayerWindow window, unsigned message) {
   // torn down before this thread has been joined.
   if (FilterGraph* filterGraph = graph.getGraph()) filterGraph->Run();
   Print(L"IBaseBuilder::run (Exit)");
-  {
-    std::lock_guard lock(configLock);
-    const VideoControl values = config.video;
-    setProcAmp(values);
-    setNominalRange(config.video.nominalRange);
-    setResizer(config.video.resizer);
-  }
   postEvent(window, message, kEventStarted);
 }
 
@@ -392,17 +411,6 @@ bool WithAudio(std::recursive_mutex& lock, GraphManager& graph, F&& f) {
   return f(*graph.getAudioRenderer());
 }
 
-// The picture as the mixer shows it before any adjustment.
-VideoControl MixerDefaults(const IBaseVideoRenderer::ProcAmpRanges& ranges) {
-  VideoControl values;
-  values.procamp = true;
-  values.brightness = ranges[0].defaultValue;
-  values.contrast = ranges[1].defaultValue;
-  values.hue = ranges[2].defaultValue;
-  values.saturation = ranges[3].defaultValue;
-  return values;
-}
-
 // The graph lock, tried again every millisecond for at most `wait`: for the few questions a
 // window may wait a little for, where an answer refused for a moment would read as none.
 std::unique_lock<std::recursive_mutex> LockWithin(std::recursive_mutex& lock, std::chrono::milliseconds wait) {
@@ -544,16 +552,9 @@ EngineAnswer IBaseBuilder::applyVideo(const VideoControl& values, std::chrono::m
   if (graph.getGraph() == nullptr) return EngineAnswer::kAnswered;
   const auto& video = graph.getVideoRenderer();
   if (!video) return EngineAnswer::kNone;
-  if (values.procamp) {
-    video->setProcAmp(values);
-  } else {
-    // No adjustment of its own: the picture shows the mixer's own values, as it did before any
-    // preview (which may have reached it while the window could not read what it showed).
-    IBaseVideoRenderer::ProcAmpRanges ranges;
-    if (video->getProcAmpRanges(ranges)) video->setProcAmp(MixerDefaults(ranges));
-  }
-  video->setNominalRange(values.nominalRange);
-  video->setResizer(values.resizer);
+  // No adjustment of its own shows the mixer's own values, as before any preview (which may
+  // have reached the picture while the window could not read what it showed).
+  ShowAdjustment(*video, values);
   return EngineAnswer::kAnswered;
 }
 

@@ -23,6 +23,8 @@ class PulseDaemon {
   // False when pulseaudio is not installed or did not answer within half a minute.
   bool Start();
   bool Running() const { return pid_ > 0; }
+  // The daemon's process, for a witness of whether it got the CPU it asked for; -1 when none.
+  pid_t Pid() const { return pid_; }
   // Holds the daemon still (SIGSTOP) and lets it go on (SIGCONT): what it is asked meanwhile
   // waits, as on a machine too busy to run it.
   void Hold();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/media/AudioRenderer.h"
@@ -9,7 +10,10 @@
 #include "platform/media/ManualTimeSource.h"
 #include "testing/main/WaitFor.h"
 #include "platform/media/tests/TestSource.h"
+#include "platform/media/tests/WhyUntimed.h"
 #include "testing/media/PulseDaemon.h"
+#include "testing/media/SchedulingProbe.h"
+#include "testing/media/SinkMonitor.h"
 
 namespace qvl::media {
 namespace audio_renderer_test {
@@ -52,7 +56,7 @@ TEST_F(AudioRendererTest, WithoutASoundServerItRunsOnItsClockAndDropsAudioAtItsT
   EXPECT_EQ(told.code, event::kSoundDeviceError);
   EXPECT_EQ(graph.SyncSource(), renderer->ProvidedClock());  // the graph takes the renderer's clock
   FilterState state;
-  EXPECT_EQ(graph.GetState(5000ms, state), kOk);
+  EXPECT_EQ(graph.GetState(qvl::testing::kWaitDeadline, state), kOk);
   EXPECT_EQ(state, FilterState::Paused);
 
   const RefTime before = renderer->ProvidedClock()->Now();
@@ -72,7 +76,7 @@ TEST_F(AudioRendererTest, WithoutASoundServerItRunsOnItsClockAndDropsAudioAtItsT
   GraphEvent e;
   EXPECT_EQ(graph.Events().GetEvent(e, 0ms), kAbort);  // complete only once it has played out
   time->AdvanceMs(100);
-  ASSERT_EQ(graph.Events().GetEvent(e, 5000ms), kOk);
+  ASSERT_EQ(graph.Events().GetEvent(e, qvl::testing::kWaitDeadline), kOk);
   EXPECT_EQ(e.code, event::kComplete);
   EXPECT_EQ(renderer->SamplesPlayed(), 0u);
   EXPECT_EQ(graph.Stop(), kOk);
@@ -129,7 +133,11 @@ TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
   qvl::testing::PulseDaemon daemon;
   if (!daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
   ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
+  std::string untimed;
   {
+    qvl::testing::SinkMonitor monitor(daemon.Server());
+    ASSERT_TRUE(monitor.Running());
+    qvl::testing::SchedulingProbe probe(daemon.Pid());
     FilterGraph graph;
     auto renderer = std::make_shared<AudioRenderer>();
     // Long enough to outlast the null sink's start: idle, it has rendered up to two seconds ahead.
@@ -143,16 +151,17 @@ TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
     EXPECT_EQ(renderer->SetVolume(-602), kOk);
     EXPECT_EQ(renderer->SetBalance(-10000), kOk);
     ASSERT_EQ(graph.Run(), kOk);
-    GraphEvent e;
-    bool complete = false;
-    while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
-    EXPECT_TRUE(complete);
-    // What came too late for the device to play on time was left out, the rest played.
+    EXPECT_TRUE(test::WaitForComplete(graph));
+    // At any speed: what came too late for the device to play on time was left out, the rest
+    // played; where the machine kept up, all of it played on time.
     EXPECT_GT(renderer->SamplesPlayed(), 5u);
     EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), 30u);
+    untimed = test::WhyUntimed(probe, monitor, test::kKeptUp);
+    if (untimed.empty()) test::ExpectNothingLate(*renderer, true, "through the server");
     EXPECT_EQ(graph.Stop(), kOk);
   }
   ::unsetenv("PULSE_SERVER");
+  if (!untimed.empty()) GTEST_SKIP() << "lateness not held where the machine fell behind: " << untimed;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/media/tests/TestSource.h"
 #include "platform/media/tests/WhyUntimed.h"
 #include "testing/media/PulseDaemon.h"
+#include "testing/media/SchedulingProbe.h"
 #include "testing/media/SinkMonitor.h"
 
 namespace qvl::media {
@@ -98,10 +99,7 @@ struct FileGraph {
 ::testing::AssertionResult PlayedToItsEnd(FilterGraph& graph, const AudioRenderer& renderer, const SampleTimes& times,
                                           SystemClock& clock, const std::vector<test::Packet>& packets,
                                           qvl::testing::SinkMonitor& monitor) {
-  GraphEvent e;
-  bool complete = false;
-  while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
-  if (!complete) return ::testing::AssertionFailure() << "never complete";
+  if (!test::WaitForComplete(graph)) return ::testing::AssertionFailure() << "never complete";
   const RefTime ended = clock.Now();
   if (!qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; }))
     return ::testing::AssertionFailure() << "the sink never gave out the end";
@@ -126,9 +124,11 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
     ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
     qvl::testing::SinkMonitor monitor(daemon.Server());
     ASSERT_TRUE(monitor.Running());
+    qvl::testing::SchedulingProbe probe(daemon.Pid());
     for (const char* sink : {"a sink just started", "a sink that played"}) {
       const std::string what = std::string(burst > 0 ? "after a burst, " : "at its pace, ") + sink;
       monitor.Clear();
+      probe.Clear();
       const auto packets = Beeps(kSeconds);
       FilterGraph graph;
       auto renderer = std::make_shared<AudioRenderer>();
@@ -150,19 +150,16 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(PlayedToItsEnd(graph, *renderer, times, *clock, packets, monitor));
       }
-      if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
-        untimed += what + ": " + why + "\n";
-      } else {
-        // Every block was written, none left out as late.
-        EXPECT_EQ(renderer->SamplesDropped(), 0u) << what;
-        // Each beep left the sink at its time on the graph's clock, the first one too.
+      // Every block written, none left out as late; each beep left the sink at its time on the
+      // graph's clock, the first one too.
+      test::HoldWhereTheMachineKeptUp(probe, monitor, *renderer, true, what, untimed, [&] {
         const auto onsets = monitor.Onsets();
         EXPECT_EQ(onsets.size(), static_cast<std::size_t>(kSeconds)) << what;
         for (std::size_t i = 0; i < onsets.size(); ++i) {
           const RefTime late = onsets[i] - renderer->StartTime() - static_cast<RefTime>(i) * kUnitsPerSecond;
           EXPECT_LE(std::abs(late), 20 * kMs) << what << ": beep " << i << " heard " << late / kMs << " ms late";
         }
-      }
+      });
       EXPECT_EQ(graph.Stop(), kOk);
     }
     ::unsetenv("PULSE_SERVER");
@@ -178,10 +175,12 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
   ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
   qvl::testing::SinkMonitor monitor(daemon.Server());
   ASSERT_TRUE(monitor.Running());
+  qvl::testing::SchedulingProbe probe(daemon.Pid());
   constexpr int kSeconds = 5;
   std::string untimed;
   for (const std::string sink : {"a sink just started", "a sink that played"}) {
     monitor.Clear();
+    probe.Clear();
     const auto packets = Beeps(kSeconds);
     FileGraph file(packets, kSeconds);
     auto& [graph, renderer, times, clock, source] = file;
@@ -200,10 +199,7 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
       SCOPED_TRACE(sink);
       ASSERT_TRUE(PlayedToItsEnd(graph, *renderer, times, *clock, packets, monitor));
     }
-    if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
-      untimed += sink + ": " + why + "\n";
-    } else {
-      EXPECT_EQ(renderer->SamplesDropped(), 0u) << sink;
+    test::HoldWhereTheMachineKeptUp(probe, monitor, *renderer, true, sink, untimed, [&] {
       const auto onsets = monitor.Onsets();
       EXPECT_EQ(onsets.size(), static_cast<std::size_t>(kSeconds)) << sink;
       for (std::size_t i = 0; i < onsets.size(); ++i) {
@@ -211,7 +207,7 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
         const RefTime late = onsets[i] - start - static_cast<RefTime>(i) * kUnitsPerSecond;
         EXPECT_LE(std::abs(late), 20 * kMs) << sink << ": beep " << i << " heard " << late / kMs << " ms late";
       }
-    }
+    });
     EXPECT_EQ(graph.Stop(), kOk);
   }
   ::unsetenv("PULSE_SERVER");
@@ -235,6 +231,7 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
     if (held && !daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
     ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
     if (held) daemon.Hold();
+    qvl::testing::SchedulingProbe probe(daemon.Pid());
     FileGraph file(packets, kSeconds);
     auto& [graph, renderer, times, clock, source] = file;
     ASSERT_EQ(graph.Run(), kOk);
@@ -269,9 +266,7 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
     EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), got) << what;
     EXPECT_GT(renderer->SamplesPlayed(), 0u) << what;
     // What was due before the output could play was left out by design, not by the machine.
-    if (const std::string why = test::WhyUntimed(*renderer, monitor, false); !why.empty()) {
-      untimed += what + ": " + why + "\n";
-    } else {
+    test::HoldWhereTheMachineKeptUp(probe, monitor, *renderer, false, what, untimed, [&] {
       std::vector<RefTime> seconds, lateness;
       for (RefTime at : monitor.Onsets()) {
         const RefTime t = at - renderer->StartTime();
@@ -291,7 +286,7 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
         EXPECT_LE(std::abs(lateness[i]), 20 * kMs) << what << ": the beep of " << seconds[i] / kMs << " ms heard "
                                                    << lateness[i] / kMs << " ms late";
       }
-    }
+    });
     ::unsetenv("PULSE_SERVER");
   }
   if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;

@@ -19,6 +19,7 @@
 #include "testing/main/WaitFor.h"
 #include "testing/media/PulseDaemon.h"
 #include "testing/media/ScaledTime.h"
+#include "testing/media/SchedulingProbe.h"
 #include "testing/media/SinkMonitor.h"
 #include "testing/media/SimulatedSoundOutput.h"
 
@@ -82,13 +83,10 @@ struct Rig {
   }
   // The renderer is waiting for a later time (or has taken everything).
   bool Settle() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
+    return testing::WaitFor([&] {
       const auto next = clock->NextAdvise();
-      if ((next && *next > clock->Now() + kMs) || source->Delivered() >= total) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
+      return (next && *next > clock->Now() + kMs) || source->Delivered() >= total;
+    });
   }
   // Moves the card's time on in steps, letting the renderer do what it does at each.
   bool RunFor(RefTime length) {
@@ -250,13 +248,11 @@ struct PacedRig {
     if (Failed(graph.Run())) return false;
     for (RefTime t = 0; t < length; t += kStep) {
       card->Advance(kStep);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      for (;;) {
+      const bool waiting = testing::WaitFor([&] {
         const auto next = clock->NextAdvise();
-        if (next && *next > clock->Now() + kMs) break;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-      }
+        return next && *next > clock->Now() + kMs;
+      });
+      if (!waiting) return false;
     }
     return true;
   }
@@ -316,10 +312,12 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
   ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
   qvl::testing::SinkMonitor monitor(daemon.Server());
   ASSERT_TRUE(monitor.Running());
+  qvl::testing::SchedulingProbe probe(daemon.Pid());
   std::string untimed;
   for (const auto latency : {std::chrono::milliseconds(40), std::chrono::milliseconds(700)}) {
     const std::string what = "asked for " + std::to_string(latency.count()) + " ms";
     monitor.Clear();
+    probe.Clear();
     // The null sink, idle since the server started, has rendered up to two seconds ahead: the
     // first sound waits that long.
     constexpr int kSeconds = 5;
@@ -336,10 +334,7 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
     ASSERT_EQ(graph.Pause(), kOk);
     ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << what;
     ASSERT_EQ(graph.Run(), kOk);
-    GraphEvent e;
-    bool complete = false;
-    while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
-    ASSERT_TRUE(complete) << what;
+    ASSERT_TRUE(test::WaitForComplete(graph)) << what;
     // All of it has left the sink: what the monitor has of it, however far behind it reads.
     const RefTime ended = clock->Now();
     ASSERT_TRUE(qvl::testing::WaitFor([&] { return monitor.HeardUpTo() >= ended; })) << what;
@@ -351,11 +346,8 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
     }
     EXPECT_EQ(graph.Stop(), kOk);
     // Held to the time only where the machine kept up.
-    if (const std::string why = test::WhyUntimed(*renderer, monitor); !why.empty()) {
-      untimed += what + ": " + why + "\n";
-    } else {
-      ExpectInSync(heard, 3 * kUnitsPerSecond, 20 * kMs, what);
-    }
+    test::HoldWhereTheMachineKeptUp(probe, monitor, *renderer, true, what, untimed,
+                                    [&] { ExpectInSync(heard, 3 * kUnitsPerSecond, 20 * kMs, what); });
   }
   ::unsetenv("PULSE_SERVER");
   if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;
