@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <map>
@@ -30,11 +31,20 @@ const std::string& Dat(int posts) {
   return dats.emplace(posts, Mlang::GetInstance().FromWide(text, 932)).first->second;
 }
 
-void CountPosts(benchmark::State& state, const std::string& dat) {
-  const auto posts = static_cast<double>(state.range(0));
+// Page faults so far: the cost of fresh memory, which a loaded machine's times blur.
+long Faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// faultsBefore: Faults() when the timed loop began.
+void CountPosts(benchmark::State& state, const std::string& dat, long faultsBefore) {
+  const double thousands = static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)) / 1000;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dat.size()));
-  state.counters["per_1000_posts"] = benchmark::Counter(static_cast<double>(state.iterations()) * posts / 1000,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_1000_posts"] =
+      benchmark::Counter(thousands, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["faults_per_1000_posts"] = static_cast<double>(Faults() - faultsBefore) / thousands;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -43,11 +53,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 void BM_DecodeMlang(benchmark::State& state) {
   const std::string& dat = Dat(static_cast<int>(state.range(0)));
+  const long faults = Faults();
   for (auto _ : state) {
     std::wstring text = Mlang::GetInstance().ToWide(dat, 932);
     benchmark::DoNotOptimize(text);
   }
-  CountPosts(state, dat);
+  CountPosts(state, dat, faults);
 }
 BENCHMARK(BM_DecodeMlang)->Apply(Sizes);
 
@@ -59,6 +70,7 @@ void BM_DecodeIconv(benchmark::State& state) {
     return;
   }
   std::wstring out(dat.size() + 1, L'\0');
+  const long faults = Faults();
   for (auto _ : state) {
     char* in = const_cast<char*>(dat.data());
     size_t inLeft = dat.size();
@@ -69,13 +81,14 @@ void BM_DecodeIconv(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   iconv_close(cd);
-  CountPosts(state, dat);
+  CountPosts(state, dat, faults);
 }
 BENCHMARK(BM_DecodeIconv)->Apply(Sizes);
 
 void BM_DecodeAndParse(benchmark::State& state) {
   const std::string& dat = Dat(static_cast<int>(state.range(0)));
   bbs::BaseBBS parser(L"", L"", {}, 1000);  // refused address: parsers only, no traffic
+  const long faults = Faults();
   for (auto _ : state) {
     const std::wstring text = Mlang::GetInstance().ToWide(dat, 932);
     int n = 0;
@@ -85,7 +98,7 @@ void BM_DecodeAndParse(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(n);
   }
-  CountPosts(state, dat);
+  CountPosts(state, dat, faults);
 }
 BENCHMARK(BM_DecodeAndParse)->Apply(Sizes);
 
