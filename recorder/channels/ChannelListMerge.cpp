@@ -24,9 +24,11 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 constexpr int kMaxSeparators = CChannelList::kTextCount;
 constexpr int kKeepForever = 999;
 constexpr wchar_t kZeroId[] = L"00000000000000000000000000000000";
-// Spare items taken at a time (a new one when there are none), and the most kept: about the largest lists' worth.
+// Spare items taken at a time (a new one when there are none), and the fewest the store may
+// keep; it keeps as many as the largest list let go at once, so that a refresh of a large list
+// refills the items of the last one instead of making and freeing most of them.
 constexpr std::size_t kSpareBatch = 256;
-constexpr std::size_t kMaxSpareItems = 16384;
+constexpr std::size_t kMinSpareItems = 16384;
 
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 bool IsMark(wchar_t c) { return c == L'<' || IsLineEnd(c); }
@@ -166,6 +168,7 @@ void DecodeEntitiesInPlace(std::wstring& text) {
 struct SpareItemStore {
   std::mutex mutex;
   std::vector<std::shared_ptr<const CChannelList::CItem>> items;
+  std::size_t most = kMinSpareItems;  // the largest list let go so far, at least kMinSpareItems
   std::atomic<bool> enabled{true};
 };
 
@@ -189,9 +192,10 @@ void CChannelList::KeepSpareItems(std::vector<ItemPtr>& released) {
   SpareItemStore& store = SpareItemsOfProcess();
   if (released.empty() || !store.enabled) return;
   std::lock_guard<std::mutex> g(store.mutex);
+  store.most = std::max(store.most, released.size());
   try {
     for (ItemPtr& p : released) {
-      if (store.items.size() >= kMaxSpareItems) break;
+      if (store.items.size() >= store.most) break;
       // Only this list holds it: no one else can reach it again.
       if (p && p.use_count() == 1) {
         std::atomic_thread_fence(std::memory_order_acquire);  // after the other holders' last reads
@@ -216,9 +220,9 @@ void CChannelList::TakeSpareItems(std::vector<ItemPtr>& out, std::size_t n) {
   if (out.empty()) out.push_back(std::make_shared<CItem>());
 }
 
-// Positions of the items by hash of name and ID, with the items they were taken from: valid
-// while the list holds the very same items in the same places and no name or ID was written
-// in place since. The positions sit in one flat open-addressed table, so a list copy that
+// Positions of the items by hash of name and ID: valid while the list's count of the writes it
+// depends on (textsVersion_) and its number of items are what they were when it was made, or
+// what the merges that kept it in step left them. The positions sit in one flat open-addressed table, so a list copy that
 // merges next copies one array rather than a node per channel. Beside it, per position: the
 // hash, whether no earlier position holds the same name and ID, the YP by number, and the name
 // and ID themselves one after another in one array, so that a merge compares names against
@@ -231,7 +235,6 @@ struct CChannelList::NameIdIndex {
   };
   std::vector<Slot> slots;  // a power of two in size, at most half full
   std::size_t used = 0;
-  std::vector<std::weak_ptr<const CItem>> items;  // weak: keeps the addresses from being reused
   std::vector<std::size_t> hashes;
   std::vector<char> first;
   std::vector<std::uint32_t> yps;  // into ypUrls
@@ -245,7 +248,6 @@ struct CChannelList::NameIdIndex {
     std::size_t size = 16;
     while (size < expected * 2) size *= 2;
     slots.resize(size);
-    items.reserve(expected);
     hashes.reserve(expected);
     first.reserve(expected);
     yps.reserve(expected);
@@ -253,11 +255,9 @@ struct CChannelList::NameIdIndex {
     keyStart.push_back(0);
     nameLength.reserve(expected);
   }
+  std::size_t Count() const { return hashes.size(); }
   bool IsFor(const std::vector<ItemPtr>& current, std::uint64_t version) const {
-    if (textsVersion != version || items.size() != current.size()) return false;
-    for (std::size_t j = 0; j < current.size(); ++j)
-      if (items[j].owner_before(current[j]) || current[j].owner_before(items[j])) return false;
-    return true;
+    return textsVersion == version && Count() == current.size();
   }
   // The number of a YP URL, given one when new.
   std::uint32_t YpNumber(std::wstring_view url) {
@@ -266,14 +266,13 @@ struct CChannelList::NameIdIndex {
     ypUrls.emplace_back(url);
     return static_cast<std::uint32_t>(ypUrls.size() - 1);
   }
-  void Add(std::size_t hash, std::uint32_t yp, bool isFirst, const ItemPtr& item) {
+  void Add(std::size_t hash, std::uint32_t yp, bool isFirst, const CItem& item) {
     if ((used + 1) * 2 > slots.size()) Grow();
-    const std::wstring& name = item->texts[kTextName];
-    const std::wstring& id = item->texts[kTextId];
+    const std::wstring& name = item.texts[kTextName];
+    const std::wstring& id = item.texts[kTextId];
     keys.insert(keys.end(), name.begin(), name.end());
     keys.insert(keys.end(), id.begin(), id.end());
-    Place(hash, items.size());
-    items.push_back(item);
+    Place(hash, Count());
     hashes.push_back(hash);
     first.push_back(isFirst ? 1 : 0);
     yps.push_back(yp);
@@ -373,7 +372,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
           isFirst = isFirst && !fresh->Holds(at, item.texts[kTextName], item.texts[kTextId]);
         });
         if (j == 0 || fresh->ypUrls[yp] != item.ypUrl) yp = fresh->YpNumber(item.ypUrl);
-        fresh->Add(hash, yp, isFirst, items_[j]);
+        fresh->Add(hash, yp, isFirst, item);
       }
       fresh->textsVersion = textsVersion_;
       nameIdIndex_ = std::move(fresh);
@@ -453,13 +452,12 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         item.hasRelays = old.hasRelays;
         released.push_back(std::move(items_[at]));
         items_[at] = std::move(fresh);
-        index.items[at] = items_[at];  // same name and ID, so the same hash and the same first
-        index.yps[at] = thisYp;
+        index.yps[at] = thisYp;  // same name and ID, so the same hash and the same first
         if (at < listedBefore.size()) listedBefore[at] = false;
         guess = at + 1;
       } else {
         items_.push_back(std::move(fresh));
-        index.Add(hash, thisYp, true, items_.back());  // no position held its name and ID
+        index.Add(hash, thisYp, true, item);  // no position held its name and ID
         guess = items_.size();
       }
     }
