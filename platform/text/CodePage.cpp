@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "platform/text/Utf8.h"
 
 namespace qvl::text {
@@ -73,20 +71,6 @@ bool ConvertAll(std::basic_string<Target>& buffer, const Source* source, const S
   return U_SUCCESS(status);
 }
 
-// A text of tens of megabytes has a mapping of its own from the allocator, which the kernel
-// fills a page at a time as it is first written: in 4 KiB pages that took as long as decoding
-// the thread. Huge pages are asked for the whole pages inside it; where the system gives none,
-// nothing changes.
-void AskForHugePages(void* data, std::size_t bytes) {
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  constexpr std::size_t kLargeText = std::size_t{32} << 20;  // glibc maps anything larger apart
-  if (bytes < kLargeText) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 // Every one- and two-byte sequence of a code page that ICU maps to one character, read from ICU
 // once, so a text of such sequences is decoded straight to wide text in one pass. Anything else
 // (an invalid or unmapped sequence, a three-byte one) is left to ICU, which then decodes the
@@ -120,7 +104,6 @@ class DecodeTable {
     // touched; the characters go through a small buffer that stays in the cache.
     std::wstring text;
     text.reserve(bytes.size());
-    AskForHugePages(text.data(), text.capacity() * sizeof(wchar_t));
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::array<wchar_t, kChunk> chunk;
