@@ -202,6 +202,39 @@ TEST(MergeIndexReference, ChannelsMovedAddedOrRemovedBetweenMerges) {
   }
 }
 
+// A merge ages the channels of its YP that its body leaves out, and only those, however the
+// body lists the rest: a channel twice, a channel another YP listed since, one coming back.
+TEST(MergeIndexReference, OnlyTheChannelsTheBodyLeavesOutAge) {
+  MemoryChannelSettings settings;
+  const std::wstring a = L"http://a.example/", b = L"http://b.example/";
+  auto line = [&](const wchar_t* name, int id, const std::wstring& url) { return ModelChannel{name, Id(id), L"1", url}; };
+  auto missing = [](const CChannelList& list) {
+    std::wstring counts;
+    for (int i = 0; i < list.GetCount(); ++i) counts += std::to_wstring(list.GetMissingCount(i));
+    return counts;
+  };
+  for (bool keptIndex : {false, true}) {
+    CChannelList list;
+    Merge(list, a, {line(L"x", 1, a), line(L"y", 2, a), line(L"z", 3, a)}, settings);
+    if (!keptIndex) list.SetTexts(0, [&] {  // a write in place: the next merge makes the index anew
+      CChannelList::Texts t;
+      list.GetTexts(0, &t);
+      return t;
+    }());
+    Merge(list, a, {line(L"x", 1, a), line(L"x", 1, a), line(L"y", 2, a)}, settings);  // x twice, z left out
+    EXPECT_EQ(missing(list), L"001") << keptIndex;
+    Merge(list, b, {line(L"y", 2, b)}, settings);  // y is b's now
+    EXPECT_EQ(missing(list), L"001") << keptIndex;
+    Merge(list, a, {line(L"x", 1, a), line(L"z", 3, a)}, settings);  // y is not a's to age
+    EXPECT_EQ(missing(list), L"000") << keptIndex;
+    Merge(list, a, {line(L"x", 1, a), line(L"y", 2, a), line(L"z", 3, a)}, settings);  // y comes back to a
+    Merge(list, b, {}, settings);  // b has nothing left
+    EXPECT_EQ(missing(list), L"000") << keptIndex;
+    Merge(list, a, {line(L"z", 3, a), line(L"z", 3, a), line(L"z", 3, a)}, settings);
+    EXPECT_EQ(missing(list), L"110") << keptIndex;
+  }
+}
+
 // However long a line, and wherever it stands in a large body, it is merged whole.
 TEST(MergeIndexReference, VeryLongLinesAreMergedWhole) {
   MemoryChannelSettings settings;
