@@ -95,29 +95,36 @@ void BM_MergeOneYellowPage(benchmark::State& state) {
 BENCHMARK(BM_MergeOneYellowPage)->Apply(Sizes);
 
 // The yardstick: every body of the refresh only cut into lines and fields, no decoding, no
-// items (at 10 YPs, the ten plain splits).
-void BM_SplitAll(benchmark::State& state) {
-  const std::vector<std::wstring>& bodies = Bodies(state);
-  std::array<std::wstring, CChannelList::kTextCount> fields;
-  for (auto _ : state) {
-    std::size_t lines = 0;
-    for (const std::wstring& body : bodies) {
-      std::size_t start = 0;
-      std::size_t field = 0;
-      for (std::size_t p = 0; p < body.size(); ++p) {
-        wchar_t c = body[p];
-        if (c == L'>' && p > start && body[p - 1] == L'<') {
-          if (field < fields.size()) fields[field++].assign(body, start, p - 1 - start);
-          start = p + 1;
-        } else if (c == L'\r' || c == L'\n') {
-          if (field < fields.size()) fields[field].assign(body, start, p - start);
-          if (field == 18) ++lines;
-          field = 0;
-          while (p + 1 < body.size() && (body[p + 1] == L'\r' || body[p + 1] == L'\n')) ++p;
-          start = p + 1;
-        }
+// items (at 10 YPs, the ten plain splits). Its loop starts on a cache line of its own, so that
+// the code linked before it cannot move it: placed 16 bytes apart it ran a third slower.
+using Fields = std::array<std::wstring, CChannelList::kTextCount>;
+__attribute__((noinline, aligned(64))) std::size_t SplitBodies(const std::vector<std::wstring>& bodies, Fields& fields) {
+  std::size_t lines = 0;
+  for (const std::wstring& body : bodies) {
+    std::size_t start = 0;
+    std::size_t field = 0;
+    for (std::size_t p = 0; p < body.size(); ++p) {
+      wchar_t c = body[p];
+      if (c == L'>' && p > start && body[p - 1] == L'<') {
+        if (field < fields.size()) fields[field++].assign(body, start, p - 1 - start);
+        start = p + 1;
+      } else if (c == L'\r' || c == L'\n') {
+        if (field < fields.size()) fields[field].assign(body, start, p - start);
+        if (field == 18) ++lines;
+        field = 0;
+        while (p + 1 < body.size() && (body[p + 1] == L'\r' || body[p + 1] == L'\n')) ++p;
+        start = p + 1;
       }
     }
+  }
+  return lines;
+}
+
+void BM_SplitAll(benchmark::State& state) {
+  const std::vector<std::wstring>& bodies = Bodies(state);
+  Fields fields;
+  for (auto _ : state) {
+    std::size_t lines = SplitBodies(bodies, fields);
     benchmark::DoNotOptimize(lines);
     benchmark::DoNotOptimize(fields);
   }
