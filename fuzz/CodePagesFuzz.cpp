@@ -1,5 +1,7 @@
 // Bytes in each code page a board or a file may use: decoded, encoded again, and folded as the
 // searches fold them.
+#include <cstdlib>
+
 #include "fuzz/FuzzInput.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
@@ -11,7 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int codePage : {932, 51932, 65001}) {
     for (bool strict : {false, true}) {
       std::wstring text;
-      if (!qvl::text::DecodeCodePage(codePage, bytes, text, strict)) continue;
+      const bool decoded = qvl::text::DecodeCodePage(codePage, bytes, text, strict);
+      if (codePage != 65001) {
+        // The table gives what ICU gives, byte for byte.
+        std::wstring icu;
+        if (qvl::text::DecodeCodePageWithIcu(codePage, bytes, icu, strict) != decoded || (decoded && icu != text))
+          std::abort();
+      }
+      if (!decoded) continue;
+      // A zero character comes of a zero byte alone.
+      if (text.find(L'\0') != std::wstring::npos && bytes.find('\0') == std::string_view::npos) std::abort();
       std::string back;
       qvl::text::EncodeCodePage(codePage, text, back, strict);
       qvl::text::FoldToHalfWidth(text);

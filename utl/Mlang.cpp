@@ -1,7 +1,7 @@
 #include "utl/Mlang.h"
 
 #include <algorithm>
-#include <cwchar>
+#include <cstring>
 #include <string_view>
 
 #include "platform/text/CodePage.h"
@@ -21,9 +21,10 @@ std::wstring Mlang::ToWide(const char* bytes, std::size_t count, int codePage) c
   } catch (...) {
     return {};
   }
-  // A zero byte must not cut the text or leak a NUL into HTML. Looked for first: a board's text
-  // is decoded by the megabyte and seldom holds one.
-  if (std::wmemchr(out.data(), L'\0', out.size()) != nullptr) std::replace(out.begin(), out.end(), L'\0', L'\uFFFD');
+  // A zero byte must not cut the text or leak a NUL into HTML. Looked for in the bytes, which
+  // are read anyway and a fraction of the text's size: a zero character comes of a zero byte
+  // alone in every code page (bad bytes become U+FFFD), and a board's text seldom holds one.
+  if (std::memchr(bytes, '\0', count) != nullptr) std::replace(out.begin(), out.end(), L'\0', L'\uFFFD');
   return out;
 }
 

@@ -1,19 +1,20 @@
-// A refresh of 10 YPs with 500 channels each into a list of about 5000 channels, per merged
-// body, against one plain pass that only splits the same bodies into lines and fields.
+// A refresh of Y YPs with C channels each into a list of about Y x C channels (10 x 500,
+// 10 x 5000 and 50 x 5000), per merged body, against one plain pass that only splits the same
+// bodies into lines and fields. "per_1000_channels" is the time a thousand channels cost, which
+// stays the same at every size when the cost grows with the channels alone.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/MemoryChannelSettings.h"
 
 namespace {
-
-constexpr int kYellowPages = 10;
-constexpr int kLinesPerPage = 500;
 
 std::wstring Url(int yp) { return L"http://yp" + std::to_wstring(yp) + L".example/"; }
 
@@ -29,12 +30,12 @@ std::wstring Hex32(unsigned n) {
 }
 
 // Bodies that look like real YPs: Japanese names, escaped details, uptimes, CR LF.
-std::vector<std::wstring> MakeBodies() {
+std::vector<std::wstring> MakeBodies(int yellowPages, int linesPerPage) {
   std::vector<std::wstring> bodies;
-  for (int yp = 0; yp < kYellowPages; ++yp) {
+  for (int yp = 0; yp < yellowPages; ++yp) {
     std::wstring body;
-    for (int n = 0; n < kLinesPerPage; ++n) {
-      unsigned id = static_cast<unsigned>(yp * kLinesPerPage + n);
+    for (int n = 0; n < linesPerPage; ++n) {
+      unsigned id = static_cast<unsigned>(yp * linesPerPage + n);
       body += L"配信チャンネル" + std::to_wstring(id) + L"<>" + Hex32(id) +
               L"<>192.168.1.10:7144<>http://jbbs.shitaraba.net/bbs/read.cgi/game/48538/" +
               std::to_wstring(1395690547 + id) + L"/<>ゲーム<>雑談 - &lt;Free&gt; &amp; まったり<>" +
@@ -48,44 +49,58 @@ std::vector<std::wstring> MakeBodies() {
   return bodies;
 }
 
-const std::vector<std::wstring>& Bodies() {
-  static const std::vector<std::wstring> bodies = MakeBodies();
-  return bodies;
+// The bodies of the benchmark's size: range(0) YPs of range(1) channels.
+const std::vector<std::wstring>& Bodies(const benchmark::State& state) {
+  static std::map<std::pair<int, int>, std::vector<std::wstring>> made;
+  const std::pair<int, int> size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto it = made.find(size);
+  if (it == made.end()) it = made.emplace(size, MakeBodies(size.first, size.second)).first;
+  return it->second;
 }
 
-void MergeAll(CChannelList& list, const ChannelSettings& settings) {
-  for (int yp = 0; yp < kYellowPages; ++yp) {
-    std::wstring url = Url(yp);
-    list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF,
-                             Bodies()[static_cast<std::size_t>(yp)].c_str(), 5, &settings);
+void MergeAll(CChannelList& list, const ChannelSettings& settings, const std::vector<std::wstring>& bodies) {
+  for (std::size_t yp = 0; yp < bodies.size(); ++yp) {
+    std::wstring url = Url(static_cast<int>(yp));
+    list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF, bodies[yp].c_str(), 5, &settings);
   }
 }
 
-// One YP's body merged into a list that already holds every channel of the ten YPs.
+void CountChannels(benchmark::State& state, std::int64_t perIteration) {
+  state.SetItemsProcessed(state.iterations() * perIteration);
+  state.counters["per_1000_channels"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * perIteration) / 1000,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"yps", "channels"})->Args({10, 500})->Args({10, 5000})->Args({50, 5000})->Unit(benchmark::kMillisecond);
+}
+
+// One YP's body merged into a list that already holds every channel of all the YPs.
 void BM_MergeOneYellowPage(benchmark::State& state) {
+  const std::vector<std::wstring>& bodies = Bodies(state);
   MemoryChannelSettings settings;
   CChannelList list;
-  MergeAll(list, settings);
-  int yp = 0;
+  MergeAll(list, settings, bodies);
+  std::size_t yp = 0;
   for (auto _ : state) {
-    std::wstring url = Url(yp);
-    bool merged = list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF,
-                                           Bodies()[static_cast<std::size_t>(yp)].c_str(), 5, &settings);
+    std::wstring url = Url(static_cast<int>(yp));
+    bool merged = list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF, bodies[yp].c_str(), 5, &settings);
     benchmark::DoNotOptimize(merged);
-    yp = (yp + 1) % kYellowPages;
+    yp = (yp + 1) % bodies.size();
   }
   state.counters["channels"] = list.GetCount();
-  state.SetItemsProcessed(state.iterations() * kLinesPerPage);
+  CountChannels(state, state.range(1));
 }
-BENCHMARK(BM_MergeOneYellowPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeOneYellowPage)->Apply(Sizes);
 
-// The yardstick: the same bodies only cut into lines and fields, no decoding, no items.
-void BM_SplitOnly(benchmark::State& state) {
-  int yp = 0;
-  std::array<std::wstring, CChannelList::kTextCount> fields;
-  for (auto _ : state) {
-    const std::wstring& body = Bodies()[static_cast<std::size_t>(yp)];
-    std::size_t lines = 0;
+// The yardstick: every body of the refresh only cut into lines and fields, no decoding, no
+// items (at 10 YPs, the ten plain splits). Its loop starts on a cache line of its own, so that
+// the code linked before it cannot move it: placed 16 bytes apart it ran a third slower.
+using Fields = std::array<std::wstring, CChannelList::kTextCount>;
+__attribute__((noinline, aligned(64))) std::size_t SplitBodies(const std::vector<std::wstring>& bodies, Fields& fields) {
+  std::size_t lines = 0;
+  for (const std::wstring& body : bodies) {
     std::size_t start = 0;
     std::size_t field = 0;
     for (std::size_t p = 0; p < body.size(); ++p) {
@@ -101,28 +116,39 @@ void BM_SplitOnly(benchmark::State& state) {
         start = p + 1;
       }
     }
+  }
+  return lines;
+}
+
+void BM_SplitAll(benchmark::State& state) {
+  const std::vector<std::wstring>& bodies = Bodies(state);
+  Fields fields;
+  for (auto _ : state) {
+    std::size_t lines = SplitBodies(bodies, fields);
     benchmark::DoNotOptimize(lines);
     benchmark::DoNotOptimize(fields);
-    yp = (yp + 1) % kYellowPages;
   }
-  state.SetItemsProcessed(state.iterations() * kLinesPerPage);
+  CountChannels(state, state.range(0) * state.range(1));
 }
-BENCHMARK(BM_SplitOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitAll)->Apply(Sizes);
 
-// A whole refresh as the refresh thread runs it: a private copy, ten merges, the copy back.
+// A whole refresh as the refresh thread runs it: a private copy, a merge per YP, the copy back.
 void BM_RefreshAllYellowPages(benchmark::State& state) {
+  const std::vector<std::wstring>& bodies = Bodies(state);
   MemoryChannelSettings settings;
   CChannelList shared;
-  MergeAll(shared, settings);
-  for (auto _ : state) {
+  MergeAll(shared, settings, bodies);
+  auto refresh = [&] {
     CChannelList copy;
     copy.CopyFrom(shared);
-    MergeAll(copy, settings);
+    MergeAll(copy, settings, bodies);
     shared.CopyFrom(copy);
-  }
-  state.SetItemsProcessed(state.iterations() * kYellowPages * kLinesPerPage);
+  };
+  refresh();  // the first one after the list was made; the rest are the refresh thread's steady state
+  for (auto _ : state) refresh();
+  CountChannels(state, state.range(0) * state.range(1));
 }
-BENCHMARK(BM_RefreshAllYellowPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAllYellowPages)->Apply(Sizes);
 
 }  // namespace
 

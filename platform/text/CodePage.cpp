@@ -100,28 +100,37 @@ class DecodeTable {
 
   // False (out unchanged) at the first sequence the table does not hold.
   bool Decode(std::string_view bytes, std::wstring& out) const {
-    std::wstring text(bytes.size(), L'\0');
+    // Never more characters than bytes: reserved, not filled, so only the pages written are
+    // touched; the characters go through a small buffer that stays in the cache.
+    std::wstring text;
+    text.reserve(bytes.size());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    std::size_t w = 0;
+    std::array<wchar_t, kChunk> chunk;
     for (std::size_t i = 0; i < n;) {
-      const unsigned b = in[i];
-      char32_t c = single_[b];
-      if (c != kNone) {
-        ++i;
-      } else if (lead_[b] && i + 1 < n && (c = pairs_[b * 256 + in[i + 1]]) != kNone) {
-        i += 2;
-      } else {
-        return false;
+      std::size_t w = 0;
+      for (; w < kChunk && i < n; ++w) {
+        const unsigned b = in[i];
+        char32_t c = single_[b];
+        if (c != kNone) {
+          ++i;
+        } else if (lead_[b] && i + 1 < n && (c = pairs_[b * 256 + in[i + 1]]) != kNone) {
+          i += 2;
+        } else {
+          return false;
+        }
+        chunk[w] = static_cast<wchar_t>(c);
       }
-      text[w++] = static_cast<wchar_t>(c);
+      text.append(chunk.data(), w);
     }
-    text.resize(w);
     out.swap(text);
     return true;
   }
 
  private:
+  // Characters decoded between two appends.
+  static constexpr std::size_t kChunk = 1024;
+
   // The one character ICU makes of exactly these bytes, or kNone; *truncated tells a lead byte.
   static char32_t DecodeOne(UConverter* converter, const char* bytes, int count, bool* truncated) {
     ucnv_reset(converter);

@@ -256,11 +256,13 @@ void CChannelList::Clear() {
   Guard g(mutex_);
   KeepSpareItems(items_);
   items_.clear();
+  ++textsVersion_;
 }
 
 void CChannelList::Reverse() {
   Guard g(mutex_);
   std::reverse(items_.begin(), items_.end());
+  ++textsVersion_;
 }
 
 void CChannelList::CopyFrom(const CChannelList& other) {
@@ -289,6 +291,7 @@ int CChannelList::AddFrom(const CChannelList& other, int i) {
     return j;
   }
   items_.push_back(std::make_shared<CItem>(*source));
+  ++textsVersion_;
   return static_cast<int>(items_.size()) - 1;
 }
 
@@ -308,6 +311,7 @@ void CChannelList::AddAllFrom(const CChannelList& other) {
 int CChannelList::AddItem(const CItem& item) {
   Guard g(mutex_);
   items_.push_back(std::make_shared<CItem>(item));
+  ++textsVersion_;
   return static_cast<int>(items_.size()) - 1;
 }
 
@@ -342,6 +346,7 @@ bool CChannelList::GetMissing(int i) const {
 void CChannelList::RemoveMissing() {
   Guard g(mutex_);
   std::erase_if(items_, [](const ItemPtr& p) { return p->missing; });
+  ++textsVersion_;
 }
 
 void CChannelList::SetNewForYellowPage(const wchar_t* url, bool value) {
@@ -638,6 +643,7 @@ bool CChannelList::MoveUp(int i) {
   Guard g(mutex_);
   if (!At(i) || i == 0) return false;
   std::swap(items_[static_cast<std::size_t>(i)], items_[static_cast<std::size_t>(i) - 1]);
+  ++textsVersion_;
   return true;
 }
 
@@ -645,6 +651,7 @@ bool CChannelList::MoveDown(int i) {
   Guard g(mutex_);
   if (!At(i) || !At(i + 1)) return false;
   std::swap(items_[static_cast<std::size_t>(i)], items_[static_cast<std::size_t>(i) + 1]);
+  ++textsVersion_;
   return true;
 }
 

@@ -405,7 +405,8 @@ class CChannelList {
   // checks itself against the items it was made for (ChannelListMerge.cpp).
   struct NameIdIndex;
   std::shared_ptr<NameIdIndex> nameIdIndex_;
-  // Counts the writes that may change a name or an ID in place or set a missing mark.
+  // Counts the writes the index depends on: a name or an ID written in place, a missing mark
+  // set, and every change of which item stands where (added, removed, moved, sorted).
   std::uint64_t textsVersion_ = 0;
 
   mutable std::recursive_mutex mutex_;

@@ -24,9 +24,11 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 constexpr int kMaxSeparators = CChannelList::kTextCount;
 constexpr int kKeepForever = 999;
 constexpr wchar_t kZeroId[] = L"00000000000000000000000000000000";
-// Spare items taken at a time (a new one when there are none), and the most kept: about the largest lists' worth.
+// Spare items taken at a time (a new one when there are none), and the fewest the store may
+// keep; it keeps as many as the largest list let go at once, so that a refresh of a large list
+// refills the items of the last one instead of making and freeing most of them.
 constexpr std::size_t kSpareBatch = 256;
-constexpr std::size_t kMaxSpareItems = 16384;
+constexpr std::size_t kMinSpareItems = 16384;
 
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 bool IsMark(wchar_t c) { return c == L'<' || IsLineEnd(c); }
@@ -166,6 +168,7 @@ void DecodeEntitiesInPlace(std::wstring& text) {
 struct SpareItemStore {
   std::mutex mutex;
   std::vector<std::shared_ptr<const CChannelList::CItem>> items;
+  std::size_t most = kMinSpareItems;  // the largest list let go so far, at least kMinSpareItems
   std::atomic<bool> enabled{true};
 };
 
@@ -189,9 +192,10 @@ void CChannelList::KeepSpareItems(std::vector<ItemPtr>& released) {
   SpareItemStore& store = SpareItemsOfProcess();
   if (released.empty() || !store.enabled) return;
   std::lock_guard<std::mutex> g(store.mutex);
+  store.most = std::max(store.most, released.size());
   try {
     for (ItemPtr& p : released) {
-      if (store.items.size() >= kMaxSpareItems) break;
+      if (store.items.size() >= store.most) break;
       // Only this list holds it: no one else can reach it again.
       if (p && p.use_count() == 1) {
         std::atomic_thread_fence(std::memory_order_acquire);  // after the other holders' last reads
@@ -216,13 +220,15 @@ void CChannelList::TakeSpareItems(std::vector<ItemPtr>& out, std::size_t n) {
   if (out.empty()) out.push_back(std::make_shared<CItem>());
 }
 
-// Positions of the items by hash of name and ID, with the items they were taken from: valid
-// while the list holds the very same items in the same places and no name or ID was written
-// in place since. The positions sit in one flat open-addressed table, so a list copy that
-// merges next copies one array rather than a node per channel. Beside it, per position: the
-// hash, whether no earlier position holds the same name and ID, the YP by number, and the name
-// and ID themselves one after another in one array, so that a merge compares names against
-// memory it reads in order and reads no item but the ones it matches.
+// Positions of the items by hash of name and ID: valid while the list's count of the writes it
+// depends on (textsVersion_) and its number of items are what they were when it was made, or
+// what the merges that kept it in step left them. The positions sit in one flat open-addressed
+// table, so a list copy that merges next copies one array rather than a node per channel.
+// Beside it, per position: the hash, whether no earlier position holds the same name and ID,
+// the YP by number, the merge that last listed it, and the name and ID themselves one after
+// another in one array, so that a merge compares names against memory it reads in order and
+// reads no item but the ones it matches. With the count of positions per YP, a merge that
+// lists every channel its YP had knows so without visiting the others.
 struct CChannelList::NameIdIndex {
   static constexpr std::size_t kEmpty = SIZE_MAX;
   struct Slot {
@@ -231,11 +237,13 @@ struct CChannelList::NameIdIndex {
   };
   std::vector<Slot> slots;  // a power of two in size, at most half full
   std::size_t used = 0;
-  std::vector<std::weak_ptr<const CItem>> items;  // weak: keeps the addresses from being reused
   std::vector<std::size_t> hashes;
   std::vector<char> first;
   std::vector<std::uint32_t> yps;  // into ypUrls
+  std::vector<std::uint32_t> stamps;  // the merge that last listed the position, 0 for none
   std::vector<std::wstring> ypUrls;
+  std::vector<std::size_t> ypCounts;  // positions per YP
+  std::uint32_t merges = 0;           // the stamp of the latest merge
   std::vector<wchar_t> keys;              // name, then ID, of each position
   std::vector<std::size_t> keyStart;      // per position, and one past the last
   std::vector<std::uint32_t> nameLength;  // per position
@@ -245,40 +253,68 @@ struct CChannelList::NameIdIndex {
     std::size_t size = 16;
     while (size < expected * 2) size *= 2;
     slots.resize(size);
-    items.reserve(expected);
     hashes.reserve(expected);
     first.reserve(expected);
     yps.reserve(expected);
+    stamps.reserve(expected);
     keyStart.reserve(expected + 1);
     keyStart.push_back(0);
     nameLength.reserve(expected);
   }
+  std::size_t Count() const { return hashes.size(); }
   bool IsFor(const std::vector<ItemPtr>& current, std::uint64_t version) const {
-    if (textsVersion != version || items.size() != current.size()) return false;
-    for (std::size_t j = 0; j < current.size(); ++j)
-      if (items[j].owner_before(current[j]) || current[j].owner_before(items[j])) return false;
-    return true;
+    return textsVersion == version && Count() == current.size();
   }
   // The number of a YP URL, given one when new.
   std::uint32_t YpNumber(std::wstring_view url) {
     for (std::size_t k = ypUrls.size(); k-- > 0;)
       if (ypUrls[k] == url) return static_cast<std::uint32_t>(k);
+    ypCounts.reserve(ypUrls.size() + 1);
     ypUrls.emplace_back(url);
+    ypCounts.push_back(0);
     return static_cast<std::uint32_t>(ypUrls.size() - 1);
   }
-  void Add(std::size_t hash, std::uint32_t yp, bool isFirst, const ItemPtr& item) {
+  // The stamp of a new merge; after four billion of them every position starts again unlisted.
+  std::uint32_t NextMerge() {
+    if (++merges == 0) {
+      std::fill(stamps.begin(), stamps.end(), 0u);
+      merges = 1;
+    }
+    return merges;
+  }
+  // All or nothing: the room is made first, so a failed allocation leaves the index as it was.
+  void Add(std::size_t hash, std::uint32_t yp, bool isFirst, std::uint32_t stamp, const CItem& item) {
     if ((used + 1) * 2 > slots.size()) Grow();
-    const std::wstring& name = item->texts[kTextName];
-    const std::wstring& id = item->texts[kTextId];
+    const std::wstring& name = item.texts[kTextName];
+    const std::wstring& id = item.texts[kTextId];
+    Room(hashes, 1);
+    Room(first, 1);
+    Room(yps, 1);
+    Room(stamps, 1);
+    Room(nameLength, 1);
+    Room(keyStart, 1);
+    Room(keys, name.size() + id.size());
     keys.insert(keys.end(), name.begin(), name.end());
     keys.insert(keys.end(), id.begin(), id.end());
-    Place(hash, items.size());
-    items.push_back(item);
+    Place(hash, Count());
     hashes.push_back(hash);
     first.push_back(isFirst ? 1 : 0);
     yps.push_back(yp);
+    stamps.push_back(stamp);
     nameLength.push_back(static_cast<std::uint32_t>(name.size()));
     keyStart.push_back(keys.size());
+    ++ypCounts[yp];
+  }
+  // Position at listed by this merge (stamp) for YP yp; true when it was yp's before and had
+  // not been listed yet in this merge.
+  bool List(std::size_t at, std::uint32_t yp, std::uint32_t stamp) {
+    if (stamps[at] == stamp) return false;
+    stamps[at] = stamp;
+    if (yps[at] == yp) return true;
+    --ypCounts[yps[at]];
+    ++ypCounts[yp];
+    yps[at] = yp;
+    return false;
   }
   // Whether position at holds this name and ID.
   bool Holds(std::size_t at, const std::wstring& name, const std::wstring& id) const {
@@ -296,6 +332,11 @@ struct CChannelList::NameIdIndex {
   }
 
  private:
+  // Room for extra more elements, growing as push_back does.
+  template <class V>
+  static void Room(V& v, std::size_t extra) {
+    if (v.capacity() - v.size() < extra) v.reserve(std::max(v.capacity() * 2, v.size() + extra));
+  }
   static std::size_t Home(std::size_t hash, std::size_t mask) {
     return (hash ^ (hash >> 29) ^ (hash >> 47)) & mask;
   }
@@ -342,19 +383,24 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   }
   const int endedThreshold = settings->RefreshDropDrop();
 
-  // This YP's items, by position: the ones the body does not list any more are aged below.
-  // While the index is valid no item carries a missing mark (setting one counts as a write the
-  // index depends on) and it knows every position's YP, so the items need not be visited.
+  // This YP's items that the body does not list any more are aged below. While the index is
+  // valid no item carries a missing mark (setting one counts as a write the index depends on)
+  // and it knows every position's YP and the merge that last listed it, so the items need not
+  // be visited unless one of them is aged.
   const std::wstring_view url(ypUrl);
   const std::wstring_view name(ypName);
   const bool indexValid = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_);
-  std::vector<char> listedBefore(items_.size());
   if (!indexValid) {
-    for (std::size_t j = 0; j < items_.size(); ++j) {
-      listedBefore[j] = items_[j]->ypUrl == url;
-      if (items_[j]->missing) Own(items_[j]).missing = false;
-    }
+    for (ItemPtr& p : items_)
+      if (p->missing) Own(p).missing = false;
   }
+  // Set once the index stamps what this merge lists: then it tells which of the YP's items
+  // were left out; before that (no memory for the index) all of them were.
+  std::shared_ptr<NameIdIndex> stamped;
+  std::uint32_t thisYp = 0;
+  std::uint32_t stamp = 0;
+  std::size_t hadBefore = 0;  // the YP's positions before this merge
+  std::size_t listedAgain = 0;  // of those, the ones listed
 
   bool merged = false;
   std::vector<ItemPtr> spares;
@@ -373,7 +419,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
           isFirst = isFirst && !fresh->Holds(at, item.texts[kTextName], item.texts[kTextId]);
         });
         if (j == 0 || fresh->ypUrls[yp] != item.ypUrl) yp = fresh->YpNumber(item.ypUrl);
-        fresh->Add(hash, yp, isFirst, items_[j]);
+        fresh->Add(hash, yp, isFirst, 0, item);
       }
       fresh->textsVersion = textsVersion_;
       nameIdIndex_ = std::move(fresh);
@@ -381,18 +427,13 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       nameIdIndex_ = std::make_shared<NameIdIndex>(*nameIdIndex_);
     }
     NameIdIndex& index = *nameIdIndex_;
-    const std::uint32_t thisYp = index.YpNumber(url);
+    thisYp = index.YpNumber(url);
+    hadBefore = index.ypCounts[thisYp];
+    stamp = index.NextMerge();
+    stamped = nameIdIndex_;
     // A YP lists its channels in much the same order each time, and they stand in that order
     // in the list: the position after the last match is tried first.
     std::size_t guess = items_.size();
-    if (indexValid) {
-      for (std::size_t j = 0; j < items_.size(); ++j) {
-        listedBefore[j] = index.yps[j] == thisYp;
-        if (listedBefore[j] && guess == items_.size()) guess = j;
-      }
-    } else {
-      guess = static_cast<std::size_t>(std::find(listedBefore.begin(), listedBefore.end(), char{1}) - listedBefore.begin());
-    }
     auto findFirst = [&](std::size_t hash, const CItem& item) -> std::size_t {
       const std::wstring& itemName = item.texts[kTextName];
       const std::wstring& itemId = item.texts[kTextId];
@@ -453,13 +494,11 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         item.hasRelays = old.hasRelays;
         released.push_back(std::move(items_[at]));
         items_[at] = std::move(fresh);
-        index.items[at] = items_[at];  // same name and ID, so the same hash and the same first
-        index.yps[at] = thisYp;
-        if (at < listedBefore.size()) listedBefore[at] = false;
+        if (index.List(at, thisYp, stamp)) ++listedAgain;  // same name and ID: same hash, same first
         guess = at + 1;
       } else {
         items_.push_back(std::move(fresh));
-        index.Add(hash, thisYp, true, items_.back());  // no position held its name and ID
+        index.Add(hash, thisYp, true, stamp, item);  // no position held its name and ID
         guess = items_.size();
       }
     }
@@ -476,31 +515,34 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     }
     return true;
   };
-  // Nothing before the first channel still marked is visited (listedBefore is no longer than the list).
-  const std::size_t firstListed =
-      static_cast<std::size_t>(std::find(listedBefore.begin(), listedBefore.end(), char{1}) - listedBefore.begin());
-  std::size_t j = firstListed;
-  const auto kept = std::remove_if(items_.begin() + static_cast<std::ptrdiff_t>(firstListed), items_.end(), [&](ItemPtr& p) {
-    const bool listed = j < listedBefore.size() && listedBefore[j];
-    ++j;
-    if (!listed) return false;
-    const std::wstring& id = p->texts[kTextId];
-    if (id.empty() || id == kZeroId) return release(p);
-    const int missingCount = p->missingCount < INT_MAX ? p->missingCount + 1 : p->missingCount;
-    if (keepCount >= kKeepForever ||
-        static_cast<long long>(missingCount) < static_cast<long long>(keepCount) + endedThreshold) {
-      CItem& it = Own(p);
-      it.missingCount = missingCount;
-      it.isNew = false;
-      return false;
-    }
-    return release(p);
-  });
-  items_.erase(kept, items_.end());
+  // The YP's items this merge left out; all of them when the index could not be made.
+  auto leftOut = [&](std::size_t j, const ItemPtr& p) {
+    if (!stamped) return p->ypUrl == url;
+    return j < stamped->Count() && stamped->yps[j] == thisYp && stamped->stamps[j] != stamp;
+  };
+  const bool anyLeftOut = stamped ? listedAgain < hadBefore
+                                  : std::any_of(items_.begin(), items_.end(), [&](const ItemPtr& p) { return p->ypUrl == url; });
+  if (anyLeftOut) {
+    std::size_t j = 0;
+    const auto kept = std::remove_if(items_.begin(), items_.end(), [&](ItemPtr& p) {
+      if (!leftOut(j++, p)) return false;
+      const std::wstring& id = p->texts[kTextId];
+      if (id.empty() || id == kZeroId) return release(p);
+      const int missingCount = p->missingCount < INT_MAX ? p->missingCount + 1 : p->missingCount;
+      if (keepCount >= kKeepForever ||
+          static_cast<long long>(missingCount) < static_cast<long long>(keepCount) + endedThreshold) {
+        CItem& it = Own(p);
+        it.missingCount = missingCount;
+        it.isNew = false;
+        return false;
+      }
+      return release(p);
+    });
+    items_.erase(kept, items_.end());
+    // Ageing copies shared items and removal moves the rest: the index is made anew next time.
+    nameIdIndex_.reset();
+  }
   KeepSpareItems(released);
   KeepSpareItems(spares);
-  // Ageing copies shared items and removal moves the rest: the index is made anew next time.
-  // Only when nothing was listed before and missing now does it stay valid.
-  if (firstListed < listedBefore.size()) nameIdIndex_.reset();
   return merged;
 }

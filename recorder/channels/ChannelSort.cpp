@@ -57,6 +57,7 @@ std::int64_t FilterKey(const Item& item, std::int32_t index) {
 void CChannelList::SortByField(int kind, bool descending) {
   std::lock_guard guard(mutex_);
   if (items_.empty()) return;
+  ++textsVersion_;  // the items change places
   if (kind == kTextUptime) {
     StableSortByKey(items_, descending, [](const Item& item) { return item.uptimeMinutes; });
   } else if (kind == kTextListeners || kind == kTextRelays || kind == kTextBitrate) {
@@ -73,18 +74,21 @@ void CChannelList::SortByField(int kind, bool descending) {
 void CChannelList::SortByYellowPageName(bool descending) {
   std::lock_guard guard(mutex_);
   if (items_.empty()) return;
+  ++textsVersion_;  // the items change places
   SortByText(items_, descending, [](const Item& item) { return item.ypName; });
 }
 
 void CChannelList::SortByYellowPageUrl(bool descending) {
   std::lock_guard guard(mutex_);
   if (items_.empty()) return;
+  ++textsVersion_;  // the items change places
   SortByText(items_, descending, [](const Item& item) { return item.ypUrl; });
 }
 
 void CChannelList::SortByFilter(bool descending) {
   std::lock_guard guard(mutex_);
   if (items_.empty()) return;
+  ++textsVersion_;  // the items change places
   StableSortByKey(items_, descending,
                   [](const Item& item) { return FilterKey(item, item.downloadFilterIndex); });
   StableSortByKey(items_, descending,
@@ -94,6 +98,7 @@ void CChannelList::SortByFilter(bool descending) {
 void CChannelList::SortByGenreDetail(bool descending) {
   std::lock_guard guard(mutex_);
   if (items_.empty()) return;
+  ++textsVersion_;  // the items change places
   SortByText(items_, descending,
              [](const Item& item) { return item.texts[kTextGenre] + item.texts[kTextDetail]; });
 }
@@ -101,6 +106,7 @@ void CChannelList::SortByGenreDetail(bool descending) {
 void CChannelList::SortByTrack(bool descending) {
   std::lock_guard guard(mutex_);
   if (items_.empty()) return;
+  ++textsVersion_;  // the items change places
   SortByText(items_, descending, [](const Item& item) {
     return item.texts[kTextArtist] + item.texts[kTextTitle] + item.texts[kTextAlbum];
   });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "utl/Mlang.h"
 #include "utl/TextUtility.h"
 
@@ -38,6 +40,27 @@ TEST(Mlang, NeverEmptyForNonEmptyInput) {
   EXPECT_EQ(text.find(L'\0'), std::wstring::npos);
   EXPECT_TRUE(Mlang::GetInstance().ToWide(std::string(), 932).empty());
   EXPECT_TRUE(Mlang::GetInstance().ToWide(std::string("abc"), 12345).empty());  // unknown page
+}
+
+// Zero bytes anywhere, after a lead byte too, in every code page: none leaves a NUL, the rest
+// of the text stays, and bytes that only stand for zero (an overlong UTF-8 form) give none.
+TEST(Mlang, NoZeroCharacterEverComesThrough) {
+  const struct {
+    int codePage;
+    std::string bytes;
+    std::size_t replaced;  // U+FFFD in the text at the least
+  } cases[] = {
+      {932, std::string("\0\x83\x58\0", 4), 2},
+      {932, std::string("\x83\0\x83\x58", 4), 2},
+      {51932, std::string("\xA5\0\xA5\xB9\0", 5), 3},
+      {65001, std::string("a\0\xE3\x82\0", 5), 3},
+      {65001, std::string("\xC0\x80\xE0\x80\x80", 5), 2},
+  };
+  for (const auto& c : cases) {
+    const std::wstring text = Mlang::GetInstance().ToWide(c.bytes, c.codePage);
+    EXPECT_EQ(text.find(L'\0'), std::wstring::npos) << c.codePage;
+    EXPECT_GE(static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\uFFFD')), c.replaced) << c.codePage;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ TEST(CodePageTable, EverySequenceDecodesAsIcuDecodesIt) {
         const std::string pair = {static_cast<char>(a), static_cast<char>(b)};
         ExpectSameAsIcu(codePage, pair);
         ExpectSameAsIcu(codePage, "x" + pair + "\x82");  // a cut lead byte at the end
+        // A zero character comes of a zero byte alone (callers look for one in the bytes).
+        std::wstring text;
+        DecodeCodePage(codePage, pair, text);
+        EXPECT_EQ(text.find(L'\0') == std::wstring::npos, pair.find('\0') == std::string::npos)
+            << codePage << " " << a << " " << b;
       }
     }
   }
@@ -45,6 +50,36 @@ TEST(CodePageTable, LongTextsOfEveryMappedCharacter) {
     ASSERT_GT(all.size(), 10000u);
     ExpectSameAsIcu(codePage, all);
     ExpectSameAsIcu(codePage, all + "\xFF" + all);  // one bad byte: ICU decodes the whole text
+  }
+}
+
+// The decoder writes its characters a thousand or so at a time, into a text sized for the
+// bytes: texts whose characters end just before, at and after such a step, with a two-byte
+// character across it, a bad byte or a cut lead byte after it, and texts of many megabytes.
+TEST(CodePageTable, TextsAroundTheDecodersStepsAndLargeOnes) {
+  for (const int codePage : {kCodePageShiftJis, kCodePageEucJp}) {
+    std::string kana;  // "ス" in the code page
+    ASSERT_TRUE(EncodeCodePage(codePage, L"ス", kana, true));
+    for (const std::size_t step : {1024u, 2048u, 4096u}) {
+      for (std::size_t ascii = step - 3; ascii <= step + 2; ++ascii) {
+        const std::string before(ascii, 'a');
+        for (const std::string& tail : {std::string(), kana, kana + "b", std::string("\xFF"), std::string("\x82"),
+                                        kana + "\x82", std::string("\0") + kana})
+          ExpectSameAsIcu(codePage, before + tail);
+        std::string mixed;  // two-byte characters on both sides of the step
+        for (std::size_t k = 0; k < ascii; ++k) mixed += k % 3 == 0 ? kana : "c";
+        ExpectSameAsIcu(codePage, mixed);
+        ExpectSameAsIcu(codePage, mixed + "\x82");
+      }
+    }
+    // 12 MB of bytes: a text of 48 MB were it as long as the bytes.
+    std::string large;
+    for (int k = 0; large.size() < 12'000'000; ++k) large += k % 5 == 0 ? "<> abc 123 <br> " : kana;
+    ExpectSameAsIcu(codePage, large);
+    ExpectSameAsIcu(codePage, large + "\x82");
+    std::wstring text;
+    ASSERT_TRUE(DecodeCodePage(codePage, large, text, true));
+    EXPECT_LT(text.size(), large.size());
   }
 }
 

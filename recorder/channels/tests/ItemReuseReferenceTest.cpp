@@ -163,4 +163,41 @@ TEST(ItemReuseReference, RefilledItemsGiveTheListsNewItemsGive) {
     EXPECT_EQ(fresh.snapshots[k], fresh.rounds[6 * k + 3]) << k;
 }
 
+// Lists larger than the spare store keeps at the least: a refresh refills the items the last
+// one let go, all of them, and gives what new items give.
+std::vector<std::vector<std::wstring>> LargeRefresh(bool reuse) {
+  CChannelList::SetItemReuse(reuse);
+  if (reuse) DirtySpares();
+  MemoryChannelSettings settings;
+  std::mt19937 random(7145);
+  std::vector<std::vector<std::wstring>> rounds;
+  CChannelList shared;
+  for (int round = 0; round < 4; ++round) {
+    CChannelList copy;
+    copy.CopyFrom(shared);
+    for (int yp = 0; yp < 2; ++yp) {
+      std::wstring body;
+      // About 13,000 lines a YP, a different tenth left out each round.
+      for (int key = yp * 11000; key < yp * 11000 + 13000; ++key)
+        if ((key + round) % 10 != 0) body += Line(key, round, random);
+      const std::wstring url = L"http://yp" + std::to_wstring(yp) + L".example/";
+      copy.UpdateFromIndexText(L"大きなYP", url.c_str(), false, 0, 0xFFFFFF, body.c_str(), 2, &settings);
+    }
+    shared.CopyFrom(copy);
+    rounds.push_back(DumpList(shared));
+  }
+  CChannelList::SetItemReuse(true);
+  return rounds;
+}
+
+TEST(ItemReuseReference, ListsLargerThanTheLeastTheStoreKeeps) {
+  const auto fresh = LargeRefresh(false);
+  const auto reused = LargeRefresh(true);
+  ASSERT_EQ(fresh.size(), reused.size());
+  for (std::size_t r = 0; r < fresh.size(); ++r) {
+    EXPECT_GT(fresh[r].size(), 17000u) << r;  // the store keeps 16384 at the least
+    ASSERT_EQ(fresh[r], reused[r]) << "round " << r;
+  }
+}
+
 }  // namespace item_reuse_reference_test

@@ -3,7 +3,9 @@
 // many repeated names and IDs over three YPs, and bodies large enough to grow the index.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,94 @@ TEST(MergeIndexReference, ALineGoesToTheFirstOfTwoEqualChannels) {
     Merge(list, url, lines, settings);
     ReferenceMerge(model, lines);
     ExpectSame(list, model, indexFirst);
+  }
+}
+
+// The index kept from the last merge knows where each channel stood: every write that moves,
+// adds or removes channels between two merges is seen, and the next merge goes by the list.
+TEST(MergeIndexReference, ChannelsMovedAddedOrRemovedBetweenMerges) {
+  MemoryChannelSettings settings;
+  CChannelList list;
+  CChannelList other;
+  other.AddItem(CChannelList::CItem(L"YP", L"http://c.example/", false, 0, 0xFFFFFF,
+                                    {L"他の配信", Id(99), L"", L"", L"", L"", L"7"}));
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"reversed", [&] { list.Reverse(); }},
+      {"sorted by listeners", [&] { list.SortByField(CChannelList::kTextListeners, true); }},
+      {"sorted by name", [&] { list.SortByField(CChannelList::kTextName, false); }},
+      {"sorted by YP", [&] { list.SortByYellowPageUrl(true); }},
+      {"sorted by filter", [&] { list.SortByFilter(false); }},
+      {"sorted by genre", [&] { list.SortByGenreDetail(true); }},
+      {"sorted by track", [&] { list.SortByTrack(true); }},
+      {"sorted by YP name", [&] { list.SortByYellowPageName(true); }},
+      {"moved up", [&] { list.MoveUp(3); }},
+      {"moved down", [&] { list.MoveDown(0); }},
+      {"one added twice", [&] {
+         CChannelList::CItem first;
+         list.GetItem(0, &first);
+         list.AddItem(first);
+       }},
+      {"one added from a list", [&] { list.AddFrom(other, 0); }},
+      {"missing removed", [&] {
+         list.SetMissing(2, true);
+         list.RemoveMissing();
+       }},
+      {"cleared", [&] { list.Clear(); }},
+  };
+  for (std::size_t c = 0; c <= changes.size(); ++c) {
+    SCOPED_TRACE(c == 0 ? "the first merges" : changes[c - 1].first);
+    std::vector<ModelChannel> model;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      ModelChannel m;
+      list.GetText(i, CChannelList::kTextName, &m.name);
+      list.GetText(i, CChannelList::kTextId, &m.id);
+      list.GetText(i, CChannelList::kTextListeners, &m.listeners);
+      model.push_back(m);
+    }
+    for (const wchar_t* url : {L"http://a.example/", L"http://b.example/"}) {
+      std::vector<ModelChannel> lines;
+      for (int n = 0; n < 30; ++n) {
+        const int key = url[7] == L'a' ? n : n + 20;  // ten channels listed by both
+        lines.push_back({L"配信" + std::to_wstring(key), Id(key), std::to_wstring(c * 100 + n), url});
+      }
+      Merge(list, url, lines, settings);
+      ReferenceMerge(model, lines);
+      ExpectSame(list, model, static_cast<int>(c));
+    }
+    if (c < changes.size()) changes[c].second();
+  }
+}
+
+// A merge ages the channels of its YP that its body leaves out, and only those, however the
+// body lists the rest: a channel twice, a channel another YP listed since, one coming back.
+TEST(MergeIndexReference, OnlyTheChannelsTheBodyLeavesOutAge) {
+  MemoryChannelSettings settings;
+  const std::wstring a = L"http://a.example/", b = L"http://b.example/";
+  auto line = [&](const wchar_t* name, int id, const std::wstring& url) { return ModelChannel{name, Id(id), L"1", url}; };
+  auto missing = [](const CChannelList& list) {
+    std::wstring counts;
+    for (int i = 0; i < list.GetCount(); ++i) counts += std::to_wstring(list.GetMissingCount(i));
+    return counts;
+  };
+  for (bool keptIndex : {false, true}) {
+    CChannelList list;
+    Merge(list, a, {line(L"x", 1, a), line(L"y", 2, a), line(L"z", 3, a)}, settings);
+    if (!keptIndex) list.SetTexts(0, [&] {  // a write in place: the next merge makes the index anew
+      CChannelList::Texts t;
+      list.GetTexts(0, &t);
+      return t;
+    }());
+    Merge(list, a, {line(L"x", 1, a), line(L"x", 1, a), line(L"y", 2, a)}, settings);  // x twice, z left out
+    EXPECT_EQ(missing(list), L"001") << keptIndex;
+    Merge(list, b, {line(L"y", 2, b)}, settings);  // y is b's now
+    EXPECT_EQ(missing(list), L"001") << keptIndex;
+    Merge(list, a, {line(L"x", 1, a), line(L"z", 3, a)}, settings);  // y is not a's to age
+    EXPECT_EQ(missing(list), L"000") << keptIndex;
+    Merge(list, a, {line(L"x", 1, a), line(L"y", 2, a), line(L"z", 3, a)}, settings);  // y comes back to a
+    Merge(list, b, {}, settings);  // b has nothing left
+    EXPECT_EQ(missing(list), L"000") << keptIndex;
+    Merge(list, a, {line(L"z", 3, a), line(L"z", 3, a), line(L"z", 3, a)}, settings);
+    EXPECT_EQ(missing(list), L"110") << keptIndex;
   }
 }
 
