@@ -15,13 +15,12 @@
 
 #include "platform/ui/tests/QtTestApp.h"
 #include "platform/ui/tests/ShownWhole.h"
+#include "recorder/dialogs/TabbedDialogFit.h"
 #include "recorder/dialogs/VisualChannelDlg.h"
-#include "recorder/dialogs/VisualDlg.h"
 #include "recorder/dialogs/VisualMainTabDlg.h"
+#include "recorder/dialogs/tests/ShownDialogs.h"
 #include "recorder/lists/CustomListCtrl.h"
 #include "recorder/lists/TestListCtrl.h"
-#include "recorder/settings/RecorderSettings.h"
-#include "testing/main/TempDir.h"
 
 namespace {
 
@@ -78,15 +77,10 @@ std::vector<std::string> CaptionsOf(QHeaderView& header, std::vector<std::string
 TEST(HeaderCaptions, ANarrowSectionCutsItsCaptionAtItsEndOnTheDisplayDialogsLists) {
   QtTestApp();
   AtTheDesktopsFontAndALargerOne([](int percent) {
-    qvl::testing::TempDir folder;
-    qvl::settings::SettingsEnvironment environment;
-    environment.folder = folder.path();
-    qvl::settings::RecorderSettings settings(environment);
-    settings.ReadVisualXml();
-    CVisualDlg dialog;
-    dialog.LoadFrom(settings);
-    dialog.OnInitDialog();
-    dialog.show();
+    ShownDisplayDialog opened;
+    CVisualDlg& dialog = opened.dialog;
+    // All of it in sight, as on a large screen: a header scrolled out of sight draws nothing.
+    dialog.setFixedSize(dialog.Fit().Fit(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
     struct {
       int page;
       QHeaderView* header;
@@ -103,7 +97,6 @@ TEST(HeaderCaptions, ANarrowSectionCutsItsCaptionAtItsEndOnTheDisplayDialogsList
     }
     // The main tab page's count column is narrower than its caption at either size.
     EXPECT_TRUE(cut) << percent << "%";
-    dialog.done(QDialog::Rejected);
   });
 }
 
