@@ -1,6 +1,7 @@
 #include "recorder/dialogs/AllConfigDlg.h"
 
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -105,6 +106,11 @@ void CAllConfigDlg::CopyToValues(OptionValues& v) const {
 void CAllConfigDlg::setVisible(bool visible) {
   if (visible && !isVisible()) resize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this)));
   QDialog::setVisible(visible);
+}
+
+void CAllConfigDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  fit_->Fit(event->size());
 }
 
 int CAllConfigDlg::CurrentTab() const { return tabs_->currentIndex(); }

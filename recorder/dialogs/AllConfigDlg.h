@@ -75,6 +75,10 @@ public:
   CConfigNotifyDlg notifyPage;
   CConfigBrowserDlg browserPage;
 
+protected:
+  // Made smaller by hand, its pages scroll as on a small screen.
+  void resizeEvent(QResizeEvent* event) override;
+
 private:
   // The pages in tab order with their dialog resource ids.
   std::array<std::pair<ConfigPage*, int>, 10> pageTable_{};

@@ -38,11 +38,12 @@ TabbedDialogFit::TabbedDialogFit(QDialog& dialog, const qvl::ui::DialogUnits& un
   row_->setElideMode(Qt::ElideNone);  // captions stay whole; arrows reach the tabs out of sight
   for (int i = 0; i < tabs.count(); ++i) row_->addTab(tabs.tabText(i));
   row_->hide();
-  QObject::connect(row_, &QTabBar::currentChanged, &tabs, [this](int index) {
-    if (index >= 0) tabs_.setCurrentIndex(index);
+  // Each end of the pair holds the other, not this object, which goes before the widgets do.
+  QObject::connect(row_, &QTabBar::currentChanged, &tabs, [pages = &tabs](int index) {
+    if (index >= 0) pages->setCurrentIndex(index);
   });
-  QObject::connect(&tabs, &QTabWidget::currentChanged, row_, [this](int index) {
-    if (index >= 0) row_->setCurrentIndex(index);
+  QObject::connect(&tabs, &QTabWidget::currentChanged, row_, [row = row_](int index) {
+    if (index >= 0) row->setCurrentIndex(index);
   });
   // Tabbing through the controls brings the focused one into sight.
   dialog.setTabOrder(&tabs, &ok);

@@ -25,7 +25,9 @@ std::vector<std::string> Misfits(QDialog& dialog, TabbedDialogFit& fit, QSize ro
                                  QPushButton& cancel, QTabWidget& tabs) {
   std::vector<std::string> wrong;
   const QSize size = fit.Fit(room);
-  dialog.setFixedSize(size);
+  // As the dialog does on its showing: the display dialog has a fixed size.
+  if (dialog.minimumSize() == dialog.maximumSize()) dialog.setFixedSize(size);
+  else dialog.resize(size);
   QCoreApplication::processEvents();
   const auto text = [](QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); };
   if (size.width() > room.width() || size.height() > room.height()) wrong.push_back(text(size) + " in " + text(room));
@@ -80,8 +82,17 @@ TEST(DialogFit, TheOptionDialogFitsASmallScreenAndKeepsItsSizeOnALargeOne) {
   AtTheDesktopsFontAndALargerOne([](int percent) {
     ShownOptionDialog opened;
     CAllConfigDlg& dialog = opened.dialog;
-    ChecksInTurn(dialog, dialog.Fit(), *dialog.findChild<QPushButton*>("1"), *dialog.findChild<QPushButton*>("2"),
-                 *dialog.Tabs(), percent);
+    QPushButton& ok = *dialog.findChild<QPushButton*>("1");
+    QPushButton& cancel = *dialog.findChild<QPushButton*>("2");
+    ChecksInTurn(dialog, dialog.Fit(), ok, cancel, *dialog.Tabs(), percent);
+    // Made smaller by hand its pages scroll, and larger again they do not.
+    for (const QSize size : {QSize(500, 380), dialog.Fit().NaturalSize() + QSize(40, 30)}) {
+      dialog.resize(size);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(dialog.Fit().Scrolls(), size.width() < dialog.Fit().NaturalSize().width()) << percent;
+      EXPECT_TRUE(dialog.rect().contains(ok.geometry()) && dialog.rect().contains(cancel.geometry())) << percent;
+      EXPECT_TRUE(dialog.rect().contains(dialog.Fit().Scroller()->geometry())) << percent;
+    }
   });
 }
 
