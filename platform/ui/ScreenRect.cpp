@@ -41,7 +41,7 @@ QMargins LikelyFrameMargins() {
 }
 
 QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work) {
-  if (work.isEmpty() || work.contains(client)) return client;
+  if (work.isEmpty() || work.contains(client.marginsAdded(frame))) return client;
   const QRect inside = work.marginsRemoved(frame);
   const QRect room = inside.isEmpty() ? work : inside;
   QRect kept(client.topLeft(), client.size().boundedTo(room.size()));

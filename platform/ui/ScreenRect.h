@@ -20,8 +20,8 @@ bool ScreenOf(const qvl::RECT& rect, qvl::RECT& monitor, qvl::RECT& work);
 QMargins LikelyFrameMargins();
 
 // A top-level window's client rectangle kept within a work area: as it is when it lies there
-// whole; otherwise no larger than the work area leaves inside the frame, and moved as little as
-// brings its frame within the work area.
+// whole with its frame (its title bar in reach); otherwise no larger than the work area leaves
+// inside the frame, and moved as little as brings its frame within the work area.
 QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work);
 // The same on the screen the rectangle overlaps most (the primary one when it overlaps none).
 QRect KeptOnScreen(const QRect& client, const QMargins& frame);

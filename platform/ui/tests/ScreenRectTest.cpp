@@ -45,7 +45,8 @@ TEST(ScreenRect, AWindowPartlyOffTheWorkAreaComesOntoItWhole) {
     QRect client, kept;
   } cases[] = {
       {"inside: left as it is", QRect(100, 80, 400, 300), QRect(100, 80, 400, 300)},
-      {"inside, its title bar under the panel: left as it is", QRect(0, 24, 640, 456), QRect(0, 24, 640, 456)},
+      {"inside with its frame, at its edges: left as it is", QRect(2, 44, 636, 434), QRect(2, 44, 636, 434)},
+      {"filling the work area, its title bar under the panel", QRect(0, 24, 640, 456), QRect(2, 44, 636, 434)},
       {"three quarters off at the bottom right", QRect(480, 360, 640, 480), QRect(2, 44, 636, 434)},
       {"a little off at the right", QRect(300, 100, 400, 300), QRect(238, 100, 400, 300)},
       {"above and left of the screen", QRect(-300, -200, 400, 300), QRect(2, 44, 400, 300)},
