@@ -104,7 +104,7 @@ void CAllConfigDlg::CopyToValues(OptionValues& v) const {
 }
 
 void CAllConfigDlg::setVisible(bool visible) {
-  if (visible && !isVisible()) resize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this)));
+  if (visible && !isVisible()) resize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this), true));
   QDialog::setVisible(visible);
 }
 

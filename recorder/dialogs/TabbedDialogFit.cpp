@@ -45,11 +45,11 @@ TabbedDialogFit::TabbedDialogFit(QDialog& dialog, const qvl::ui::DialogUnits& un
   QObject::connect(&tabs, &QTabWidget::currentChanged, row_, [row = row_](int index) {
     if (index >= 0) row->setCurrentIndex(index);
   });
-  // Tabbing through the controls brings the focused one into sight.
+  // OK and キャンセル follow the pages when tabbing, as before the pages went into the view.
   dialog.setTabOrder(&tabs, &ok);
 }
 
-QSize TabbedDialogFit::Fit(QSize room) {
+QSize TabbedDialogFit::Fit(QSize room, bool fromTheStart) {
   scrolls_ = natural_.width() > room.width() || natural_.height() > room.height();
   if (!scrolls_) {
     row_->hide();
@@ -73,8 +73,10 @@ QSize TabbedDialogFit::Fit(QSize room) {
   tabs_.resize(tabRect_.width(), std::max(0, tabRect_.height() - tabs_.tabBar()->sizeHint().height()));
   scroller_->setGeometry(tabRect_.left(), tabRect_.top() + rowHeight, width,
                          std::max(0, size.height() - below - tabRect_.top() - rowHeight));
-  scroller_->horizontalScrollBar()->setValue(0);
-  scroller_->verticalScrollBar()->setValue(0);
+  if (fromTheStart) {
+    scroller_->horizontalScrollBar()->setValue(0);
+    scroller_->verticalScrollBar()->setValue(0);
+  }
   const int shift = size.width() - natural_.width();
   const int rise = size.height() - natural_.height();
   ok_.setGeometry(okRect_.translated(shift, rise));

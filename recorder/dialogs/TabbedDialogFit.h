@@ -25,8 +25,9 @@ class TabbedDialogFit {
 
   // The template's size with this desktop's fonts.
   QSize NaturalSize() const { return natural_; }
-  // Lays the dialog out for the room its client area has; the size it then needs.
-  QSize Fit(QSize room);
+  // Lays the dialog out for the room its client area has; the size it then needs. From the start,
+  // the pages are scrolled to their top left (a showing), else they keep their place (a resize).
+  QSize Fit(QSize room, bool fromTheStart = false);
   // The room on the screen the dialog opens on (its owner's, else its own): the work area less
   // the window manager's frame.
   static QSize RoomOnScreen(const QWidget& dialog);

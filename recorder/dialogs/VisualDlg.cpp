@@ -71,7 +71,7 @@ CVisualDlg::CVisualDlg(QWidget* parent) : QDialog(parent) {
 CVisualDlg::~CVisualDlg() = default;
 
 void CVisualDlg::setVisible(bool visible) {
-  if (visible && !isVisible()) setFixedSize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this)));
+  if (visible && !isVisible()) setFixedSize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this), true));
   QDialog::setVisible(visible);
 }
 

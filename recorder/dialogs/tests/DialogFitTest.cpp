@@ -93,6 +93,19 @@ TEST(DialogFit, TheOptionDialogFitsASmallScreenAndKeepsItsSizeOnALargeOne) {
       EXPECT_TRUE(dialog.rect().contains(ok.geometry()) && dialog.rect().contains(cancel.geometry())) << percent;
       EXPECT_TRUE(dialog.rect().contains(dialog.Fit().Scroller()->geometry())) << percent;
     }
+    // A resize keeps the place the pages were scrolled to; a new showing starts at their top.
+    dialog.resize(500, 380);
+    QCoreApplication::processEvents();
+    QScrollBar& down = *dialog.Fit().Scroller()->verticalScrollBar();
+    down.setValue(down.maximum());
+    dialog.resize(520, 390);
+    QCoreApplication::processEvents();
+    EXPECT_GT(down.value(), 0) << percent;
+    EXPECT_EQ(down.value(), down.maximum()) << percent;
+    dialog.hide();
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(down.value(), 0) << percent;
   });
 }
 
