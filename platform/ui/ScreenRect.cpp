@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace qvl::ui {
 
@@ -26,6 +29,31 @@ bool ScreenOf(const qvl::RECT& rect, qvl::RECT& monitor, qvl::RECT& work) {
   monitor = ToRect(best->geometry());
   work = ToRect(best->availableGeometry());
   return true;
+}
+
+QMargins LikelyFrameMargins() {
+  for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (!window->isVisible() || window->type() == Qt::Popup || window->type() == Qt::ToolTip) continue;
+    const QMargins frame = window->frameMargins();
+    if (frame.top() > 0) return frame;
+  }
+  return {10, 40, 10, 10};
+}
+
+QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work) {
+  if (work.isEmpty() || work.contains(client.marginsAdded(frame))) return client;
+  const QRect inside = work.marginsRemoved(frame);
+  const QRect room = inside.isEmpty() ? work : inside;
+  QRect kept(client.topLeft(), client.size().boundedTo(room.size()));
+  kept.moveLeft(std::clamp(kept.left(), room.left(), room.right() + 1 - kept.width()));
+  kept.moveTop(std::clamp(kept.top(), room.top(), room.bottom() + 1 - kept.height()));
+  return kept;
+}
+
+QRect KeptOnScreen(const QRect& client, const QMargins& frame) {
+  qvl::RECT monitor{}, work{};
+  if (!ScreenOf(ToRect(client), monitor, work)) return client;
+  return KeptWithin(client, frame, ToQRect(work));
 }
 
 }  // namespace qvl::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 #include "platform/types/WinTypes.h"
@@ -13,5 +14,16 @@ QRect ToQRect(const qvl::RECT& rect);
 // The screen a rectangle overlaps most (the primary one when it overlaps none): the whole
 // screen and its work area, without panels. False when Qt knows no screen.
 bool ScreenOf(const qvl::RECT& rect, qvl::RECT& monitor, qvl::RECT& work);
+
+// The frame the window manager puts round a top-level window, as a shown window has it; before
+// any has one, a title bar and borders as large as desktops commonly draw them.
+QMargins LikelyFrameMargins();
+
+// A top-level window's client rectangle kept within a work area: as it is when it lies there
+// whole with its frame (its title bar in reach); otherwise no larger than the work area leaves
+// inside the frame, and moved as little as brings its frame within the work area.
+QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work);
+// The same on the screen the rectangle overlaps most (the primary one when it overlaps none).
+QRect KeptOnScreen(const QRect& client, const QMargins& frame);
 
 }  // namespace qvl::ui

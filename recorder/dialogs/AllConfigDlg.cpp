@@ -1,6 +1,7 @@
 #include "recorder/dialogs/AllConfigDlg.h"
 
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/dialogs/DialogKeyRule.h"
-#include "recorder/dialogs/TabbedDialogLayout.h"
+#include "recorder/dialogs/TabbedDialogFit.h"
 #include "recorder/settings/OptionValues.h"
 #include "recorder/settings/RecorderSettings.h"
 
@@ -53,7 +54,9 @@ CAllConfigDlg::CAllConfigDlg(RecorderSettings& settings, QWidget* parent) : QDia
   // The frame is 382 x 279 units with the tab control at (7, 7) sized 368 x 248.
   std::vector<QWidget*> pages;
   for (auto& [page, id] : pageTable_) pages.push_back(page);
-  resize(LayoutTabbedDialog(units, {QRect(7, 7, 368, 248)}, *tabs_, pages, *ok, *cancel));
+  fit_ = std::make_unique<TabbedDialogFit>(*this, units, TabbedDialogTemplate{QRect(7, 7, 368, 248)}, *tabs_, pages,
+                                           *ok, *cancel);
+  resize(fit_->NaturalSize());
   DialogKeyRule::Install(*this);
 }
 
@@ -98,6 +101,16 @@ void CAllConfigDlg::CopyToValues(OptionValues& v) const {
   playerPage.CopyTo(v);
   toolPage.CopyTo(v);
   browserPage.CopyTo(v);
+}
+
+void CAllConfigDlg::setVisible(bool visible) {
+  if (visible && !isVisible()) resize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this), true));
+  QDialog::setVisible(visible);
+}
+
+void CAllConfigDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  fit_->Fit(event->size());
 }
 
 int CAllConfigDlg::CurrentTab() const { return tabs_->currentIndex(); }

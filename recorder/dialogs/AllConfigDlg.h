@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "recorder/dialogs/ConfigBrowserDlg.h"
@@ -18,6 +19,7 @@
 #include "recorder/dialogs/ConfigYPDlg.h"
 
 class QTabWidget;
+class TabbedDialogFit;
 
 namespace qvl::settings {
 class RecorderSettings;
@@ -56,6 +58,10 @@ public:
 
   QTabWidget* Tabs() const { return tabs_; }
   int CurrentTab() const;
+  // How it fits the screen it opens on.
+  TabbedDialogFit& Fit() const { return *fit_; }
+  // Shown, it takes the room of its screen.
+  void setVisible(bool visible) override;
 
   // The pages, constructed in this order.
   CConfigYPDlg ypPage;
@@ -69,10 +75,15 @@ public:
   CConfigNotifyDlg notifyPage;
   CConfigBrowserDlg browserPage;
 
+protected:
+  // Made smaller by hand, its pages scroll as on a small screen.
+  void resizeEvent(QResizeEvent* event) override;
+
 private:
   // The pages in tab order with their dialog resource ids.
   std::array<std::pair<ConfigPage*, int>, 10> pageTable_{};
   qvl::settings::RecorderSettings& settings_;
   QTabWidget* tabs_ = nullptr;
+  std::unique_ptr<TabbedDialogFit> fit_;
   bool running_ = false;
 };

@@ -8,7 +8,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
-#include "recorder/dialogs/TabbedDialogLayout.h"
+#include "recorder/dialogs/TabbedDialogFit.h"
 #include "recorder/dialogs/VisualChannelBGDlg.h"
 #include "recorder/dialogs/VisualChannelDlg.h"
 #include "recorder/dialogs/VisualChannelFontDlg.h"
@@ -63,11 +63,17 @@ CVisualDlg::CVisualDlg(QWidget* parent) : QDialog(parent) {
   connect(ok_, &QPushButton::clicked, this, [this] { done(qvl::ui::IDOK); });
   connect(cancel_, &QPushButton::clicked, this, [this] { done(qvl::ui::IDCANCEL); });
   // The frame is 375 x 273 units with the tab control at (7, 7) sized 361 x 242.
-  setFixedSize(LayoutTabbedDialog(units, {QRect(7, 7, 361, 242), 6, 3},
-                                  *tabs_, std::vector<QWidget*>(pages_.begin(), pages_.end()), *ok_, *cancel_));
+  fit_ = std::make_unique<TabbedDialogFit>(*this, units, TabbedDialogTemplate{QRect(7, 7, 361, 242), 6, 3}, *tabs_,
+                                           std::vector<QWidget*>(pages_.begin(), pages_.end()), *ok_, *cancel_);
+  setFixedSize(fit_->NaturalSize());
 }
 
 CVisualDlg::~CVisualDlg() = default;
+
+void CVisualDlg::setVisible(bool visible) {
+  if (visible && !isVisible()) setFixedSize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this), true));
+  QDialog::setVisible(visible);
+}
 
 void CVisualDlg::LoadFrom(const RecorderSettings& s) {
   const FontSetting defaultFont{s.Environment().dialogFont, 9};

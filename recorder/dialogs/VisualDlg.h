@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class CVisualChannelDlg;
 class CVisualDownloadDlg;
@@ -16,6 +17,7 @@ class CVisualTaskTrayDlg;
 class CVisualTemplateDlg;
 class QPushButton;
 class QTabWidget;
+class TabbedDialogFit;
 class VisualPage;
 
 namespace qvl::settings {
@@ -55,6 +57,10 @@ class CVisualDlg : public QDialog {
   QTabWidget* Tabs() const { return tabs_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
+  // How it fits the screen it opens on.
+  TabbedDialogFit& Fit() const { return *fit_; }
+  // Shown, it takes the room of its screen.
+  void setVisible(bool visible) override;
   CVisualMainTabDlg* MainTabPage() const { return mainTab_; }
   CVisualTabDlg* TabFontPage() const { return tabFont_; }
   CVisualChannelDlg* ChannelPage() const { return channel_; }
@@ -86,5 +92,6 @@ class CVisualDlg : public QDialog {
   std::array<VisualPage*, kPageCount> pages_{};
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  std::unique_ptr<TabbedDialogFit> fit_;
   bool initialising_ = false;
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/MenuTable.h"
 #include "platform/ui/PlainText.h"
 #include "recorder/lists/CustomListModel.h"
+#include "recorder/lists/ElidingHeaderView.h"
 #include "recorder/lists/ListColors.h"
 #include "recorder/lists/ListRowDelegate.h"
 
@@ -80,6 +81,7 @@ CCustomListCtrl::CCustomListCtrl(QWidget* parent) : QTreeView(parent) {
   setAutoScroll(false);  // the drag selection scrolls by itself
   setTextElideMode(Qt::ElideRight);
   viewport()->setMouseTracking(true);
+  setHeader(new ElidingHeaderView(this));
   SetUpHeader();
   const QPalette& system = QApplication::palette();
   selectionText = FromQColor(system.color(QPalette::Active, QPalette::HighlightedText));

@@ -2,7 +2,7 @@
 
 #include <QContextMenuEvent>
 
-CListHeaderCtrl::CListHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+CListHeaderCtrl::CListHeaderCtrl(QWidget* parent) : ElidingHeaderView(parent) {}
 
 void CListHeaderCtrl::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QHeaderView>
+#include "recorder/lists/ElidingHeaderView.h"
 
 #include <functional>
 
 // The header of the download and filter lists: a right click on it goes to the list, which
 // shows its header menu, and never opens a menu of the header's own.
-class CListHeaderCtrl : public QHeaderView {
+class CListHeaderCtrl : public ElidingHeaderView {
  public:
   explicit CListHeaderCtrl(QWidget* parent = nullptr);
 

@@ -1,27 +1,16 @@
 // The window's saved placement and its snapping to the screen edges while it moves.
-#include <QGuiApplication>
 #include <QMoveEvent>
-#include <QScreen>
 
 #include "platform/ui/ScreenRect.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 
-namespace {
-
-
-}  // namespace
-
 void CMainDlg::RestorePlacement() {
   const auto& r = app_.settings.windowPlacement.rcNormalPosition;
   if (r.Width() <= 0 || r.Height() <= 0) return;
-  QRect wanted = qvl::ui::ToQRect(r);
-  // A placement saved on a screen that is gone would put the window out of reach.
-  bool onScreen = false;
-  for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(wanted);
-  if (!onScreen && QGuiApplication::primaryScreen()) {
-    wanted.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-  }
+  // A placement saved on a screen that is gone or larger, or partly off the screen, would put
+  // the window out of reach: it comes onto the screen it overlaps most.
+  const QRect wanted = qvl::ui::KeptOnScreen(qvl::ui::ToQRect(r), qvl::ui::LikelyFrameMargins());
   placing_ = true;
   if (isMinimized() || isMaximized() || isFullScreen()) showNormal();
   setGeometry(wanted);

@@ -40,19 +40,27 @@ xcb_atom_t XcbWindows::Atom(const char* name) {
 }
 
 int XcbWindows::DarkPixels(int x, int y, int width, int height, int below) {
-  if (width <= 0 || height <= 0) return 0;
+  int dark = 0;
+  for (const std::uint32_t pixel : Pixels(x, y, width, height))
+    dark += static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3 < below;
+  return dark;
+}
+
+std::vector<std::uint32_t> XcbWindows::Pixels(int x, int y, int width, int height) {
+  std::vector<std::uint32_t> pixels;
+  if (width <= 0 || height <= 0) return pixels;
   xcb_get_image_reply_t* reply = xcb_get_image_reply(
       c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                         static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u),
       nullptr);
-  if (!reply) return 0;
+  if (!reply) return pixels;
   const std::uint8_t* data = xcb_get_image_data(reply);
   const int length = xcb_get_image_data_length(reply);
-  int dark = 0;
   // 24-bit screens come as 4 bytes a pixel (BGRx).
-  for (int i = 0; i + 2 < length; i += 4) dark += (data[i] + data[i + 1] + data[i + 2]) / 3 < below;
+  for (int i = 0; i + 2 < length; i += 4)
+    pixels.push_back(static_cast<std::uint32_t>(data[i + 2]) << 16 | static_cast<std::uint32_t>(data[i + 1]) << 8 | data[i]);
   std::free(reply);
-  return dark;
+  return pixels;
 }
 
 void XcbWindows::Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }

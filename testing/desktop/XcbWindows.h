@@ -26,6 +26,8 @@ public:
   // How many pixels of the screen's rectangle are darker than the grey level (0-255): text
   // drawn on a page shows as such.
   int DarkPixels(int x, int y, int width, int height, int below);
+  // The screen's rectangle as 0xRRGGBB values, row by row; empty when it cannot be read.
+  std::vector<std::uint32_t> Pixels(int x, int y, int width, int height);
 
 private:
   void Sync();

@@ -35,4 +35,36 @@ TEST(ScreenRect, ScreenOfARectangleOnAndOffTheScreen) {
   }
 }
 
+// A window's client rectangle against a 640 x 480 work area below a 24-pixel panel, with a frame
+// of a 20-pixel title bar and 2-pixel borders.
+TEST(ScreenRect, AWindowPartlyOffTheWorkAreaComesOntoItWhole) {
+  const QRect work(0, 24, 640, 456);
+  const QMargins frame(2, 20, 2, 2);
+  const struct {
+    const char* what;
+    QRect client, kept;
+  } cases[] = {
+      {"inside: left as it is", QRect(100, 80, 400, 300), QRect(100, 80, 400, 300)},
+      {"inside with its frame, at its edges: left as it is", QRect(2, 44, 636, 434), QRect(2, 44, 636, 434)},
+      {"filling the work area, its title bar under the panel", QRect(0, 24, 640, 456), QRect(2, 44, 636, 434)},
+      {"three quarters off at the bottom right", QRect(480, 360, 640, 480), QRect(2, 44, 636, 434)},
+      {"a little off at the right", QRect(300, 100, 400, 300), QRect(238, 100, 400, 300)},
+      {"above and left of the screen", QRect(-300, -200, 400, 300), QRect(2, 44, 400, 300)},
+      {"far away", QRect(20000, 20000, 400, 300), QRect(238, 178, 400, 300)},
+      {"larger than the screen", QRect(0, 0, 1280, 1024), QRect(2, 44, 636, 434)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qvl::ui::KeptWithin(c.client, frame, work), c.kept) << c.what;
+}
+
+TEST(ScreenRect, AWindowKeptOnTheScreenItOverlapsMost) {
+  QtTestApp();
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  const QMargins frame = qvl::ui::LikelyFrameMargins();
+  EXPECT_GT(frame.top(), 0);
+  const QRect off(work.right() - 100, work.bottom() - 50, 400, 300);
+  const QRect kept = qvl::ui::KeptOnScreen(off, frame);
+  EXPECT_TRUE(work.contains(kept.marginsAdded(frame))) << kept.x() << "," << kept.y();
+  EXPECT_EQ(kept.size(), off.size());
+}
+
 }  // namespace screen_rect_test

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "platform/file/PathText.h"
-#include "platform/process/ProgramSearch.h"
 #include "platform/process/tests/helper/PrintArgsHelper.h"
 #include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/tests/InFolder.h"
@@ -152,21 +151,35 @@ TEST_F(Launch, BareNamesAreLookedUpInPathOnly) {
   EXPECT_FALSE(startUp.DecoyRan());
 }
 
-// The shell's opener is xdg-open by its name: never the one in the start-up folder, whatever
-// PATH says of the current folder; a start that fails says why in its status text.
+// The shell's opener is xdg-open by its name: the one in PATH's own folders, never the one in
+// the start-up folder, whatever PATH says of the current folder; with none there a start that
+// fails says why in its status text. The test has an xdg-open of its own, whatever the system has.
 TEST_F(Launch, TheShellOpenerComesFromPathsOwnFoldersAndAFailureSaysWhy) {
   StartUpFolder startUp(folder_ / "起動フォルダ");
   startUp.AddDecoy("xdg-open");
+  const auto opener = folder_ / "開くプログラム";
+  const auto without = folder_ / "何もない";
+  std::filesystem::create_directories(opener);
+  std::filesystem::create_directories(without);
+  std::filesystem::copy_file(helper_, opener / "xdg-open");
   InFolder here(startUp.Path());
-  for (const char* path : {"::/usr/bin:/bin", ".:/usr/bin:/bin"}) {
-    ::setenv("PATH", path, 1);
-    if (qvl::process::FindProgramOnPath("xdg-open")) GTEST_SKIP() << "this system has an xdg-open of its own";
+  const std::wstring folder = qvl::file::FromPath(startUp.Path());
+  // An empty entry and "." both mean the current folder.
+  for (const std::string current : {"::", ".:"}) {
+    ::setenv("PATH", (current + opener.string()).c_str(), 1);
     std::wstring failure;
-    EXPECT_FALSE(RunProgram(true, L"", L"http://example.org/", {}, &failure)) << path;
-    EXPECT_EQ(failure, L"プログラムが見つかりません (xdg-open)") << path;
+    ASSERT_TRUE(RunProgram(true, L"", L"http://example.org/", {}, &failure)) << current;
+    EXPECT_EQ(Printed(1).arguments, (std::vector<std::string>{"http://example.org/"})) << current;
+    ASSERT_TRUE(RunProgram(true, L"", folder, {}, &failure)) << current;
+    EXPECT_EQ(Printed(1).arguments, (std::vector<std::string>{startUp.Path().string()})) << current;
+    EXPECT_EQ(failure, L"") << current;
+
+    ::setenv("PATH", (current + without.string()).c_str(), 1);
+    EXPECT_FALSE(RunProgram(true, L"", L"http://example.org/", {}, &failure)) << current;
+    EXPECT_EQ(failure, L"プログラムが見つかりません (xdg-open)") << current;
     failure.clear();
-    EXPECT_FALSE(RunProgram(true, L"", qvl::file::FromPath(startUp.Path()), {}, &failure)) << path;
-    EXPECT_EQ(failure, L"プログラムが見つかりません (xdg-open)") << path;
+    EXPECT_FALSE(RunProgram(true, L"", folder, {}, &failure)) << current;
+    EXPECT_EQ(failure, L"プログラムが見つかりません (xdg-open)") << current;
   }
   // A program that is there but may not be run, and one that is not there at all.
   std::ofstream(folder_ / "動かない") << "#!/bin/sh\n";
@@ -181,6 +194,11 @@ TEST_F(Launch, TheShellOpenerComesFromPathsOwnFoldersAndAFailureSaysWhy) {
   failure.clear();
   EXPECT_TRUE(OpenUrlWithBrowser(settings, L"http://example.org/", false, folder_, &failure));
   EXPECT_EQ(failure, L"プログラムが見つかりません (xdg-open)");
+  ::setenv("PATH", opener.c_str(), 1);
+  failure.clear();
+  EXPECT_TRUE(OpenUrlWithBrowser(settings, L"http://example.org/", false, folder_, &failure));
+  EXPECT_EQ(Printed(1).arguments, (std::vector<std::string>{"http://example.org/"}));
+  EXPECT_EQ(failure, L"");
   EXPECT_FALSE(startUp.DecoyRan());
 }
 

@@ -11,7 +11,6 @@
 #include <fstream>
 
 #include "platform/file/PathText.h"
-#include "platform/process/ProgramSearch.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/tests/FileDialogListing.h"
 #include "platform/ui/tests/ShownWhole.h"
@@ -296,27 +295,36 @@ TEST_F(WiredWindow, ABrowserGivenByItsNameIsNeverTheOneInTheStartUpFolder) {
 
 // Opening the download folder is the system's opener, xdg-open, by its name. Started from a
 // folder holding a decoy of that name, with PATH entries that mean the current folder, the
-// decoy never runs; with no xdg-open in PATH's own folders the status bar says so.
+// decoy never runs: the xdg-open of PATH's own folders opens the folder (the test's own, whatever
+// the system has), and with none there the status bar says so.
 TEST_F(WiredWindow, TheDownloadFolderOpenerIsNeverTheStartUpFoldersOneAndAMissingOneIsNamed) {
   qvl::testing::TempDir folder;
   const StartUpFolder startUp(folder / "起動フォルダ");
   startUp.AddDecoy("xdg-open");
+  PrintedLaunch opener("xdg-open");
+  const auto without = folder / "何もない";
+  std::filesystem::create_directories(without);
   std::filesystem::create_directories(folder / "録画");
   app.settings.downloadBasePath = qvl::file::FromPath(folder / "録画") + L"/";
   InFolder here(startUp.Path());
   Start();
-  for (const char* path : {"::/usr/bin:/bin", ".:/usr/bin:/bin"}) {
-    ::setenv("PATH", path, 1);
-    if (qvl::process::FindProgramOnPath("xdg-open")) GTEST_SKIP() << "this system has an xdg-open of its own";
-    const std::pair<qvl::ui::CommandDispatcher*, int> commands[] = {
-        {&dialog->ChannelPage()->commands, kCmdOpenDownloadFolder}, {&dialog->DownloadPage()->commands, CDownloadDlg::kCmdOpenFolder}};
+  const std::pair<qvl::ui::CommandDispatcher*, int> commands[] = {
+      {&dialog->ChannelPage()->commands, kCmdOpenDownloadFolder}, {&dialog->DownloadPage()->commands, CDownloadDlg::kCmdOpenFolder}};
+  for (const std::string current : {"::", ".:"}) {
     for (auto [page, command] : commands) {
+      ::setenv("PATH", (current + opener.Folder().string()).c_str(), 1);
+      ASSERT_TRUE(page->Dispatch(command)) << current;
+      const auto opened = opener.Printed(1);
+      ASSERT_EQ(opened.size(), 1u) << current;
+      EXPECT_TRUE(std::filesystem::equivalent(opened[0], folder / "録画")) << current << " " << opened[0];
+
+      ::setenv("PATH", (current + without.string()).c_str(), 1);
       app.SetStatusText(0, L"");
       dialog->Handle().PostApp(kMsgStatusText, 0);
       ASSERT_TRUE(WaitFor([&] { return dialog->PaneText(0).empty(); }));
-      ASSERT_TRUE(page->Dispatch(command)) << path;
-      EXPECT_TRUE(WaitFor([&] { return !dialog->PaneText(0).empty(); })) << path;
-      EXPECT_EQ(dialog->PaneText(0), L"プログラムが見つかりません (xdg-open)") << path;
+      ASSERT_TRUE(page->Dispatch(command)) << current;
+      EXPECT_TRUE(WaitFor([&] { return !dialog->PaneText(0).empty(); })) << current;
+      EXPECT_EQ(dialog->PaneText(0), L"プログラムが見つかりません (xdg-open)") << current;
     }
   }
   EXPECT_FALSE(startUp.DecoyRan());
