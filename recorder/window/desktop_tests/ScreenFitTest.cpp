@@ -142,7 +142,8 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
       store.windowPlacement.rcNormalPosition = {width - 160, height - 120, width + 480, height + 360};
       ASSERT_TRUE(store.SaveSettings());
     }
-    const TempEnvironment environment("qvl-sf-", {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    const TempEnvironment environment(TempEnvironment::At{QVL_TEST_INSTANCE_PLACES},
+                                      {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
     Started quorvel(program / "Quorvel");
     const auto& child = quorvel.child;
     ASSERT_TRUE(child) << child.error;
