@@ -1,5 +1,8 @@
 #include "bench/player/PixelWatch.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -32,6 +35,11 @@ std::vector<PixelWatch::Change> PixelWatch::Changes() {
   return changes_;
 }
 
+int PixelWatch::UnsureFlashes(media::RefTime from, media::RefTime to) {
+  std::lock_guard guard(lock_);
+  return static_cast<int>(std::count_if(unsure_.begin(), unsure_.end(), [&](media::RefTime t) { return t >= from && t <= to; }));
+}
+
 std::vector<media::RefTime> PixelWatch::Flashes() {
   std::lock_guard guard(lock_);
   return flashes_;
@@ -52,6 +60,10 @@ PixelWatch::Frames PixelWatch::FramesShown(media::RefTime from, media::RefTime t
 }
 
 void PixelWatch::Loop() {
+  sched_param param{};
+  param.sched_priority = 10;
+  realTime_ = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+  media::RefTime last = 0;  // when the read before was answered
   bool white = false;
   int grey = -100;
   // One row from the leftmost of the two pixels to the other, 32 bits a pixel.
@@ -64,7 +76,12 @@ void PixelWatch::Loop() {
     auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(left),
                                 static_cast<std::int16_t>(y_), static_cast<std::uint16_t>(width), 1, ~0u);
     xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
-    const media::RefTime seen = (asked + SteadyNow()) / 2;
+    const media::RefTime answered = SteadyNow();
+    // Seen as answered: a server slow to answer was as slow to draw what it answers with. A read
+    // asked long after the one before (the watch not given the CPU) may have missed when it came.
+    const media::RefTime seen = answered;
+    const bool sure = last != 0 && asked - last <= kSure;
+    last = answered;
     if (reply == nullptr) {
       failed_ = true;
       break;
@@ -79,7 +96,13 @@ void PixelWatch::Loop() {
     std::free(reply);
     {
       std::lock_guard guard(lock_);
-      if (now && !white) flashes_.push_back(seen);
+      if (now && !white) {
+        if (sure) {
+          flashes_.push_back(seen);
+        } else {
+          unsure_.push_back(seen);
+        }
+      }
       if (std::abs(level - grey) > 8) {
         changes_.push_back({seen, level});
         grey = level;

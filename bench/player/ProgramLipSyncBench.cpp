@@ -153,8 +153,9 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
       list += " " + std::to_string(static_cast<int>(std::lround(o)));
       largest = std::max(largest, std::abs(o));
     }
-    std::printf("pairs %s (load %s, busy %d, %.1f frames/s):%s\n", name, LoadAverage().c_str(), Busy(),
-                frames.shown / seconds, list.c_str());
+    std::printf("pairs %s (load %s, busy %d, %.1f frames/s, %d flashes unsure%s):%s\n", name, LoadAverage().c_str(),
+                Busy(), frames.shown / seconds, watch.UnsureFlashes(from, to), watch.RealTime() ? "" : ", the watch not real-time",
+                list.c_str());
     std::fflush(stdout);
     state.counters["pairs"] = static_cast<double>(pairs.offsets.size());
     state.counters["median_ms"] = pairs.Median();
@@ -162,6 +163,7 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
     state.counters["max_abs_ms"] = largest;
     state.counters["frames_per_s"] = frames.shown / seconds;
     state.counters["skipped"] = frames.skipped;
+    state.counters["unsure"] = watch.UnsureFlashes(from, to);
     state.counters["load1"] = std::atof(LoadAverage().c_str());
     state.counters["busy"] = Busy();
   }
