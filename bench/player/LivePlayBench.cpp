@@ -131,26 +131,6 @@ Usage UsageOf(pid_t pid) {
   return usage;
 }
 
-struct Frames {
-  int shown = 0;
-  int skipped = 0;
-};
-
-// The frame mark's steps seen from..to.
-Frames Count(const std::vector<PixelWatch::Change>& changes, RefTime from, RefTime to) {
-  Frames frames;
-  int last = -1;
-  for (const auto& change : changes) {
-    const int level = std::clamp((change.grey - 0x30 + 0x20) / 0x40, 0, 3);
-    if (change.time >= from && change.time <= to && last >= 0 && level != last) {
-      ++frames.shown;
-      frames.skipped += (level - last + 4) % 4 - 1;
-    }
-    last = level;
-  }
-  return frames;
-}
-
 // Starts request, measures it once it plays, and ends it.
 void Measure(benchmark::State& state, const qvl::process::SpawnRequest& request) {
   Stage& stage = TheStage();
@@ -179,7 +159,7 @@ void Measure(benchmark::State& state, const qvl::process::SpawnRequest& request)
     ::kill(child.pid, SIGTERM);
     qvl::process::WaitForExit(child.pid);
     const double seconds = static_cast<double>(to - from) / kUnitsPerSecond;
-    const Frames frames = Count(watch.Changes(), from, to);
+    const PixelWatch::Frames frames = watch.FramesShown(from, to);
     state.counters["cpu_s_per_min"] = static_cast<double>(after.ticks - before.ticks) / ::sysconf(_SC_CLK_TCK) * 60 / seconds;
     state.counters["rss_mb"] = static_cast<double>(after.residentKb) / 1024;
     state.counters["peak_rss_mb"] = static_cast<double>(after.peakKb) / 1024;

@@ -4,14 +4,16 @@
 // `mpv --vo=x11` on the same file and stream, in the same run, on one private Xvfb with openbox
 // as the window manager and one private PulseAudio with a null sink. The media: 1280x720 30 fps
 // H.264 + AAC in FLV, made by ffmpeg, white with a 1 kHz beep for the first 100 ms of every
-// second, black and silent between; the picture is scaled into the player's window.
+// second, black and silent between, with a frame mark in its top left corner (a box whose grey
+// steps through four levels, one step a frame); the picture is scaled into the player's window.
 //
 // Per player, over QVL_BENCH_LIPSYNC_SECONDS (default 30) once the picture has flashed a few
 // times: each flash on the screen (one pixel inside the picture read from the X server about
 // every half millisecond) against the beep nearest to it as it left the sink (the sink's monitor,
 // with the record stream's timing). offset = picture − sound, in ms: positive, the picture comes
-// after its sound. Reported: the median offset, the 90th percentile of |offset|, the pairs (also
-// printed one by one), the load average as the row ended.
+// after its sound. Reported: the median offset, the 90th percentile of |offset|, the largest
+// |offset|, the pairs (also printed one by one), the frames that reached the screen a second and
+// those never shown (the mark's pixel, read with the flash's), the load average as the row ended.
 //
 // --busy=N (or QVL_BENCH_BUSY=N) runs N busy-loop processes beside it for the whole run, so the
 // players share the cores as on a loaded machine. QVL_BENCH_QVLPLAYER names another build of the
@@ -23,6 +25,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,8 +58,9 @@ using qvl::bench::SteadyNow;
 using qvl::media::RefTime;
 
 constexpr int kWindowWidth = 960, kWindowHeight = 540;
-// Inside the picture of both windows (mpv's sits under openbox's title bar).
-constexpr int kWatchX = 480, kWatchY = 300;
+// Inside the picture of both windows (mpv's sits under openbox's title bar), on one row: the
+// flash's pixel right of the frame mark (a quarter of the picture's height), the mark's in it.
+constexpr int kWatchX = 200, kWatchY = 100, kMarkX = 40;
 // Flashes seen before the measure starts: the start and its first buffering are past.
 constexpr std::size_t kSettleFlashes = 4;
 
@@ -78,6 +82,7 @@ const fs::path& Clip() {
     spec.rate = 30;
     spec.gop = 60;
     spec.flashBeep = true;
+    spec.frameMark = true;
     return qvl::testing::MakeFlv(spec);
   }();
   return clip;
@@ -118,7 +123,7 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
   LipSyncStage& stage = TheStage();
   if (!stage.error.empty()) return state.SkipWithError(stage.error.c_str());
   for (auto _ : state) {
-    PixelWatch watch(stage.x.Display(), kWatchX, kWatchY);
+    PixelWatch watch(stage.x.Display(), kWatchX, kWatchY, kMarkX);
     auto child = qvl::process::Spawn(request);
     if (!child) return state.SkipWithError("could not start");
     const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -140,13 +145,25 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
     ::kill(child.pid, SIGTERM);
     qvl::process::WaitForExit(child.pid);
     const LipSyncPairs pairs = LipSyncPairs::Match(watch.Flashes(), stage.monitor->Onsets(), from, to);
+    const double seconds = static_cast<double>(to - from) / qvl::media::kUnitsPerSecond;
+    const PixelWatch::Frames frames = watch.FramesShown(from, to);
     std::string list;
-    for (double o : pairs.offsets) list += " " + std::to_string(static_cast<int>(std::lround(o)));
-    std::printf("pairs %s (load %s, busy %d):%s\n", name, LoadAverage().c_str(), Busy(), list.c_str());
+    double largest = 0;
+    for (double o : pairs.offsets) {
+      list += " " + std::to_string(static_cast<int>(std::lround(o)));
+      largest = std::max(largest, std::abs(o));
+    }
+    std::printf("pairs %s (load %s, busy %d, %.1f frames/s, %d flashes unsure%s):%s\n", name, LoadAverage().c_str(),
+                Busy(), frames.shown / seconds, watch.UnsureFlashes(from, to), watch.RealTime() ? "" : ", the watch not real-time",
+                list.c_str());
     std::fflush(stdout);
     state.counters["pairs"] = static_cast<double>(pairs.offsets.size());
     state.counters["median_ms"] = pairs.Median();
     state.counters["p90_abs_ms"] = pairs.P90Abs();
+    state.counters["max_abs_ms"] = largest;
+    state.counters["frames_per_s"] = frames.shown / seconds;
+    state.counters["skipped"] = frames.skipped;
+    state.counters["unsure"] = watch.UnsureFlashes(from, to);
     state.counters["load1"] = std::atof(LoadAverage().c_str());
     state.counters["busy"] = Busy();
   }

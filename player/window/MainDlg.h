@@ -280,6 +280,7 @@ private:
   void BeginSize(int side, const QPoint& global);
   void TrackMoveSize(const QPoint& global);
   void EndMoveSize();
+  bool TrackFrameMove(const QPoint& global, Qt::MouseButtons buttons);
   utl::WindowSnap::Environment SnapEnvironment() const;
 
   gl::GlobalValues& global_;
@@ -308,6 +309,7 @@ private:
   std::wstring gestureText_;
   bool inSizeMove_ = false;
   int sizeSide_ = 0;  // 0 a move
+  bool frameMovePending_ = false;  // pressed with the manager's frame; no drag yet
   QPoint pressGlobal_;
   qvl::RECT pressRect_;
   std::vector<sl::WindowZoom> zoomEntries_;

@@ -4,12 +4,15 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWindow>
 
 #include <climits>
 #include <cstdio>
 
 #include "platform/ui/MenuTable.h"
+#include "platform/ui/PointerButtons.h"
+#include "platform/ui/WindowManagerMove.h"
 #include "platform/ui/PlainText.h"
 #include "platform/ui/ScreenRect.h"
 #include "common/controls/LayoutCtrl.h"
@@ -65,19 +68,42 @@ void CMainDlg::OnLButtonDown(const QPoint& point) {
   }
   if (!NormalState()) return;
   if (c.window.show.frame && windowHandle() && !(windowFlags() & Qt::FramelessWindowHint)) {
-    // With the window manager's frame, it moves the window; the snap follows when it settles. A
-    // manager that cannot move it (or none at all) leaves the move to us.
-    if (windowHandle()->startSystemMove()) return;
+    // With the window manager's frame, it moves the window, but only once the pointer has been
+    // dragged: a manager handed a move whose release it never sees keeps the window on the pointer.
+    frameMovePending_ = true;
+    pressGlobal_ = global;
+    return;
   }
   BeginMove(global);
 }
 
+// A drag begun with the manager's frame: past the drag distance with the button still held, the
+// manager moves the window on from where the drag began (the snap follows when it settles). A
+// manager that cannot move it (or none at all) leaves the move to us.
+bool CMainDlg::TrackFrameMove(const QPoint& global, Qt::MouseButtons buttons) {
+  if (!frameMovePending_) return false;
+  if (!(buttons & Qt::LeftButton)) {
+    frameMovePending_ = false;
+    return false;
+  }
+  if ((global - pressGlobal_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) return true;
+  frameMovePending_ = false;
+  // A busy player reads the events late: a release already made but not yet read is a click.
+  if (!qvl::ui::LeftButtonHeld()) return true;
+  if (windowHandle() && qvl::ui::StartWindowManagerMove(*windowHandle(), pressGlobal_)) return true;
+  BeginMove(pressGlobal_);
+  TrackMoveSize(global);
+  return true;
+}
+
 void CMainDlg::OnLButtonUp(const QPoint&) {
+  frameMovePending_ = false;
   if (inSizeMove_) EndMoveSize();
 }
 
 void CMainDlg::OnLButtonDblClk(const QPoint&) {
   if (capturing_) return;
+  frameMovePending_ = false;
   EndMoveSize();
   const auto& c = Config();
   const int action = engine_.Streaming() ? c.operation.online.ldblclick : c.operation.offline.ldblclick;
@@ -105,6 +131,7 @@ void CMainDlg::OnRButtonDown(const QPoint& point) {
 
 void CMainDlg::OnMouseMove(const QPoint& point, Qt::MouseButtons buttons) {
   const auto& c = Config();
+  if (TrackFrameMove(mapToGlobal(point), buttons)) return;
   if (inSizeMove_) {
     if (buttons & Qt::LeftButton) {
       TrackMoveSize(mapToGlobal(point));
