@@ -67,7 +67,7 @@ TEST_P(ChannelPlayback, ChannelPlays) {
   const auto audio = recorder.AudioTimes();
   EXPECT_TRUE(std::is_sorted(audio.begin(), audio.end()));
   EXPECT_EQ(std::adjacent_find(audio.begin(), audio.end()), audio.end());
-  EXPECT_TRUE(player.isPlaying());
+  EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));  // a window's call, turned away while busy
   ASSERT_TRUE(player.stop());
   EXPECT_EQ(recorder.Count(IBaseBuilder::kEventEnded), 1);
   std::wstring status;

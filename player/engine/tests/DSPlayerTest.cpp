@@ -126,11 +126,12 @@ TEST_P(FilePlayback, FilePlaysThroughTheSplitter) {
   std::int64_t duration = 0;
   EXPECT_TRUE(WaitFor([&] { return player.getDuration(duration); }));
   EXPECT_NEAR(static_cast<double>(duration), 4e7, 0.2e7);
+  // A window's call is turned away while the engine is busy (its loop's look at the graph): asked again.
   qvl::media::VideoSize size;
-  EXPECT_TRUE(player.getVideoSize(size));
+  EXPECT_TRUE(WaitFor([&] { return player.getVideoSize(size); }));
   EXPECT_EQ(size, (qvl::media::VideoSize{160, 120}));
   std::vector<GraphManager::FilterEntry> filters;
-  EXPECT_TRUE(player.getFilters(filters));
+  EXPECT_TRUE(WaitFor([&] { return player.getFilters(filters); }));
   EXPECT_GE(filters.size(), 5u);  // source, splitter, two decoders, two renderers
   // Only our FLV splitter has a page; it is read under the locks and shown after them.
   const bool flv = std::string(GetParam().extension) == "flv";
@@ -365,7 +366,7 @@ TEST(DSPlayerTest, CallsWhileBusyReturnFalseAtOnce) {
 
   gate->release.set_value();
   EXPECT_TRUE(WaitFor([&] { return player.isPlaying(); }));
-  EXPECT_TRUE(player.setVolume(20));
+  EXPECT_TRUE(WaitFor([&] { return player.setVolume(20); }));
   EXPECT_TRUE(player.stop());
 }
 
