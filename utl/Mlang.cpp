@@ -15,17 +15,27 @@ Mlang::~Mlang() = default;
 
 std::wstring Mlang::ToWide(const char* bytes, std::size_t count, int codePage) const {
   std::wstring out;
-  if (count == 0 || bytes == nullptr) return out;
+  ToWide(bytes, count, codePage, out);
+  return out;
+}
+
+bool Mlang::ToWide(const char* bytes, std::size_t count, int codePage, std::wstring& out) const {
+  bool decoded = false;
+  out.clear();  // decoded in its room
   try {
-    if (!qvl::text::DecodeCodePage(codePage, std::string_view(bytes, count), out)) return {};
+    decoded = count != 0 && bytes != nullptr &&
+              qvl::text::DecodeCodePage(codePage, std::string_view(bytes, count), out);
   } catch (...) {
-    return {};
+  }
+  if (!decoded) {
+    out.clear();
+    return false;
   }
   // A zero byte must not cut the text or leak a NUL into HTML. Looked for in the bytes, which
   // are read anyway and a fraction of the text's size: a zero character comes of a zero byte
   // alone in every code page (bad bytes become U+FFFD), and a board's text seldom holds one.
   if (std::memchr(bytes, '\0', count) != nullptr) std::replace(out.begin(), out.end(), L'\0', L'\uFFFD');
-  return out;
+  return true;
 }
 
 std::wstring Mlang::ToWide(const std::vector<char>& bytes, int codePage) const {

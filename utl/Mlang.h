@@ -14,6 +14,9 @@ public:
   // Bytes that the code page cannot map become U+FFFD and a zero byte becomes U+FFFD too,
   // so non-empty input never gives an empty text. Empty only for an unknown code page.
   std::wstring ToWide(const char* bytes, std::size_t count, int codePage) const;
+  // The same into out, whose room is used again (one buffer for a text's every line); false, out
+  // empty, where the above gives an empty text.
+  bool ToWide(const char* bytes, std::size_t count, int codePage, std::wstring& out) const;
   std::wstring ToWide(const std::vector<char>& bytes, int codePage) const;
   std::wstring ToWide(const std::string& bytes, int codePage) const;
 

@@ -90,9 +90,9 @@ void BM_DecodeAndParse(benchmark::State& state) {
   bbs::BaseBBS parser(L"", L"", {}, 1000);  // refused address: parsers only, no traffic
   const long faults = Faults();
   for (auto _ : state) {
-    const std::wstring text = Mlang::GetInstance().ToWide(dat, 932);
+    // As a dat load reads its lines: each decoded as it comes, into one buffer.
     int n = 0;
-    bbs::BaseBBS::SplitLines(text, [&](const std::wstring& line) {
+    bbs::BaseBBS::DecodeLines(dat, 932, [&](const std::wstring& line) {
       bbs::ResInfo res;
       if (parser.ParseResLine(res, line)) ++n;
     });

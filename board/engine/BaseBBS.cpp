@@ -233,6 +233,28 @@ void BaseBBS::SplitLines(const std::wstring& text, const std::function<void(cons
   }
 }
 
+bool BaseBBS::DecodeLines(std::string_view bytes, int codePage, const std::function<void(const std::wstring&)>& each) {
+  const Mlang& mlang = Mlang::GetInstance();
+  std::wstring line;  // one buffer for every line
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find('\n', pos);
+    const bool last = end == std::string_view::npos;
+    if (last) end = bytes.size();
+    // What follows the last line feed is a line only when it holds something, be it only the CR of
+    // a line cut short: one rule for a blank line wherever it stands, whether these lines are a
+    // load's or all a thread's parsed again (the CR of a load's end is no longer last then).
+    if (last && end == pos) break;
+    // '\n' is never part of a multi-byte character in the boards' code pages.
+    mlang.ToWide(bytes.data() + pos, end - pos, codePage, line);
+    if (line.empty() && end > pos) return false;
+    pos = end + 1;
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    each(line);
+  }
+  return true;
+}
+
 std::size_t BaseBBS::SplitFields(std::wstring_view line, std::wstring_view* pieces, std::size_t most) {
   std::size_t count = 0;
   std::size_t pos = 0;
@@ -393,28 +415,15 @@ int BaseBBS::ParseLines(const std::string& bytes, ResStore::Batch& out, bool log
   // Room for a post a line, so a large thread's array is not moved while it grows.
   out.posts.reserve(out.posts.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   const bool numbered = NumberedLines();
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t end = bytes.find('\n', pos);
-    const bool lastLine = end == std::string::npos;
-    if (lastLine) end = bytes.size();
-    // What follows the last line feed is a line only when it holds something, be it only the CR of
-    // a line cut short: one rule for a blank line wherever it stands, whether these lines are a
-    // load's or all a thread's parsed again (the CR of a load's end is no longer last then).
-    if (lastLine && end == pos) break;
-    // '\n' is never part of a multi-byte character in the boards' code pages.
-    std::wstring line = Mlang::GetInstance().ToWide(bytes.data() + pos, end - pos, info_.site.codePage);
-    if (line.empty() && end > pos) return -1;
-    pos = end + 1;
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
+  const bool decoded = DecodeLines(bytes, info_.site.codePage, [&](const std::wstring& line) {
     ResInfo res;
-    if (!ParseResLine(res, line)) continue;
+    if (!ParseResLine(res, line)) return;
     SanitizeRes(res);
     ShrinkRes(res);
     if (!numbered) {
       res.number = std::to_wstring(out.Next());
       out.posts.push_back(std::move(res));
-      continue;
+      return;
     }
     // A line without its number, a blank one too, has no place. The bound follows the posts so
     // far alone, so the lines held, parsed again, keep and drop the same lines.
@@ -422,14 +431,14 @@ int BaseBBS::ParseLines(const std::string& bytes, ResStore::Batch& out, bool log
     const int bound = std::min(std::max(info_.resLimit, out.Next() - 1) + kResNumberMargin, kMaxResNumber);
     if (n <= 0 || n > bound) {
       if (logIgnored && !res.number.empty()) Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
-      continue;
+      return;
     }
     res.number = std::to_wstring(n);
     if (n < out.Next()) {
       // Out of place (a reply's lines out of order): stored in its place, and the numbers after
       // the highest so far still come next.
       out.Replace(n, std::move(res));
-      continue;
+      return;
     }
     for (int m = out.Next(); m < n; ++m) {
       ResInfo gap;
@@ -438,7 +447,8 @@ int BaseBBS::ParseLines(const std::string& bytes, ResStore::Batch& out, bool log
       out.posts.push_back(std::move(gap));
     }
     out.posts.push_back(std::move(res));
-  }
+  });
+  if (!decoded) return -1;
   return out.Next() - 1;
 }
 

@@ -117,6 +117,10 @@ public:
   // Lines between line feeds (a trailing CR dropped); a last line without a line feed only
   // when not empty.
   static void SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each);
+  // The same lines of bytes in a code page, each decoded as it comes into one buffer, so a large
+  // thread's wide text is never made whole; false at the first line that cannot be decoded.
+  static bool DecodeLines(std::string_view bytes, int codePage,
+                          const std::function<void(const std::wstring&)>& each);
   std::wstring RemoveAnchorTags(const std::wstring& message) const;
 
   // Rawmode numbers beyond max(res limit, the last number so far) plus this are ignored, and

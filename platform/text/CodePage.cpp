@@ -101,9 +101,11 @@ class DecodeTable {
   // False (out unchanged) at the first sequence the table does not hold.
   bool Decode(std::string_view bytes, std::wstring& out) const {
     // Never more characters than bytes: reserved, not filled, so only the pages written are
-    // touched; the characters go through a small buffer that stays in the cache.
-    std::wstring text;
-    text.reserve(bytes.size());
+    // touched; the characters go through a small buffer that stays in the cache. Written after
+    // what out holds, which a failure keeps and a success drops, so an empty out's room is used
+    // again (one buffer for a text decoded line by line, staying in the cache).
+    const std::size_t had = out.size();
+    out.reserve(had + bytes.size());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::array<wchar_t, kChunk> chunk;
@@ -117,13 +119,14 @@ class DecodeTable {
         } else if (lead_[b] && i + 1 < n && (c = pairs_[b * 256 + in[i + 1]]) != kNone) {
           i += 2;
         } else {
+          out.resize(had);
           return false;
         }
         chunk[w] = static_cast<wchar_t>(c);
       }
-      text.append(chunk.data(), w);
+      out.append(chunk.data(), w);
     }
-    out.swap(text);
+    out.erase(0, had);
     return true;
   }
 

@@ -21,7 +21,8 @@ inline constexpr int kCodePageUtf8 = 65001;
 
 // A zero byte never cuts the text. With stopOnError any invalid or unmappable input gives false;
 // otherwise invalid bytes become U+FFFD (decode) / "?" (encode) and the result is true.
-// An unknown code page gives false. Thread-safe (converters are kept per thread).
+// An unknown code page gives false. A 932 or 51932 text is decoded in the room of an empty out,
+// so one buffer serves a text decoded piece by piece. Thread-safe (converters are kept per thread).
 bool DecodeCodePage(int codePage, std::string_view bytes, std::wstring& out,
                     bool stopOnError = false);
 // The same decoding done by ICU alone. DecodeCodePage reads 932 and 51932 texts through a table

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "board/engine/BaseBBS.h"
 #include "board/engine/CharRefTable.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "platform/text/Utf8.h"
+#include "utl/Mlang.h"
 
 namespace data_lines_test {
 
@@ -106,6 +111,65 @@ TEST(DataLines, SplitFields) {
   ASSERT_EQ(bbs::BaseBBS::SplitFields(L"a<><b><>c", pieces, 2), 2u);
   EXPECT_EQ(pieces[0], L"a");
   EXPECT_EQ(pieces[1], L"<b>");
+}
+
+// The lines of a dat's bytes, each decoded on its own into one buffer: where a line ends, what a
+// line's last character is and what came before it never change another line.
+TEST(DataLines, DecodeLinesTable) {
+  struct Case {
+    std::wstring text;
+    std::vector<std::wstring> lines;
+    // A lone CR after the last line feed is a line of a dat (a post cut short), not of the
+    // other board texts.
+    bool asWholeText = true;
+  };
+  const std::wstring longLine(5000, L'配');
+  const Case cases[] = {
+      {L"", {}},  // an empty thread
+      {L"a<>b\nc<>d\n", {L"a<>b", L"c<>d"}},
+      {L"a<>b\r\nc<>d\r\n", {L"a<>b", L"c<>d"}},
+      {L"a\r\nb\nc\r\n", {L"a", L"b", L"c"}},
+      {L"a\nb<>最後", {L"a", L"b<>最後"}},  // the last line without its end
+      {L"a\nb\r", {L"a", L"b"}},
+      {L"a\n\r", {L"a", L""}, false},
+      {L"\n\na\n", {L"", L"", L"a"}},
+      {L"\r\n", {L""}},
+      // Two-byte characters on both sides of a line's end, and each line's first and last.
+      {L"配\n信\r\n～①\n㈱髙\nｽ", {L"配", L"信", L"～①", L"㈱髙", L"ｽ"}},
+      // A long line before short ones: the buffer it grew keeps nothing of it for them.
+      {longLine + L"\nx\n" + longLine + L"\r\n\ny", {longLine, L"x", longLine, L"", L"y"}},
+  };
+  const Mlang& mlang = Mlang::GetInstance();
+  for (const int codePage : {932, 51932}) {
+    for (const Case& c : cases) {
+      const std::string bytes = mlang.FromWide(c.text, codePage);
+      std::vector<std::wstring> lines;
+      EXPECT_TRUE(bbs::BaseBBS::DecodeLines(bytes, codePage, [&](const std::wstring& line) { lines.push_back(line); }));
+      EXPECT_EQ(lines, c.lines) << codePage << " " << c.text.size();
+      if (!c.asWholeText) continue;
+      // As the whole text decoded at once and cut into lines.
+      std::vector<std::wstring> whole;
+      bbs::BaseBBS::SplitLines(mlang.ToWide(bytes, codePage), [&](const std::wstring& line) { whole.push_back(line); });
+      EXPECT_EQ(lines, whole) << codePage << " " << c.text.size();
+    }
+  }
+  // Bytes a line cannot hold end only their own line: a lead byte cut by the line's end, a bad
+  // sequence and a zero byte each become U+FFFD there, and the next line reads as it is.
+  const std::pair<std::string, std::vector<std::wstring>> broken[] = {
+      {"\x82\n\x82\xA0\n", {L"\uFFFD", L"あ"}},
+      {"a\x82\r\n\x82\xA0", {L"a\uFFFD", L"あ"}},
+      {std::string("x\0y\n\x82\xA0", 6), {L"x\uFFFDy", L"あ"}},
+      {"\x85\x40\n\x82\xA0\n", {L"\uFFFD", L"あ"}},  // an unassigned pair
+  };
+  for (const auto& [bytes, expected] : broken) {
+    std::vector<std::wstring> lines;
+    EXPECT_TRUE(bbs::BaseBBS::DecodeLines(bytes, 932, [&](const std::wstring& line) { lines.push_back(line); }));
+    EXPECT_EQ(lines, expected) << bytes.size();
+  }
+  // A code page no board uses: the empty line before reads, the first line with bytes stops.
+  std::vector<std::wstring> lines;
+  EXPECT_FALSE(bbs::BaseBBS::DecodeLines("\nx\ny\n", 1, [&](const std::wstring& line) { lines.push_back(line); }));
+  EXPECT_EQ(lines, std::vector<std::wstring>{L""});
 }
 
 TEST(DecodeCharRefs, Table) {
