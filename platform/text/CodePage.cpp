@@ -4,8 +4,14 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -78,10 +84,11 @@ bool ConvertAll(std::basic_string<Target>& buffer, const Source* source, const S
 class DecodeTable {
  public:
   static constexpr char32_t kNone = 0xFFFFFFFF;
+  // In single_: the byte leads a pair.
+  static constexpr char32_t kLead = 0xFFFFFFFE;
 
   explicit DecodeTable(const char* icuName) : pairs_(256 * 256, kNone) {
     single_.fill(kNone);
-    lead_.fill(false);
     UErrorCode status = U_ZERO_ERROR;
     ConverterPtr converter(ucnv_open(icuName, &status));
     if (U_FAILURE(status)) return;
@@ -90,12 +97,14 @@ class DecodeTable {
       bool truncated = false;
       single_[b] = DecodeOne(converter.get(), one, 1, &truncated);
       if (single_[b] != kNone || !truncated) continue;
-      lead_[b] = true;
+      single_[b] = kLead;
       for (int t = 0; t < 256; ++t) {
         const char two[] = {static_cast<char>(b), static_cast<char>(t)};
         pairs_[b * 256 + t] = DecodeOne(converter.get(), two, 2, nullptr);
       }
     }
+    printableAsIs_ = true;
+    for (char32_t b = 0x20; b < 0x7F; ++b) printableAsIs_ = printableAsIs_ && single_[b] == b;
   }
 
   // False (out unchanged) at the first sequence the table does not hold.
@@ -106,25 +115,62 @@ class DecodeTable {
     // again (one buffer for a text decoded line by line, staying in the cache).
     const std::size_t had = out.size();
     out.reserve(had + bytes.size());
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    const char32_t* const single = single_.data();
+    const char32_t* const pairs = pairs_.data();
+    const bool printableAsIs = printableAsIs_;
     std::array<wchar_t, kChunk> chunk;
-    for (std::size_t i = 0; i < n;) {
-      std::size_t w = 0;
-      for (; w < kChunk && i < n; ++w) {
-        const unsigned b = in[i];
-        char32_t c = single_[b];
-        if (c != kNone) {
-          ++i;
-        } else if (lead_[b] && i + 1 < n && (c = pairs_[b * 256 + in[i + 1]]) != kNone) {
-          i += 2;
+    while (p != end) {
+      // Never more characters than bytes: a chunk's worth of bytes at a time.
+      const auto* const stop = end - p > static_cast<std::ptrdiff_t>(kChunk) ? p + kChunk : end;
+      wchar_t* w = chunk.data();
+      // Eight bytes or more left of the chunk's: a pair's second byte and a run of eight are
+      // there to read, and room for eight characters to write.
+      const auto* const roomy = stop - p >= 8 ? stop - 7 : p;
+      while (p < roomy) {
+        const unsigned b = *p;
+        char32_t c = single[b];
+        if (c == kLead) {
+          c = pairs[b << 8 | p[1]];
+          if (c == kNone) {
+            out.resize(had);
+            return false;
+          }
+          p += 2;
+        } else if (b - 0x20 < 0x5F && printableAsIs) {
+          // A dat line's separators, dates, IDs, tags and anchors are runs of printable ASCII:
+          // the run in the next eight bytes at once (all eight written, as many kept; there is
+          // room, never more characters than bytes).
+          std::uint64_t eight;
+          std::memcpy(&eight, p, 8);
+          const auto run = PrintableRun(eight);
+          Widen8(p, w);
+          p += run;
+          w += run;
+          continue;
+        } else if (c != kNone) {
+          ++p;
         } else {
           out.resize(had);
           return false;
         }
-        chunk[w] = static_cast<wchar_t>(c);
+        *w++ = static_cast<wchar_t>(c);
       }
-      out.append(chunk.data(), w);
+      while (p < stop) {
+        const unsigned b = *p;
+        char32_t c = single[b];
+        if (c < kLead) {
+          ++p;
+        } else if (c == kLead && p + 1 != end && (c = pairs[b << 8 | p[1]]) != kNone) {
+          p += 2;
+        } else {
+          out.resize(had);
+          return false;
+        }
+        *w++ = static_cast<wchar_t>(c);
+      }
+      out.append(chunk.data(), static_cast<std::size_t>(w - chunk.data()));
     }
     out.erase(0, had);
     return true;
@@ -133,6 +179,32 @@ class DecodeTable {
  private:
   // Characters decoded between two appends.
   static constexpr std::size_t kChunk = 1024;
+
+  // How many of the eight bytes (in memory order) from the first are 20 to 7E. The borrows of the
+  // tests below can mark bytes after the first that fails, never one before it.
+  static std::size_t PrintableRun(std::uint64_t eight) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t control = (eight - kOnes * 0x20) & ~eight & kHigh;
+    const std::uint64_t del = eight ^ (kOnes * 0x7F);
+    const std::uint64_t deleted = (del - kOnes) & ~del & kHigh;
+    const std::uint64_t stops = (eight & kHigh) | control | deleted;
+    return stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+  }
+
+  // Eight ASCII bytes as their characters.
+  static void Widen8(const unsigned char* from, wchar_t* to) {
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i units = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi16(units, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), _mm_unpackhi_epi16(units, zero));
+#else
+    for (int k = 0; k < 8; ++k) to[k] = static_cast<wchar_t>(from[k]);
+#endif
+  }
 
   // The one character ICU makes of exactly these bytes, or kNone; *truncated tells a lead byte.
   static char32_t DecodeOne(UConverter* converter, const char* bytes, int count, bool* truncated) {
@@ -153,9 +225,9 @@ class DecodeTable {
     return kNone;
   }
 
-  std::array<char32_t, 256> single_;
-  std::array<bool, 256> lead_;
+  std::array<char32_t, 256> single_;  // a character, kLead or kNone
   std::vector<char32_t> pairs_;
+  bool printableAsIs_ = false;  // every byte from 20 to 7E is its own character
 };
 
 const DecodeTable* TableFor(int codePage) {

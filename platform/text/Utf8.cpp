@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qvl::text {
 namespace {
 
@@ -185,12 +189,56 @@ std::u16string ToUtf16(std::wstring_view text) {
   return out;
 }
 
+namespace {
+
+// How many of the first characters are in the BMP and no surrogate, each written to d as its one
+// unit: eight at a time, as far as they go (board posts are converted by the thousand).
+std::size_t NarrowPlain(std::wstring_view text, char16_t* d) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  static_assert(sizeof(wchar_t) == 4);
+  // A unit of its own: nothing above the low 16 bits (which also leaves out what is below 0) and
+  // not D800 to DFFF.
+  const __m128i high = _mm_set1_epi32(static_cast<int>(0xFFFF0000u)), zero = _mm_setzero_si128();
+  const __m128i surrogateBits = _mm_set1_epi32(static_cast<int>(0xFFFFF800u)), surrogate = _mm_set1_epi32(0xD800);
+  const __m128i bias32 = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16(static_cast<short>(0x8000));
+  const auto plain = [&](__m128i v) {
+    return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(v, surrogateBits), surrogate),
+                            _mm_cmpeq_epi32(_mm_and_si128(v, high), zero));
+  };
+  // The signed pack, made unsigned by a bias: 0 to FFFF moved to -8000 to 7FFF and back.
+  const auto pack = [&](__m128i a, __m128i b) {
+    return _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(a, bias32), _mm_sub_epi32(b, bias32)), bias16);
+  };
+  const auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)); };
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i a = load(i), b = load(i + 4), c = load(i + 8), e = load(i + 12);
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(plain(a), plain(b)), _mm_and_si128(plain(c), plain(e)))) != 0xFFFF)
+      break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), pack(a, b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), pack(c, e));
+  }
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i a = load(i), b = load(i + 4);
+    if (_mm_movemask_epi8(_mm_and_si128(plain(a), plain(b))) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), pack(a, b));
+  }
+#endif
+  (void)d;
+  return i;
+}
+
+}  // namespace
+
 void AppendUtf16(std::u16string& out, std::wstring_view text) {
-  // Written through a pointer as if every character were in the BMP, in a loop without branches
-  // that vectorises (board posts are converted by the thousand); text with characters beyond
-  // it is written again with their surrogate pairs.
-  const std::size_t at = out.size();
+  // What follows the plain start is written through a pointer as if every character were in the
+  // BMP, in a loop without branches; text with characters beyond it is written again with their
+  // surrogate pairs.
+  std::size_t at = out.size();
   out.resize(at + text.size());
+  const std::size_t plain = NarrowPlain(text, out.data() + at);
+  at += plain;
+  text.remove_prefix(plain);
   char16_t* d = out.data() + at;
   std::uint32_t any = 0;
   for (wchar_t c : text) {

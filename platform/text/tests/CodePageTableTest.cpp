@@ -83,4 +83,27 @@ TEST(CodePageTable, TextsAroundTheDecodersStepsAndLargeOnes) {
   }
 }
 
+// Printable ASCII is read several bytes at a time: every byte after runs of every length, at the
+// start of a text, in its middle and at the decoder's first step, with more text behind it or
+// none. Bytes below 20 and 7F are not all their own characters in 932.
+TEST(CodePageTable, EveryByteAfterPrintableRunsOfEveryLength) {
+  for (const int codePage : {kCodePageShiftJis, kCodePageEucJp}) {
+    std::string kana;
+    ASSERT_TRUE(EncodeCodePage(codePage, L"ス", kana, true));
+    for (const std::size_t lead : {0u, 1u, 5u, 1024u - 9u, 1024u - 3u}) {
+      const std::string before = std::string(lead / 2, '~') + std::string(lead - lead / 2, ' ');
+      for (std::size_t run = 0; run <= 17; ++run) {
+        std::string printable;
+        for (std::size_t k = 0; k < run; ++k) printable.push_back(static_cast<char>(0x20 + (k * 7 + run) % 0x5F));
+        for (int b = 0; b < 256; ++b) {
+          const std::string text = before + printable + static_cast<char>(b);
+          ExpectSameAsIcu(codePage, text);
+          ExpectSameAsIcu(codePage, text + kana + "<>12:34");
+          ExpectSameAsIcu(codePage, text + "\xA1" + printable);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

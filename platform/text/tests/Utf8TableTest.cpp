@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,42 @@ TEST(Utf8TableTest, Utf16PairsAndLoneSurrogates) {
   AppendUtf16(pieces, W({0xDFFF, 0xFFFF, 'z'}));
   EXPECT_EQ(pieces, u"x" + ToUtf16(W({0x1F600, 0x110000, 0xDFFF, 0xFFFF, 'z'})));
   EXPECT_EQ(pieces, (std::u16string{u'x', 0xD83D, 0xDE00, 0xFFFD, 0xFFFD, 0xFFFF, u'z'}));
+}
+
+// Long texts are converted several characters at a time as far as they are plain: an odd
+// character at every place of such a run, after every prefix of the buffer.
+TEST(Utf8TableTest, Utf16OfLongTextsWithAnOddCharacterAnywhere) {
+  const auto unitsOf = [](std::wstring_view text) {  // one character at a time
+    std::u16string units;
+    for (const wchar_t c : text) {
+      const auto cp = static_cast<std::uint32_t>(c);
+      if (cp >= 0x10000 && cp <= 0x10FFFF) {
+        units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+        units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+      } else {
+        units.push_back(cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? u'\uFFFD' : static_cast<char16_t>(cp));
+      }
+    }
+    return units;
+  };
+  const std::vector<char32_t> odd = {0xD7FF,  0xD800,  0xDBFF,   0xDC00,   0xDFFF,     0xE000,
+                                     0xFFFF,  0x10000, 0x1F600,  0x10FFFF, 0x110000,   0x7FFFFFFF,
+                                     0x80000000, 0xFFFFFFFF, 0x8000, 0x7FFF, 0xFFFF0000, 0};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::wstring plain;
+    for (std::size_t k = 0; k < length; ++k) plain.push_back(k % 2 ? L'あ' : static_cast<wchar_t>(L'a' + k % 26));
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char32_t c : odd) {
+        std::wstring text = plain;
+        text[at] = static_cast<wchar_t>(c);
+        EXPECT_EQ(ToUtf16(text), unitsOf(text)) << length << " " << at << " " << static_cast<std::uint32_t>(c);
+        std::u16string appended = u"xyz";
+        AppendUtf16(appended, text);
+        EXPECT_EQ(appended, u"xyz" + unitsOf(text)) << length << " " << at << " " << static_cast<std::uint32_t>(c);
+      }
+    }
+    EXPECT_EQ(ToUtf16(plain), unitsOf(plain)) << length;
+  }
 }
 
 }  // namespace
