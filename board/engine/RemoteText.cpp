@@ -1,22 +1,29 @@
 #include "board/engine/RemoteText.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 #include <vector>
 #include <cwctype>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/text/Utf8.h"
 
 namespace bbs {
 namespace {
 
-enum class Policy { Message, Name, Plain };
+using Policy = SanitizeRule;
 
-bool IsAsciiAlpha(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool IsHex(wchar_t c) { return IsAsciiDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
-bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f'; }
+// The characters looked at are ASCII: one set of tests serves wide text and the UTF-16 a post holds.
+bool IsAsciiAlpha(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsHex(char32_t c) { return IsAsciiDigit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F'); }
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f'; }
 wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 
 std::wstring LowerAscii(std::wstring_view s) {
@@ -26,22 +33,23 @@ std::wstring LowerAscii(std::wstring_view s) {
 }
 
 // Length of a valid character reference at text[i] ('&'), or 0.
-std::size_t CharRefLength(const std::wstring& text, std::size_t i) {
+template <class C>
+std::size_t CharRefLength(std::basic_string_view<C> text, std::size_t i) {
   std::size_t j = i + 1;
   const std::size_t n = text.size();
-  if (j < n && text[j] == L'#') {
+  if (j < n && text[j] == C('#')) {
     ++j;
-    const bool hex = j < n && (text[j] == L'x' || text[j] == L'X');
+    const bool hex = j < n && (text[j] == C('x') || text[j] == C('X'));
     if (hex) ++j;
     const std::size_t start = j;
     while (j < n && j - start < 8 && (hex ? IsHex(text[j]) : IsAsciiDigit(text[j]))) ++j;
-    if (j == start || j >= n || text[j] != L';') return 0;
+    if (j == start || j >= n || text[j] != C(';')) return 0;
     return j + 1 - i;
   }
   const std::size_t start = j;
   if (j >= n || !IsAsciiAlpha(text[j])) return 0;
   while (j < n && j - start < 32 && (IsAsciiAlpha(text[j]) || IsAsciiDigit(text[j]))) ++j;
-  if (j >= n || text[j] != L';') return 0;
+  if (j >= n || text[j] != C(';')) return 0;
   return j + 1 - i;
 }
 
@@ -123,14 +131,16 @@ bool DropsContent(const std::wstring& name) {
   return false;
 }
 
-bool IsPlainKept(const std::wstring& name) {
-  static const std::array<std::wstring_view, 6> names{L"br", L"b", L"i", L"u", L"s", L"hr"};
-  for (auto n : names)
-    if (name == n) return true;
-  return false;
+// Names in lower case; looked up for every tag of every post.
+bool IsPlainKept(std::wstring_view name) {
+  switch (name.size()) {
+    case 1: return name[0] == L'b' || name[0] == L'i' || name[0] == L'u' || name[0] == L's';
+    case 2: return (name[0] == L'b' || name[0] == L'h') && name[1] == L'r';
+    default: return false;
+  }
 }
 
-bool IsKeptName(const std::wstring& name, Policy policy) {
+bool IsKeptName(std::wstring_view name, Policy policy) {
   switch (policy) {
     case Policy::Plain: return false;
     case Policy::Name: return name == L"b";
@@ -168,6 +178,79 @@ std::wstring KeptTag(const Tag& tag, std::wstring_view written, Policy policy) {
   if (!color.empty()) out += L" color=\"" + color + L"\"";
   if (!size.empty()) out += L" size=\"" + size + L"\"";
   return out + L">";
+}
+
+// '"' or '&' (0x22, 0x26), '<' or '>' (0x3C, 0x3E): the characters KeptAsWritten looks at.
+template <class C>
+C LookedAt(C c) {
+  return static_cast<C>(((c | 4) == 0x26) | ((c | 2) == 0x3E));
+}
+
+// The first character at or after i that KeptAsWritten looks at, or n; a vector of them at a time
+// where it can: a post's text is mostly characters passed over.
+template <class C>
+std::size_t NextLookedAt(const C* s, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+  static_assert(sizeof(C) == 2 || sizeof(C) == 4);
+  constexpr std::size_t kLanes = 16 / sizeof(C);
+  const auto same = [](__m128i a, __m128i b) {
+    if constexpr (sizeof(C) == 2) return _mm_cmpeq_epi16(a, b);
+    else return _mm_cmpeq_epi32(a, b);
+  };
+  const auto all = [](int v) {
+    if constexpr (sizeof(C) == 2) return _mm_set1_epi16(static_cast<short>(v));
+    else return _mm_set1_epi32(v);
+  };
+  const __m128i four = all(4), quoteOrAmp = all(0x26), two = all(2), angle = all(0x3E);
+  for (; i + kLanes <= n; i += kLanes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i hit = _mm_or_si128(same(_mm_or_si128(v, four), quoteOrAmp), same(_mm_or_si128(v, two), angle));
+    if (const int mask = _mm_movemask_epi8(hit); mask != 0)
+      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / sizeof(C);
+  }
+#endif
+  while (i < n && LookedAt(s[i]) == 0) ++i;
+  return i;
+}
+
+// Whether Sanitize gives the text back as it is: every tag one the policy keeps as written (a
+// listed name and no attribute), every '&' a character reference, no other '<', '>' or '"'. What
+// it is not sure of says no, and the text takes Sanitize. One scan, no copy: most fields hold none
+// of these characters, and a message's <br> and &gt; are all kept as they are.
+template <class C>
+bool KeptAsWritten(std::basic_string_view<C> text, Policy policy) {
+  const std::size_t n = text.size();
+  for (std::size_t i = NextLookedAt(text.data(), 0, n); i < n; i = NextLookedAt(text.data(), i + 1, n)) {
+    const C c = text[i];
+    if (c == C('&')) {
+      const std::size_t length = CharRefLength(text, i);
+      if (length == 0) return false;
+      i += length - 1;
+    } else if (c == C('<')) {
+      if (policy == Policy::Plain) return false;
+      // A message's line break, by far the most frequent tag.
+      if (policy == Policy::Message && i + 3 < n && text[i + 1] == C('b') && text[i + 2] == C('r') &&
+          text[i + 3] == C('>')) {
+        i += 3;
+        continue;
+      }
+      std::size_t j = i + 1;
+      if (j < n && text[j] == C('/')) ++j;
+      const std::size_t start = j;
+      while (j < n && j - start <= 4 && (IsAsciiAlpha(text[j]) || IsAsciiDigit(text[j]))) ++j;
+      if (j - start > 4) return false;
+      std::array<wchar_t, 4> name{};
+      for (std::size_t k = start; k < j; ++k) name[k - start] = Lower(static_cast<wchar_t>(text[k]));
+      if (!IsKeptName(std::wstring_view(name.data(), j - start), policy)) return false;
+      while (j < n && IsSpace(text[j])) ++j;
+      if (j < n && text[j] == C('/')) ++j;
+      if (j >= n || text[j] != C('>')) return false;
+      i = j;
+    } else if (c == C('>') || c == C('"')) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Position just after the closing tag of name at or after from, or npos.
@@ -225,7 +308,7 @@ std::wstring Sanitize(const std::wstring& text, Policy policy) {
       out += L"&quot;";
       ++i;
     } else if (c == L'&') {
-      const std::size_t len = CharRefLength(text, i);
+      const std::size_t len = CharRefLength(std::wstring_view(text), i);
       if (len == 0) {
         out += L"&amp;";
         ++i;
@@ -241,25 +324,38 @@ std::wstring Sanitize(const std::wstring& text, Policy policy) {
   return out;
 }
 
-// Nothing to look at: the common case costs one scan.
-bool NeedsWork(const std::wstring& text) {
-  return text.find_first_of(L"<>\"&") != std::wstring::npos;
+// A text Sanitize would give back as it is costs one scan and no copy.
+std::wstring SanitizeAs(const std::wstring& text, Policy policy) {
+  return KeptAsWritten(std::wstring_view(text), policy) ? text : Sanitize(text, policy);
+}
+
+void SanitizeField(std::wstring& field, Policy policy) {
+  if (!KeptAsWritten(std::wstring_view(field), policy)) field = Sanitize(field, policy);
+}
+
+// A post's UTF-16 holds no lone surrogate (it is made by ToUtf16), so the round trip changes
+// nothing a text kept as written would keep.
+void SanitizeField(std::u16string& field, Policy policy) {
+  if (!KeptAsWritten(std::u16string_view(field), policy))
+    field = qvl::text::ToUtf16(Sanitize(qvl::text::FromUtf16(field), policy));
 }
 
 }  // namespace
 
-std::wstring SanitizeMessage(const std::wstring& text) { return NeedsWork(text) ? Sanitize(text, Policy::Message) : text; }
-std::wstring SanitizeName(const std::wstring& text) { return NeedsWork(text) ? Sanitize(text, Policy::Name) : text; }
-std::wstring SanitizePlain(const std::wstring& text) { return NeedsWork(text) ? Sanitize(text, Policy::Plain) : text; }
+std::wstring SanitizeWholly(const std::wstring& text, SanitizeRule rule) { return Sanitize(text, rule); }
+
+std::wstring SanitizeMessage(const std::wstring& text) { return SanitizeAs(text, Policy::Message); }
+std::wstring SanitizeName(const std::wstring& text) { return SanitizeAs(text, Policy::Name); }
+std::wstring SanitizePlain(const std::wstring& text) { return SanitizeAs(text, Policy::Plain); }
 
 void SanitizeRes(ResInfo& res) {
-  res.number = SanitizePlain(res.number);
-  res.name = SanitizeName(res.name);
-  res.mail = SanitizePlain(res.mail);
-  res.date = qvl::text::ToUtf16(SanitizePlain(qvl::text::FromUtf16(res.date)));
-  res.message = qvl::text::ToUtf16(SanitizeMessage(qvl::text::FromUtf16(res.message)));
-  res.title = SanitizePlain(res.title);
-  res.id = SanitizePlain(res.id);
+  SanitizeField(res.number, Policy::Plain);
+  SanitizeField(res.name, Policy::Name);
+  SanitizeField(res.mail, Policy::Plain);
+  SanitizeField(res.date, Policy::Plain);
+  SanitizeField(res.message, Policy::Message);
+  SanitizeField(res.title, Policy::Plain);
+  SanitizeField(res.id, Policy::Plain);
 }
 
 void ShrinkRes(ResInfo& res) {

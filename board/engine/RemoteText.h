@@ -20,6 +20,11 @@ std::wstring SanitizeName(const std::wstring& text);
 std::wstring SanitizePlain(const std::wstring& text);
 // All text fields of a parsed line.
 void SanitizeRes(ResInfo& res);
+
+// The rules of the three above, and the sanitizer itself without what they save: a text it would
+// give back as it is is passed over by one scan. What that shortcut is checked against.
+enum class SanitizeRule { Message, Name, Plain };
+std::wstring SanitizeWholly(const std::wstring& text, SanitizeRule rule);
 // Each text field's buffer cut to its text: a post is built by appending, and a large thread's
 // slack would otherwise cost nearly as much as its text.
 void ShrinkRes(ResInfo& res);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "board/engine/tests/EncodedText.h"
 #include "board/engine/BaseBBS.h"
 #include "board/engine/RemoteText.h"
@@ -49,6 +51,49 @@ TEST(RemoteText, NameKeepsBoldOnlyAndPlainFieldsKeepNoTag) {
   EXPECT_EQ(bbs::SanitizePlain(L"2024/09/10(火) 07:22:22.16"), L"2024/09/10(火) 07:22:22.16");
 }
 
+
+// A text the sanitizer would give back as it is is passed over by one scan, a vector of
+// characters at a time: every field of every post takes that shortcut, and it must give what the
+// sanitizer gives, for wide text and for the UTF-16 a post holds, wherever a tag or a reference
+// falls against the scan's steps.
+TEST(RemoteText, TheShortcutForTextsKeptAsTheyAreGivesWhatTheSanitizerGives) {
+  using bbs::SanitizeRule;
+  const auto expectSame = [](const std::wstring& text) {
+    ASSERT_EQ(bbs::SanitizeMessage(text), bbs::SanitizeWholly(text, SanitizeRule::Message)) << text;
+    ASSERT_EQ(bbs::SanitizeName(text), bbs::SanitizeWholly(text, SanitizeRule::Name)) << text;
+    ASSERT_EQ(bbs::SanitizePlain(text), bbs::SanitizeWholly(text, SanitizeRule::Plain)) << text;
+    bbs::ResInfo res;
+    res.number = res.mail = res.title = res.id = res.name = text;
+    res.date = res.message = qvl::text::ToUtf16(text);
+    bbs::SanitizeRes(res);
+    ASSERT_EQ(res.name, bbs::SanitizeWholly(text, SanitizeRule::Name)) << text;
+    ASSERT_EQ(res.id, bbs::SanitizeWholly(text, SanitizeRule::Plain)) << text;
+    ASSERT_EQ(res.date, qvl::text::ToUtf16(bbs::SanitizeWholly(text, SanitizeRule::Plain))) << text;
+    ASSERT_EQ(res.message, qvl::text::ToUtf16(bbs::SanitizeWholly(text, SanitizeRule::Message))) << text;
+  };
+  const std::wstring edges[] = {
+      L"", L"<br>", L"<BR>", L"<Br >", L"<br/>", L"<br />", L"</br>", L"<br/ >", L"<br//>", L"<br", L"<b",
+      L"<b>", L"</b>", L"<B>", L"<b\t>", L"<b\n>", L"< b>", L"<bx>", L"<b1>", L"<b=>", L"<hr>", L"<i>", L"<u>",
+      L"<s>", L"</s>", L"<font>", L"</font>", L"<font/>", L"<FONT >", L"<fonts>", L"<fon>", L"<font color=red>",
+      L"<br onclick=x>", L"<", L">", L"\"", L"&", L"&gt;", L"&gt", L"&#12;", L"&#x1F;", L"&#;", L"&#x;",
+      L"&a1;", L"&1;", L"&&gt;", L"<!-- x -->", L"<!--", L"<?x>", L"<script>x</script>", L"<a href=x>y</a>",
+      L"配信<br>&gt;&gt;1 <b>名</b>", L"\U0001F600<br>", L"<<br>>", L"<br>>", L"<<br>"};
+  for (const std::wstring& edge : edges) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      expectSame(std::wstring(before, L'a') + edge);
+      expectSame(std::wstring(before, L'配') + edge + L"z");
+      expectSame(edge + std::wstring(before, L' ') + edge);
+    }
+  }
+  std::mt19937 random(53);
+  const std::wstring alphabet = L"<>/\"&;#xXbBrRfontiush 1a\t=配!-";
+  for (int round = 0; round < 20000; ++round) {
+    std::wstring text;
+    const auto length = random() % 40;
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    expectSame(text);
+  }
+}
 
 struct HostileDat : ::testing::Test {
   BoardServer server;
