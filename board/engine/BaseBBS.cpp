@@ -21,17 +21,15 @@
 namespace bbs {
 namespace {
 
-std::wstring DecimalText(std::size_t n) { return std::to_wstring(n); }
-
-// The next "<>" from pos: each '<' found by the library's search, the '>' after it by hand (a
-// message's tags make many '<' to look past).
-std::size_t FindFieldSeparator(std::wstring_view line, std::size_t pos) {
-  for (;;) {
-    pos = line.find(L'<', pos);
-    if (pos == std::wstring_view::npos || pos + 1 >= line.size()) return std::wstring_view::npos;
-    if (line[pos + 1] == L'>') return pos;
-    ++pos;
-  }
+// A number's text, in a buffer of its size: every post is given one.
+std::wstring DecimalText(std::size_t n) {
+  wchar_t digits[20];
+  wchar_t* start = std::end(digits);
+  do {
+    *--start = static_cast<wchar_t>(L'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return std::wstring(start, std::end(digits));
 }
 
 // A decimal number of at most 9 digits, or -1.
@@ -233,24 +231,26 @@ void BaseBBS::SplitLines(const std::wstring& text, const std::function<void(cons
   }
 }
 
-bool BaseBBS::DecodeLines(std::string_view bytes, int codePage, const std::function<void(const std::wstring&)>& each) {
+bool BaseBBS::DecodeLines(std::string_view bytes, int codePage, const std::function<void(std::wstring_view)>& each) {
   const Mlang& mlang = Mlang::GetInstance();
   std::wstring line;  // one buffer for every line
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    std::size_t end = bytes.find('\n', pos);
-    const bool last = end == std::string_view::npos;
-    if (last) end = bytes.size();
-    // What follows the last line feed is a line only when it holds something, be it only the CR of
-    // a line cut short: one rule for a blank line wherever it stands, whether these lines are a
-    // load's or all a thread's parsed again (the CR of a load's end is no longer last then).
-    if (last && end == pos) break;
-    // '\n' is never part of a multi-byte character in the boards' code pages.
-    mlang.ToWide(bytes.data() + pos, end - pos, codePage, line);
-    if (line.empty() && end > pos) return false;
-    pos = end + 1;
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-    each(line);
+    // Each line decoded with its line feed: '\n' is never part of a multi-byte character in the
+    // boards' code pages and the converters keep no state past it, so the lines decode as the
+    // whole text does (a character cut by a line's end is bad bytes before a line feed, not bytes
+    // at the end of a text), while a large thread's wide text is never made whole.
+    const std::size_t feed = bytes.find('\n', pos);
+    const std::size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+    if (!mlang.ToWide(bytes.data() + pos, end - pos, codePage, line)) return false;
+    pos = end;
+    std::wstring_view text(line);
+    if (feed != std::string_view::npos && !text.empty() && text.back() == L'\n') text.remove_suffix(1);
+    // What follows the last line feed is a line only when it holds something, be it only the CR
+    // of a line cut short: one rule for a blank line wherever it stands, whether these lines are
+    // a load's or all a thread's parsed again (the CR of a load's end is no longer last then).
+    if (!text.empty() && text.back() == L'\r') text.remove_suffix(1);
+    each(text);
   }
   return true;
 }
@@ -413,18 +413,25 @@ void BaseBBS::DropHeldLines() {
 
 int BaseBBS::ParseLines(const std::string& bytes, ResStore::Batch& out, bool logIgnored) {
   // Room for a post a line, so a large thread's array is not moved while it grows.
-  out.posts.reserve(out.posts.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  out.posts.reserve(out.posts.size() + CountLineFeeds(bytes) + 1);
   const bool numbered = NumberedLines();
-  const bool decoded = DecodeLines(bytes, info_.site.codePage, [&](const std::wstring& line) {
+  const bool decoded = DecodeLines(bytes, info_.site.codePage, [&](std::wstring_view line) {
+    if (!numbered) {
+      // Read in its place: a post is not moved.
+      ResInfo& res = out.posts.emplace_back();
+      if (!ParseResLine(res, line)) {
+        out.posts.pop_back();
+        return;
+      }
+      SanitizeRes(res);
+      ShrinkRes(res);
+      res.number = DecimalText(static_cast<std::size_t>(out.Next() - 1));
+      return;
+    }
     ResInfo res;
     if (!ParseResLine(res, line)) return;
     SanitizeRes(res);
     ShrinkRes(res);
-    if (!numbered) {
-      res.number = std::to_wstring(out.Next());
-      out.posts.push_back(std::move(res));
-      return;
-    }
     // A line without its number, a blank one too, has no place. The bound follows the posts so
     // far alone, so the lines held, parsed again, keep and drop the same lines.
     const int n = ParseNumber(res.number);
@@ -433,7 +440,7 @@ int BaseBBS::ParseLines(const std::string& bytes, ResStore::Batch& out, bool log
       if (logIgnored && !res.number.empty()) Print(L"範囲外のレス番号を無視しました: %s", res.number.substr(0, 32));
       return;
     }
-    res.number = std::to_wstring(n);
+    if (res.number.front() == L'0') res.number = DecimalText(static_cast<std::size_t>(n));
     if (n < out.Next()) {
       // Out of place (a reply's lines out of order): stored in its place, and the numbers after
       // the highest so far still come next.
@@ -443,7 +450,7 @@ int BaseBBS::ParseLines(const std::string& bytes, ResStore::Batch& out, bool log
     for (int m = out.Next(); m < n; ++m) {
       ResInfo gap;
       gap.absent = true;
-      gap.number = std::to_wstring(m);
+      gap.number = DecimalText(static_cast<std::size_t>(m));
       out.posts.push_back(std::move(gap));
     }
     out.posts.push_back(std::move(res));
@@ -492,30 +499,25 @@ std::wstring BaseBBS::RemoveAnchorTags(const std::wstring& message) const {
   return StripAnchorTags(message);
 }
 
-bool BaseBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
+bool BaseBBS::ParseResLine(ResInfo& res, std::wstring_view line) {
   try {
     std::wstring_view p[5];
     const std::size_t n = SplitFields(line, p, std::size(p));
-    if (n > 0) res.name = p[0];
-    if (n > 1) res.mail = p[1];
+    if (n > 0) SetField(res.name, p[0]);
+    if (n > 1) SetField(res.mail, p[1]);
     if (n > 2 && !SplitDateId(res, p[2])) res.date = qvl::text::ToUtf16(p[2]);
     if (n > 3) {
       res.message.clear();
       StripAnchorTagsToUtf16(p[3], res.message);
     }
-    if (n > 4) res.title = p[4];
+    if (n > 4) SetField(res.title, p[4]);
     return true;
   } catch (...) {
     return false;
   }
 }
 
-bool BaseBBS::SplitDateId(ResInfo& res, std::wstring_view field) {
-  std::wstring date;
-  if (!ReadDateId(field, date, res.id)) return false;
-  res.date = qvl::text::ToUtf16(date);
-  return true;
-}
+bool BaseBBS::SplitDateId(ResInfo& res, std::wstring_view field) { return ReadDateId(field, res.date, res.id); }
 
 bool BaseBBS::ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) {
   static const boost::wregex digits(L"[0-9]+");

@@ -61,7 +61,7 @@ public:
                        int& status);
   virtual int DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
                           int& status);
-  virtual bool ParseResLine(ResInfo& res, const std::wstring& line);
+  virtual bool ParseResLine(ResInfo& res, std::wstring_view line);
   virtual bool ParseSubjectLine(ThreadInfo& thread, const std::wstring& line);
   virtual bool ParseSettingLine(std::wstring& key, std::wstring& value, const std::wstring& line);
   virtual std::wstring BoardUrl() const;
@@ -117,10 +117,10 @@ public:
   // Lines between line feeds (a trailing CR dropped); a last line without a line feed only
   // when not empty.
   static void SplitLines(const std::wstring& text, const std::function<void(const std::wstring&)>& each);
-  // The same lines of bytes in a code page, each decoded as it comes into one buffer, so a large
-  // thread's wide text is never made whole; false at the first line that cannot be decoded.
-  static bool DecodeLines(std::string_view bytes, int codePage,
-                          const std::function<void(const std::wstring&)>& each);
+  // The same lines of the text that bytes in a code page decode to, the text decoded a line at a
+  // time into one buffer, so a large thread's wide text is never made whole; false when it cannot
+  // be decoded.
+  static bool DecodeLines(std::string_view bytes, int codePage, const std::function<void(std::wstring_view)>& each);
   std::wstring RemoveAnchorTags(const std::wstring& message) const;
 
   // Rawmode numbers beyond max(res limit, the last number so far) plus this are ignored, and

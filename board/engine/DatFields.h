@@ -11,6 +11,13 @@
 //   ID       ID:(\S*)  first match
 namespace bbs {
 
+// The first c at or after from, or npos; and the first "<>" (the field separator). A dat line is
+// searched at every tag of its message: a vector at a time, without the library's call a search.
+std::size_t FindInLine(std::wstring_view line, wchar_t c, std::size_t from);
+std::size_t FindFieldSeparator(std::wstring_view line, std::size_t from);
+// The line feeds in bytes.
+std::size_t CountLineFeeds(std::string_view bytes);
+
 // The message with every opening and closing anchor tag removed.
 std::wstring StripAnchorTags(const std::wstring& message);
 // The same as UTF-16, appended to out (qvl::text::AppendUtf16): a post's message as it is held.
@@ -18,6 +25,18 @@ void StripAnchorTagsToUtf16(std::wstring_view message, std::u16string& out);
 
 // Date and ID of a 2ch-style date field; false (both untouched) when it holds no date and time.
 bool ReadDateId(std::wstring_view field, std::wstring& date, std::wstring& id);
+// The same with the date as UTF-16, as a post holds it.
+bool ReadDateId(std::wstring_view field, std::u16string& date, std::wstring& id);
+
+// The field set to the text in a buffer of the text's size (a thread keeps every post: a buffer
+// grown by doubling would be shed again by a copy).
+inline void SetField(std::wstring& field, std::wstring_view text) {
+  if (text.size() <= field.capacity()) {
+    field.assign(text);
+  } else {
+    field = std::wstring(text);
+  }
+}
 
 // The expressions themselves: what the readers fall back to and are checked against.
 std::wstring StripAnchorTagsByRegex(const std::wstring& message);

@@ -82,20 +82,20 @@ bool ShitarabaBBS::LooksLikeData(std::string_view bytes) const {
   return digits > 0 && first.substr(digits, 2) == "<>";
 }
 
-bool ShitarabaBBS::ParseResLine(ResInfo& res, const std::wstring& line) {
+bool ShitarabaBBS::ParseResLine(ResInfo& res, std::wstring_view line) {
   try {
     std::wstring_view p[7];
     const std::size_t n = SplitFields(line, p, std::size(p));
-    if (n > 0) res.number = p[0];
-    if (n > 1) res.name = p[1];
-    if (n > 2) res.mail = p[2];
+    if (n > 0) SetField(res.number, p[0]);
+    if (n > 1) SetField(res.name, p[1]);
+    if (n > 2) SetField(res.mail, p[2]);
     if (n > 3) res.date = qvl::text::ToUtf16(p[3]);
     if (n > 4) {
       res.message.clear();
       StripAnchorTagsToUtf16(p[4], res.message);
     }
-    if (n > 5) res.title = p[5];
-    if (n > 6) res.id = p[6];
+    if (n > 5) SetField(res.title, p[5]);
+    if (n > 6) SetField(res.id, p[6]);
     return true;
   } catch (...) {
     return false;

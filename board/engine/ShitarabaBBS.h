@@ -14,7 +14,7 @@ public:
 
   int DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
                   int& status) override;
-  bool ParseResLine(ResInfo& res, const std::wstring& line) override;
+  bool ParseResLine(ResInfo& res, std::wstring_view line) override;
   bool ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) override;
   std::string PostBody(const std::wstring& name, const std::wstring& mail, const std::wstring& message) const override;
   std::wstring BoardUrl() const override;

@@ -321,6 +321,23 @@ TEST_F(ShitarabaBoard, LoadsListAndThread) {
   EXPECT_EQ(list[2].id, L"abc");
 }
 
+// The reply is read as its whole text decoded at once: a three-byte character cut after its second
+// byte by a line's end is two bad bytes before the line feed (a U+FFFD each), not a character cut
+// at the end of a text (one), and the next line reads whole.
+TEST_F(ShitarabaBoard, ACharacterCutByALinesEndReadsAsInTheWholeReply) {
+  server.SetRawLine("game", "12345", "1395690547", 2,
+                    Euc(L"2<>名無し<>sage<>2024/01/02(火) 03:04:05<>本文2") + "\x8F\xA1");
+  auto b = Open();
+  ASSERT_EQ(Load(*b), 0);
+  bbs::ResShare list;
+  int from = 0;
+  b->GetResFrom(list, from);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(qvl::text::FromUtf16(list[1].message), L"本文2\uFFFD\uFFFD");
+  EXPECT_EQ(qvl::text::FromUtf16(list[2].message), L"本文3 ～－∥①㈱髙");
+  EXPECT_EQ(list[2].id, L"abc");
+}
+
 TEST_F(ShitarabaBoard, ReloadsFromNextNumberWithGapsAndIgnoresHugeNumbers) {
   auto b = Open();
   ASSERT_EQ(Load(*b), 0);

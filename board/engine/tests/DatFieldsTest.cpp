@@ -1,6 +1,7 @@
 // The hand readers of dat fields give what the regular expressions they replace give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ void ExpectSame(const std::wstring& text) {
   ASSERT_EQ(bbs::ReadDateId(text, date, id), ReferenceDateId(text, refDate, refId));
   ASSERT_EQ(date, refDate);
   ASSERT_EQ(id, refId);
+  std::u16string heldDate = u"-";
+  std::wstring heldId = L"-";
+  ASSERT_EQ(bbs::ReadDateId(text, heldDate, heldId), ReferenceDateId(text, refDate, refId));
+  ASSERT_EQ(heldDate, qvl::text::ToUtf16(refDate));
+  ASSERT_EQ(heldId, refId);
 }
 
 TEST(DatFields, TableOfTagsAndDates) {
@@ -148,6 +154,45 @@ TEST(DatFields, LinkScannerFindsWhatTheLinkExpressionFinds) {
     for (int i = 0; i < count; ++i) s += pieces[random() % pieces.size()];
     ASSERT_EQ(Links(s, false), Links(s, true)) << round;
   }
+}
+
+// The searches a line is cut with read several characters at a time: the sought character or
+// "<>" at every place of lines of every length, from every start, against the library's find.
+TEST(DatFields, SearchesOfALineFromEveryStart) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::wstring line;
+      for (std::size_t k = 0; k < length; ++k) line.push_back(k % 3 == 0 ? L'あ' : k % 3 == 1 ? L'-' : L'>');
+      if (at < length) line[at] = L'<';
+      std::wstring pair = line;
+      if (at + 1 < length) pair[at + 1] = L'>';
+      // Characters a byte or a unit from the sought ones.
+      std::wstring near = line;
+      for (wchar_t& c : near)
+        if (c == L'<') c = static_cast<wchar_t>(0x1003C);
+      for (std::size_t from = 0; from <= length + 1; ++from) {
+        for (const std::wstring& text : {line, pair, near}) {
+          ASSERT_EQ(bbs::FindInLine(text, L'<', from), text.find(L'<', from)) << length << " " << at << " " << from;
+          ASSERT_EQ(bbs::FindInLine(text, L'>', from), text.find(L'>', from)) << length << " " << at << " " << from;
+          ASSERT_EQ(bbs::FindFieldSeparator(text, from), text.find(L"<>", from)) << length << " " << at << " " << from;
+        }
+      }
+    }
+  }
+  std::mt19937 random(5);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 70);
+    for (int i = 0; i < length; ++i) bytes.push_back("\n\n\r\x8a\x0b\x8a\xff\x01x"[random() % 9]);
+    const std::size_t from = random() % 8;
+    const std::string_view tail = std::string_view(bytes).substr(std::min<std::size_t>(from, bytes.size()));
+    ASSERT_EQ(bbs::CountLineFeeds(tail), static_cast<std::size_t>(std::count(tail.begin(), tail.end(), '\n')));
+    std::wstring line(bytes.begin(), bytes.end());
+    for (wchar_t& c : line) c = c == L'\n' ? L'<' : c == L'\r' ? L'>' : c;
+    ASSERT_EQ(bbs::FindFieldSeparator(line, from), line.find(L"<>", from));
+  }
+  const std::string large(1 << 20, '\n');
+  EXPECT_EQ(bbs::CountLineFeeds(large), large.size());
 }
 
 }  // namespace

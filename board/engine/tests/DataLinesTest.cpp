@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "board/engine/BaseBBS.h"
 #include "board/engine/CharRefTable.h"
+#include "board/engine/RemoteText.h"
+#include "board/engine/ResStore.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "platform/text/Utf8.h"
 #include "utl/Mlang.h"
@@ -113,15 +116,35 @@ TEST(DataLines, SplitFields) {
   EXPECT_EQ(pieces[1], L"<b>");
 }
 
-// The lines of a dat's bytes, each decoded on its own into one buffer: where a line ends, what a
-// line's last character is and what came before it never change another line.
+// The text the bytes decode to, cut into lines by the rules of DecodeLines: a CR before a line
+// feed dropped, what follows the last line feed a line when it holds something.
+std::vector<std::wstring> WholeTextLines(const std::string& bytes, int codePage) {
+  const std::wstring text = Mlang::GetInstance().ToWide(bytes, codePage);
+  std::vector<std::wstring> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t feed = std::min(text.find(L'\n', pos), text.size());
+    std::wstring line = text.substr(pos, feed - pos);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    lines.push_back(line);
+    pos = feed + 1;
+  }
+  return lines;
+}
+
+std::vector<std::wstring> DecodedLines(const std::string& bytes, int codePage) {
+  std::vector<std::wstring> lines;
+  EXPECT_TRUE(bbs::BaseBBS::DecodeLines(bytes, codePage, [&](std::wstring_view line) { lines.emplace_back(line); }));
+  return lines;
+}
+
+// The lines of a dat's bytes are those of its whole text decoded at once, decoded a line at a
+// time into one buffer: where a line ends, what a line's last character is and what came before
+// it never change another line.
 TEST(DataLines, DecodeLinesTable) {
   struct Case {
     std::wstring text;
     std::vector<std::wstring> lines;
-    // A lone CR after the last line feed is a line of a dat (a post cut short), not of the
-    // other board texts.
-    bool asWholeText = true;
   };
   const std::wstring longLine(5000, L'配');
   const Case cases[] = {
@@ -131,7 +154,8 @@ TEST(DataLines, DecodeLinesTable) {
       {L"a\r\nb\nc\r\n", {L"a", L"b", L"c"}},
       {L"a\nb<>最後", {L"a", L"b<>最後"}},  // the last line without its end
       {L"a\nb\r", {L"a", L"b"}},
-      {L"a\n\r", {L"a", L""}, false},
+      // A lone CR after the last line feed is a line of a dat (a post cut short).
+      {L"a\n\r", {L"a", L""}},
       {L"\n\na\n", {L"", L"", L"a"}},
       {L"\r\n", {L""}},
       // Two-byte characters on both sides of a line's end, and each line's first and last.
@@ -143,33 +167,114 @@ TEST(DataLines, DecodeLinesTable) {
   for (const int codePage : {932, 51932}) {
     for (const Case& c : cases) {
       const std::string bytes = mlang.FromWide(c.text, codePage);
-      std::vector<std::wstring> lines;
-      EXPECT_TRUE(bbs::BaseBBS::DecodeLines(bytes, codePage, [&](const std::wstring& line) { lines.push_back(line); }));
-      EXPECT_EQ(lines, c.lines) << codePage << " " << c.text.size();
-      if (!c.asWholeText) continue;
-      // As the whole text decoded at once and cut into lines.
-      std::vector<std::wstring> whole;
-      bbs::BaseBBS::SplitLines(mlang.ToWide(bytes, codePage), [&](const std::wstring& line) { whole.push_back(line); });
-      EXPECT_EQ(lines, whole) << codePage << " " << c.text.size();
+      EXPECT_EQ(DecodedLines(bytes, codePage), c.lines) << codePage << " " << c.text.size();
+      EXPECT_EQ(DecodedLines(bytes, codePage), WholeTextLines(bytes, codePage)) << codePage << " " << c.text.size();
     }
   }
-  // Bytes a line cannot hold end only their own line: a lead byte cut by the line's end, a bad
-  // sequence and a zero byte each become U+FFFD there, and the next line reads as it is.
-  const std::pair<std::string, std::vector<std::wstring>> broken[] = {
-      {"\x82\n\x82\xA0\n", {L"\uFFFD", L"あ"}},
-      {"a\x82\r\n\x82\xA0", {L"a\uFFFD", L"あ"}},
-      {std::string("x\0y\n\x82\xA0", 6), {L"x\uFFFDy", L"あ"}},
-      {"\x85\x40\n\x82\xA0\n", {L"\uFFFD", L"あ"}},  // an unassigned pair
-  };
-  for (const auto& [bytes, expected] : broken) {
+  // Bytes a line cannot hold: a lead byte cut by the line's end, a bad sequence and a zero byte
+  // each become U+FFFD there, and the next line reads as it is. A three-byte EUC-JP character cut
+  // after its second byte by a line feed is two bad bytes before it (as in the whole text), not a
+  // character cut at the end of a text (one), which the last line of a reply can be.
+  struct Broken {
+    int codePage;
+    std::string bytes;
     std::vector<std::wstring> lines;
-    EXPECT_TRUE(bbs::BaseBBS::DecodeLines(bytes, 932, [&](const std::wstring& line) { lines.push_back(line); }));
-    EXPECT_EQ(lines, expected) << bytes.size();
+  };
+  const Broken broken[] = {
+      {932, "\x82\n\x82\xA0\n", {L"\uFFFD", L"あ"}},
+      {932, "a\x82\r\n\x82\xA0", {L"a\uFFFD", L"あ"}},
+      {932, std::string("x\0y\n\x82\xA0", 6), {L"x\uFFFDy", L"あ"}},
+      {932, "\x85\x40\n\x82\xA0\n", {L"\uFFFD", L"あ"}},  // an unassigned pair
+      {51932, "\x8F\xA1\n\xA4\xA2\n", {L"\uFFFD\uFFFD", L"あ"}},
+      {51932, "a\x8F\xA1\r\n\xA4\xA2", {L"a\uFFFD\uFFFD", L"あ"}},
+      {51932, "\xA4\xA2\n\x8F\xA1", {L"あ", L"\uFFFD"}},
+      {51932, "\xA4\n\x8F\n\xA4\xA2", {L"\uFFFD", L"\uFFFD", L"あ"}},
+  };
+  for (const Broken& b : broken) {
+    EXPECT_EQ(DecodedLines(b.bytes, b.codePage), b.lines) << b.codePage << " " << b.bytes.size();
+    EXPECT_EQ(DecodedLines(b.bytes, b.codePage), WholeTextLines(b.bytes, b.codePage)) << b.bytes.size();
   }
-  // A code page no board uses: the empty line before reads, the first line with bytes stops.
+  // A code page no board uses: nothing of a text that cannot be decoded is read.
   std::vector<std::wstring> lines;
-  EXPECT_FALSE(bbs::BaseBBS::DecodeLines("\nx\ny\n", 1, [&](const std::wstring& line) { lines.push_back(line); }));
-  EXPECT_EQ(lines, std::vector<std::wstring>{L""});
+  EXPECT_FALSE(bbs::BaseBBS::DecodeLines("\nx\ny\n", 1, [&](std::wstring_view line) { lines.emplace_back(line); }));
+  EXPECT_TRUE(lines.empty());
+}
+
+// A board of either kind whose load's parse reads bytes of the test's own.
+template <class Board>
+class ParsingBoard : public Board {
+public:
+  explicit ParsingBoard(int codePage) : Board(L"", L"", {}, 1000) { this->info_.site.codePage = codePage; }
+  std::vector<bbs::ResInfo> Parse(const std::string& bytes) {
+    bbs::ResStore::Batch batch(1);
+    EXPECT_GE(this->ParseLines(bytes, batch, false), 0);
+    return batch.posts;
+  }
+};
+
+// The posts the load makes of a dat: its whole text decoded at once and cut into lines, each line
+// read by the board's parser and each field made safe for the view by the whole sanitizer.
+template <class Board>
+void ExpectTheLoadReadsTheWholeText(Board& board, const std::string& bytes, int codePage, bool numbered) {
+  using bbs::SanitizeRule;
+  using qvl::text::FromUtf16;
+  using qvl::text::ToUtf16;
+  const std::vector<bbs::ResInfo> posts = board.Parse(bytes);
+  const std::vector<std::wstring> lines = WholeTextLines(bytes, codePage);
+  ASSERT_EQ(posts.size(), lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    bbs::ResInfo r;
+    ASSERT_TRUE(board.ParseResLine(r, lines[k]));
+    const bbs::ResInfo& got = posts[k];
+    const std::wstring number = numbered ? std::to_wstring(std::stoi(r.number)) : std::to_wstring(k + 1);
+    EXPECT_EQ(got.number, number) << k;
+    EXPECT_EQ(got.name, bbs::SanitizeWholly(r.name, SanitizeRule::Name)) << k;
+    EXPECT_EQ(got.mail, bbs::SanitizeWholly(r.mail, SanitizeRule::Plain)) << k;
+    EXPECT_EQ(got.date, ToUtf16(bbs::SanitizeWholly(FromUtf16(r.date), SanitizeRule::Plain))) << k;
+    EXPECT_EQ(got.message, ToUtf16(bbs::SanitizeWholly(FromUtf16(r.message), SanitizeRule::Message))) << k;
+    EXPECT_EQ(got.title, bbs::SanitizeWholly(r.title, SanitizeRule::Plain)) << k;
+    EXPECT_EQ(got.id, bbs::SanitizeWholly(r.id, SanitizeRule::Plain)) << k;
+    // Each field in a buffer of its size: a thread keeps every post.
+    for (const std::wstring* field : {&got.number, &got.name, &got.mail, &got.title, &got.id})
+      EXPECT_LE(field->capacity(), std::max<std::size_t>(field->size(), std::wstring().capacity())) << k;
+    EXPECT_LE(got.message.capacity(), std::max<std::size_t>(got.message.size(), std::u16string().capacity())) << k;
+  }
+}
+
+// Ordinary, hostile and broken lines of both board kinds: what the load returns is what the whole
+// text decoded, cut into lines, read and sanitized field by field gives, bytes a line cannot hold
+// included (two-byte and three-byte characters cut by a field's or a line's end, a zero byte).
+TEST(DataLines, TheLoadReadsTheWholeTextDecodedAndCutIntoLines) {
+  const std::wstring bodies[] = {
+      L" 本文 <br> &gt;&gt;1 <a href=\"../test/read.cgi/x/1/2\" target=\"_blank\">&gt;&gt;2</a> ～①㈱髙ｽﾚ ",
+      L" <script>alert(1)</script><img src=x onerror=y> <b>太</b> &x \"q\" <font color=red onload=z>赤</font> <BR> ",
+      L"",
+      std::wstring(400, L'配') + L"<br>" + std::wstring(37, L'a') + L"&amp;<hr>",
+  };
+  const std::wstring names[] = {L"名無しさん", L"名無し</b>◆Trip.1234<b>", L"<a href=x>名</a>", L"n&n"};
+  const Mlang& mlang = Mlang::GetInstance();
+  for (const int codePage : {932, 51932}) {
+    const std::string cut = codePage == 932 ? "\x82" : "\x8F\xA1";
+    std::string twoCh;
+    std::string rawmode;
+    for (int k = 0; k < 40; ++k) {
+      const std::wstring& body = bodies[k % 4];
+      const std::wstring& name = names[k / 4 % 4];
+      const std::wstring date = L"2024/09/10(火) 07:22:" + std::to_wstring(10 + k) + L".16 ID:i\"d" + std::to_wstring(k % 3);
+      std::string tail = k % 5 == 0 ? cut : k % 5 == 1 ? std::string("\0", 1) : "";
+      twoCh += mlang.FromWide(name + L"<>sage<>" + date + L"<>" + body + L"<>" + (k == 0 ? L"題 &amp; <b>" : L""), codePage) +
+               tail + (k % 7 == 3 ? "\r\n" : "\n");
+      // Rawmode numbers as they come, some written with a leading zero.
+      const std::wstring number = (k % 6 == 2 ? L"0" : L"") + std::to_wstring(k + 1);
+      rawmode += mlang.FromWide(number + L"<>" + name + L"<>sage<>" + date + L"<>" + body, codePage) + cut +
+                 mlang.FromWide(L"<>t<>ab\"c", codePage) + tail + "\n";
+    }
+    ParsingBoard<bbs::BaseBBS> base(codePage);
+    ExpectTheLoadReadsTheWholeText(base, twoCh, codePage, false);
+    ExpectTheLoadReadsTheWholeText(base, twoCh + mlang.FromWide(L"最後<>m<>d<>本文", codePage) + cut, codePage, false);
+    ParsingBoard<bbs::ShitarabaBBS> shitaraba(codePage);
+    ExpectTheLoadReadsTheWholeText(shitaraba, rawmode, codePage, true);
+  }
 }
 
 TEST(DecodeCharRefs, Table) {
