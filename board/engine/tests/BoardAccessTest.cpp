@@ -301,6 +301,14 @@ struct ShitarabaBoard : ::testing::Test {
     int status = 0;
     return b.LoadDat(kWideUa, {}, 5000, status);
   }
+  // The thread loaded, every post of it.
+  bbs::ResShare LoadedPosts(bbs::BaseBBS& b) {
+    EXPECT_EQ(Load(b), 0);
+    bbs::ResShare list;
+    int from = 0;
+    b.GetResFrom(list, from);
+    return list;
+  }
 };
 
 TEST_F(ShitarabaBoard, LoadsListAndThread) {
@@ -312,10 +320,7 @@ TEST_F(ShitarabaBoard, LoadsListAndThread) {
   EXPECT_EQ(b->Info().site.boardUrl, server.WideUrl("/game/12345/"));
   EXPECT_EQ(b->Threads().size(), 2u);  // the repeated first line is dropped
   EXPECT_EQ(b->Info().threadTitle, L"配信スレ");
-  ASSERT_EQ(Load(*b), 0);
-  bbs::ResShare list;
-  int from = 0;
-  b->GetResFrom(list, from);
+  const bbs::ResShare list = LoadedPosts(*b);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(qvl::text::FromUtf16(list[2].message), L"本文3 ～－∥①㈱髙");
   EXPECT_EQ(list[2].id, L"abc");
@@ -328,10 +333,7 @@ TEST_F(ShitarabaBoard, ACharacterCutByALinesEndReadsAsInTheWholeReply) {
   server.SetRawLine("game", "12345", "1395690547", 2,
                     Euc(L"2<>名無し<>sage<>2024/01/02(火) 03:04:05<>本文2") + "\x8F\xA1");
   auto b = Open();
-  ASSERT_EQ(Load(*b), 0);
-  bbs::ResShare list;
-  int from = 0;
-  b->GetResFrom(list, from);
+  const bbs::ResShare list = LoadedPosts(*b);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(qvl::text::FromUtf16(list[1].message), L"本文2\uFFFD\uFFFD");
   EXPECT_EQ(qvl::text::FromUtf16(list[2].message), L"本文3 ～－∥①㈱髙");
