@@ -98,6 +98,7 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& befor
 class Installed : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    if (!prefix_.empty()) return;  // each suite deriving from this one asks again
     prefix_ = qvl::testing::ProcessCacheFolder("qvl-install") / "インストール先";
     const char* build = std::getenv("QVL_BINARY_DIR");
     int status = -1;
@@ -244,7 +245,7 @@ protected:
   // The program's shown window of its own class (WM_CLASS, the entry's StartupWMClass) whose
   // title begins with the text; empty when none shows.
   std::string Window(const Program& p, const std::string& title) {
-    const std::string klass = *EntryValue(Entry(p), "StartupWMClass");
+    const std::string klass = EntryValue(Entry(p), "StartupWMClass").value_or("no StartupWMClass");
     std::string found;
     WaitFor([&] {
       std::istringstream ids(user_.Run("search --all --onlyvisible --pid " + std::to_string(pid_) + " --class '^" + klass + "$'"));
