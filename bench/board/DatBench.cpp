@@ -143,6 +143,12 @@ void BM_LoadParseLines(benchmark::State& state) {
   const std::string& dat = Dat(static_cast<int>(state.range(0)));
   Load load;
   Iconv iconv(dat);
+  {
+    // One parse before the timing, as iconv's buffer is made before its own: on a loaded machine
+    // the largest size runs a single timed parse, which would otherwise time its fresh pages.
+    bbs::ResStore::Batch warm(1);
+    load.Parse(dat, warm);
+  }
   double parsing = 0;
   double decoding = 0;
   const long faults = Faults();
