@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "recorder/channels/ChannelId.h"
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -612,7 +614,7 @@ int CChannelList::IndexOfId(const wchar_t* id) const {
   if (!id) return -1;
   Guard g(mutex_);
   for (std::size_t j = 0; j < items_.size(); ++j) {
-    if (items_[j]->texts[kTextId] == id) return static_cast<int>(j);
+    if (SameChannelId(items_[j]->texts[kTextId], id)) return static_cast<int>(j);
   }
   return -1;
 }

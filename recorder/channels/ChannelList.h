@@ -21,7 +21,7 @@ class ChannelSettings;
 //
 // Every accessor takes the list's recursive mutex for its own duration; a caller that needs several
 // calls to agree holds GetMutex() around them. Items are addressed by 0-based index, or by channel
-// ID (text 1, exact comparison, first match). An index out of range never fails: it gives the
+// ID (text 1 in any letter case, first match). An index out of range never fails: it gives the
 // neutral value each accessor documents (false, 0, -1, INT_MAX or white). Reads copy values out;
 // no item pointer ever leaves the list.
 class CChannelList {
@@ -294,7 +294,7 @@ class CChannelList {
   bool GetHasRelays(int i) const;
 
   // ---- Download list ----
-  // Index of the first item whose ID equals id exactly; -1 for none or a null id.
+  // Index of the first item whose ID is id in any letter case; -1 for none or a null id.
   int IndexOfId(const wchar_t* id) const;
   // The slot rule: false when entry i may take a slot now, true when it must wait.
   bool MustWait(int i, int maxSlots) const;

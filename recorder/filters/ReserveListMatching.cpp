@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/text/MultiLiteralMatcher.h"
+#include "recorder/channels/ChannelId.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelSettings.h"
 #include "recorder/channels/SearchField.h"
@@ -80,7 +81,7 @@ class PassTexts {
   }
   void Add(const ChannelItem& it) {
     const std::wstring& id = it.texts[CChannelList::kTextId];
-    groups_.push_back(id.empty() ? -1 : ids_.emplace(id, static_cast<int>(ids_.size())).first->second);
+    groups_.push_back(id.empty() ? -1 : ids_.emplace(ChannelIdKey(id), static_cast<int>(ids_.size())).first->second);
     facts_.push_back({it.uptimeMinutes, it.bitrate, it.listeners, it.relays, it.isNew, it.playing,
                       it.hasListeners, it.hasRelays});
     if (rawFields_) raw_.resize(raw_.size() + kSearchFieldCount);
@@ -97,7 +98,7 @@ class PassTexts {
   }
   int Count() const { return static_cast<int>(facts_.size()); }
   const ChannelFacts& Facts(int c) const { return facts_[c]; }
-  // Channels with the same ID have the same group; -1 for an empty ID.
+  // Channels with the same ID (in any letter case) have the same group; -1 for an empty ID.
   int Group(int c) const { return groups_[c]; }
   int GroupCount() const { return static_cast<int>(ids_.size()); }
   const std::wstring& Text(int c, int n, bool width) const {

@@ -237,42 +237,71 @@ TEST(FilterPass, EndedChannelsQualifyOnlyWithinTheDropLimit) {
   }
 }
 
+// The ID in either letter case is one channel (IDs are hexadecimal).
 TEST(FilterPass, TheSameIdFromTwoYellowPagesGivesOneCandidate) {
-  Channel first{L"A", 7};
-  first.ypName = L"YP1";
-  first.isNew = false;
-  Channel second{L"A", 7};
-  second.ypName = L"YP2";
-  second.isNew = true;
-  auto f = Download(L"d", L"A");
-  f.execute = true;
-  f.observe = false;
-  Pass p({f}, {first, second});
-  p.Run();
-  ASSERT_EQ(p.downloads.GetCount(), 1);
-  std::wstring yp;
-  p.downloads.GetYellowPageName(0, &yp);
-  EXPECT_EQ(yp, L"YP1");
-  EXPECT_TRUE(p.downloads.GetNew(0));
-  EXPECT_TRUE(p.downloads.GetDownloadExecute(0));
-  EXPECT_FALSE(p.downloads.GetDownloadObserve(0));
+  for (const bool lowerCase : {false, true}) {
+    Channel first{L"A", 7};
+    first.ypName = L"YP1";
+    first.isNew = false;
+    Channel second{L"A", 7};
+    second.ypName = L"YP2";
+    second.isNew = true;
+    second.lowerCaseId = lowerCase;
+    auto f = Download(L"d", L"A");
+    f.execute = true;
+    f.observe = false;
+    Pass p({f}, {first, second});
+    p.Run();
+    ASSERT_EQ(p.downloads.GetCount(), 1) << lowerCase;
+    std::wstring yp;
+    p.downloads.GetYellowPageName(0, &yp);
+    EXPECT_EQ(yp, L"YP1");
+    EXPECT_TRUE(p.downloads.GetNew(0));
+    EXPECT_TRUE(p.downloads.GetDownloadExecute(0));
+    EXPECT_FALSE(p.downloads.GetDownloadObserve(0));
+  }
 }
 
 TEST(FilterPass, AnEntryAlreadyInTheDownloadListIsRefreshedNotDuplicated) {
-  Pass p({Download(L"d", L"A")}, {{L"A", 1}});
-  CChannelList::CItem old = MakeItem({L"old name", 1});
-  old.isNew = false;
-  old.statusText = L"録画中";
-  p.downloads.AddItem(old);
+  for (const bool lowerCase : {false, true}) {
+    Channel channel{L"A", 1};
+    channel.lowerCaseId = lowerCase;
+    Pass p({Download(L"d", L"A")}, {channel});
+    CChannelList::CItem old = MakeItem({L"old name", 1});
+    old.isNew = false;
+    old.statusText = L"録画中";
+    p.downloads.AddItem(old);
+    p.Run();
+    ASSERT_EQ(p.downloads.GetCount(), 1) << lowerCase;
+    std::wstring text;
+    p.downloads.GetName(0, &text);
+    EXPECT_EQ(text, L"old name");
+    p.downloads.GetStatusText(0, &text);
+    EXPECT_EQ(text, L"録画中");
+    p.downloads.GetId(0, &text);
+    EXPECT_EQ(text, Id(1)) << "the row keeps the ID it records under";
+    EXPECT_TRUE(p.downloads.GetNew(0));
+    EXPECT_TRUE(p.downloads.GetDownloadExecute(0));
+  }
+}
+
+// An ignore filter before a download filter vetoes the channel also when the two YPs write its
+// ID in different letter case.
+TEST(FilterPass, AnIgnoreFilterVetoesTheChannelInEitherLetterCase) {
+  Channel upper{L"A", 3};
+  upper.ypName = L"YP1";
+  Channel lower{L"A", 3};
+  lower.ypName = L"YP2";
+  lower.lowerCaseId = true;
+  auto ignore = Ignore(L"i", L"A");
+  ignore.ypName = true;
+  ignore.channelName = false;
+  ignore.search = L"YP2";
+  Pass p({ignore, Download(L"d", L"A")}, {upper, lower});
   p.Run();
-  ASSERT_EQ(p.downloads.GetCount(), 1);
-  std::wstring text;
-  p.downloads.GetName(0, &text);
-  EXPECT_EQ(text, L"old name");
-  p.downloads.GetStatusText(0, &text);
-  EXPECT_EQ(text, L"録画中");
-  EXPECT_TRUE(p.downloads.GetNew(0));
-  EXPECT_TRUE(p.downloads.GetDownloadExecute(0));
+  EXPECT_EQ(p.downloads.GetCount(), 0);
+  EXPECT_TRUE(p.channels.GetIgnored(1));
+  EXPECT_FALSE(p.channels.GetIgnored(0));
 }
 
 TEST(FilterPass, AnIgnoredChannelLeavesAnExistingEntryAlone) {
