@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@ inline bool SameChannelId(std::wstring_view a, std::wstring_view b) {
     if (a[k] != b[k] && ChannelIdUpper(a[k]) != ChannelIdUpper(b[k])) return false;
   }
   return true;
+}
+
+// A hash under which IDs that are the same in any case meet.
+inline std::size_t ChannelIdHash(std::wstring_view id) {
+  std::size_t h = 14695981039346656037ull;
+  for (const wchar_t c : id) h = (h ^ static_cast<std::size_t>(ChannelIdUpper(c))) * 1099511628211ull;
+  return h ^ (h >> 29);
 }
 
 // The ID in upper case: the key under which IDs that are the same in any case meet.

@@ -136,6 +136,52 @@ TEST(FilterPass, TheEarliestFilterDecidesAndEveryMatchIsListed) {
   EXPECT_EQ(item.matchedFilters, (std::vector<std::int32_t>{3, 1}));
 }
 
+// The results of a pass are worked out apart from the channels and written only where they
+// differ: a second pass over the same list gives the same results (no filter listed twice),
+// a pass over a copy leaves the list it was copied from as it was, and a channel no filter
+// matches any more has its filter lists emptied.
+TEST(FilterPass, APassAgainChangesNothingAndAPassOnACopyLeavesTheOriginal) {
+  auto red = Favorite(L"red", L"A");
+  red.enableText = true;
+  red.text = 0x0000FF;
+  Pass p({Favorite(L"other", L"Z"), red, Download(L"d", L"A"), Favorite(L"all", L".")}, {{L"A", 1}, {L"B", 2}});
+  p.Run();
+  auto fields = [](const CChannelList& list) {
+    std::vector<CChannelList::CItemFields> out;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      CChannelList::CItem item;
+      list.GetItem(i, &item);
+      out.push_back(item);
+    }
+    return out;
+  };
+  const auto first = fields(p.channels);
+  ASSERT_EQ(p.Matched(0), (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(p.downloads.GetCount(), 1);
+  p.Run();
+  EXPECT_TRUE(fields(p.channels) == first) << "the same pass again";
+  EXPECT_EQ(p.downloads.GetCount(), 1);
+
+  CChannelList copy;
+  copy.CopyFrom(p.channels);
+  auto off = red;
+  off.enable = false;
+  p.filters.SetItem(1, off);
+  auto none = Favorite(L"all", L"^$");
+  p.filters.SetItem(3, none);
+  p.filters.ApplyFilters(&copy, &p.downloads);
+  EXPECT_TRUE(fields(p.channels) == first) << "the list the copy shares its items with";
+  CChannelList::CItem b;
+  copy.GetItem(1, &b);
+  EXPECT_TRUE(b.matchedFilters.empty());
+  EXPECT_TRUE(b.exclusiveFilters.empty());
+  EXPECT_EQ(b.filterIndex, 3) << "other results stay";
+  CChannelList::CItem a;
+  copy.GetItem(0, &a);
+  EXPECT_EQ(a.matchedFilters, (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(a.filterIndex, 2);
+}
+
 TEST(FilterPass, FavouriteResultsComeFromTheLowestFavouriteFilter) {
   auto favourite = Favorite(L"fav", L"A");
   favourite.player = true;
