@@ -558,18 +558,24 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       });
       return best == NameIdIndex::kEmpty ? items_.size() : index.where[best];
     };
-    // Read ahead: the item after the guess (what a line compares and carries over), and the
-    // name and ID of the guess itself, read ahead the line before.
+    // Read ahead, over the next lines: the name and ID of the item after the guess (what the
+    // next line compares), whose place in the item was read ahead the line before, and that
+    // place and the state carried over of the item after it.
     auto readAhead = [&](std::size_t at) {
+      auto whole = [](const std::wstring& t) {
+        const char* d = reinterpret_cast<const char*>(t.data());
+        const std::size_t bytes = t.size() * sizeof(wchar_t);
+        for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(d + off);
+      };
       if (at + 1 < items_.size()) {
         const CItem* next = items_[at + 1].get();
-        __builtin_prefetch(&next->missingCount);
-        __builtin_prefetch(&next->texts[kTextId]);
+        whole(next->texts[kTextName]);
+        whole(next->texts[kTextId]);
       }
-      if (at < items_.size()) {
-        const CItem* likely = items_[at].get();
-        __builtin_prefetch(likely->texts[kTextName].data());
-        __builtin_prefetch(likely->texts[kTextId].data());
+      if (at + 2 < items_.size()) {
+        const CItem* after = items_[at + 2].get();
+        __builtin_prefetch(&after->missingCount);
+        __builtin_prefetch(&after->texts[kTextId]);
       }
     };
 
