@@ -85,7 +85,7 @@ bool IsKnownType(const std::wstring& type) {
 }
 
 // "[G - D] 「C」 A / T / B", each part left out when empty; built into s in at most one
-// allocation (none when s has the room), as it is made for every line of every refresh.
+// allocation (none when s has the room).
 void BuildSummaryInto(const CChannelList::Texts& t, std::wstring& s) {
   const std::wstring& g = t[CChannelList::kTextGenre];
   const std::wstring& d = t[CChannelList::kTextDetail];
@@ -165,7 +165,6 @@ void CChannelList::FillItem(CItem& it, std::wstring_view name, std::wstring_view
   it.ypNoAll = noAll;
   it.ypTextColor = textColor;
   it.ypBgColor = bgColor;
-  BuildSummaryInto(t, it.summary);
   it.listeners = ParseInt(t[kTextListeners]);
   it.relays = ParseInt(t[kTextRelays]);
   it.bitrate = ParseInt(t[kTextBitrate]);
@@ -489,7 +488,20 @@ bool CChannelList::SetYellowPageBgColor(int i, qvl::COLORREF value) {
 
 // ---- Summary, numbers, validity ----
 
-bool CChannelList::GetSummary(int i, std::wstring* out) const { return CopyText(i, out, &CItem::summary); }
+// Made from the texts when asked for (no item keeps one of its own unless one was set): a
+// large list would hold a second copy of its details in every item, twice over a refresh.
+bool CChannelList::GetSummary(int i, std::wstring* out) const {
+  if (!out) return false;
+  Guard g(mutex_);
+  const CItem* item = At(i);
+  if (!item) return false;
+  if (item->summary.empty()) {
+    BuildSummaryInto(item->texts, *out);
+  } else {
+    *out = item->summary;
+  }
+  return true;
+}
 bool CChannelList::SetSummary(int i, const wchar_t* value) { return StoreText(i, value, &CItem::summary); }
 bool CChannelList::GetFilterName(int i, std::wstring* out) const {
   return CopyText(i, out, &CItem::filterName);

@@ -64,7 +64,7 @@ class CChannelList {
     bool ypNoAll = false;
     qvl::COLORREF ypTextColor = 0;
     qvl::COLORREF ypBgColor = kWhite;
-    // "[genre - detail] 「comment」 artist / title / album", parts left out when empty.
+    // Only one set apart (SetSummary); else GetSummary makes it: "[genre - detail] 「comment」 artist / title / album".
     std::wstring summary;
     // Name of the filter that decided the channel in the last filter pass.
     std::wstring filterName;
