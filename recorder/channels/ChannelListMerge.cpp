@@ -287,6 +287,10 @@ struct CChannelList::NameIdIndex {
   std::vector<Number> walked;  // the merge that last looked for it among its YP's left out
   std::vector<Number> where;   // per entry, its item's position
   std::vector<Number> entryAt;  // per position, its item's entry
+  // Per entry, the entry of the line that followed it when its YP last listed it (kEmpty for
+  // none): where the next line is looked for first, as a YP lists its channels in the same
+  // order each time while new ones stand at the end of the list.
+  std::vector<Number> next;
   std::vector<std::wstring> ypUrls;
   std::vector<std::size_t> ypCounts;  // items per YP
   // Entries per YP, in the order they came to it; an entry gone or taken over by another YP is
@@ -306,6 +310,7 @@ struct CChannelList::NameIdIndex {
     walked.reserve(expected);
     where.reserve(expected);
     entryAt.reserve(expected);
+    next.reserve(expected);
   }
   static Number Tag(const std::wstring& name, const std::wstring& id) {
     const std::size_t h = HashNameId(name, id);
@@ -350,6 +355,7 @@ struct CChannelList::NameIdIndex {
     Room(walked, 1);
     Room(where, 1);
     Room(entryAt, 1);
+    Room(next, 1);
     Room(ypEntries[yp], 1);
     const Number entry = static_cast<Number>(Entries());
     Place(tag, entry);
@@ -359,6 +365,7 @@ struct CChannelList::NameIdIndex {
     walked.push_back(0);
     where.push_back(static_cast<Number>(Count()));
     entryAt.push_back(entry);
+    next.push_back(kEmpty);
     ypEntries[yp].push_back(entry);
     ++ypCounts[yp];
   }
@@ -541,6 +548,19 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     // A YP lists its channels in much the same order each time, and they stand in that order
     // in the list: the position after the last match is tried first.
     std::size_t guess = items_.size();
+    NameIdIndex::Number previous = NameIdIndex::kEmpty;  // the entry of the line before
+    // Where the line after the one of entry e is looked for first: where it was the last time,
+    // else the next place.
+    auto after = [&](NameIdIndex::Number e, std::size_t at) -> std::size_t {
+      const NameIdIndex::Number n = index.next[e];
+      if (n != NameIdIndex::kEmpty && index.where[n] != NameIdIndex::kGone) return index.where[n];
+      return at + 1;
+    };
+    // This line's entry follows the last one's.
+    auto follows = [&](NameIdIndex::Number e) {
+      if (previous != NameIdIndex::kEmpty) index.next[previous] = e;
+      previous = e;
+    };
     // The tag is worked out only when the guess misses; tag is then set.
     auto findFirst = [&](const CItem& item, NameIdIndex::Number& tag, bool& tagged) -> std::size_t {
       const std::wstring& itemName = item.texts[kTextName];
@@ -558,25 +578,26 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       });
       return best == NameIdIndex::kEmpty ? items_.size() : index.where[best];
     };
-    // Read ahead, over the next lines: the name and ID of the item after the guess (what the
-    // next line compares), whose place in the item was read ahead the line before, and that
-    // place and the state carried over of the item after it.
+    // Read ahead, over the next lines: the name and ID of the item likely after the guess (what
+    // the next line compares), whose place in the item was read ahead the line before, and that
+    // place and the state carried over of the item likely after it.
     auto readAhead = [&](std::size_t at) {
       auto whole = [](const std::wstring& t) {
         const char* d = reinterpret_cast<const char*>(t.data());
         const std::size_t bytes = t.size() * sizeof(wchar_t);
         for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(d + off);
       };
-      if (at + 1 < items_.size()) {
-        const CItem* next = items_[at + 1].get();
-        whole(next->texts[kTextName]);
-        whole(next->texts[kTextId]);
-      }
-      if (at + 2 < items_.size()) {
-        const CItem* after = items_[at + 2].get();
-        __builtin_prefetch(&after->missingCount);
-        __builtin_prefetch(&after->texts[kTextId]);
-      }
+      if (at >= items_.size()) return;
+      const std::size_t second = after(index.entryAt[at], at);
+      if (second >= items_.size()) return;
+      const CItem* next = items_[second].get();
+      whole(next->texts[kTextName]);
+      whole(next->texts[kTextId]);
+      const std::size_t third = after(index.entryAt[second], second);
+      if (third >= items_.size()) return;
+      const CItem* later = items_[third].get();
+      __builtin_prefetch(&later->missingCount);
+      __builtin_prefetch(&later->texts[kTextId]);
     };
 
     const std::wstring_view text(body);
@@ -619,13 +640,16 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         released.push_back(std::move(items_[at]));
         items_[at] = std::move(fresh);
         if (index.List(at, thisYp, stamp)) ++listedAgain;  // same name and ID: same hash, same first
-        guess = at + 1;
+        const NameIdIndex::Number e = index.entryAt[at];
+        follows(e);
+        guess = after(e, at);
       } else {
         if (!tagged) tag = NameIdIndex::Tag(item.texts[kTextName], item.texts[kTextId]);
         items_.push_back(std::move(fresh));
         // No item held its name and ID. A failure leaves the item without an entry: it was
         // listed, so the ageing passes it by, and the index is made anew by the next merge.
         index.Add(tag, thisYp, true, stamp);
+        follows(static_cast<NameIdIndex::Number>(index.Entries() - 1));
         guess = items_.size();
       }
     }
