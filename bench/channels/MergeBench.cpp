@@ -2,17 +2,33 @@
 // 10 x 5000 and 50 x 5000), per merged body, against one plain pass that only splits the same
 // bodies into lines and fields. "per_1000_channels" is the time a thousand channels cost, which
 // stays the same at every size when the cost grows with the channels alone.
+//
+// The listings come in two kinds: ones that never change, and ones that change as a real YP's
+// do between two refreshes: 1 % of each YP's channels end, as many new ones start, and every
+// channel's listeners, relays and uptime change. BM_RefreshCycleMemory runs the refresh cycle
+// as the program does (the refresh, the channel state pass with a few filters, the copy back,
+// twice, with the views) and reports the memory it holds.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "recorder/channels/ChannelList.h"
+#include "recorder/channels/ChannelViewSet.h"
 #include "recorder/channels/MemoryChannelSettings.h"
+#include "recorder/channels/SearchOptions.h"
+#include "recorder/channels/YellowPage.h"
+#include "recorder/filters/ChannelStatePass.h"
+#include "recorder/filters/ReserveList.h"
 
 namespace {
 
@@ -29,21 +45,25 @@ std::wstring Hex32(unsigned n) {
   return s;
 }
 
-// Bodies that look like real YPs: Japanese names, escaped details, uptimes, CR LF.
+std::wstring TwoDigits(unsigned n) { return (n < 10 ? L"0" : L"") + std::to_wstring(n); }
+
+// One line as real YPs write it: a Japanese name, an escaped detail, an uptime, CR LF. At
+// refresh r the listeners, relays and uptime are those r refreshes later.
+void AppendLine(std::wstring& body, unsigned id, unsigned r) {
+  const unsigned minutes = id % 30 * 60 + 10 + id % 50 + 2 * r;
+  body += L"配信チャンネル" + std::to_wstring(id) + L"<>" + Hex32(id) +
+          L"<>192.168.1.10:7144<>http://jbbs.shitaraba.net/bbs/read.cgi/game/48538/" +
+          std::to_wstring(1395690547 + id) + L"/<>ゲーム<>雑談 - &lt;Free&gt; &amp; まったり<>" +
+          std::to_wstring((id + 7 * r) % 50) + L"<>" + std::to_wstring((id + 3 * r) % 7) + L"<>" +
+          std::to_wstring(300 + id % 700) + L"<>FLV<>artist<>title<><><>%E9%85%8D%E4%BF%A1<>" +
+          std::to_wstring(minutes / 60) + L":" + TwoDigits(minutes % 60) + L"<>click<>コメント<>0\r\n";
+}
+
 std::vector<std::wstring> MakeBodies(int yellowPages, int linesPerPage) {
   std::vector<std::wstring> bodies;
   for (int yp = 0; yp < yellowPages; ++yp) {
     std::wstring body;
-    for (int n = 0; n < linesPerPage; ++n) {
-      unsigned id = static_cast<unsigned>(yp * linesPerPage + n);
-      body += L"配信チャンネル" + std::to_wstring(id) + L"<>" + Hex32(id) +
-              L"<>192.168.1.10:7144<>http://jbbs.shitaraba.net/bbs/read.cgi/game/48538/" +
-              std::to_wstring(1395690547 + id) + L"/<>ゲーム<>雑談 - &lt;Free&gt; &amp; まったり<>" +
-              std::to_wstring(id % 50) + L"<>" + std::to_wstring(id % 7) + L"<>" +
-              std::to_wstring(300 + id % 700) +
-              L"<>FLV<>artist<>title<><><>%E9%85%8D%E4%BF%A1<>" + std::to_wstring(id % 30) + L":" +
-              std::to_wstring(10 + id % 50) + L"<>click<>コメント<>0\r\n";
-    }
+    for (int n = 0; n < linesPerPage; ++n) AppendLine(body, static_cast<unsigned>(yp * linesPerPage + n), 0);
     bodies.push_back(std::move(body));
   }
   return bodies;
@@ -58,11 +78,36 @@ const std::vector<std::wstring>& Bodies(const benchmark::State& state) {
   return it->second;
 }
 
+// The listing of a YP that changes: at refresh r it lists channels r x k to r x k + C - 1 of its
+// own (k = 1 % of C, at least one), oldest first, so k end and k start at every refresh.
+class ChangingListing {
+ public:
+  ChangingListing(int yellowPages, int channels)
+      : yellowPages_(yellowPages), channels_(channels), step_(std::max(1, channels / 100)) {}
+  int YellowPages() const { return yellowPages_; }
+  int Channels() const { return channels_; }
+  // YP yp's body at refresh r, written into body (its room kept).
+  void Body(int yp, int r, std::wstring& body) const {
+    body.clear();
+    const unsigned first = static_cast<unsigned>(r * step_);
+    for (int n = 0; n < channels_; ++n)
+      AppendLine(body, static_cast<unsigned>(yp) * 10000000u + first + static_cast<unsigned>(n), static_cast<unsigned>(r));
+  }
+
+ private:
+  int yellowPages_, channels_, step_;
+};
+
 void MergeAll(CChannelList& list, const ChannelSettings& settings, const std::vector<std::wstring>& bodies) {
   for (std::size_t yp = 0; yp < bodies.size(); ++yp) {
     std::wstring url = Url(static_cast<int>(yp));
     list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF, bodies[yp].c_str(), 5, &settings);
   }
+}
+
+void Merge(CChannelList& list, const ChannelSettings& settings, int yp, const std::wstring& body) {
+  const std::wstring url = Url(yp);
+  list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF, body.c_str(), 5, &settings);
 }
 
 void CountChannels(benchmark::State& state, std::int64_t perIteration) {
@@ -94,37 +139,37 @@ void BM_MergeOneYellowPage(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeOneYellowPage)->Apply(Sizes);
 
-// The yardstick: every body of the refresh only cut into lines and fields, no decoding, no
-// items (at 10 YPs, the ten plain splits). Its loop starts on a cache line of its own, so that
-// the code linked before it cannot move it: placed 16 bytes apart it ran a third slower.
+// The yardstick: a body only cut into lines and fields, no decoding, no items. Its loop starts
+// on a cache line of its own, so that the code linked before it cannot move it: placed 16
+// bytes apart it ran a third slower.
 using Fields = std::array<std::wstring, CChannelList::kTextCount>;
-__attribute__((noinline, aligned(64))) std::size_t SplitBodies(const std::vector<std::wstring>& bodies, Fields& fields) {
+__attribute__((noinline, aligned(64))) std::size_t SplitBody(const std::wstring& body, Fields& fields) {
   std::size_t lines = 0;
-  for (const std::wstring& body : bodies) {
-    std::size_t start = 0;
-    std::size_t field = 0;
-    for (std::size_t p = 0; p < body.size(); ++p) {
-      wchar_t c = body[p];
-      if (c == L'>' && p > start && body[p - 1] == L'<') {
-        if (field < fields.size()) fields[field++].assign(body, start, p - 1 - start);
-        start = p + 1;
-      } else if (c == L'\r' || c == L'\n') {
-        if (field < fields.size()) fields[field].assign(body, start, p - start);
-        if (field == 18) ++lines;
-        field = 0;
-        while (p + 1 < body.size() && (body[p + 1] == L'\r' || body[p + 1] == L'\n')) ++p;
-        start = p + 1;
-      }
+  std::size_t start = 0;
+  std::size_t field = 0;
+  for (std::size_t p = 0; p < body.size(); ++p) {
+    wchar_t c = body[p];
+    if (c == L'>' && p > start && body[p - 1] == L'<') {
+      if (field < fields.size()) fields[field++].assign(body, start, p - 1 - start);
+      start = p + 1;
+    } else if (c == L'\r' || c == L'\n') {
+      if (field < fields.size()) fields[field].assign(body, start, p - start);
+      if (field == 18) ++lines;
+      field = 0;
+      while (p + 1 < body.size() && (body[p + 1] == L'\r' || body[p + 1] == L'\n')) ++p;
+      start = p + 1;
     }
   }
   return lines;
 }
 
+// Every body of the refresh split (at 10 YPs, the ten plain splits).
 void BM_SplitAll(benchmark::State& state) {
   const std::vector<std::wstring>& bodies = Bodies(state);
   Fields fields;
   for (auto _ : state) {
-    std::size_t lines = SplitBodies(bodies, fields);
+    std::size_t lines = 0;
+    for (const std::wstring& body : bodies) lines += SplitBody(body, fields);
     benchmark::DoNotOptimize(lines);
     benchmark::DoNotOptimize(fields);
   }
@@ -149,6 +194,178 @@ void BM_RefreshAllYellowPages(benchmark::State& state) {
   CountChannels(state, state.range(0) * state.range(1));
 }
 BENCHMARK(BM_RefreshAllYellowPages)->Apply(Sizes);
+
+// Refreshes before the changing listings are timed: channels that ended have aged through
+// every step of the keep count (5) and the oldest are being erased.
+constexpr int kSettlingRefreshes = 6;
+
+// The yardstick of the changing listings: each YP's body of each refresh split. The bodies are
+// written, untimed, just before they are split, as the merge gets them just after their fetch.
+void BM_SplitChangingListing(benchmark::State& state) {
+  const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Fields fields;
+  std::wstring body;
+  int r = kSettlingRefreshes;
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    for (int yp = 0; yp < listing.YellowPages(); ++yp) {
+      state.PauseTiming();
+      listing.Body(yp, r, body);
+      state.ResumeTiming();
+      lines += SplitBody(body, fields);
+    }
+    benchmark::DoNotOptimize(lines);
+    benchmark::DoNotOptimize(fields);
+    ++r;
+  }
+  CountChannels(state, state.range(0) * state.range(1));
+}
+BENCHMARK(BM_SplitChangingListing)->Apply(Sizes);
+
+// A whole refresh of the changing listings as the refresh thread runs it.
+void BM_RefreshChangingListing(benchmark::State& state) {
+  const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  MemoryChannelSettings settings;
+  CChannelList shared;
+  std::wstring body;
+  int r = 0;
+  auto refresh = [&](bool timed) {
+    CChannelList copy;
+    copy.CopyFrom(shared);
+    for (int yp = 0; yp < listing.YellowPages(); ++yp) {
+      if (timed) state.PauseTiming();
+      listing.Body(yp, r, body);
+      if (timed) state.ResumeTiming();
+      Merge(copy, settings, yp, body);
+    }
+    shared.CopyFrom(copy);
+    ++r;
+  };
+  while (r < kSettlingRefreshes) refresh(false);
+  for (auto _ : state) refresh(true);
+  state.counters["channels"] = shared.GetCount();
+  CountChannels(state, state.range(0) * state.range(1));
+}
+BENCHMARK(BM_RefreshChangingListing)->Apply(Sizes);
+
+// ---- Memory of the refresh cycle ----
+
+// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long StatusKiB(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+  }
+  return 0;
+}
+
+// The high-water mark starts again from the resident memory of now.
+void ResetHighWater() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A few filters as a user has them: favourites by name and by genre with a listener minimum,
+// an ignore filter, a download filter that records nothing by itself.
+void AddFewFilters(CReserveList& filters) {
+  auto add = [&](const wchar_t* name, const wchar_t* search, auto&& set) {
+    CReserveList::CItem f;
+    f.enable = true;
+    f.name = name;
+    f.search = search;
+    set(f);
+    filters.AddItem(f);
+  };
+  add(L"お気に入り", L"チャンネル7|チャンネル13", [](CReserveList::CItem& f) { f.favorite = true; });
+  add(L"人気", L"ゲーム", [](CReserveList::CItem& f) {
+    f.favorite = true;
+    f.channelName = false;
+    f.genre = true;
+    f.listenerEnableMin = true;
+    f.listenerMin = 45;
+  });
+  add(L"無視", L"チャンネル9", [](CReserveList::CItem& f) { f.ignore = true; });
+  add(L"録画", L"チャンネル100000", [](CReserveList::CItem& f) {
+    f.download = true;
+    f.execute = false;
+    f.observe = false;
+  });
+}
+
+// The lists and settings the program keeps, and its refresh cycle (the refresh thread's merge,
+// the copy back, then the channel state pass and the views twice, as after every refresh).
+struct RecorderLists {
+  MemoryChannelSettings settings;
+  CReserveList filters;
+  CYellowPage yellowPages;
+  CChannelList channelList;
+  CChannelList downloadList;
+  ChannelViewSet views;
+  SearchOptions search;
+
+  explicit RecorderLists(int yps) {
+    filters.SetSettings(&settings);
+    AddFewFilters(filters);
+    for (int yp = 0; yp < yps; ++yp) yellowPages.Add(L"YP", Url(yp), L"", true, true, false, 0, 0xFFFFFF, false, false);
+    views.Attach(&channelList, &settings);
+  }
+  int refreshes = 0;
+  // One YP's text at a time; the HTTP client keeps its body's buffer for the next refresh.
+  std::wstring body;
+
+  // The first list after start-up is not new (the default of refresh.first new).
+  void UpdateChannelState() { ApplyChannelState(channelList, downloadList, filters, refreshes == 0); }
+  // The refresh's copy lives to the end of the cycle, as in the program.
+  void RefreshCycle(const ChangingListing& listing, int r) {
+    CChannelList copy;
+    copy.CopyFrom(channelList);
+    for (int yp = 0; yp < listing.YellowPages(); ++yp) {
+      listing.Body(yp, r, body);
+      Merge(copy, settings, yp, body);
+    }
+    channelList.CopyFrom(copy);
+    UpdateChannelState();
+    views.RebuildAll(L"", 0, yellowPages, search);
+    UpdateChannelState();
+    views.RebuildAll(L"", 0, yellowPages, search);
+    ++refreshes;
+  }
+};
+
+// The cycle at 10 x 5,000 with the changing listings, ten times from an empty program, on a
+// thread of its own as the refresh thread runs: "peak_kb_per_channel" is the high-water over
+// the ten above the empty program, "growth" the resident memory after the tenth over that after
+// the first (both above the empty program). Run it alone for figures of its own.
+void BM_RefreshCycleMemory(benchmark::State& state) {
+  const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const double channels = static_cast<double>(listing.YellowPages()) * listing.Channels();
+  constexpr int kRefreshes = 10;
+  for (auto _ : state) {
+    double peak = 0, first = 0, last = 0;
+    std::thread refreshThread([&] {
+      malloc_trim(0);  // what earlier benchmarks freed is not the program's
+      const long empty = StatusKiB("VmRSS");
+      ResetHighWater();
+      RecorderLists program(listing.YellowPages());
+      for (int r = 0; r < kRefreshes; ++r) {
+        program.RefreshCycle(listing, r);
+        const long resident = StatusKiB("VmRSS") - empty;
+        if (r == 0) first = static_cast<double>(resident);
+        last = static_cast<double>(resident);
+      }
+      peak = static_cast<double>(StatusKiB("VmHWM") - empty);
+    });
+    refreshThread.join();
+    state.counters["peak_kb_per_channel"] = peak * 1024 / 1000 / channels;
+    state.counters["first_kb_per_channel"] = first * 1024 / 1000 / channels;
+    state.counters["last_kb_per_channel"] = last * 1024 / 1000 / channels;
+    state.counters["growth"] = first > 0 ? last / first : 0;
+  }
+}
+BENCHMARK(BM_RefreshCycleMemory)
+    ->ArgNames({"yps", "channels"})
+    ->Args({10, 5000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "recorder/channels/ChannelId.h"
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -83,7 +85,7 @@ bool IsKnownType(const std::wstring& type) {
 }
 
 // "[G - D] 「C」 A / T / B", each part left out when empty; built into s in at most one
-// allocation (none when s has the room), as it is made for every line of every refresh.
+// allocation (none when s has the room).
 void BuildSummaryInto(const CChannelList::Texts& t, std::wstring& s) {
   const std::wstring& g = t[CChannelList::kTextGenre];
   const std::wstring& d = t[CChannelList::kTextDetail];
@@ -92,7 +94,14 @@ void BuildSummaryInto(const CChannelList::Texts& t, std::wstring& s) {
   const std::wstring& title = t[CChannelList::kTextTitle];
   const std::wstring& b = t[CChannelList::kTextAlbum];
   s.clear();
-  s.reserve(g.size() + d.size() + c.size() + a.size() + title.size() + b.size() + 16);
+  // Made to the size when it must grow: reserve would double it, and an item refilled again
+  // and again would keep the most.
+  const std::size_t most = g.size() + d.size() + c.size() + a.size() + title.size() + b.size() + 16;
+  if (most > s.capacity()) {
+    std::wstring room;
+    room.reserve(most);
+    s.swap(room);
+  }
   const bool gd = !g.empty() || !d.empty();
   if (gd) {
     s += L'[';
@@ -156,7 +165,6 @@ void CChannelList::FillItem(CItem& it, std::wstring_view name, std::wstring_view
   it.ypNoAll = noAll;
   it.ypTextColor = textColor;
   it.ypBgColor = bgColor;
-  BuildSummaryInto(t, it.summary);
   it.listeners = ParseInt(t[kTextListeners]);
   it.relays = ParseInt(t[kTextRelays]);
   it.bitrate = ParseInt(t[kTextBitrate]);
@@ -201,6 +209,16 @@ bool CChannelList::WriteAt(int i, F f) {
   return true;
 }
 
+template <class M, class V>
+bool CChannelList::SetField(int i, M field, const V& value) {
+  Guard g(mutex_);
+  const CItem* item = At(i);
+  if (!item) return false;
+  // A write that changes nothing leaves a shared item shared.
+  if (!(item->*field == value)) Own(items_[static_cast<std::size_t>(i)]).*field = value;
+  return true;
+}
+
 template <class R, class F>
 R CChannelList::ReadById(const wchar_t* id, R fallback, F f) const {
   Guard g(mutex_);
@@ -228,7 +246,7 @@ bool CChannelList::CopyText(int i, std::wstring* out, std::wstring CItem::*field
 
 bool CChannelList::StoreText(int i, const wchar_t* value, std::wstring CItem::*field) {
   if (!value) return false;
-  return WriteAt(i, [&](CItem& it) { it.*field = value; });
+  return SetField(i, field, value);
 }
 
 bool CChannelList::CopyIndexText(int i, int k, std::wstring* out) const {
@@ -275,7 +293,7 @@ void CChannelList::CopyFrom(const CChannelList& other) {
   for (const ItemPtr& p : other.items_) copy.push_back(p);
   items_.swap(copy);
   KeepSpareItems(copy);  // the items this list held before
-  nameIdIndex_ = other.nameIdIndex_;
+  nameIdIndex_ = std::move(other.nameIdIndex_);
   textsVersion_ = other.textsVersion_;
   downloadCount_ = other.downloadCount_;
   activeCount_ = other.activeCount_;
@@ -411,6 +429,8 @@ bool CChannelList::GetTexts(int i, Texts* out) const {
 }
 
 bool CChannelList::SetTexts(int i, const Texts& texts) {
+  Guard g(mutex_);
+  if (const CItem* item = At(i); item && item->texts == texts) return true;
   return WriteAt(i, [&](CItem& it) {
     it.texts = texts;
     ++textsVersion_;
@@ -457,18 +477,31 @@ qvl::COLORREF CChannelList::GetYellowPageTextColor(int i) const {
   return ReadAt(i, qvl::COLORREF{0}, [](const CItem& it) { return it.ypTextColor; });
 }
 bool CChannelList::SetYellowPageTextColor(int i, qvl::COLORREF value) {
-  return WriteAt(i, [&](CItem& it) { it.ypTextColor = value; });
+  return SetField(i, &CItem::ypTextColor, value);
 }
 qvl::COLORREF CChannelList::GetYellowPageBgColor(int i) const {
   return ReadAt(i, kWhite, [](const CItem& it) { return it.ypBgColor; });
 }
 bool CChannelList::SetYellowPageBgColor(int i, qvl::COLORREF value) {
-  return WriteAt(i, [&](CItem& it) { it.ypBgColor = value; });
+  return SetField(i, &CItem::ypBgColor, value);
 }
 
 // ---- Summary, numbers, validity ----
 
-bool CChannelList::GetSummary(int i, std::wstring* out) const { return CopyText(i, out, &CItem::summary); }
+// Made from the texts when asked for (no item keeps one of its own unless one was set): a
+// large list would hold a second copy of its details in every item, twice over a refresh.
+bool CChannelList::GetSummary(int i, std::wstring* out) const {
+  if (!out) return false;
+  Guard g(mutex_);
+  const CItem* item = At(i);
+  if (!item) return false;
+  if (item->summary.empty()) {
+    BuildSummaryInto(item->texts, *out);
+  } else {
+    *out = item->summary;
+  }
+  return true;
+}
 bool CChannelList::SetSummary(int i, const wchar_t* value) { return StoreText(i, value, &CItem::summary); }
 bool CChannelList::GetFilterName(int i, std::wstring* out) const {
   return CopyText(i, out, &CItem::filterName);
@@ -489,16 +522,16 @@ int CChannelList::GetUptimeMinutes(int i) const {
   return ReadAt(i, -1, [](const CItem& it) { return it.uptimeMinutes; });
 }
 bool CChannelList::SetListeners(int i, int value) {
-  return WriteAt(i, [&](CItem& it) { it.listeners = value; });
+  return SetField(i, &CItem::listeners, value);
 }
 bool CChannelList::SetRelays(int i, int value) {
-  return WriteAt(i, [&](CItem& it) { it.relays = value; });
+  return SetField(i, &CItem::relays, value);
 }
 bool CChannelList::SetBitrate(int i, int value) {
-  return WriteAt(i, [&](CItem& it) { it.bitrate = value; });
+  return SetField(i, &CItem::bitrate, value);
 }
 bool CChannelList::SetUptimeMinutes(int i, int value) {
-  return WriteAt(i, [&](CItem& it) { it.uptimeMinutes = value; });
+  return SetField(i, &CItem::uptimeMinutes, value);
 }
 bool CChannelList::GetIdValid(int i) const {
   return ReadAt(i, false, [](const CItem& it) { return it.idValid; });
@@ -514,7 +547,7 @@ bool CChannelList::GetTypeKnown(int i) const {
     return ReadAt(i, false, [](const CItem& it) { return it.field; });      \
   }                                                                         \
   bool CChannelList::Setter(int i, bool value) {                            \
-    return WriteAt(i, [&](CItem& it) { it.field = value; });                \
+    return SetField(i, &CItem::field, value);                               \
   }
 
 QVL_BOOL_FIELD(GetDownloadExecute, SetDownloadExecute, downloadExecute)
@@ -546,25 +579,25 @@ qvl::COLORREF CChannelList::GetFilterTextColor(int i) const {
   return ReadAt(i, qvl::COLORREF{0}, [](const CItem& it) { return it.filterText; });
 }
 bool CChannelList::SetFilterTextColor(int i, qvl::COLORREF value) {
-  return WriteAt(i, [&](CItem& it) { it.filterText = value; });
+  return SetField(i, &CItem::filterText, value);
 }
 qvl::COLORREF CChannelList::GetFilterBgColor(int i) const {
   return ReadAt(i, kWhite, [](const CItem& it) { return it.filterBg; });
 }
 bool CChannelList::SetFilterBgColor(int i, qvl::COLORREF value) {
-  return WriteAt(i, [&](CItem& it) { it.filterBg = value; });
+  return SetField(i, &CItem::filterBg, value);
 }
 int CChannelList::GetFilterIndex(int i) const {
   return ReadAt(i, kNoFilter, [](const CItem& it) { return it.filterIndex; });
 }
 bool CChannelList::SetFilterIndex(int i, int value) {
-  return WriteAt(i, [&](CItem& it) { it.filterIndex = value; });
+  return SetField(i, &CItem::filterIndex, value);
 }
 int CChannelList::GetDownloadFilterIndex(int i) const {
   return ReadAt(i, kNoFilter, [](const CItem& it) { return it.downloadFilterIndex; });
 }
 bool CChannelList::SetDownloadFilterIndex(int i, int value) {
-  return WriteAt(i, [&](CItem& it) { it.downloadFilterIndex = value; });
+  return SetField(i, &CItem::downloadFilterIndex, value);
 }
 bool CChannelList::HasExclusiveFilter(int i, int k) const {
   return ReadAt(i, false, [&](const CItem& it) { return Contains(it.exclusiveFilters, k); });
@@ -573,7 +606,7 @@ bool CChannelList::AddExclusiveFilter(int i, int k) {
   return WriteAt(i, [&](CItem& it) { it.exclusiveFilters.push_back(k); });
 }
 bool CChannelList::ClearExclusiveFilters(int i) {
-  return WriteAt(i, [](CItem& it) { it.exclusiveFilters.clear(); });
+  return SetField(i, &CItem::exclusiveFilters, std::vector<std::int32_t>());
 }
 bool CChannelList::HasMatchedFilter(int i, int k) const {
   return ReadAt(i, false, [&](const CItem& it) { return Contains(it.matchedFilters, k); });
@@ -582,7 +615,7 @@ bool CChannelList::AddMatchedFilter(int i, int k) {
   return WriteAt(i, [&](CItem& it) { it.matchedFilters.push_back(k); });
 }
 bool CChannelList::ClearMatchedFilters(int i) {
-  return WriteAt(i, [](CItem& it) { it.matchedFilters.clear(); });
+  return SetField(i, &CItem::matchedFilters, std::vector<std::int32_t>());
 }
 
 // ---- Ageing and play state ----
@@ -591,13 +624,13 @@ int CChannelList::GetMissingCount(int i) const {
   return ReadAt(i, INT_MAX, [](const CItem& it) { return it.missingCount; });
 }
 bool CChannelList::SetMissingCount(int i, int value) {
-  return WriteAt(i, [&](CItem& it) { it.missingCount = value; });
+  return SetField(i, &CItem::missingCount, value);
 }
 bool CChannelList::GetPlaying(int i) const {
   return ReadAt(i, false, [](const CItem& it) { return it.playing; });
 }
 bool CChannelList::SetPlaying(int i) {
-  return WriteAt(i, [](CItem& it) { it.playing = true; });
+  return SetField(i, &CItem::playing, true);
 }
 bool CChannelList::GetHasListeners(int i) const {
   return ReadAt(i, false, [](const CItem& it) { return it.hasListeners; });
@@ -612,7 +645,7 @@ int CChannelList::IndexOfId(const wchar_t* id) const {
   if (!id) return -1;
   Guard g(mutex_);
   for (std::size_t j = 0; j < items_.size(); ++j) {
-    if (items_[j]->texts[kTextId] == id) return static_cast<int>(j);
+    if (SameChannelId(items_[j]->texts[kTextId], id)) return static_cast<int>(j);
   }
   return -1;
 }
@@ -696,7 +729,7 @@ bool CChannelList::SetStopRequestedById(const wchar_t* id, bool value) {
 }
 
 int CChannelList::ResetRetryCount(int i) {
-  WriteAt(i, [](CItem& it) { it.retryCount = 0; });
+  SetField(i, &CItem::retryCount, 0);
   return 0;
 }
 

@@ -21,7 +21,7 @@ class ChannelSettings;
 //
 // Every accessor takes the list's recursive mutex for its own duration; a caller that needs several
 // calls to agree holds GetMutex() around them. Items are addressed by 0-based index, or by channel
-// ID (text 1, exact comparison, first match). An index out of range never fails: it gives the
+// ID (text 1 in any letter case, first match). An index out of range never fails: it gives the
 // neutral value each accessor documents (false, 0, -1, INT_MAX or white). Reads copy values out;
 // no item pointer ever leaves the list.
 class CChannelList {
@@ -64,7 +64,7 @@ class CChannelList {
     bool ypNoAll = false;
     qvl::COLORREF ypTextColor = 0;
     qvl::COLORREF ypBgColor = kWhite;
-    // "[genre - detail] 「comment」 artist / title / album", parts left out when empty.
+    // Only one set apart (SetSummary); else GetSummary makes it: "[genre - detail] 「comment」 artist / title / album".
     std::wstring summary;
     // Name of the filter that decided the channel in the last filter pass.
     std::wstring filterName;
@@ -122,6 +122,8 @@ class CChannelList {
     bool playing = false;
     bool hasListeners = false;
     bool hasRelays = false;
+
+    friend bool operator==(const CItemFields&, const CItemFields&) = default;
   };
 
   // One channel. Lists copied from each other share their items until one of them writes to
@@ -156,7 +158,7 @@ class CChannelList {
   void Clear();
   void Reverse();
   // Replaces this list's items by the other's (shared until either writes) and copies both
-  // counters.
+  // counters; the merge's index comes along.
   void CopyFrom(const CChannelList& other);
   // Copies channel i of other in; when an item with its ID exists, only isNew, downloadExecute,
   // downloadObserve and ignored are refreshed. Index in this list, -1 for a bad index or empty ID.
@@ -184,6 +186,21 @@ class CChannelList {
     ++textsVersion_;  // f may change a name or an ID
     f(Own(items_[static_cast<std::size_t>(i)]));
     return true;
+  }
+  // Calls f(i, item) for every item under the lock, for passes that work out new fields for
+  // many items: f returns the fields item i is to have (its texts kept), or null to leave it.
+  // An item that already has them is not written, so a list copied from this one still
+  // shares it.
+  template <class F>
+  void UpdateFields(F&& f) {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const CItem& item = *items_[i];
+      const CItemFields* fields = f(static_cast<int>(i), item);
+      if (!fields || static_cast<const CItemFields&>(item) == *fields) continue;
+      if (fields->missing && !item.missing) ++textsVersion_;  // see textsVersion_
+      static_cast<CItemFields&>(Own(items_[i])) = *fields;
+    }
   }
   void SetMissing(int i, bool value);
   void SetMissingAll(bool value);
@@ -294,7 +311,7 @@ class CChannelList {
   bool GetHasRelays(int i) const;
 
   // ---- Download list ----
-  // Index of the first item whose ID equals id exactly; -1 for none or a null id.
+  // Index of the first item whose ID is id in any letter case; -1 for none or a null id.
   int IndexOfId(const wchar_t* id) const;
   // The slot rule: false when entry i may take a slot now, true when it must wait.
   bool MustWait(int i, int maxSlots) const;
@@ -370,9 +387,12 @@ class CChannelList {
 
   // The item to write: first copied when another list shares it. Only under the lock.
   static CItem& Own(ItemPtr& p) {
-    if (p.use_count() > 1) p = std::make_shared<CItem>(*p);
+    if (p.use_count() > 1) p = CopyOfItem(*p);
     return const_cast<CItem&>(*p);  // every item is made non-const
   }
+  // A copy of item: a spare refilled when there is one (ChannelListMerge.cpp), so that a pass
+  // that writes shared items reuses the storage of released ones instead of adding its own.
+  static ItemPtr CopyOfItem(const CItem& item);
   const CItem* At(int i) const;
   CItem* MutableAt(int i);
   const CItem* FindById(const wchar_t* id) const;
@@ -383,6 +403,9 @@ class CChannelList {
   R ReadAt(int i, R fallback, F f) const;
   template <class F>
   bool WriteAt(int i, F f);
+  // Sets one field of item i, leaving the item alone when it already holds the value.
+  template <class M, class V>
+  bool SetField(int i, M field, const V& value);
   template <class R, class F>
   R ReadById(const wchar_t* id, R fallback, F f) const;
   template <class F>
@@ -401,10 +424,12 @@ class CChannelList {
   static void KeepSpareItems(std::vector<ItemPtr>& released);
   static void TakeSpareItems(std::vector<ItemPtr>& out, std::size_t n);
 
-  // The name and ID index of the YP merge, kept between merges and shared by copied lists; it
-  // checks itself against the items it was made for (ChannelListMerge.cpp).
+  // The name and ID index of the YP merge, kept between merges; it checks itself against the
+  // items it was made for (ChannelListMerge.cpp). A copy of the list takes it along: the
+  // refresh's copy from the published list, and the published list from the copy it takes
+  // back, so it is never copied. A list whose index was taken makes a new one if it merges.
   struct NameIdIndex;
-  std::shared_ptr<NameIdIndex> nameIdIndex_;
+  mutable std::shared_ptr<NameIdIndex> nameIdIndex_;
   // Counts the writes the index depends on: a name or an ID written in place, a missing mark
   // set, and every change of which item stands where (added, removed, moved, sorted).
   std::uint64_t textsVersion_ = 0;

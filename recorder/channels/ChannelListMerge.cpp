@@ -23,6 +23,11 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 constexpr int kMaxSeparators = CChannelList::kTextCount;
 constexpr int kKeepForever = 999;
+// The texts the merge stores entity-decoded.
+constexpr std::uint32_t kDecodedTexts = 1u << CChannelList::kTextName | 1u << CChannelList::kTextGenre |
+                                        1u << CChannelList::kTextDetail | 1u << CChannelList::kTextArtist |
+                                        1u << CChannelList::kTextTitle | 1u << CChannelList::kTextAlbum |
+                                        1u << CChannelList::kTextComment;
 constexpr wchar_t kZeroId[] = L"00000000000000000000000000000000";
 // Spare items taken at a time (a new one when there are none), and the fewest the store may
 // keep; it keeps as many as the largest list let go at once, so that a refresh of a large list
@@ -55,61 +60,6 @@ std::size_t NextMark(const wchar_t* s, std::size_t p, std::size_t len, bool& amp
     if (s[p] == L'&') amp = true;
   }
   return p;
-}
-
-// The line parser: the fields of the line at pos into texts, pos moved past it and its line
-// ends. Bit k of ampFields is set when field k holds an '&'.
-int ParseLine(CChannelList::Texts& texts, const wchar_t* s, std::size_t len, std::size_t& pos, std::uint32_t& ampFields) {
-  ampFields = 0;
-  if (pos >= len) return 0;
-  int separators = 0;
-  int slot = 0;
-  std::size_t start = pos;
-  bool amp = false;
-  // Only the first twenty fields have a slot; later text of the line is dropped.
-  auto store = [&](std::size_t end) {
-    if (slot < CChannelList::kTextCount) {
-      // clear and append: no overlap checks, the storage kept when it is large enough
-      std::wstring& field = texts[static_cast<std::size_t>(slot)];
-      field.clear();
-      field.append(s + start, end - start);
-      if (amp) ampFields |= 1u << slot;
-    }
-    amp = false;
-    ++slot;
-  };
-  // A separator is "<>"; anything else between the marks is field text.
-  for (std::size_t p = pos;;) {
-    const std::size_t q = NextMark(s, p, len, amp);
-    if (q == len) break;
-    if (s[q] == L'<') {
-      if (q + 1 < len && s[q + 1] == L'>') {
-        if (separators < kMaxSeparators) {
-          store(q);
-          ++separators;
-          start = q + 2;
-        }
-        p = q + 2;
-      } else {
-        p = q + 1;
-      }
-      continue;
-    }
-    store(q);
-    std::size_t e = q;
-    while (e < len && IsLineEnd(s[e])) ++e;
-    pos = e;
-    return separators;
-  }
-  store(len);
-  pos = len;
-  return separators;
-}
-
-// Channels are matched by name and ID together.
-std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
-  std::hash<std::wstring> h;
-  return h(name) * 31 + h(id);
 }
 
 // Whether text holds what (a literal) at p, compared in place.
@@ -161,6 +111,76 @@ void DecodeEntitiesInPlace(std::wstring& text) {
     }
   }
   text.resize(w);
+}
+
+// The line parser: the fields of the line at pos into texts, pos moved past it and its line
+// ends. The fields of decodeFields (bit k: field k) that hold an '&' are stored entity-decoded,
+// by way of scratch.
+int ParseLine(CChannelList::Texts& texts, const wchar_t* s, std::size_t len, std::size_t& pos,
+              std::uint32_t decodeFields, std::wstring& scratch) {
+  if (pos >= len) return 0;
+  int separators = 0;
+  int slot = 0;
+  std::size_t start = pos;
+  bool amp = false;
+  // Only the first twenty fields have a slot; later text of the line is dropped.
+  auto store = [&](std::size_t end) {
+    if (slot < CChannelList::kTextCount) {
+      const wchar_t* from = s + start;
+      std::size_t n = end - start;
+      // Every entity starts with '&': a text without one is stored as it is.
+      if (amp && (decodeFields & (1u << slot))) {
+        scratch.assign(from, n);
+        DecodeEntitiesInPlace(scratch);
+        from = scratch.data();
+        n = scratch.size();
+      }
+      // The storage is kept when it is large enough (clear and append: no overlap checks), else
+      // made to the size: growing would double it, and a spare refilled by longer and longer
+      // lines would keep the most.
+      std::wstring& field = texts[static_cast<std::size_t>(slot)];
+      if (n <= field.capacity()) {
+        field.clear();
+        field.append(from, n);
+      } else {
+        field = std::wstring(from, n);
+      }
+    }
+    amp = false;
+    ++slot;
+  };
+  // A separator is "<>"; anything else between the marks is field text.
+  for (std::size_t p = pos;;) {
+    const std::size_t q = NextMark(s, p, len, amp);
+    if (q == len) break;
+    if (s[q] == L'<') {
+      if (q + 1 < len && s[q + 1] == L'>') {
+        if (separators < kMaxSeparators) {
+          store(q);
+          ++separators;
+          start = q + 2;
+        }
+        p = q + 2;
+      } else {
+        p = q + 1;
+      }
+      continue;
+    }
+    store(q);
+    std::size_t e = q;
+    while (e < len && IsLineEnd(s[e])) ++e;
+    pos = e;
+    return separators;
+  }
+  store(len);
+  pos = len;
+  return separators;
+}
+
+// Channels are matched by name and ID together.
+std::size_t HashNameId(const std::wstring& name, const std::wstring& id) {
+  std::hash<std::wstring> h;
+  return h(name) * 31 + h(id);
 }
 
 // Items no list holds any more, process-wide: the refresh releases a list's old items on one
@@ -220,115 +240,211 @@ void CChannelList::TakeSpareItems(std::vector<ItemPtr>& out, std::size_t n) {
   if (out.empty()) out.push_back(std::make_shared<CItem>());
 }
 
-// Positions of the items by hash of name and ID: valid while the list's count of the writes it
-// depends on (textsVersion_) and its number of items are what they were when it was made, or
-// what the merges that kept it in step left them. The positions sit in one flat open-addressed
-// table, so a list copy that merges next copies one array rather than a node per channel.
-// Beside it, per position: the hash, whether no earlier position holds the same name and ID,
-// the YP by number, the merge that last listed it, and the name and ID themselves one after
-// another in one array, so that a merge compares names against memory it reads in order and
-// reads no item but the ones it matches. With the count of positions per YP, a merge that
-// lists every channel its YP had knows so without visiting the others.
+CChannelList::ItemPtr CChannelList::CopyOfItem(const CItem& item) {
+  SpareItemStore& store = SpareItemsOfProcess();
+  ItemPtr spare;
+  if (store.enabled) {
+    std::lock_guard<std::mutex> g(store.mutex);
+    if (!store.items.empty()) {
+      spare = std::move(store.items.back());
+      store.items.pop_back();
+    }
+  }
+  if (!spare) return std::make_shared<CItem>(item);
+  try {
+    const_cast<CItem&>(*spare) = item;  // only the store held it
+  } catch (const std::bad_alloc&) {
+    return std::make_shared<CItem>(item);  // the spare, half written, is freed
+  }
+  return spare;
+}
+
+// The items by hash of name and ID, kept in step with the list by the merges and valid while
+// the list's count of the writes it depends on (textsVersion_) and its number of items are what
+// they were when it was made or when a merge last kept it in step. Each item has an entry,
+// numbered in list order and never renumbered: a merge that erases items only marks their
+// entries gone and moves the positions after them, so a YP that leaves channels out keeps the
+// index. The entries sit in one flat open-addressed table of 32-bit hash tags; the names and
+// IDs are compared in the items themselves. Beside it, per entry: whether no earlier entry
+// holds the same name and ID, the YP by number, the merge that last listed it and its item's
+// position; per YP its count of items and its entries, so that a merge looks for the channels
+// its YP left out among that YP's entries alone. Everything is 32 bits wide: the index costs a
+// small part of what the items do.
 struct CChannelList::NameIdIndex {
-  static constexpr std::size_t kEmpty = SIZE_MAX;
+  using Number = std::uint32_t;
+  static constexpr Number kEmpty = UINT32_MAX;
+  static constexpr Number kGone = UINT32_MAX;  // the position of an entry whose item was erased
+  static constexpr Number kMostEntries = UINT32_MAX - 1;
   struct Slot {
-    std::size_t hash = 0;
-    std::size_t position = kEmpty;
+    Number tag = 0;
+    Number entry = kEmpty;
   };
   std::vector<Slot> slots;  // a power of two in size, at most half full
   std::size_t used = 0;
-  std::vector<std::size_t> hashes;
   std::vector<char> first;
-  std::vector<std::uint32_t> yps;  // into ypUrls
-  std::vector<std::uint32_t> stamps;  // the merge that last listed the position, 0 for none
+  std::vector<Number> yps;     // into ypUrls
+  std::vector<Number> stamps;  // the merge that last listed the entry, 0 for none
+  std::vector<Number> walked;  // the merge that last looked for it among its YP's left out
+  std::vector<Number> where;   // per entry, its item's position
+  std::vector<Number> entryAt;  // per position, its item's entry
+  // Per entry, the entry of the line that followed it when its YP last listed it (kEmpty for
+  // none): where the next line is looked for first, as a YP lists its channels in the same
+  // order each time while new ones stand at the end of the list.
+  std::vector<Number> next;
   std::vector<std::wstring> ypUrls;
-  std::vector<std::size_t> ypCounts;  // positions per YP
-  std::uint32_t merges = 0;           // the stamp of the latest merge
-  std::vector<wchar_t> keys;              // name, then ID, of each position
-  std::vector<std::size_t> keyStart;      // per position, and one past the last
-  std::vector<std::uint32_t> nameLength;  // per position
+  std::vector<std::size_t> ypCounts;  // items per YP
+  // Entries per YP, in the order they came to it; an entry gone or taken over by another YP is
+  // dropped the next time its old YP's entries are walked.
+  std::vector<std::vector<Number>> ypEntries;
+  Number merges = 0;      // the stamp of the latest merge
+  std::size_t gone = 0;   // entries whose items were erased
   std::uint64_t textsVersion = 0;
 
   explicit NameIdIndex(std::size_t expected) {
     std::size_t size = 16;
     while (size < expected * 2) size *= 2;
     slots.resize(size);
-    hashes.reserve(expected);
     first.reserve(expected);
     yps.reserve(expected);
     stamps.reserve(expected);
-    keyStart.reserve(expected + 1);
-    keyStart.push_back(0);
-    nameLength.reserve(expected);
+    walked.reserve(expected);
+    where.reserve(expected);
+    entryAt.reserve(expected);
+    next.reserve(expected);
   }
-  std::size_t Count() const { return hashes.size(); }
+  static Number Tag(const std::wstring& name, const std::wstring& id) {
+    const std::size_t h = HashNameId(name, id);
+    return static_cast<Number>(h ^ (h >> 32));
+  }
+  std::size_t Count() const { return entryAt.size(); }
+  std::size_t Entries() const { return first.size(); }
   bool IsFor(const std::vector<ItemPtr>& current, std::uint64_t version) const {
     return textsVersion == version && Count() == current.size();
   }
+  // Kept while the erased items' entries are fewer than the items; beyond that a new one is
+  // smaller and quicker to search.
+  bool WorthKeeping() const { return gone <= Count(); }
   // The number of a YP URL, given one when new.
-  std::uint32_t YpNumber(std::wstring_view url) {
+  Number YpNumber(std::wstring_view url) {
     for (std::size_t k = ypUrls.size(); k-- > 0;)
-      if (ypUrls[k] == url) return static_cast<std::uint32_t>(k);
+      if (ypUrls[k] == url) return static_cast<Number>(k);
     ypCounts.reserve(ypUrls.size() + 1);
+    ypEntries.reserve(ypUrls.size() + 1);
     ypUrls.emplace_back(url);
     ypCounts.push_back(0);
-    return static_cast<std::uint32_t>(ypUrls.size() - 1);
+    ypEntries.emplace_back();
+    return static_cast<Number>(ypUrls.size() - 1);
   }
-  // The stamp of a new merge; after four billion of them every position starts again unlisted.
-  std::uint32_t NextMerge() {
+  // The stamp of a new merge; after four billion of them every entry starts again unlisted.
+  Number NextMerge() {
     if (++merges == 0) {
       std::fill(stamps.begin(), stamps.end(), 0u);
+      std::fill(walked.begin(), walked.end(), 0u);
       merges = 1;
     }
     return merges;
   }
-  // All or nothing: the room is made first, so a failed allocation leaves the index as it was.
-  void Add(std::size_t hash, std::uint32_t yp, bool isFirst, std::uint32_t stamp, const CItem& item) {
+  // An entry for the item just appended to the list. All or nothing: the room is made first,
+  // so a failed allocation leaves the index as it was.
+  void Add(Number tag, Number yp, bool isFirst, Number stamp) {
+    if (Entries() >= kMostEntries) throw std::bad_alloc();
     if ((used + 1) * 2 > slots.size()) Grow();
-    const std::wstring& name = item.texts[kTextName];
-    const std::wstring& id = item.texts[kTextId];
-    Room(hashes, 1);
     Room(first, 1);
     Room(yps, 1);
     Room(stamps, 1);
-    Room(nameLength, 1);
-    Room(keyStart, 1);
-    Room(keys, name.size() + id.size());
-    keys.insert(keys.end(), name.begin(), name.end());
-    keys.insert(keys.end(), id.begin(), id.end());
-    Place(hash, Count());
-    hashes.push_back(hash);
+    Room(walked, 1);
+    Room(where, 1);
+    Room(entryAt, 1);
+    Room(next, 1);
+    Room(ypEntries[yp], 1);
+    const Number entry = static_cast<Number>(Entries());
+    Place(tag, entry);
     first.push_back(isFirst ? 1 : 0);
     yps.push_back(yp);
     stamps.push_back(stamp);
-    nameLength.push_back(static_cast<std::uint32_t>(name.size()));
-    keyStart.push_back(keys.size());
+    walked.push_back(0);
+    where.push_back(static_cast<Number>(Count()));
+    entryAt.push_back(entry);
+    next.push_back(kEmpty);
+    ypEntries[yp].push_back(entry);
     ++ypCounts[yp];
   }
-  // Position at listed by this merge (stamp) for YP yp; true when it was yp's before and had
-  // not been listed yet in this merge.
-  bool List(std::size_t at, std::uint32_t yp, std::uint32_t stamp) {
-    if (stamps[at] == stamp) return false;
-    stamps[at] = stamp;
-    if (yps[at] == yp) return true;
-    --ypCounts[yps[at]];
+  // The item at position at listed by this merge (stamp) for YP yp; true when it was yp's
+  // before and had not been listed yet in this merge.
+  bool List(std::size_t at, Number yp, Number stamp) {
+    const Number entry = entryAt[at];
+    if (stamps[entry] == stamp) return false;
+    stamps[entry] = stamp;
+    if (yps[entry] == yp) return true;
+    --ypCounts[yps[entry]];
     ++ypCounts[yp];
-    yps[at] = yp;
+    yps[entry] = yp;
+    // A failure here leaves the entry listed: it is not aged by this merge, and the index is
+    // made anew by the next.
+    ypEntries[yp].push_back(entry);
     return false;
   }
-  // Whether position at holds this name and ID.
-  bool Holds(std::size_t at, const std::wstring& name, const std::wstring& id) const {
-    const std::size_t start = keyStart[at];
-    if (nameLength[at] != name.size() || keyStart[at + 1] - start != name.size() + id.size()) return false;
-    const std::wstring_view key(keys.data() + start, keyStart[at + 1] - start);
-    return key.substr(0, name.size()) == name && key.substr(name.size()) == id;
-  }
-  // Calls f with every position stored under hash.
+  // Calls f with the position of every item of YP yp that the merge stamped left out, once
+  // each, and drops from yp's entries those that are gone, another YP's or there twice (an
+  // entry that went to another YP and came back).
   template <class F>
-  void ForEach(std::size_t hash, F&& f) const {
+  void ForEachLeftOut(Number yp, Number stamp, F&& f) {
+    std::vector<Number>& own = ypEntries[yp];
+    std::size_t kept = 0;
+    for (const Number entry : own) {
+      if (where[entry] == kGone || yps[entry] != yp || walked[entry] == stamp) continue;
+      walked[entry] = stamp;
+      own[kept++] = entry;
+      if (stamps[entry] != stamp) f(static_cast<std::size_t>(where[entry]));
+    }
+    own.resize(kept);
+  }
+  // Before the list erases the items at the positions given (ascending, their items still in
+  // items): their entries are gone, an entry after each first one with its name and ID takes
+  // its place, and the positions after them move up.
+  void Erase(const std::vector<ItemPtr>& items, const std::vector<std::size_t>& positions) {
+    if (positions.empty()) return;
+    for (const std::size_t at : positions) {
+      const Number entry = entryAt[at];
+      where[entry] = kGone;
+      --ypCounts[yps[entry]];
+      ++gone;
+    }
+    for (const std::size_t at : positions) {
+      const Number entry = entryAt[at];
+      if (!first[entry]) continue;
+      const CItem& item = *items[at];
+      const std::wstring& name = item.texts[kTextName];
+      const std::wstring& id = item.texts[kTextId];
+      Number heir = kEmpty;
+      ForEach(Tag(name, id), [&](Number other) {
+        if (other < heir && Holds(items, other, name, id)) heir = other;
+      });
+      if (heir != kEmpty) first[heir] = 1;
+    }
+    std::size_t to = positions.front();
+    std::size_t next = 0;
+    for (std::size_t at = positions.front(); at < entryAt.size(); ++at) {
+      if (next < positions.size() && positions[next] == at) {
+        ++next;
+        continue;
+      }
+      where[entryAt[at]] = static_cast<Number>(to);
+      entryAt[to++] = entryAt[at];
+    }
+    entryAt.resize(to);
+  }
+  // Whether the item of entry (one not gone) holds this name and ID.
+  bool Holds(const std::vector<ItemPtr>& items, Number entry, const std::wstring& name, const std::wstring& id) const {
+    const CItem& item = *items[where[entry]];
+    return item.texts[kTextId] == id && item.texts[kTextName] == name;
+  }
+  // Calls f with every entry stored under tag whose item is in the list.
+  template <class F>
+  void ForEach(Number tag, F&& f) const {
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = Home(hash, mask); slots[i].position != kEmpty; i = (i + 1) & mask)
-      if (slots[i].hash == hash) f(slots[i].position);
+    for (std::size_t i = tag & mask; slots[i].entry != kEmpty; i = (i + 1) & mask)
+      if (slots[i].tag == tag && where[slots[i].entry] != kGone) f(slots[i].entry);
   }
 
  private:
@@ -337,14 +453,11 @@ struct CChannelList::NameIdIndex {
   static void Room(V& v, std::size_t extra) {
     if (v.capacity() - v.size() < extra) v.reserve(std::max(v.capacity() * 2, v.size() + extra));
   }
-  static std::size_t Home(std::size_t hash, std::size_t mask) {
-    return (hash ^ (hash >> 29) ^ (hash >> 47)) & mask;
-  }
-  void Place(std::size_t hash, std::size_t position) {
+  void Place(Number tag, Number entry) {
     const std::size_t mask = slots.size() - 1;
-    std::size_t i = Home(hash, mask);
-    while (slots[i].position != kEmpty) i = (i + 1) & mask;
-    slots[i] = {hash, position};
+    std::size_t i = tag & mask;
+    while (slots[i].entry != kEmpty) i = (i + 1) & mask;
+    slots[i] = {tag, entry};
     ++used;
   }
   void Grow() {
@@ -352,15 +465,15 @@ struct CChannelList::NameIdIndex {
     old.swap(slots);
     used = 0;
     for (const Slot& slot : old)
-      if (slot.position != kEmpty) Place(slot.hash, slot.position);
+      if (slot.entry != kEmpty) Place(slot.tag, slot.entry);
   }
 };
 
 int CChannelList::ParseIndexLine(Texts* texts, std::wstring_view body, std::size_t* pos) const {
   if (!texts || !pos) return 0;
   Guard g(mutex_);
-  std::uint32_t ampFields = 0;
-  return ParseLine(*texts, body.data(), body.size(), *pos, ampFields);
+  std::wstring unused;
+  return ParseLine(*texts, body.data(), body.size(), *pos, 0, unused);
 }
 
 bool CChannelList::DecodeEntities(std::wstring* text) const {
@@ -385,11 +498,11 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
 
   // This YP's items that the body does not list any more are aged below. While the index is
   // valid no item carries a missing mark (setting one counts as a write the index depends on)
-  // and it knows every position's YP and the merge that last listed it, so the items need not
-  // be visited unless one of them is aged.
+  // and it knows every item's YP and the merge that last listed it, so the items need not be
+  // visited unless one of them is aged.
   const std::wstring_view url(ypUrl);
   const std::wstring_view name(ypName);
-  const bool indexValid = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_);
+  const bool indexValid = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_) && nameIdIndex_->WorthKeeping();
   if (!indexValid) {
     for (ItemPtr& p : items_)
       if (p->missing) Own(p).missing = false;
@@ -399,7 +512,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
   std::shared_ptr<NameIdIndex> stamped;
   std::uint32_t thisYp = 0;
   std::uint32_t stamp = 0;
-  std::size_t hadBefore = 0;  // the YP's positions before this merge
+  std::size_t hadBefore = 0;  // the YP's items before this merge
   std::size_t listedAgain = 0;  // of those, the ones listed
 
   bool merged = false;
@@ -409,22 +522,23 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     // Items by hash of name and ID: the same first match as a search from the start, without
     // comparing every line against every channel. Kept from the last merge when still valid.
     if (!indexValid) {
+      nameIdIndex_.reset();
       auto fresh = std::make_shared<NameIdIndex>(items_.size() + 1024);
-      std::uint32_t yp = 0;
+      NameIdIndex::Number yp = 0;
       for (std::size_t j = 0; j < items_.size(); ++j) {
         const CItem& item = *items_[j];
-        const std::size_t hash = HashNameId(item.texts[kTextName], item.texts[kTextId]);
+        const std::wstring& itemName = item.texts[kTextName];
+        const std::wstring& itemId = item.texts[kTextId];
+        const NameIdIndex::Number tag = NameIdIndex::Tag(itemName, itemId);
         bool isFirst = true;
-        fresh->ForEach(hash, [&](std::size_t at) {
-          isFirst = isFirst && !fresh->Holds(at, item.texts[kTextName], item.texts[kTextId]);
+        fresh->ForEach(tag, [&](NameIdIndex::Number entry) {
+          isFirst = isFirst && !fresh->Holds(items_, entry, itemName, itemId);
         });
         if (j == 0 || fresh->ypUrls[yp] != item.ypUrl) yp = fresh->YpNumber(item.ypUrl);
-        fresh->Add(hash, yp, isFirst, 0, item);
+        fresh->Add(tag, yp, isFirst, 0);
       }
       fresh->textsVersion = textsVersion_;
       nameIdIndex_ = std::move(fresh);
-    } else if (nameIdIndex_.use_count() > 1) {
-      nameIdIndex_ = std::make_shared<NameIdIndex>(*nameIdIndex_);
     }
     NameIdIndex& index = *nameIdIndex_;
     thisYp = index.YpNumber(url);
@@ -434,21 +548,60 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     // A YP lists its channels in much the same order each time, and they stand in that order
     // in the list: the position after the last match is tried first.
     std::size_t guess = items_.size();
-    auto findFirst = [&](std::size_t hash, const CItem& item) -> std::size_t {
+    NameIdIndex::Number previous = NameIdIndex::kEmpty;  // the entry of the line before
+    // Where the line after the one of entry e is looked for first: where it was the last time,
+    // else the next place.
+    auto after = [&](NameIdIndex::Number e, std::size_t at) -> std::size_t {
+      const NameIdIndex::Number n = index.next[e];
+      if (n != NameIdIndex::kEmpty && index.where[n] != NameIdIndex::kGone) return index.where[n];
+      return at + 1;
+    };
+    // This line's entry follows the last one's.
+    auto follows = [&](NameIdIndex::Number e) {
+      if (previous != NameIdIndex::kEmpty) index.next[previous] = e;
+      previous = e;
+    };
+    // The tag is worked out only when the guess misses; tag is then set.
+    auto findFirst = [&](const CItem& item, NameIdIndex::Number& tag, bool& tagged) -> std::size_t {
       const std::wstring& itemName = item.texts[kTextName];
       const std::wstring& itemId = item.texts[kTextId];
-      if (guess < items_.size() && index.hashes[guess] == hash && index.first[guess] &&
-          index.Holds(guess, itemName, itemId)) {
-        return guess;
+      if (guess < items_.size()) {
+        const NameIdIndex::Number entry = index.entryAt[guess];
+        if (index.first[entry] && index.Holds(items_, entry, itemName, itemId)) return guess;
       }
-      std::size_t best = items_.size();
-      index.ForEach(hash, [&](std::size_t at) {
-        if (at < best && index.Holds(at, itemName, itemId)) best = at;
+      tag = NameIdIndex::Tag(itemName, itemId);
+      tagged = true;
+      // Entries stand in list order: the first of them is the first item.
+      NameIdIndex::Number best = NameIdIndex::kEmpty;
+      index.ForEach(tag, [&](NameIdIndex::Number entry) {
+        if (entry < best && index.Holds(items_, entry, itemName, itemId)) best = entry;
       });
-      return best;
+      return best == NameIdIndex::kEmpty ? items_.size() : index.where[best];
+    };
+    // Read ahead, over the next lines: the name and ID of the item likely after the guess (what
+    // the next line compares), whose place in the item was read ahead the line before, and that
+    // place and the state carried over of the item likely after it.
+    auto readAhead = [&](std::size_t at) {
+      auto whole = [](const std::wstring& t) {
+        const char* d = reinterpret_cast<const char*>(t.data());
+        const std::size_t bytes = t.size() * sizeof(wchar_t);
+        for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(d + off);
+      };
+      if (at >= items_.size()) return;
+      const std::size_t second = after(index.entryAt[at], at);
+      if (second >= items_.size()) return;
+      const CItem* next = items_[second].get();
+      whole(next->texts[kTextName]);
+      whole(next->texts[kTextId]);
+      const std::size_t third = after(index.entryAt[second], second);
+      if (third >= items_.size()) return;
+      const CItem* later = items_[third].get();
+      __builtin_prefetch(&later->missingCount);
+      __builtin_prefetch(&later->texts[kTextId]);
     };
 
     const std::wstring_view text(body);
+    std::wstring decoded;  // the parser's room for decoding a text
     std::size_t pos = 0;
     while (pos < text.size()) {
       // Each line is parsed straight into a spare item: refilling its strings in place makes a
@@ -468,24 +621,16 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         const char* p = reinterpret_cast<const char*>(spares[left - 3].get());
         for (std::size_t off = 0; off < sizeof(CItem); off += 64) __builtin_prefetch(p + off, 1);
       }
-      // The item this line most likely replaces: its state is carried over below.
-      if (guess < items_.size()) {
-        const CItem* likely = items_[guess].get();
-        __builtin_prefetch(&likely->missingCount);
-      }
-      std::uint32_t ampFields = 0;
-      if (ParseLine(item.texts, text.data(), text.size(), pos, ampFields) != 18) continue;  // 18 separators write texts 0-18
+      readAhead(guess);
+      if (ParseLine(item.texts, text.data(), text.size(), pos, kDecodedTexts, decoded) != 18) continue;  // 18 separators write texts 0-18
       ClearItemForTexts(item);
-      for (int k : {kTextName, kTextGenre, kTextDetail, kTextArtist, kTextTitle, kTextAlbum, kTextComment}) {
-        // Every entity starts with '&': a text without one is left as it is.
-        if (ampFields & (1u << k)) DecodeEntitiesInPlace(item.texts[static_cast<std::size_t>(k)]);
-      }
       FillItem(item, name, url, ypNoAll, ypTextColor, ypBgColor);
       merged = true;
+      NameIdIndex::Number tag = 0;
+      bool tagged = false;
+      const std::size_t at = findFirst(item, tag, tagged);
       ItemPtr fresh = std::move(spares.back());
       spares.pop_back();
-      const std::size_t hash = HashNameId(item.texts[kTextName], item.texts[kTextId]);
-      const std::size_t at = findFirst(hash, item);
       if (at < items_.size()) {
         const CItem& old = *items_[at];
         item.isNew = old.missingCount > endedThreshold;
@@ -495,10 +640,16 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         released.push_back(std::move(items_[at]));
         items_[at] = std::move(fresh);
         if (index.List(at, thisYp, stamp)) ++listedAgain;  // same name and ID: same hash, same first
-        guess = at + 1;
+        const NameIdIndex::Number e = index.entryAt[at];
+        follows(e);
+        guess = after(e, at);
       } else {
+        if (!tagged) tag = NameIdIndex::Tag(item.texts[kTextName], item.texts[kTextId]);
         items_.push_back(std::move(fresh));
-        index.Add(hash, thisYp, true, stamp, item);  // no position held its name and ID
+        // No item held its name and ID. A failure leaves the item without an entry: it was
+        // listed, so the ageing passes it by, and the index is made anew by the next merge.
+        index.Add(tag, thisYp, true, stamp);
+        follows(static_cast<NameIdIndex::Number>(index.Entries() - 1));
         guess = items_.size();
       }
     }
@@ -512,35 +663,69 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
     try {
       released.push_back(std::move(p));
     } catch (const std::bad_alloc&) {
+      p.reset();
     }
-    return true;
   };
-  // The YP's items this merge left out; all of them when the index could not be made.
-  auto leftOut = [&](std::size_t j, const ItemPtr& p) {
-    if (!stamped) return p->ypUrl == url;
-    return j < stamped->Count() && stamped->yps[j] == thisYp && stamped->stamps[j] != stamp;
+  // Ages an item the merge left out; false when it is to be erased instead (it is then left
+  // as it is for the caller).
+  auto age = [&](ItemPtr& p) {
+    const std::wstring& id = p->texts[kTextId];
+    if (id.empty() || id == kZeroId) return false;
+    const int missingCount = p->missingCount < INT_MAX ? p->missingCount + 1 : p->missingCount;
+    if (keepCount >= kKeepForever ||
+        static_cast<long long>(missingCount) < static_cast<long long>(keepCount) + endedThreshold) {
+      CItem& it = Own(p);
+      it.missingCount = missingCount;
+      it.isNew = false;
+      return true;
+    }
+    return false;
   };
-  const bool anyLeftOut = stamped ? listedAgain < hadBefore
-                                  : std::any_of(items_.begin(), items_.end(), [&](const ItemPtr& p) { return p->ypUrl == url; });
-  if (anyLeftOut) {
-    std::size_t j = 0;
-    const auto kept = std::remove_if(items_.begin(), items_.end(), [&](ItemPtr& p) {
-      if (!leftOut(j++, p)) return false;
-      const std::wstring& id = p->texts[kTextId];
-      if (id.empty() || id == kZeroId) return release(p);
-      const int missingCount = p->missingCount < INT_MAX ? p->missingCount + 1 : p->missingCount;
-      if (keepCount >= kKeepForever ||
-          static_cast<long long>(missingCount) < static_cast<long long>(keepCount) + endedThreshold) {
-        CItem& it = Own(p);
-        it.missingCount = missingCount;
-        it.isNew = false;
-        return false;
+  // Erases the items at the positions given (ascending), keeping the order of the rest.
+  auto eraseAt = [&](const std::vector<std::size_t>& erased) {
+    if (erased.empty()) return;
+    std::size_t to = erased.front();
+    std::size_t next = 0;
+    for (std::size_t at = to; at < items_.size(); ++at) {
+      if (next < erased.size() && erased[next] == at) {
+        ++next;
+        release(items_[at]);
+        continue;
       }
-      return release(p);
-    });
-    items_.erase(kept, items_.end());
-    // Ageing copies shared items and removal moves the rest: the index is made anew next time.
-    nameIdIndex_.reset();
+      items_[to++] = std::move(items_[at]);
+    }
+    items_.resize(to);
+  };
+  if (!stamped) {
+    // Without the index every item of the YP was left out.
+    std::size_t to = 0;
+    for (std::size_t at = 0; at < items_.size(); ++at) {
+      if (items_[at]->ypUrl == url && !age(items_[at])) {
+        release(items_[at]);
+        continue;
+      }
+      items_[to++] = std::move(items_[at]);
+    }
+    items_.resize(to);
+  } else if (listedAgain < hadBefore) {
+    std::vector<std::size_t> erased;
+    bool noted = true;
+    try {
+      stamped->ForEachLeftOut(thisYp, stamp, [&](std::size_t at) {
+        if (!age(items_[at])) erased.push_back(at);
+      });
+    } catch (const std::bad_alloc&) {
+      noted = false;
+    }
+    if (noted) {
+      std::sort(erased.begin(), erased.end());
+      stamped->Erase(items_, erased);  // while the erased items are still there
+      eraseAt(erased);
+    } else {
+      // Noting a position failed: the items not aged stay this time, and the index is made
+      // anew next time.
+      nameIdIndex_.reset();
+    }
   }
   KeepSpareItems(released);
   KeepSpareItems(spares);

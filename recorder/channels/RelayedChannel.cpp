@@ -4,6 +4,7 @@
 
 #include "platform/text/Utf8.h"
 #include "platform/text/XmlDepth.h"
+#include "recorder/channels/ChannelId.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool NodeMayRestartChannel(const std::wstring& relayStatus, std::wstring_view id
   std::vector<RelayedChannel> channels;
   if (!ParseRelayedChannels(relayStatus, channels)) return false;
   for (const auto& channel : channels) {
-    if (channel.id == id && channel.broadcast) return false;
+    if (channel.broadcast && SameChannelId(channel.id, id)) return false;
   }
   return true;
 }

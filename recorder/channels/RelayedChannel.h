@@ -20,6 +20,6 @@ struct RelayedChannel {
 bool ParseRelayedChannels(const std::wstring& text, std::vector<RelayedChannel>& out);
 
 // Whether the node whose relay status this is may be asked to reconnect or stop the channel
-// (an ID compared as written): only when the status could be read and does not say that the
+// (the ID in any letter case): only when the status could be read and does not say that the
 // node broadcasts it. A status that cannot be read might hide a broadcast.
 bool NodeMayRestartChannel(const std::wstring& relayStatus, std::wstring_view id);

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <locale>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/text/MultiLiteralMatcher.h"
+#include "recorder/channels/ChannelId.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelSettings.h"
 #include "recorder/channels/SearchField.h"
@@ -68,52 +68,70 @@ std::uint32_t BaseFields(const Filter& f) {
   return fields;
 }
 
-// The channels of one pass: their facts and each searched text, folded once when asked for.
+// The channels of one pass: their facts and each searched text. A text is read where its item
+// holds it (the items are neither released nor have their texts written while the pass runs),
+// and folded to half-width each time it is asked for so: the pass keeps no copy of the texts.
 class PassTexts {
  public:
-  PassTexts(std::uint32_t rawFields, std::uint32_t foldedFields, int channels)
-      : rawFields_(rawFields), foldedFields_(foldedFields) {
-    facts_.reserve(channels);
-    groups_.reserve(channels);
-    if (rawFields_) raw_.reserve(static_cast<std::size_t>(channels) * kSearchFieldCount);
-    if (foldedFields_) folded_.reserve(static_cast<std::size_t>(channels) * kSearchFieldCount);
+  PassTexts(std::uint32_t rawFields, std::uint32_t foldedFields, int channels) {
+    slot_.fill(-1);
+    for (int n = 0; n < kSearchFieldCount; ++n)
+      if ((rawFields | foldedFields) & (1u << n)) slot_[n] = fieldCount_++;
+    const auto count = static_cast<std::size_t>(channels);
+    facts_.reserve(count);
+    groups_.reserve(count);
+    texts_.reserve(count * static_cast<std::size_t>(fieldCount_));
+    std::size_t size = 16;
+    while (size < count * 2) size *= 2;
+    groupTable_.assign(size, -1);
   }
   void Add(const ChannelItem& it) {
     const std::wstring& id = it.texts[CChannelList::kTextId];
-    groups_.push_back(id.empty() ? -1 : ids_.emplace(id, static_cast<int>(ids_.size())).first->second);
+    groups_.push_back(id.empty() ? -1 : GroupOf(id));
     facts_.push_back({it.uptimeMinutes, it.bitrate, it.listeners, it.relays, it.isNew, it.playing,
                       it.hasListeners, it.hasRelays});
-    if (rawFields_) raw_.resize(raw_.size() + kSearchFieldCount);
-    if (foldedFields_) folded_.resize(folded_.size() + kSearchFieldCount);
-    const int c = Count() - 1;
-    for (int n = 0; n < kSearchFieldCount; ++n) {
-      if (rawFields_ & (1u << n)) raw_[Slot(c, n)] = SearchFieldText(it, n);
-      if (foldedFields_ & (1u << n)) {
-        std::wstring& folded = folded_[Slot(c, n)];
-        folded = SearchFieldText(it, n);
-        ToHalfWidth(folded);
-      }
-    }
+    for (int n = 0; n < kSearchFieldCount; ++n)
+      if (slot_[n] >= 0) texts_.push_back(&SearchFieldText(it, n));
   }
   int Count() const { return static_cast<int>(facts_.size()); }
   const ChannelFacts& Facts(int c) const { return facts_[c]; }
-  // Channels with the same ID have the same group; -1 for an empty ID.
+  // Channels with the same ID (in any letter case) have the same group; -1 for an empty ID.
   int Group(int c) const { return groups_[c]; }
-  int GroupCount() const { return static_cast<int>(ids_.size()); }
+  int GroupCount() const { return static_cast<int>(groupIds_.size()); }
+  // Text n of channel c, folded to half-width with width; a folded one is good until the next.
   const std::wstring& Text(int c, int n, bool width) const {
-    return width ? folded_[Slot(c, n)] : raw_[Slot(c, n)];
+    static const std::wstring kNone;
+    if (slot_[n] < 0) return kNone;
+    const std::wstring& text =
+        *texts_[static_cast<std::size_t>(c) * static_cast<std::size_t>(fieldCount_) + static_cast<std::size_t>(slot_[n])];
+    if (!width) return text;
+    folded_ = text;
+    return ToHalfWidth(folded_) == 0 ? text : folded_;
   }
 
  private:
-  static std::size_t Slot(int c, int n) {
-    return static_cast<std::size_t>(c) * kSearchFieldCount + static_cast<std::size_t>(n);
+  // The group of an ID, a new one for an ID not met yet in any letter case.
+  int GroupOf(const std::wstring& id) {
+    const std::size_t mask = groupTable_.size() - 1;
+    for (std::size_t i = ChannelIdHash(id) & mask;; i = (i + 1) & mask) {
+      const int group = groupTable_[i];
+      if (group < 0) {
+        groupTable_[i] = static_cast<int>(groupIds_.size());
+        groupIds_.push_back(&id);
+        return groupTable_[i];
+      }
+      if (SameChannelId(*groupIds_[static_cast<std::size_t>(group)], id)) return group;
+    }
   }
-  std::uint32_t rawFields_, foldedFields_;
+
+  std::array<int, kSearchFieldCount> slot_;  // per field its place among a channel's texts, -1 when not read
+  int fieldCount_ = 0;
   std::vector<ChannelFacts> facts_;
   std::vector<int> groups_;
-  std::unordered_map<std::wstring, int> ids_;
-  std::vector<std::wstring> raw_;
-  std::vector<std::wstring> folded_;
+  std::vector<int> groupTable_;                // open-addressed, at most half full
+  std::vector<const std::wstring*> groupIds_;  // per group, the first ID met
+  std::vector<const std::wstring*> texts_;
+  mutable std::wstring folded_;
 };
 
 // One test of a filter in a pass: off, never matching (empty or a syntax error), a regex, or
@@ -289,16 +307,18 @@ class PassCandidates {
  public:
   explicit PassCandidates(int groups) : passAt_(groups, -1), filterAt_(groups, -1) {}
 
-  void Add(int group, const ChannelItem& it, bool ignore) {
+  // A channel of the filter being applied; item is the channel as the filter left it, null
+  // for an ignore candidate.
+  void Add(int group, std::shared_ptr<ChannelItem> item) {
     if (group < 0) return;
     const int at = filterAt_[group];
     if (at >= 0) {
       // As CChannelList::AddFrom keeps an ID it already holds.
-      if (Record& r = filter_[at]; r.item) CChannelList::RefreshCandidate(*r.item, it);
+      if (Record& r = filter_[at]; r.item && item) CChannelList::RefreshCandidate(*r.item, *item);
       return;
     }
     filterAt_[group] = static_cast<int>(filter_.size());
-    filter_.push_back({group, ignore ? nullptr : std::make_shared<ChannelItem>(it)});
+    filter_.push_back({group, std::move(item)});
   }
 
   void EndFilter() {
@@ -332,7 +352,7 @@ class PassCandidates {
 
 // Writes the results of a matching filter onto the channel in one go; true when the channel
 // becomes a download (or vetoing ignore) candidate.
-bool WriteResults(const Filter& f, int index, int dropLimit, ChannelItem& it) {
+bool WriteResults(const Filter& f, int index, int dropLimit, CChannelList::CItemFields& it) {
   it.filterName = f.name;
   if (f.exclusive) it.exclusiveFilters.push_back(index);
   it.matchedFilters.push_back(index);
@@ -414,12 +434,6 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
   std::lock_guard channelGuard(channels->GetMutex());
 
   const int channelCount = channels->GetCount();
-  for (int c = 0; c < channelCount; ++c) {
-    channels->ModifyItem(c, [](ChannelItem& it) {
-      it.exclusiveFilters.clear();
-      it.matchedFilters.clear();
-    });
-  }
 
   // Every filter that can match, last to first: each match overwrites what the later ones wrote.
   FilterMatcher matcher(matching);
@@ -434,16 +448,49 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
     channels->ForEachItem([&](int, const ChannelItem& it) { add(it); });
   });
 
+  // Channel by channel, every filter's results are worked out apart from the item, which is
+  // written only when they differ from what it holds: a pass that decides as the last one did
+  // leaves the items shared with the published list. The candidates are noted per filter, then
+  // taken filter by filter as if each filter ran over all channels in turn.
+  struct Found {
+    int channel;
+    std::shared_ptr<ChannelItem> item;  // as the filter left it; null for an ignore candidate
+  };
+  std::vector<std::vector<Found>> found(compiled.size());
   const int dropLimit = DropLimit();
-  PassCandidates candidates(matcher.Texts().GroupCount());
-  for (const CompiledFilter& c : compiled) {
-    const Filter& f = *items_[c.index];
-    for (int channel = 0; channel < channelCount; ++channel) {
+  CChannelList::CItemFields results;
+  channels->UpdateFields([&](int channel, const ChannelItem& it) -> const CChannelList::CItemFields* {
+    bool matched = false;
+    for (std::size_t k = 0; k < compiled.size(); ++k) {
+      const CompiledFilter& c = compiled[k];
+      const Filter& f = *items_[c.index];
       if (!matcher.Matches(c, f, channel)) continue;
-      channels->ModifyItem(channel, [&](ChannelItem& it) {
-        if (WriteResults(f, c.index, dropLimit, it)) candidates.Add(matcher.Texts().Group(channel), it, f.ignore);
-      });
+      if (!matched) {
+        results = it;
+        results.exclusiveFilters.clear();
+        results.matchedFilters.clear();
+        matched = true;
+      }
+      if (!WriteResults(f, c.index, dropLimit, results)) continue;
+      std::shared_ptr<ChannelItem> item;
+      if (!f.ignore) {
+        item = std::make_shared<ChannelItem>(it);
+        static_cast<CChannelList::CItemFields&>(*item) = results;
+      }
+      found[k].push_back({channel, std::move(item)});
     }
+    if (matched) return &results;
+    // Only the lists of matching filters start again at every pass.
+    if (it.exclusiveFilters.empty() && it.matchedFilters.empty()) return nullptr;
+    results = it;
+    results.exclusiveFilters.clear();
+    results.matchedFilters.clear();
+    return &results;
+  });
+
+  PassCandidates candidates(matcher.Texts().GroupCount());
+  for (std::vector<Found>& filterFound : found) {
+    for (Found& f : filterFound) candidates.Add(matcher.Texts().Group(f.channel), std::move(f.item));
     candidates.EndFilter();
   }
 

@@ -7,11 +7,11 @@
 #include <numeric>
 
 #include "platform/text/Utf8.h"
-#include "recorder/channels/HttpGetClient.h"
+#include "recorder/channels/ChannelId.h"
 #include "recorder/channels/NodeAddress.h"
-#include "recorder/channels/RelayedChannel.h"
 #include "recorder/recording/AmfDump.h"
 #include "recorder/recording/RecordingHost.h"
+#include "recorder/recording/RecordingServices.h"
 
 namespace qvl::recording {
 
@@ -78,9 +78,11 @@ bool CFLVRecorder::BumpAllowed(const std::wstring& channelId) {
   auto& table = Bumps();
   std::lock_guard guard(table.lock);
   const std::uint32_t now = table.tick();
-  auto found = table.last.find(channelId);
+  // One channel in any letter case has one rate limit.
+  const std::wstring key = ChannelIdKey(channelId);
+  auto found = table.last.find(key);
   if (found == table.last.end()) {
-    table.last.emplace(channelId, now);
+    table.last.emplace(key, now);
     return true;
   }
   if (static_cast<std::uint32_t>(now - found->second) >= kBumpIntervalMs) {
@@ -97,8 +99,7 @@ void CFLVRecorder::RequestBump() {
   const auto url = node::AdminUrl(node, node::AdminCommand::Bump, adminChannelId_);
   if (!url) return;
   // A bump of a channel the node broadcasts itself ends the broadcast for every listener.
-  CHttpGetClient status(text::FromUtf8(CStreamReader::kUserAgent), 10000);
-  if (!status.Get(node::RelayStatusUrl(node)) || !NodeMayRestartChannel(status.body, adminChannelId_)) return;
+  if (!NodeMayRestart(node, adminChannelId_, text::FromUtf8(CStreamReader::kUserAgent), 10000)) return;
   CStreamReader bump;
   bump.OpenStream(*url, 10000);
   bump.Close();

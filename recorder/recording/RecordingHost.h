@@ -30,7 +30,8 @@ public:
   virtual void PostDownloadListChanged() = 0;
   // The file name of a recording from the file-name template; false when it cannot be built.
   virtual bool BuildRecordingFileName(const std::wstring& id, std::wstring& out) = 0;
-  // "/admin?cmd=stop" for the channel on the local node.
+  // The retry rule's "/admin?cmd=stop" for the channel on the local node; never sent for a
+  // channel the node broadcasts itself (StopRelayedChannel).
   virtual void StopChannel(const std::wstring& id) = 0;
   virtual void StartPeerCastIfNotRunning(const std::wstring& path) = 0;
   virtual std::wstring UserAgent() = 0;

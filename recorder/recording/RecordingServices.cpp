@@ -3,6 +3,7 @@
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/FileNameTemplate.h"
 #include "recorder/channels/HttpGetClient.h"
+#include "recorder/channels/RelayedChannel.h"
 
 namespace qvl::recording {
 
@@ -43,6 +44,19 @@ bool SendNodeCommand(const std::wstring& nodeHost, node::AdminCommand command, c
   client.Get(*url);
   // A node answers 302 (peercast-yt) or 200 (PeerCastStation); either way it was asked.
   return client.GetStatusCode() != 0;
+}
+
+bool NodeMayRestart(const std::wstring& nodeHost, const std::wstring& id, const std::wstring& userAgent,
+                    int timeoutMs) {
+  CHttpGetClient status(userAgent, timeoutMs);
+  return status.Get(node::RelayStatusUrl(nodeHost)) && NodeMayRestartChannel(status.body, id);
+}
+
+bool StopRelayedChannel(const std::wstring& nodeHost, const std::wstring& id, const std::wstring& userAgent,
+                        int timeoutMs) {
+  // An ID that is no channel ID reaches neither request.
+  if (!node::IsValidChannelId(id) || !NodeMayRestart(nodeHost, id, userAgent, timeoutMs)) return false;
+  return SendNodeCommand(nodeHost, node::AdminCommand::Stop, id, userAgent, timeoutMs);
 }
 
 }  // namespace qvl::recording

@@ -30,4 +30,15 @@ void StoreDownloadProgress(CChannelList& downloads, const std::wstring& id, cons
 bool SendNodeCommand(const std::wstring& nodeHost, node::AdminCommand command, const std::wstring& id,
                      const std::wstring& userAgent, int timeoutMs);
 
+// Whether the node may be asked to bump or stop the channel: its relay status (viewxml) was
+// read and does not say that it broadcasts the channel itself (the ID in any letter case). A
+// bump or stop of the node's own broadcast ends it for every listener; a status that cannot be
+// read might hide one.
+bool NodeMayRestart(const std::wstring& nodeHost, const std::wstring& id, const std::wstring& userAgent,
+                    int timeoutMs);
+
+// The retry rule's stop: "/admin?cmd=stop" when NodeMayRestart allows it. True when it was sent.
+bool StopRelayedChannel(const std::wstring& nodeHost, const std::wstring& id, const std::wstring& userAgent,
+                        int timeoutMs);
+
 }  // namespace qvl::recording

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "recorder/channels/ChannelId.h"
+
 namespace qvl::recording {
 
 namespace {
@@ -22,7 +24,7 @@ CWMVCopyList::CWMVCopyList(RecordingHost* host, const RecordingSettings& setting
 std::shared_ptr<CWMVCopy> CWMVCopyList::Find(const std::wstring& id) const {
   std::lock_guard guard(lock_);
   for (const auto& item : items_) {
-    if (item->channelId == id) return item->copier;
+    if (SameChannelId(item->channelId, id)) return item->copier;
   }
   return nullptr;
 }
@@ -31,7 +33,7 @@ int CWMVCopyList::Add(const std::wstring& id, const std::wstring& tip, const std
                       const std::wstring& type) {
   std::lock_guard guard(lock_);
   for (const auto& item : items_) {
-    if (item->channelId == id) return 0;
+    if (SameChannelId(item->channelId, id)) return 0;
   }
   auto copier = std::make_shared<CWMVCopy>(host_, settings_);
   copier->channelId = id;
@@ -51,7 +53,7 @@ int CWMVCopyList::Run(const std::wstring& id, const std::wstring& url, const std
   const int result = copier->SplitBeforeAnySample() ? kSplitEmpty : copier->SplitFlag() != 0 ? kSplit : kEnded;
   std::lock_guard guard(lock_);
   items_.erase(std::remove_if(items_.begin(), items_.end(),
-                              [&](const auto& item) { return item->channelId == id && item->copier == copier; }),
+                              [&](const auto& item) { return SameChannelId(item->channelId, id) && item->copier == copier; }),
                items_.end());
   return result;
 }

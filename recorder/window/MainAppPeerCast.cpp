@@ -14,8 +14,9 @@
 #include "recorder/window/WindowMessages.h"
 
 void CMainApp::StopChannel(const std::wstring& id) {
-  qvl::recording::SendNodeCommand(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost), qvl::node::AdminCommand::Stop, id, GetUserAgentString(),
-                                  settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
+  // Never the node's own broadcast: the stop would end it for every listener.
+  qvl::recording::StopRelayedChannel(settings.Text(&qvl::settings::RecorderSettings::networkBaseHost), id, GetUserAgentString(),
+                                     settings.Value(&qvl::settings::RecorderSettings::networkBaseTimeout));
 }
 
 bool CMainApp::StartPeerCast(const std::wstring& path) {

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <climits>
 #include <cwchar>
-#include <unordered_map>
 
 #include "recorder/channels/ChannelSort.h"
+#include "recorder/filters/ChannelStatePass.h"
 #include "recorder/window/ChannelLaunch.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/NotificationCenter.h"
@@ -67,56 +67,12 @@ void CMainApp::SetChannelSearch(const std::wstring& text, int ypSelector) {
 
 void CMainApp::UpdateChannelState() {
   if (!mainWindow.IsAlive() || closing) return;
-  CChannelList copy;
-  copy.CopyFrom(channelList);
-
   // The first list after start-up is not "new" unless asked for.
-  if (refreshTotalCount == 0 && !settings.Value(&RecorderSettings::refreshFirstNew)) {
-    for (int i = 0; i < copy.GetCount(); ++i) copy.SetNew(i, false);
-    std::lock_guard guard(downloadList.GetMutex());
-    for (int i = 0; i < downloadList.GetCount(); ++i) downloadList.SetNew(i, false);
-  }
-
-  settings.filters.ApplyFilters(&copy, &downloadList);
-
-  // The live channels of the copy that have a download row, by ID (the last with it), taken
-  // before the download list is locked: the filter pass locks a channel list first, then it.
-  std::unordered_map<std::wstring, CChannelList::CItem> live;
-  std::wstring id;
-  for (int row = 0; row < downloadList.GetCount(); ++row) {
-    if (downloadList.GetId(row, &id) && !id.empty()) live.emplace(id, CChannelList::CItem());
-  }
-  if (!live.empty()) {
-    for (int i = 0; i < copy.GetCount(); ++i) {
-      if (!copy.GetIdValid(i) || !copy.GetTypeKnown(i) || !copy.GetId(i, &id)) continue;
-      if (const auto found = live.find(id); found != live.end()) copy.GetItem(i, &found->second);
-    }
-  }
-  int downloadRows = 0;
-  {
-    std::lock_guard guard(downloadList.GetMutex());
-    downloadRows = downloadList.GetCount();
-    for (int row = 0; row < downloadRows; ++row) {
-      // A row whose channel is not live stays at INT_MAX, which the download tab shows as ended.
-      downloadList.SetMissingCount(row, INT_MAX);
-      if (!downloadList.GetId(row, &id) || id.empty()) continue;
-      const auto found = live.find(id);
-      if (found == live.end() || found->second.texts[CChannelList::kTextId] != id) continue;
-      const CChannelList::CItem& channel = found->second;
-      downloadList.SetSummary(row, channel.summary.c_str());
-      downloadList.SetTexts(row, channel.texts);
-      downloadList.SetListeners(row, channel.listeners);
-      downloadList.SetRelays(row, channel.relays);
-      downloadList.SetBitrate(row, channel.bitrate);
-      downloadList.SetUptimeMinutes(row, channel.uptimeMinutes);
-      downloadList.SetMissingCount(row, channel.missingCount);
-    }
-  }
+  const bool clearNew = refreshTotalCount == 0 && !settings.Value(&RecorderSettings::refreshFirstNew);
+  const int downloadRows = ApplyChannelState(channelList, downloadList, settings.filters, clearNew);
   mainWindow.PostCall([this, downloadRows] {
     if (setDownloadRows) setDownloadRows(downloadRows);
   });
-
-  channelList.CopyFrom(copy);
 
   // The window's sort menu and column headers set these meanwhile.
   bool menuSort = false;

@@ -26,10 +26,16 @@ std::string QueryValue(const std::string& target, const std::string& key) {
   return {};
 }
 
+// A node reads a channel ID in any letter case and writes it in upper case.
+std::string NodeId(std::string id) {
+  for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return id;
+}
+
 // The channel ID of "/pls/ID.ext" or "/stream/ID.ext".
 std::string IdOf(const std::string& path, const std::string& prefix) {
   std::string rest = path.substr(prefix.size());
-  return rest.substr(0, rest.find('.'));
+  return NodeId(rest.substr(0, rest.find('.')));
 }
 
 std::string EscapeAttribute(const std::string& text) {
@@ -123,14 +129,16 @@ StandInNode::~StandInNode() {
   server_.Stop();
 }
 
-void StandInNode::AddChannel(const std::string& id, Channel channel) {
+void StandInNode::AddChannel(const std::string& given, Channel channel) {
+  const std::string id = NodeId(given);
   std::lock_guard guard(mutex_);
   channels_[id] = std::make_shared<const Channel>(std::move(channel));
   relayed_[id] = true;
   ended_.erase(id);
 }
 
-void StandInNode::RemoveChannel(const std::string& id) {
+void StandInNode::RemoveChannel(const std::string& given) {
+  const std::string id = NodeId(given);
   std::lock_guard guard(mutex_);
   channels_.erase(id);
   relayed_.erase(id);
@@ -143,7 +151,7 @@ std::string StandInNode::StreamUrl(const std::string& id) const {
   std::string type = "FLV";
   {
     std::lock_guard guard(mutex_);
-    if (auto found = channels_.find(id); found != channels_.end()) type = found->second->type;
+    if (auto found = channels_.find(NodeId(id)); found != channels_.end()) type = found->second->type;
   }
   return "http://" + HostPort() + "/stream/" + id + Extension(type);
 }
@@ -152,26 +160,26 @@ int StandInNode::CommandCount(const std::string& command, const std::string& id)
   std::lock_guard guard(mutex_);
   int total = 0;
   for (const auto& [key, count] : commands_) {
-    if (key.rfind(command + " ", 0) == 0 && (id.empty() || key == command + " " + id)) total += count;
+    if (key.rfind(command + " ", 0) == 0 && (id.empty() || key == command + " " + NodeId(id))) total += count;
   }
   return total;
 }
 
 int StandInNode::StreamRequests(const std::string& id) const {
   std::lock_guard guard(mutex_);
-  auto found = streamRequests_.find(id);
+  auto found = streamRequests_.find(NodeId(id));
   return found == streamRequests_.end() ? 0 : found->second;
 }
 
 bool StandInNode::IsRelayed(const std::string& id) const {
   std::lock_guard guard(mutex_);
-  auto found = relayed_.find(id);
+  auto found = relayed_.find(NodeId(id));
   return found != relayed_.end() && found->second;
 }
 
 bool StandInNode::BroadcastEnded(const std::string& id) const {
   std::lock_guard guard(mutex_);
-  auto found = ended_.find(id);
+  auto found = ended_.find(NodeId(id));
   return found != ended_.end() && found->second;
 }
 
@@ -320,7 +328,7 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
 void StandInNode::ServeAdmin(const LoggedRequest& request, RawHttpServer::Connection& c) {
   const std::string command = QueryValue(request.target, "cmd");
   const std::string fullId = QueryValue(request.target, "id");
-  const std::string id = fullId.substr(0, fullId.find('.'));
+  const std::string id = NodeId(fullId.substr(0, fullId.find('.')));
   if (command == "viewxml") {
     const std::string body = ViewXml();
     c.Write(Head(200, "OK", form_ == Form::PeerCastYT ? "Content-Type: text/xml\r\nConnection: close\r\n"

@@ -14,6 +14,8 @@
 // peercast-yt (HTTP/1.0, no length) and PeerCastStation (chunked stream, M3U playlist) do.
 // A channel of type WMV or WMA is served as MMS over HTTP: its stream holds the "$H" chunk and
 // then the "$D" chunks, and a request that does not ask for the stream gets the header alone.
+// Like a real node it reads a channel ID in any letter case and writes it in upper case; the
+// calls below take an ID in any case too.
 namespace qvl::testing {
 
 class StandInNode {

@@ -19,10 +19,19 @@ Item Make(std::initializer_list<std::pair<int, const wchar_t*>> fields) {
   return Item(L"YP", L"http://yp.example/", false, 0, 0xFFFFFF, t);
 }
 
+// The summary a list gives for the item.
+std::wstring Summary(const Item& item) {
+  CChannelList list;
+  list.AddItem(item);
+  std::wstring s;
+  list.GetSummary(0, &s);
+  return s;
+}
+
 TEST(ChannelItem, EmptyNameBecomesUnnamedButDerivedFieldsUseTextsAsPassed) {
   Item item = Make({{CChannelList::kTextGenre, L"ゲーム"}});
   EXPECT_EQ(item.texts[0], L"UNNAMED");
-  EXPECT_EQ(item.summary, L"[ゲーム]");
+  EXPECT_EQ(Summary(item), L"[ゲーム]");
   EXPECT_EQ(Item().texts[0], L"UNNAMED");
 }
 
@@ -42,7 +51,7 @@ TEST(ChannelItem, SummaryJoinsTheSetPartsOnly) {
   };
   for (const Case& c : cases) {
     Item item = Make({{4, c.g}, {5, c.d}, {17, c.c}, {10, c.a}, {11, c.t}, {12, c.b}});
-    EXPECT_EQ(item.summary, c.expected);
+    EXPECT_EQ(Summary(item), c.expected);
   }
 }
 
@@ -90,7 +99,7 @@ TEST(ChannelItem, SummaryOfEverySetOfPartsIsTheReferenceOne) {
       if (mask & (1 << k)) v[k] = values[k];
     Item item = Make({{4, v[0].c_str()}, {5, v[1].c_str()}, {17, v[2].c_str()}, {10, v[3].c_str()},
                       {11, v[4].c_str()}, {12, v[5].c_str()}});
-    EXPECT_EQ(item.summary, ReferenceSummary(v[0], v[1], v[2], v[3], v[4], v[5])) << mask;
+    EXPECT_EQ(Summary(item), ReferenceSummary(v[0], v[1], v[2], v[3], v[4], v[5])) << mask;
   }
 }
 

@@ -211,10 +211,10 @@ TEST(ChannelList, PerYellowPageWrites) {
 TEST(ChannelList, PlayState) {
   CChannelList list;
   list.AddItem(Channel(L"a", L"ID1"));
-  list.AddItem(Channel(L"b", L"ID2"));
-  EXPECT_TRUE(list.SetPlayStateById(L"ID2", true, false));
-  EXPECT_FALSE(list.SetPlayStateById(L"id2", true, true));
+  list.AddItem(Channel(L"b", L"id2"));  // as a YP may write it; the node writes "ID2"
+  EXPECT_FALSE(list.SetPlayStateById(L"ID3", true, true));
   EXPECT_FALSE(list.SetPlayStateById(nullptr, true, true));
+  EXPECT_TRUE(list.SetPlayStateById(L"ID2", true, false));
   EXPECT_TRUE(list.GetPlaying(1));
   EXPECT_TRUE(list.GetHasListeners(1));
   EXPECT_FALSE(list.GetHasRelays(1));

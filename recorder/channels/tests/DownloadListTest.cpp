@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
+#include "platform/text/Utf8.h"
 #include "recorder/channels/ChannelList.h"
 
 namespace {
@@ -71,16 +73,20 @@ TEST(DownloadList, SlotRuleEdges) {
   EXPECT_FALSE(list.MustWait(1, 2));
 }
 
-TEST(DownloadList, IndexOfIdIsExactAndFirst) {
+// IDs are hexadecimal: the same ID in either letter case is one channel.
+TEST(DownloadList, IndexOfIdIsTheFirstWithTheIdInAnyLetterCase) {
   CChannelList list;
   Fill(list, 3);
   CChannelList::Texts t;
   t[1] = Id(1);
   list.AddItem(Item(L"YP", L"u", false, 0, 0, t));
-  EXPECT_EQ(list.IndexOfId(Id(1).c_str()), 1);
-  EXPECT_EQ(list.IndexOfId(L"id1"), -1);
-  EXPECT_EQ(list.IndexOfId(L"ID1 "), -1);
-  EXPECT_EQ(list.IndexOfId(nullptr), -1);
+  t[1] = L"ab12";
+  list.AddItem(Item(L"YP", L"u", false, 0, 0, t));
+  const std::pair<const wchar_t*, int> cases[] = {
+      {L"ID1", 1}, {L"id1", 1}, {L"iD1", 1}, {L"AB12", 4}, {L"ab12", 4},
+      {L"ID1 ", -1}, {L"ID", -1}, {L"ID11", -1}, {L"", -1}, {nullptr, -1},
+  };
+  for (const auto& [id, index] : cases) EXPECT_EQ(list.IndexOfId(id), index) << (id ? qvl::text::ToUtf8(id) : "null");
 }
 
 TEST(DownloadList, MovesAtTheEndsFail) {

@@ -1,8 +1,10 @@
 // The merge's name and ID index against the search it stands for: every line replaces the first
 // channel with its name and ID, searched from the start, or is appended. Random bodies with
-// many repeated names and IDs over three YPs, and bodies large enough to grow the index.
+// many repeated names and IDs over three YPs, bodies large enough to grow the index, and
+// listings whose channels end and start at every merge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <utility>
@@ -52,10 +54,10 @@ void ExpectSame(const CChannelList& list, const std::vector<ModelChannel>& model
 }
 
 void Merge(CChannelList& list, const std::wstring& url, const std::vector<ModelChannel>& lines,
-           const MemoryChannelSettings& settings) {
+           const MemoryChannelSettings& settings, int keepCount = 999) {
   std::wstring body;
   for (const auto& line : lines) body += Line(line);
-  list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF, body.c_str(), 999, &settings);
+  list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF, body.c_str(), keepCount, &settings);
 }
 
 TEST(MergeIndexReference, RepeatedNamesAndIdsOverThreeYellowPages) {
@@ -247,6 +249,133 @@ TEST(MergeIndexReference, VeryLongLinesAreMergedWhole) {
   Merge(list, L"http://a.example/", lines, settings);
   ReferenceMerge(model, lines);
   ExpectSame(list, model, 0);
+}
+
+// Listings that change as real ones do, merged again and again: at every merge channels of the
+// YP end and others start, some move from one YP to another and back, a line comes twice, and
+// the kept channels age out and are erased. The list stays what the search from the start and
+// the ageing give: order, texts, ages and new marks, also when the first of two channels with
+// one name and ID is erased and a line comes for the second. The merges run on one list, on a copy per
+// refresh as the refresh thread does (the index goes with the copy and back), on a list whose
+// index was taken by a copy, and without the spare items.
+struct AgedChannel {
+  ModelChannel c;
+  int missingCount = 0;
+  bool isNew = true;
+};
+
+void ReferenceMergeAndAge(std::vector<AgedChannel>& model, const std::wstring& url, const std::vector<ModelChannel>& lines,
+                          int keepCount, int threshold) {
+  std::vector<bool> listed(model.size(), false);
+  for (const auto& line : lines) {
+    std::size_t at = 0;
+    while (at < model.size() && !(model[at].c.name == line.name && model[at].c.id == line.id)) ++at;
+    if (at < model.size()) {
+      model[at] = {line, 0, model[at].missingCount > threshold};
+      listed[at] = true;
+    } else {
+      model.push_back({line, 0, true});
+      listed.push_back(true);
+    }
+  }
+  std::vector<AgedChannel> kept;
+  for (std::size_t at = 0; at < model.size(); ++at) {
+    AgedChannel& m = model[at];
+    if (listed[at] || m.c.url != url) {
+      kept.push_back(m);
+      continue;
+    }
+    if (m.c.id.empty()) continue;
+    ++m.missingCount;
+    if (m.missingCount < keepCount + threshold) {
+      m.isNew = false;
+      kept.push_back(m);
+    }
+  }
+  model.swap(kept);
+}
+
+void ExpectSameAged(const CChannelList& list, const std::vector<AgedChannel>& model, int round) {
+  ASSERT_EQ(list.GetCount(), static_cast<int>(model.size())) << round;
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    const int at = static_cast<int>(i);
+    std::wstring name, id, listeners, url;
+    list.GetText(at, CChannelList::kTextName, &name);
+    list.GetText(at, CChannelList::kTextId, &id);
+    list.GetText(at, CChannelList::kTextListeners, &listeners);
+    list.GetYellowPageUrl(at, &url);
+    ASSERT_EQ(name, model[i].c.name) << round << " at " << i;
+    ASSERT_EQ(id, model[i].c.id) << round << " at " << i;
+    ASSERT_EQ(listeners, model[i].c.listeners) << round << " at " << i;
+    ASSERT_EQ(url, model[i].c.url) << round << " at " << i;
+    ASSERT_EQ(list.GetMissingCount(at), model[i].missingCount) << round << " at " << i;
+    ASSERT_EQ(list.GetNew(at), model[i].isNew) << round << " at " << i;
+  }
+}
+
+TEST(MergeIndexReference, ChannelsThatEndAndStartAtEveryMerge) {
+  enum class Run { kOneList, kCopyPerRefresh, kIndexTakenByACopy, kNoSpareItems };
+  const std::vector<std::pair<const char*, Run>> runs = {{"one list", Run::kOneList},
+                                                        {"a copy per refresh", Run::kCopyPerRefresh},
+                                                        {"the index taken by a copy", Run::kIndexTakenByACopy},
+                                                        {"no spare items", Run::kNoSpareItems}};
+  const std::vector<std::wstring> urls = {L"http://a.example/", L"http://b.example/", L"http://c.example/"};
+  constexpr int kKeepCount = 2;
+  for (const auto& [what, run] : runs) {
+    SCOPED_TRACE(what);
+    CChannelList::SetItemReuse(run != Run::kNoSpareItems);
+    MemoryChannelSettings settings;
+    settings.SetRefreshDropDrop(1);
+    CChannelList list;
+    std::vector<AgedChannel> model;
+    std::mt19937 random(49);
+    int round = 0;
+    for (int refresh = 0; refresh < 40; ++refresh) {
+      CChannelList copy;
+      CChannelList& target = run == Run::kCopyPerRefresh ? copy : list;
+      if (run == Run::kCopyPerRefresh) copy.CopyFrom(list);
+      for (std::size_t yp = 0; yp < urls.size(); ++yp) {
+        // YP yp lists its channels first to first + 30: three end and three start each time.
+        std::vector<ModelChannel> lines;
+        const int first = refresh * 3;
+        for (int n = first; n < first + 30; ++n) {
+          const int key = static_cast<int>(yp) * 1000 + n;
+          lines.push_back({L"配信" + std::to_wstring(key), Id(key), std::to_wstring(refresh * 100 + n), urls[yp]});
+        }
+        // A channel of the YP before moves here for a while, and comes back.
+        // An ended channel of YP a comes back once its first place has passed to a copy.
+        if (yp == 0 && refresh == 12) lines.push_back({L"配信20", Id(20), L"back", urls[yp]});
+        if (refresh % 7 < 3) {
+          const int key = static_cast<int>((yp + urls.size() - 1) % urls.size()) * 1000 + first + 10;
+          lines.push_back({L"配信" + std::to_wstring(key), Id(key), L"moved", urls[yp]});
+        }
+        if (random() % 3 == 0) lines.push_back(lines[random() % lines.size()]);  // a line twice
+        if (random() % 5 == 0) lines.push_back({L"告知", L"", L"0", urls[yp]});  // no ID: erased at its first miss
+        std::shuffle(lines.begin() + 25, lines.end(), random);  // the newest in any order
+        Merge(target, urls[yp], lines, settings, kKeepCount);
+        ReferenceMergeAndAge(model, urls[yp], lines, kKeepCount, settings.RefreshDropDrop());
+        ExpectSameAged(target, model, round++);
+      }
+      if (run == Run::kCopyPerRefresh) list.CopyFrom(copy);
+      if (refresh == 5) {
+        // The same name and ID a second time, from a YP that never merges: it outlives the
+        // first, which ends and is erased.
+        const ModelChannel twin{L"配信20", Id(20), L"twin", L"http://d.example/"};
+        CChannelList::Texts texts;
+        texts[CChannelList::kTextName] = twin.name;
+        texts[CChannelList::kTextId] = twin.id;
+        texts[CChannelList::kTextListeners] = twin.listeners;
+        list.AddItem(CChannelList::CItem(L"YP", twin.url.c_str(), false, 0, 0xFFFFFF, texts));
+        model.push_back({twin, 0, true});
+      }
+      if (run == Run::kIndexTakenByACopy && refresh % 4 == 3) {
+        CChannelList taker;
+        taker.CopyFrom(list);  // takes the index: the list's next merge makes its own
+      }
+      ExpectSameAged(list, model, round);
+    }
+  }
+  CChannelList::SetItemReuse(true);
 }
 
 }  // namespace merge_index_reference_test

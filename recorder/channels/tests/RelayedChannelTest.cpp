@@ -8,6 +8,11 @@ namespace {
 
 const std::wstring kOwn = L"C4563F11FB63DAC1474E3D95570D570A";
 const std::wstring kRelayed = L"D0000000000000000000000000000001";
+// The same IDs as a YP line, a hand-made entry or a filter may hold them; the node writes them
+// in upper case.
+const std::wstring kOwnLower = L"c4563f11fb63dac1474e3d95570d570a";
+const std::wstring kOwnMixed = L"c4563F11fb63DAC1474e3d95570D570a";
+const std::wstring kRelayedLower = L"d0000000000000000000000000000001";
 
 // One channel of channels_relayed as peercast-yt writes it, with its relay status.
 std::wstring YtChannel(const std::wstring& id, const std::wstring& status) {
@@ -51,10 +56,19 @@ TEST(RelayedChannel, ABumpOrStopMayGoOnlyWhereTheStatusShowsNoBroadcastOfTheChan
        false},
       {"peercast-yt, a relayed channel beside it",
        YtStatus(YtChannel(kOwn, L"BROADCAST") + YtChannel(kRelayed, L"RECEIVE")), kRelayed, true},
+      {"peercast-yt, its own broadcast, the ID in lower case",
+       YtStatus(YtChannel(kOwn, L"BROADCAST") + YtChannel(kRelayed, L"RECEIVE")), kOwnLower, false},
+      {"peercast-yt, its own broadcast, the ID in mixed case", YtStatus(YtChannel(kOwn, L"BROADCAST")), kOwnMixed,
+       false},
+      {"peercast-yt, a relayed channel, the ID in lower case",
+       YtStatus(YtChannel(kOwn, L"BROADCAST") + YtChannel(kRelayed, L"RECEIVE")), kRelayedLower, true},
       {"peercast-yt, a relay still searching", YtStatus(YtChannel(kRelayed, L"SEARCH")), kRelayed, true},
       {"a channel the node does not hold", YtStatus(YtChannel(kOwn, L"BROADCAST")), kRelayed, true},
       {"PeerCastStation, its own broadcast", StationStatus(kOwn, L"BROADCAST"), kOwn, false},
+      {"PeerCastStation, its own broadcast, the ID in lower case", StationStatus(kOwn, L"BROADCAST"), kOwnLower, false},
       {"PeerCastStation, a relayed channel", StationStatus(kRelayed, L"RECEIVE"), kRelayed, true},
+      {"an ID one digit off the broadcast's", YtStatus(YtChannel(kOwn, L"BROADCAST")),
+       L"c4563f11fb63dac1474e3d95570d570b", true},
       {"PeerCastStation, a status not known yet", StationStatus(kRelayed, L""), kRelayed, true},
       {"an error page in place of the status", L"<html><body>401 Unauthorized</body></html>", kRelayed, false},
       {"no status at all", L"", kRelayed, false},

@@ -136,6 +136,52 @@ TEST(FilterPass, TheEarliestFilterDecidesAndEveryMatchIsListed) {
   EXPECT_EQ(item.matchedFilters, (std::vector<std::int32_t>{3, 1}));
 }
 
+// The results of a pass are worked out apart from the channels and written only where they
+// differ: a second pass over the same list gives the same results (no filter listed twice),
+// a pass over a copy leaves the list it was copied from as it was, and a channel no filter
+// matches any more has its filter lists emptied.
+TEST(FilterPass, APassAgainChangesNothingAndAPassOnACopyLeavesTheOriginal) {
+  auto red = Favorite(L"red", L"A");
+  red.enableText = true;
+  red.text = 0x0000FF;
+  Pass p({Favorite(L"other", L"Z"), red, Download(L"d", L"A"), Favorite(L"all", L".")}, {{L"A", 1}, {L"B", 2}});
+  p.Run();
+  auto fields = [](const CChannelList& list) {
+    std::vector<CChannelList::CItemFields> out;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      CChannelList::CItem item;
+      list.GetItem(i, &item);
+      out.push_back(item);
+    }
+    return out;
+  };
+  const auto first = fields(p.channels);
+  ASSERT_EQ(p.Matched(0), (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(p.downloads.GetCount(), 1);
+  p.Run();
+  EXPECT_TRUE(fields(p.channels) == first) << "the same pass again";
+  EXPECT_EQ(p.downloads.GetCount(), 1);
+
+  CChannelList copy;
+  copy.CopyFrom(p.channels);
+  auto off = red;
+  off.enable = false;
+  p.filters.SetItem(1, off);
+  auto none = Favorite(L"all", L"^$");
+  p.filters.SetItem(3, none);
+  p.filters.ApplyFilters(&copy, &p.downloads);
+  EXPECT_TRUE(fields(p.channels) == first) << "the list the copy shares its items with";
+  CChannelList::CItem b;
+  copy.GetItem(1, &b);
+  EXPECT_TRUE(b.matchedFilters.empty());
+  EXPECT_TRUE(b.exclusiveFilters.empty());
+  EXPECT_EQ(b.filterIndex, 3) << "other results stay";
+  CChannelList::CItem a;
+  copy.GetItem(0, &a);
+  EXPECT_EQ(a.matchedFilters, (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(a.filterIndex, 2);
+}
+
 TEST(FilterPass, FavouriteResultsComeFromTheLowestFavouriteFilter) {
   auto favourite = Favorite(L"fav", L"A");
   favourite.player = true;
@@ -237,42 +283,71 @@ TEST(FilterPass, EndedChannelsQualifyOnlyWithinTheDropLimit) {
   }
 }
 
+// The ID in either letter case is one channel (IDs are hexadecimal).
 TEST(FilterPass, TheSameIdFromTwoYellowPagesGivesOneCandidate) {
-  Channel first{L"A", 7};
-  first.ypName = L"YP1";
-  first.isNew = false;
-  Channel second{L"A", 7};
-  second.ypName = L"YP2";
-  second.isNew = true;
-  auto f = Download(L"d", L"A");
-  f.execute = true;
-  f.observe = false;
-  Pass p({f}, {first, second});
-  p.Run();
-  ASSERT_EQ(p.downloads.GetCount(), 1);
-  std::wstring yp;
-  p.downloads.GetYellowPageName(0, &yp);
-  EXPECT_EQ(yp, L"YP1");
-  EXPECT_TRUE(p.downloads.GetNew(0));
-  EXPECT_TRUE(p.downloads.GetDownloadExecute(0));
-  EXPECT_FALSE(p.downloads.GetDownloadObserve(0));
+  for (const bool lowerCase : {false, true}) {
+    Channel first{L"A", 7};
+    first.ypName = L"YP1";
+    first.isNew = false;
+    Channel second{L"A", 7};
+    second.ypName = L"YP2";
+    second.isNew = true;
+    second.lowerCaseId = lowerCase;
+    auto f = Download(L"d", L"A");
+    f.execute = true;
+    f.observe = false;
+    Pass p({f}, {first, second});
+    p.Run();
+    ASSERT_EQ(p.downloads.GetCount(), 1) << lowerCase;
+    std::wstring yp;
+    p.downloads.GetYellowPageName(0, &yp);
+    EXPECT_EQ(yp, L"YP1");
+    EXPECT_TRUE(p.downloads.GetNew(0));
+    EXPECT_TRUE(p.downloads.GetDownloadExecute(0));
+    EXPECT_FALSE(p.downloads.GetDownloadObserve(0));
+  }
 }
 
 TEST(FilterPass, AnEntryAlreadyInTheDownloadListIsRefreshedNotDuplicated) {
-  Pass p({Download(L"d", L"A")}, {{L"A", 1}});
-  CChannelList::CItem old = MakeItem({L"old name", 1});
-  old.isNew = false;
-  old.statusText = L"録画中";
-  p.downloads.AddItem(old);
+  for (const bool lowerCase : {false, true}) {
+    Channel channel{L"A", 1};
+    channel.lowerCaseId = lowerCase;
+    Pass p({Download(L"d", L"A")}, {channel});
+    CChannelList::CItem old = MakeItem({L"old name", 1});
+    old.isNew = false;
+    old.statusText = L"録画中";
+    p.downloads.AddItem(old);
+    p.Run();
+    ASSERT_EQ(p.downloads.GetCount(), 1) << lowerCase;
+    std::wstring text;
+    p.downloads.GetName(0, &text);
+    EXPECT_EQ(text, L"old name");
+    p.downloads.GetStatusText(0, &text);
+    EXPECT_EQ(text, L"録画中");
+    p.downloads.GetId(0, &text);
+    EXPECT_EQ(text, Id(1)) << "the row keeps the ID it records under";
+    EXPECT_TRUE(p.downloads.GetNew(0));
+    EXPECT_TRUE(p.downloads.GetDownloadExecute(0));
+  }
+}
+
+// An ignore filter before a download filter vetoes the channel also when the two YPs write its
+// ID in different letter case.
+TEST(FilterPass, AnIgnoreFilterVetoesTheChannelInEitherLetterCase) {
+  Channel upper{L"A", 3};
+  upper.ypName = L"YP1";
+  Channel lower{L"A", 3};
+  lower.ypName = L"YP2";
+  lower.lowerCaseId = true;
+  auto ignore = Ignore(L"i", L"A");
+  ignore.ypName = true;
+  ignore.channelName = false;
+  ignore.search = L"YP2";
+  Pass p({ignore, Download(L"d", L"A")}, {upper, lower});
   p.Run();
-  ASSERT_EQ(p.downloads.GetCount(), 1);
-  std::wstring text;
-  p.downloads.GetName(0, &text);
-  EXPECT_EQ(text, L"old name");
-  p.downloads.GetStatusText(0, &text);
-  EXPECT_EQ(text, L"録画中");
-  EXPECT_TRUE(p.downloads.GetNew(0));
-  EXPECT_TRUE(p.downloads.GetDownloadExecute(0));
+  EXPECT_EQ(p.downloads.GetCount(), 0);
+  EXPECT_TRUE(p.channels.GetIgnored(1));
+  EXPECT_FALSE(p.channels.GetIgnored(0));
 }
 
 TEST(FilterPass, AnIgnoredChannelLeavesAnExistingEntryAlone) {

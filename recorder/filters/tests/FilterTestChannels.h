@@ -25,12 +25,16 @@ struct Channel {
   bool isNew = true;
   int uptime = -1;
   std::wstring ypName = L"YP";
+  // The ID as a YP may write it: in lower case (the node writes it in upper case).
+  bool lowerCaseId = false;
 };
 
 inline CChannelList::CItem MakeItem(const Channel& ch) {
   CChannelList::Texts texts;
   texts[CChannelList::kTextName] = ch.name;
   texts[CChannelList::kTextId] = ch.id ? Id(ch.id) : L"";
+  if (ch.lowerCaseId)
+    for (wchar_t& c : texts[CChannelList::kTextId]) c = static_cast<wchar_t>(c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c);
   texts[CChannelList::kTextType] = ch.type;
   texts[CChannelList::kTextGenre] = ch.genre;
   CChannelList::CItem item(ch.ypName.c_str(), ch.ypUrl.c_str(), false, 0, 0xFFFFFF, texts);

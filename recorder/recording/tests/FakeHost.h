@@ -33,8 +33,12 @@ public:
     return !failFileName;
   }
   void StopChannel(const std::wstring& id) override {
-    std::lock_guard guard(lock);
-    stopped.push_back(id);
+    {
+      std::lock_guard guard(lock);
+      stopped.push_back(id);
+    }
+    // As the window sends it, to the node named.
+    if (!stopNode.empty()) StopRelayedChannel(stopNode, id, UserAgent(), 2000);
   }
   void StartPeerCastIfNotRunning(const std::wstring&) override {}
   std::wstring UserAgent() override { return L"Quorvel-test"; }
@@ -59,6 +63,8 @@ public:
   std::mutex lock;
   std::vector<std::wstring> statuses;
   std::vector<std::wstring> stopped;
+  // host:port of a node that gets the stops; none when empty.
+  std::wstring stopNode;
   std::wstring fileName;
   bool failFileName = false;
   long long slept = 0;

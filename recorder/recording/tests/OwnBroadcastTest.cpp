@@ -10,8 +10,10 @@
 
 #include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
+#include "recorder/recording/DownloadWorker.h"
 #include "recorder/recording/FLVRecorder.h"
 #include "recorder/recording/WMVCopy.h"
+#include "recorder/recording/WMVCopyList.h"
 #include "recorder/recording/tests/FakeHost.h"
 #include "recorder/wmcopy/WindowsMediaCopy.h"
 #include "testing/asf/AsfFixture.h"
@@ -26,6 +28,19 @@ using qvl::testing::StandInNode;
 
 const std::string kOwn = "C4563F11FB63DAC1474E3D95570D570A";      // broadcast by the node itself
 const std::string kRelayed = "D0000000000000000000000000000001";  // relayed from elsewhere
+
+std::string Lower(std::string id) {
+  for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return id;
+}
+
+// The two channel IDs as the recorder holds them: as the node writes them, or in lower case as
+// a YP line, a hand-made entry or a filter may give them (the node reads either).
+struct Ids {
+  std::string own, relayed;
+  const char* spelling;
+};
+const Ids kIdCases[] = {{kOwn, kRelayed, "IDs in upper case"}, {Lower(kOwn), Lower(kRelayed), "IDs in lower case"}};
 
 class OwnBroadcastTest : public ::testing::Test {
 protected:
@@ -54,13 +69,16 @@ protected:
     node.AddChannel(kRelayed, channel);
   }
 
-  // Runs the test on each node form serving the two channels.
+  // Runs the test on each node form serving the two channels, with the IDs in each letter case.
   static void OnEachForm(const StandInNode::Channel& channel, std::size_t stallAfter,
-                         const std::function<void(StandInNode& node, const std::string& what)>& test) {
+                         const std::function<void(StandInNode& node, const Ids& ids, const std::string& what)>& test) {
     for (auto form : {StandInNode::Form::PeerCastYT, StandInNode::Form::PeerCastStation}) {
-      StandInNode node(form);
-      AddBoth(node, channel, stallAfter);
-      test(node, form == StandInNode::Form::PeerCastYT ? "peercast-yt" : "PeerCastStation");
+      for (const Ids& ids : kIdCases) {
+        StandInNode node(form);
+        AddBoth(node, channel, stallAfter);
+        test(node, ids, std::string(form == StandInNode::Form::PeerCastYT ? "peercast-yt" : "PeerCastStation") + ", " +
+                            ids.spelling);
+      }
     }
   }
 
@@ -75,9 +93,9 @@ protected:
   }
 
   // Runs one job per channel at once and waits for both.
-  static void ForBoth(const std::function<void(const std::string& id)>& job) {
-    std::thread own([&] { job(kOwn); });
-    std::thread relayed([&] { job(kRelayed); });
+  static void ForBoth(const Ids& ids, const std::function<void(const std::string& id)>& job) {
+    std::thread own([&] { job(ids.own); });
+    std::thread relayed([&] { job(ids.relayed); });
     own.join();
     relayed.join();
   }
@@ -91,9 +109,9 @@ TEST_F(OwnBroadcastTest, AStalledFlvStreamBumpsOnlyTheRelayedChannel) {
   ASSERT_FALSE(fixture.empty());
   StandInNode::Channel channel;
   channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(fixture), 3600000);
-  OnEachForm(channel, channel.stream.size() / 2, [&](StandInNode& node, const std::string& what) {
+  OnEachForm(channel, channel.stream.size() / 2, [&](StandInNode& node, const Ids& ids, const std::string& what) {
     MemoryRecordingSettings settings;
-    ForBoth([&](const std::string& id) {
+    ForBoth(ids, [&](const std::string& id) {
       FakeHost host;
       const std::wstring wideId = text::FromUtf8(id);
       std::int32_t split = 0;
@@ -136,9 +154,9 @@ TEST_F(OwnBroadcastTest, AStalledWindowsMediaStreamBumpsOnlyTheRelayedChannel) {
   const auto parts = qvl::testing::SplitFile(qvl::testing::ReadFileBytes(file));
   std::size_t stallAfter = 0;
   const auto channel = WindowsMediaChannel(parts, stallAfter);
-  OnEachForm(channel, stallAfter, [&](StandInNode& node, const std::string& what) {
+  OnEachForm(channel, stallAfter, [&](StandInNode& node, const Ids& ids, const std::string& what) {
     MemoryRecordingSettings settings;
-    ForBoth([&](const std::string& id) {
+    ForBoth(ids, [&](const std::string& id) {
       FakeHost host;
       CWMVCopy copy(&host, settings);
       copy.channelId = text::FromUtf8(id);
@@ -164,8 +182,8 @@ TEST_F(OwnBroadcastTest, AStalledWindowsMediaStreamBumpsOnlyTheRelayedChannel) {
 // Buffering after buffering: the relayed channel gets ten bumps and, at the twelfth, a stop; the
 // broadcast gets neither, and its copy still ends at the twelfth as the rule says.
 TEST_F(OwnBroadcastTest, TheTwelfthBufferingStopsOnlyTheRelayedChannel) {
-  OnEachForm(StandInNode::Channel{.type = "WMV"}, SIZE_MAX, [&](StandInNode& node, const std::string& what) {
-    for (const std::string& id : {kOwn, kRelayed}) {
+  OnEachForm(StandInNode::Channel{.type = "WMV"}, SIZE_MAX, [&](StandInNode& node, const Ids& ids, const std::string& what) {
+    for (const std::string& id : {ids.own, ids.relayed}) {
       std::vector<std::wstring> texts;
       CWindowsMediaCopy::Environment environment;
       environment.report = [&](const std::wstring& text, std::uint64_t, const DownloadStats*) { texts.push_back(text); };
@@ -188,6 +206,60 @@ TEST_F(OwnBroadcastTest, TheTwelfthBufferingStopsOnlyTheRelayedChannel) {
     EXPECT_EQ(node.CommandCount("bump", kRelayed), 10) << what;
     EXPECT_EQ(node.CommandCount("stop", kRelayed), 1) << what;
   });
+}
+
+// Recordings that end and end again until the retries run out: the stop the retry rule sends
+// then (and every n-th retry) reaches the relayed channel only, as the window sends it.
+TEST_F(OwnBroadcastTest, TheRetryRulesStopsReachOnlyTheRelayedChannel) {
+  struct Case {
+    const char* what;
+    bool stopWhenUsedUp;
+    bool stopEveryRetry;
+    int relayedStops;
+  };
+  const Case cases[] = {
+      {"リトライ終了時チャンネル切断", true, false, 1},
+      {"the stop before every retry", false, true, 1},
+      {"both stops", true, true, 2},
+  };
+  StandInNode::Channel channel;
+  // A short stream that ends by itself: each recording ends, and the worker retries.
+  channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(qvl::testing::MakeFlv({.seconds = 1})), 0);
+  for (const Case& c : cases) {
+    OnEachForm(channel, SIZE_MAX, [&](StandInNode& node, const Ids& ids, const std::string& form) {
+      const std::string what = std::string(c.what) + ", " + form;
+      FakeHost host;
+      host.stopNode = text::FromUtf8(node.HostPort());
+      RecordingOptions options;
+      options.networkBaseHost = text::FromUtf8(node.HostPort());
+      options.downloadBasePath = qvl::file::FromPath(folder_) + L"/";
+      options.downloadLimitRetryMax = 1;
+      options.downloadLimitRetryInterval = 0;
+      options.downloadLimitRetryStop = c.stopWhenUsedUp;
+      options.downloadLimitRetryEnableForeach = c.stopEveryRetry;
+      options.downloadLimitRetryForeach = 1;
+      MemoryRecordingSettings settings(options);
+      CWMVCopyList copies(&host, settings);
+      CDownloadWorker worker(host, settings, copies);
+      for (const std::string& id : {ids.own, ids.relayed}) {
+        CChannelList::Texts texts;
+        texts[CChannelList::kTextName] = text::FromUtf8(id == ids.own ? "自分の配信" : "リレー中");
+        texts[CChannelList::kTextId] = text::FromUtf8(id);
+        texts[CChannelList::kTextType] = L"FLV";
+        host.list.AddItem(CChannelList::CItem(nullptr, nullptr, false, 0, 0, texts));
+      }
+      ASSERT_TRUE(worker.StartDownload(0)) << what;
+      ASSERT_TRUE(worker.StartDownload(1)) << what;
+      worker.JoinAll();
+      EXPECT_EQ(node.StreamRequests(kOwn), 2) << what << ": both recordings of the broadcast ran";
+      EXPECT_EQ(node.CommandCount("stop", kOwn), 0) << what;
+      EXPECT_EQ(node.CommandCount("bump", kOwn), 0) << what;
+      EXPECT_FALSE(node.BroadcastEnded(kOwn)) << what;
+      EXPECT_TRUE(node.IsRelayed(kOwn)) << what;
+      EXPECT_EQ(node.CommandCount("stop", kRelayed), c.relayedStops) << what;
+      EXPECT_EQ(host.stopped.size(), 2u * static_cast<std::size_t>(c.relayedStops)) << what << ": both asked for";
+    });
+  }
 }
 
 }  // namespace own_broadcast_test
