@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qvl::ui {
 
@@ -50,10 +51,20 @@ QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work) 
   return kept;
 }
 
+QRect WindowArea(const QScreen& screen) {
+  const QRect work = screen.availableGeometry();
+  const qreal ratio = screen.devicePixelRatio();
+  if (ratio == std::floor(ratio)) return work;
+  // Scaled by a fraction, a rectangle in Qt's units lands on pixels rounded either way (and so
+  // do the frame's margins): one unit spare on each side keeps what fits within the pixels too.
+  return work.marginsRemoved(QMargins(1, 1, 1, 1));
+}
+
 QRect KeptOnScreen(const QRect& client, const QMargins& frame) {
   qvl::RECT monitor{}, work{};
   if (!ScreenOf(ToRect(client), monitor, work)) return client;
-  return KeptWithin(client, frame, ToQRect(work));
+  const QScreen* screen = QGuiApplication::screenAt(ToQRect(work).center());
+  return KeptWithin(client, frame, screen ? WindowArea(*screen) : ToQRect(work));
 }
 
 }  // namespace qvl::ui
