@@ -63,8 +63,12 @@ QRect WindowArea(const QScreen& screen) {
 QRect KeptOnScreen(const QRect& client, const QMargins& frame) {
   qvl::RECT monitor{}, work{};
   if (!ScreenOf(ToRect(client), monitor, work)) return client;
-  const QScreen* screen = QGuiApplication::screenAt(ToQRect(work).center());
-  return KeptWithin(client, frame, screen ? WindowArea(*screen) : ToQRect(work));
+  // One that lies whole on the work area stays to the pixel, also at a fractional scale (a window
+  // snapped to the corner); only one brought on keeps the unit spare.
+  const QRect area = ToQRect(work);
+  if (area.contains(client.marginsAdded(frame))) return client;
+  const QScreen* screen = QGuiApplication::screenAt(area.center());
+  return KeptWithin(client, frame, screen ? WindowArea(*screen) : area);
 }
 
 }  // namespace qvl::ui

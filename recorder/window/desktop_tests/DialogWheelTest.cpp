@@ -20,11 +20,12 @@
 #include <string>
 
 #include "platform/ui/EventHook.h"
+#include "recorder/channels/MenuSortItem.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/dialogs/TabbedDialogFit.h"
 #include "recorder/dialogs/VisualDlg.h"
 #include "recorder/dialogs/VisualSortDlg.h"
-#include "recorder/window/desktop_tests/Desktop.h"
+#include "testing/desktop/Desktop.h"
 #include "recorder/window/tests/RefreshFixture.h"
 #include "testing/desktop/CommandOutput.h"
 
@@ -240,6 +241,48 @@ TEST_F(DialogWheel, OverAChoiceOfAScrolledPageTheWheelMovesThePageUnlessTheChoic
       Cancel(*display->CancelButton());
     })) << "表示の設定 did not open, or did not end";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel turned to read a page over a choice the user never clicked, then OK: the page moved,
+// the choice stayed, and OK keeps what it held (the sort key is still なし).
+TEST_F(DialogWheel, OkAfterTheWheelOverAChoiceSavesTheChoiceAsItWas) {
+  if (app.settings.sortMenu.GetCount() == 0) qvl::settings::RecorderSettings::AddDefaultSortMenu(app.settings.sortMenu);
+  MenuSortItem before;
+  ASSERT_TRUE(app.settings.sortMenu.GetAt(0, before));
+  app.settings.dialogMain = 5;  // ソート
+  bool moved = false;
+  EXPECT_TRUE(Opened(*display, "alt+v v", [&] {
+    QTabWidget& tabs = *display->Tabs();
+    qvl::ui::PageScroller& view = *display->Fit().Scroller();
+    ASSERT_TRUE(display->Fit().Scrolls()) << "the dialog fits the screen: its pages do not scroll";
+    CCustomListCtrl& orders = *display->SortPage()->List();
+    Click(orders.viewport()->mapToGlobal(orders.visualRect(orders.model()->index(0, 1)).center()));
+    ASSERT_TRUE(WaitFor([&] { return orders.selectionModel()->isRowSelected(0, {}); })) << "the order was not chosen";
+    QComboBox* first = tabs.widget(5)->findChild<QComboBox*>();
+    ASSERT_NE(first, nullptr);
+    view.ensureWidgetVisible(first);
+    QComboBox* choice = FieldInSight<QComboBox>(*tabs.widget(5), view);
+    ASSERT_NE(choice, nullptr) << "no choice in sight";
+    ASSERT_TRUE(WaitFor([&] { return QApplication::widgetAt(Middle(*choice)) != nullptr; }));
+    const int chosen = choice->currentIndex();
+    QScrollBar& bar = *view.verticalScrollBar();
+    const int place = bar.value();
+    const bool down = place < bar.maximum();
+    for (int notch = 0; notch < 3; ++notch) Wheel(Middle(*choice), down);
+    moved = WaitFor([&] { return bar.value() != place; });
+    EXPECT_TRUE(moved) << "the wheel did not move the page";
+    EXPECT_EQ(choice->currentIndex(), chosen) << "the choice under the pointer took the wheel";
+    Click(Middle(*display->OkButton()));
+  })) << "表示の設定 did not open, or did not end";
+  EXPECT_TRUE(moved);
+  MenuSortItem after;
+  ASSERT_TRUE(app.settings.sortMenu.GetAt(0, after));
+  EXPECT_EQ(after.targets, before.targets);
+  EXPECT_EQ(after.descending, before.descending);
 }
 
 }  // namespace

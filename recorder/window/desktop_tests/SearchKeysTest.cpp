@@ -14,7 +14,7 @@
 #include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/settings/DefaultTemplates.h"
 #include "recorder/window/ChannelDlg.h"
-#include "recorder/window/desktop_tests/Desktop.h"
+#include "testing/desktop/Desktop.h"
 #include "recorder/window/tests/RefreshFixture.h"
 #include "testing/desktop/CommandOutput.h"
 #include "testing/yp/YpIndex.h"
