@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -293,6 +294,9 @@ void COptionDlg::ShowPage(OptionPageEntry& entry) {
   if (!entry.page->HasWindow()) {
     QWidget* window = entry.page->Create(entry.templateId, pageArea_);
     pageArea_->layout()->addWidget(window);
+    // A page of tabs: another tab opens at its top too.
+    if (auto* tabs = dynamic_cast<CTabHolderDlg*>(entry.page); tabs && tabs->TabControl())
+      QObject::connect(tabs->TabControl(), &QTabWidget::currentChanged, scroller_, [scroller = scroller_] { scroller->ToTheStart(); });
   }
   entry.page->Window()->show();
   scroller_->ToTheStart();  // another page opens at its top
