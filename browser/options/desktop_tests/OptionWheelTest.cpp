@@ -63,17 +63,7 @@ TEST(BrowserOptionWheel, OverAChoiceOfAScrolledPageTheWheelLeavesTheChoiceAndOkE
         if ((choice = ScrollingChoiceInSight(*entry.page->Window(), sight))) break;
       }
       ASSERT_NE(choice, nullptr) << "no page scrolls with a choice in sight";
-      ASSERT_TRUE(ServeEventsUntil([&] {
-        QWidget* at = QApplication::widgetAt(Middle(*choice));
-        return at && (at == choice || choice->isAncestorOf(at));
-      })) << "the choice is not where it shows";
-      const int chosen = choice->currentIndex();
-      const std::vector<int> places = ScrollPlacesAround(*choice);
-      TheDesktop().User().Do("mousemove " + At(Middle(*choice)) + " click 5");
-      moved = ServeEventsUntil([&] { return ScrollPlacesAround(*choice) != places; });
-      EXPECT_TRUE(moved) << "the wheel moved nothing round the choice";
-      EXPECT_EQ(choice->currentIndex(), chosen) << "the choice under the pointer took the wheel";
-      EXPECT_FALSE(choice->hasFocus()) << "the wheel gave the choice the focus";
+      moved = WheelLeavesTheChoice(*choice, [](const QPoint& at) { TheDesktop().User().Do("mousemove " + At(at) + " click 5"); });
       for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("OK")) TheDesktop().User().Do("mousemove " + At(Middle(*button)) + " click 1");
     });
