@@ -71,7 +71,7 @@ CSkinConfigDlg::CSkinConfigDlg(sl::PageViewState& state, std::wstring folder, CO
 CSkinConfigDlg::~CSkinConfigDlg() {
   if (!initialised_) return;
   Apply();
-  state_.nameWidth = grid_->NameColumnWidth();
+  state_.nameWidth = grid_->ChosenNameColumnWidth();
 }
 
 void CSkinConfigDlg::showEvent(QShowEvent* event) {
@@ -162,7 +162,7 @@ void CSkinConfigDlg::AddMailColors(Item* group, const std::wstring& word, sl::Ma
 void CSkinConfigDlg::OnInitDialog() {
   if (initialised_) return;
   initialised_ = true;
-  grid_->SetNameColumnWidth(state_.nameWidth >= 0 ? state_.nameWidth : qvl::ui::DialogUnits(font()).X(90));
+  grid_->SetNameColumnWidth(state_.nameWidth);  // -1 keeps the grid's own: as wide as its names
   details_->setChecked(state_.detail);
   grid_->SetDescriptionVisible(state_.detail);
   BuildLogFont();

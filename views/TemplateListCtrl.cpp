@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+
+#include <algorithm>
 
 #include "platform/ui/PlainText.h"
 
@@ -29,7 +32,14 @@ void CTemplateListCtrl::SetColumns(const std::vector<Column>& columns) {
   QStringList headers;
   for (const auto& c : columns) headers << qvl::ui::ToQString(c.header);
   model_.SetHeaders(headers);
-  for (int i = 0; i < static_cast<int>(columns.size()); ++i) setColumnWidth(i, columns[static_cast<std::size_t>(i)].width);
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+    setColumnWidth(i, std::max(columns[static_cast<std::size_t>(i)].width, horizontalHeader()->sectionSizeHint(i)));
+}
+
+QSize CTemplateListCtrl::sizeHint() const {
+  const QSize table = QTableView::sizeHint();
+  const int columns = horizontalHeader()->length();
+  return {std::max(table.width(), columns + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()), table.height()};
 }
 
 void CTemplateListCtrl::Refresh() {

@@ -19,7 +19,10 @@ public:
 
   CTemplateListCtrl(utl::ITemplateList& list, bool checkColumn, QWidget* parent = nullptr);
 
+  // A column is never narrower than its caption.
   void SetColumns(const std::vector<Column>& columns);
+  // As wide as its columns and its scroll bar.
+  QSize sizeHint() const override;
   // Called whenever the selected row changes (-1: none).
   std::function<void(int row)> onSelectionChanged;
 

@@ -17,7 +17,9 @@
 #include "common/options/DetailBrowserDlg.h"
 #include "common/options/HostedWidgetPage.h"
 #include "utl/ProgramUtility.h"
+#include "platform/ui/DialogFit.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/PageScroller.h"
 #include "platform/ui/PlainText.h"
 
 namespace {
@@ -45,6 +47,7 @@ std::unique_ptr<COptionPage> MakeSkinPage(sl::SkinConfig* skin, sl::PageViewStat
     page->skin = *skin;
     if (thread) page->splitter = *splitter;
     page->defaults.folders = *skinNames;
+    page->OnInitDialog();  // filled now, so that the page asks for the room its rows need
     return page;
   };
   auto takeBack = [skin, thread, splitter](QWidget* widget) {
@@ -98,7 +101,8 @@ COptionDlg::COptionDlg(QWidget* parent)
       popupSkin(sl::BrowserSkins::PopupDefaults()),
       tree_(new QTreeWidget(this)),
       caption_(new QLabel(this)),
-      area_(new QWidget(this)) {
+      area_(new QWidget),
+      scroller_(new qvl::ui::PageScroller(this)) {
   setWindowTitle(QStringLiteral("オプション"));
   tree_->setHeaderHidden(true);
   tree_->setRootIsDecorated(true);
@@ -113,10 +117,11 @@ COptionDlg::COptionDlg(QWidget* parent)
   caption_->setPalette(palette);
 
   const qvl::ui::DialogUnits du(font());
-  tree_->setFixedWidth(du.X(65));
+  scroller_->setWidgetResizable(true);
+  scroller_->setWidget(area_);
   auto* right = new QVBoxLayout;
   right->addWidget(caption_);
-  right->addWidget(area_, 1);
+  right->addWidget(scroller_, 1);
   auto* top = new QHBoxLayout;
   top->addWidget(tree_);
   top->addLayout(right, 1);
@@ -127,9 +132,11 @@ COptionDlg::COptionDlg(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
   layout->addWidget(buttons);
-  resize(du.X(351), du.Y(239));
   new QVBoxLayout(area_);
   area_->layout()->setContentsMargins(0, 0, 0, 0);
+  // The tree is never narrower than the template's 65 units, and wider where its labels ask.
+  fit_ = std::make_unique<qvl::ui::DialogFit>(*this, *scroller_, tree_, du.X(65));
+  resize(du.X(351), du.Y(239));
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { OnSelChanged(item); });
 }
 
@@ -140,8 +147,12 @@ void COptionDlg::SetSplitter(const sl::SplitterConfig& splitter) { splitter_ = s
 sl::SplitterConfig COptionDlg::Splitter() const { return splitter_; }
 
 void COptionDlg::setVisible(bool visible) {
-  // Before the window maps, so it opens at the size its pages need.
-  if (visible) OnInitDialog();
+  // Before the window maps and is placed, so it opens at the size its pages need, or within the
+  // screen where that is smaller.
+  if (visible && !isVisible()) {
+    OnInitDialog();
+    fit_->Fit(qvl::ui::DialogFit::RoomOnScreen(*this));
+  }
   QDialog::setVisible(visible);
 }
 
@@ -191,8 +202,11 @@ QSize COptionDlg::LargestPage(QWidget& parent) const {
   holder.hide();
   QSize largest;
   const auto pages = MakePages({states.data(), &detailCopy, &snapCopy, &threadCopy, &popupCopy, &splitterCopy, &skinNames_});
-  for (std::size_t i = 0; i < pages.size(); ++i)
-    largest = largest.expandedTo(pages[i]->Create(kTemplates[i], &holder)->sizeHint());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    // Never smaller than its template made it, larger where its contents ask.
+    const QWidget* page = pages[i]->Create(kTemplates[i], &holder);
+    largest = largest.expandedTo(page->sizeHint()).expandedTo(page->size());
+  }
   return largest;
 }
 
@@ -209,6 +223,7 @@ void COptionDlg::ShowPage(std::size_t index) {
   QWidget* window = entry.page->Create(entry.templateId, area_);
   if (area_->layout()->indexOf(window) < 0) area_->layout()->addWidget(window);
   window->show();
+  scroller_->ToTheStart();  // another page opens at its top
   SetPageCaption(entry.name);
 }
 

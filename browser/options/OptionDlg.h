@@ -17,8 +17,15 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace qvl::ui {
+class DialogFit;
+class PageScroller;
+}  // namespace qvl::ui
+
 // "オプション": a tree of twelve pages in three groups beside the page shown. It edits its own
-// copies only; the owner copies them in before the run and back only after OK.
+// copies only; the owner copies them in before the run and back only after OK. It opens as
+// large as its largest page where the screen has the room, else as large as the room with the
+// page scrolling (DialogFit).
 class COptionDlg : public QDialog {
 public:
   static constexpr int IDD = 171;
@@ -60,6 +67,8 @@ public:
   QTreeWidget& Tree() const { return *tree_; }
   QLabel& Caption() const { return *caption_; }
   QWidget& PageArea() const { return *area_; }
+  qvl::ui::PageScroller& PageView() const { return *scroller_; }
+  qvl::ui::DialogFit& Fit() const { return *fit_; }
   const std::vector<std::wstring>& SkinNames() const { return skinNames_; }
 
   void setVisible(bool visible) override;
@@ -80,4 +89,6 @@ private:
   QTreeWidget* tree_;
   QLabel* caption_;
   QWidget* area_;
+  qvl::ui::PageScroller* scroller_;
+  std::unique_ptr<qvl::ui::DialogFit> fit_;
 };

@@ -39,7 +39,7 @@ void CBasePropDlg::OnInitDialog() {
   QObject::connect(allDefault_, &QPushButton::clicked, page, [this] { OnAllDefault(); });
   QObject::connect(showDetails_, &QCheckBox::clicked, page, [this] { OnShowDetails(); });
 
-  if (state_ && state_->nameWidth >= 0) grid_->SetNameColumnWidth(state_->nameWidth);
+  if (state_) grid_->SetNameColumnWidth(state_->nameWidth);
   const bool details = state_ ? state_->detail : true;
   showDetails_->setChecked(details);
   grid_->SetDescriptionVisible(details);
@@ -47,7 +47,7 @@ void CBasePropDlg::OnInitDialog() {
 
 void CBasePropDlg::OnDestroy() {
   Apply();
-  if (grid_ && state_) state_->nameWidth = grid_->NameColumnWidth();
+  if (grid_ && state_) state_->nameWidth = grid_->ChosenNameColumnWidth();
   grid_ = nullptr;
   allDefault_ = nullptr;
   showDetails_ = nullptr;

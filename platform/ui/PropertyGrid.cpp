@@ -3,10 +3,16 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/ui/LogFont.h"
 #include "platform/ui/OpenFileDialog.h"
@@ -72,9 +78,14 @@ PropertyGrid::PropertyGrid(QWidget* parent)
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
   tree_->header()->setStretchLastSection(true);
   tree_->header()->resizeSection(0, 200);
+  QObject::connect(tree_->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (section == 0 && !fitting_) chosenWidth_ = size;
+  });
   layout->addWidget(tree_, 1);
   description_->setTextFormat(Qt::PlainText);
   description_->setWordWrap(true);
+  // It wraps to the width the grid has; it asks for none.
+  description_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   description_->setFrameShape(QFrame::StyledPanel);
   description_->setMinimumHeight(fontMetrics().height() * 3 + 8);
@@ -140,7 +151,69 @@ std::wstring PropertyGrid::DescriptionText() const { return FromQString(descript
 int PropertyGrid::NameColumnWidth() const { return tree_->header()->sectionSize(0); }
 
 void PropertyGrid::SetNameColumnWidth(int width) {
-  if (width >= 0) tree_->header()->resizeSection(0, width);
+  if (width < 0) return;
+  chosenWidth_ = width;
+  tree_->header()->resizeSection(0, width);
+}
+
+namespace {
+
+// An edit as wide as its text, at least ten digits, at most some forty-eight letters (a longer
+// value, a path, scrolls in its edit).
+int EditWidth(const QLineEdit& edit) {
+  const QFontMetrics metrics(edit.font());
+  const int letter = metrics.horizontalAdvance(QLatin1Char('x'));
+  // What an edit has round its text: its standard size less the seventeen letters it holds.
+  const int around = edit.sizeHint().width() - 17 * letter;
+  const int text = std::max(metrics.horizontalAdvance(edit.text()), metrics.horizontalAdvance(QStringLiteral("0000000000")));
+  return around + std::min(text + 4, 48 * letter);
+}
+
+}  // namespace
+
+int PropertyGrid::NamesWidth() const {
+  return std::max(0, static_cast<const QAbstractItemView*>(tree_)->sizeHintForColumn(0));
+}
+
+int PropertyGrid::ValuesWidth() const {
+  int width = 0;
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+    const QWidget* editor = static_cast<PropertyItem*>(*it)->Editor();
+    if (!editor) continue;
+    int need = editor->sizeHint().width();
+    if (auto* edit = qobject_cast<const QLineEdit*>(editor)) {
+      need = EditWidth(*edit);
+    } else if (auto* inner = editor->findChild<QLineEdit*>()) {
+      // An edit with its browse button.
+      need = need - inner->sizeHint().width() + EditWidth(*inner);
+    }
+    width = std::max(width, need);
+  }
+  return width;
+}
+
+QSize PropertyGrid::sizeHint() const {
+  const QSize laidOut = QWidget::sizeHint();
+  const int names = chosenWidth_ >= 0 ? chosenWidth_ : NamesWidth();
+  const int bar = tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_);
+  return {std::max(laidOut.width(), 2 * tree_->frameWidth() + names + ValuesWidth() + bar), laidOut.height()};
+}
+
+void PropertyGrid::FitNameColumn() {
+  if (chosenWidth_ >= 0) return;
+  fitting_ = true;
+  tree_->header()->resizeSection(0, NamesWidth());
+  fitting_ = false;
+}
+
+void PropertyGrid::showEvent(QShowEvent* event) {
+  FitNameColumn();
+  QWidget::showEvent(event);
+}
+
+void PropertyGrid::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange && isVisible()) FitNameColumn();
 }
 
 void PropertyGrid::SetCurrentItem(PropertyItem* item) { tree_->setCurrentItem(item); }

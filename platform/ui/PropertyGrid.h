@@ -47,8 +47,14 @@ public:
   bool IsDescriptionVisible() const;
   std::wstring DescriptionText() const;
 
+  // The name column is as wide as its names, unless a width was chosen: set here or by the
+  // user's drag of its edge (ChosenNameColumnWidth, -1 while none was).
   int NameColumnWidth() const;
   void SetNameColumnWidth(int width);
+  int ChosenNameColumnWidth() const { return chosenWidth_; }
+
+  // As wide as the names and the values need: an edit as its value, another editor as it asks.
+  QSize sizeHint() const override;
 
   void SetCurrentItem(PropertyItem* item);
   PropertyItem* CurrentItem() const;
@@ -58,15 +64,24 @@ public:
 
   QTreeWidget* Tree() const { return tree_; }
 
+protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
 private:
   friend class PropertyItem;
   void NotifyChanged(PropertyItem* item);
   void ShowDescription(PropertyItem* item);
+  int NamesWidth() const;
+  int ValuesWidth() const;
+  void FitNameColumn();
 
   QTreeWidget* tree_;
   QLabel* description_;
   std::wstring on_ = L"True";
   std::wstring off_ = L"False";
+  int chosenWidth_ = -1;
+  bool fitting_ = false;
 };
 
 }  // namespace qvl::ui

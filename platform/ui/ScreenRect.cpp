@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qvl::ui {
 
@@ -50,10 +51,24 @@ QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work) 
   return kept;
 }
 
+QRect WindowArea(const QScreen& screen) {
+  const QRect work = screen.availableGeometry();
+  const qreal ratio = screen.devicePixelRatio();
+  if (ratio == std::floor(ratio)) return work;
+  // Scaled by a fraction, a rectangle in Qt's units lands on pixels rounded either way (and so
+  // do the frame's margins): one unit spare on each side keeps what fits within the pixels too.
+  return work.marginsRemoved(QMargins(1, 1, 1, 1));
+}
+
 QRect KeptOnScreen(const QRect& client, const QMargins& frame) {
   qvl::RECT monitor{}, work{};
   if (!ScreenOf(ToRect(client), monitor, work)) return client;
-  return KeptWithin(client, frame, ToQRect(work));
+  // One that lies whole on the work area stays to the pixel, also at a fractional scale (a window
+  // snapped to the corner); only one brought on keeps the unit spare.
+  const QRect area = ToQRect(work);
+  if (area.contains(client.marginsAdded(frame))) return client;
+  const QScreen* screen = QGuiApplication::screenAt(area.center());
+  return KeptWithin(client, frame, screen ? WindowArea(*screen) : area);
 }
 
 }  // namespace qvl::ui

@@ -5,6 +5,8 @@
 
 #include "platform/types/WinTypes.h"
 
+class QScreen;
+
 namespace qvl::ui {
 
 // Windows rectangles (right and bottom outside) and Qt's, one into the other.
@@ -23,6 +25,9 @@ QMargins LikelyFrameMargins();
 // whole with its frame (its title bar in reach); otherwise no larger than the work area leaves
 // inside the frame, and moved as little as brings its frame within the work area.
 QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work);
+// The work area of a screen as a window's frame may fill it: where the screen is scaled by a
+// fraction, a unit less on each side, so that what fits in Qt's units fits in pixels too.
+QRect WindowArea(const QScreen& screen);
 // The same on the screen the rectangle overlaps most (the primary one when it overlaps none).
 QRect KeptOnScreen(const QRect& client, const QMargins& frame);
 

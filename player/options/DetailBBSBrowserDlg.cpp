@@ -22,6 +22,7 @@ CHostedWidgetPage::Make MakeSkinPage(SkinTab tab) {
     page->skin = *tab.skin;
     if (tab.splitter) page->splitter = *tab.splitter;
     page->defaults.folders = *tab.names;
+    page->OnInitDialog();  // filled now, so that the page asks for the room its rows need
     return page;
   };
 }

@@ -6,7 +6,11 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
+
+#include <algorithm>
 
 CListEditSide::CListEditSide(utl::ITemplateList& list, bool checkColumn, QWidget* parent)
     : widget_(new QWidget(parent)), layout_(new QGridLayout(widget_)) {
@@ -27,6 +31,15 @@ CListEditSide::~CListEditSide() {
 
 QPushButton* CListEditSide::AddButton(const QString& text, std::function<void()> action) {
   auto* button = new QPushButton(text, buttons_);
+  // As wide as its caption, not the style's standard width: a row of them fits beside another.
+  QStyleOptionButton option;
+  option.initFrom(button);
+  const QStyle* style = button->style();
+  const int margins = style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) +
+                      2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+  const QFontMetrics metrics(button->font());
+  button->setFixedWidth(std::min(button->sizeHint().width(),
+                                 metrics.size(Qt::TextShowMnemonic, text).width() + margins + 2 * metrics.averageCharWidth()));
   buttons_->layout()->addWidget(button);
   QObject::connect(button, &QPushButton::clicked, widget_, [this, action = std::move(action)] {
     action();

@@ -11,8 +11,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/EventHook.h"
@@ -200,6 +204,20 @@ void COperationShortcutDlg::OnInitDialog() {
 
   for (std::size_t i = 0; i < shortcuts.shortcuts.size(); ++i) list_->addTopLevelItem(new QTreeWidgetItem);
   RefreshAll();
+  // The command column as wide as its names (never below the template's), and the list as wide
+  // as its columns: where the dialog has the room, no command is cut.
+  int commands = 0;
+  QStyleOptionViewItem option;
+  option.initFrom(list_);
+  option.font = list_->font();
+  option.features = QStyleOptionViewItem::HasDisplay;
+  for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+    option.text = list_->topLevelItem(row)->text(0);
+    commands = std::max(commands, list_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list_).width());
+  }
+  list_->header()->resizeSection(0, std::max(units.X(120), commands));
+  list_->setMinimumWidth(list_->header()->length() + 2 * list_->frameWidth() +
+                         list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_));
   ShowBinding(-1);
 }
 

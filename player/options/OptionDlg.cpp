@@ -3,13 +3,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <system_error>
 
+#include "platform/ui/DialogFit.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/PageScroller.h"
 #include "platform/ui/PlainText.h"
 #include "platform/media/DecoderCatalogue.h"
 #include "player/options/DetailBBSBarDlg.h"
@@ -30,6 +33,7 @@
 #include "player/options/OperationShortcutDlg.h"
 #include "player/options/OperationVariationDlg.h"
 #include "player/options/OperationWindowDlg.h"
+#include "player/options/TabHolderDlg.h"
 #include "common/options/OptionPage.h"
 #include "player/options/VideoAdjustDlg.h"
 #include "player/options/DisplayBBSDlg.h"
@@ -39,6 +43,17 @@
 #include "player/options/DisplaySeekDlg.h"
 #include "player/options/DisplayStatusDlg.h"
 #include "utl/ProgramUtility.h"
+
+namespace {
+
+struct PageRow {
+  const wchar_t* group;
+  const wchar_t* name;
+  int templateId;
+  COptionPage* page;
+};
+
+}  // namespace
 
 // Every page object, built with the dialog; their windows come when first shown.
 struct COptionDlg::PageSet {
@@ -129,6 +144,37 @@ struct COptionDlg::PageSet {
     s.res = res.selectedTab;
   }
 
+  // The pages in the order of the tree.
+  std::vector<PageRow> Rows() {
+    return {
+        {L"映像設定", L"映像調整", 179, &video},
+        {L"詳細設定", L"ネットワーク", 206, &network},
+        {L"詳細設定", L"タイプ", 202, &type},
+        {L"詳細設定", L"デコーダ", 145, &decoder},
+        {L"詳細設定", L"ブラウザ", 249, &browser},
+        {L"詳細設定", L"スナップショット", 249, &snapshot},
+        {L"詳細設定", L"起動時", 249, &start},
+        {L"詳細設定", L"終了時", 164, &end},
+        {L"BBS設定", L"共通", 245, &bbsCommon},
+        {L"BBS設定", L"BBSバー", 245, &bbsBar},
+        {L"BBS設定", L"内蔵BBSブラウザ", 245, &bbsBrowser},
+        {L"操作設定", L"ショートカット", 136, &shortcut},
+        {L"操作設定", L"マウス", 249, &mouse},
+        {L"操作設定", L"ホイール変化量", 249, &variation},
+        {L"操作設定", L"ウィンドウ", 249, &window},
+        {L"表示設定", L"倍率/サイズ", 155, &zoom},
+        {L"表示設定", L"アスペクト比", 160, &aspect},
+        {L"表示設定", L"日時", 161, &datetime},
+        {L"表示設定", L"チャンネル情報", 199, &information},
+        {L"レイアウト", L"ステータスバー", 157, &status},
+        {L"レイアウト", L"シークバー", 158, &seek},
+        {L"レイアウト", L"シークヒント", 162, &hint},
+        {L"レイアウト", L"チャンネル情報", 177, &channel},
+        {L"レイアウト", L"BBSバー", 172, &bbs},
+        {L"レイアウト", L"レスポップアップ", 173, &res},
+    };
+  }
+
   CVideoAdjustDlg video;
   CDetailNetworkDlg network;
   CDetailTypeDlg type;
@@ -165,12 +211,15 @@ COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path pro
   owned_->end.services = services.end;
   setWindowTitle(QStringLiteral("オプション"));
   const qvl::ui::DialogUnits units(font());
-  auto* layout = new QHBoxLayout(this);
+  // The tree beside the page, OK and キャンセル below both: where the page scrolls, the buttons
+  // stay clear of it.
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  layout->addLayout(top, 1);
   tree_ = new QTreeWidget(this);
   tree_->setHeaderHidden(true);
   tree_->setColumnCount(1);
-  tree_->setFixedWidth(units.X(89));
-  layout->addWidget(tree_);
+  top->addWidget(tree_);
   auto* right = new QVBoxLayout;
   title_ = new QLabel(this);
   title_->setTextFormat(Qt::PlainText);
@@ -183,11 +232,14 @@ COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path pro
   title_->setPalette(palette);
   title_->setFixedHeight(units.Y(12));
   right->addWidget(title_);
-  pageArea_ = new QWidget(this);
+  pageArea_ = new QWidget;
   auto* pageLayout = new QVBoxLayout(pageArea_);
   pageLayout->setContentsMargins(0, 0, 0, 0);
   pageArea_->setMinimumSize(units.X(302), units.Y(232));
-  right->addWidget(pageArea_, 1);
+  scroller_ = new qvl::ui::PageScroller(this);
+  scroller_->setWidgetResizable(true);
+  scroller_->setWidget(pageArea_);
+  right->addWidget(scroller_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -196,10 +248,12 @@ COptionDlg::COptionDlg(const sl::PlayerConfig& config, std::filesystem::path pro
   cancel->setAutoDefault(false);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
-  right->addLayout(buttons);
-  layout->addLayout(right, 1);
+  top->addLayout(right, 1);
+  layout->addLayout(buttons);
   QObject::connect(ok, &QPushButton::clicked, this, [this] { accept(); });
   QObject::connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  // The tree is never narrower than the template's 89 units, and wider where its labels ask.
+  fit_ = std::make_unique<qvl::ui::DialogFit>(*this, *scroller_, tree_, units.X(89));
   OnInitDialog();
   QObject::connect(tree_, &QTreeWidget::currentItemChanged, this,
                    [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnTreeSelChanged(current); });
@@ -240,8 +294,12 @@ void COptionDlg::ShowPage(OptionPageEntry& entry) {
   if (!entry.page->HasWindow()) {
     QWidget* window = entry.page->Create(entry.templateId, pageArea_);
     pageArea_->layout()->addWidget(window);
+    // A page of tabs: another tab opens at its top too.
+    if (auto* tabs = dynamic_cast<CTabHolderDlg*>(entry.page); tabs && tabs->TabControl())
+      QObject::connect(tabs->TabControl(), &QTabWidget::currentChanged, scroller_, [scroller = scroller_] { scroller->ToTheStart(); });
   }
   entry.page->Window()->show();
+  scroller_->ToTheStart();  // another page opens at its top
   SetPageTitle(entry.name);
 }
 
@@ -253,49 +311,42 @@ void COptionDlg::SetPageTitle(const std::wstring& name) {
 std::wstring COptionDlg::TitleText() const { return qvl::ui::FromQString(title_->text()); }
 
 void COptionDlg::BuildPages() {
-  struct Row {
-    const wchar_t* group;
-    const wchar_t* name;
-    int templateId;
-    COptionPage* page;
-  };
-  PageSet& p = *owned_;
-  const Row rows[] = {
-      {L"映像設定", L"映像調整", 179, &p.video},
-      {L"詳細設定", L"ネットワーク", 206, &p.network},
-      {L"詳細設定", L"タイプ", 202, &p.type},
-      {L"詳細設定", L"デコーダ", 145, &p.decoder},
-      {L"詳細設定", L"ブラウザ", 249, &p.browser},
-      {L"詳細設定", L"スナップショット", 249, &p.snapshot},
-      {L"詳細設定", L"起動時", 249, &p.start},
-      {L"詳細設定", L"終了時", 164, &p.end},
-      {L"BBS設定", L"共通", 245, &p.bbsCommon},
-      {L"BBS設定", L"BBSバー", 245, &p.bbsBar},
-      {L"BBS設定", L"内蔵BBSブラウザ", 245, &p.bbsBrowser},
-      {L"操作設定", L"ショートカット", 136, &p.shortcut},
-      {L"操作設定", L"マウス", 249, &p.mouse},
-      {L"操作設定", L"ホイール変化量", 249, &p.variation},
-      {L"操作設定", L"ウィンドウ", 249, &p.window},
-      {L"表示設定", L"倍率/サイズ", 155, &p.zoom},
-      {L"表示設定", L"アスペクト比", 160, &p.aspect},
-      {L"表示設定", L"日時", 161, &p.datetime},
-      {L"表示設定", L"チャンネル情報", 199, &p.information},
-      {L"レイアウト", L"ステータスバー", 157, &p.status},
-      {L"レイアウト", L"シークバー", 158, &p.seek},
-      {L"レイアウト", L"シークヒント", 162, &p.hint},
-      {L"レイアウト", L"チャンネル情報", 177, &p.channel},
-      {L"レイアウト", L"BBSバー", 172, &p.bbs},
-      {L"レイアウト", L"レスポップアップ", 173, &p.res},
-  };
   QTreeWidgetItem* group = nullptr;
   std::wstring groupName;
-  for (const Row& row : rows) {
+  for (const PageRow& row : owned_->Rows()) {
     if (!group || groupName != row.group) {
       group = AddGroup(row.group);
       groupName = row.group;
     }
     AddPage(group, row.name, row.page, row.templateId);
   }
+}
+
+QSize COptionDlg::LargestPage() const {
+  sl::PlayerConfig copy = config_;
+  std::vector<std::wstring> names = skinNames_;
+  PageSet pages(copy, names);
+  pages.LoadTabs(copy.optionState);
+  QWidget holder(pageArea_);  // takes the dialog's font; never shown
+  holder.hide();
+  QSize largest;
+  const auto take = [&largest](const QWidget& page) {
+    // Never smaller than its template made it, larger where its contents ask.
+    largest = largest.expandedTo(page.sizeHint()).expandedTo(page.size());
+  };
+  for (const PageRow& row : pages.Rows()) {
+    QWidget* window = row.page->Create(row.templateId, &holder);
+    take(*window);
+    // A page of tabs makes the page of a tab when it is first chosen: each is chosen in turn.
+    if (auto* tabs = dynamic_cast<CTabHolderDlg*>(row.page)) {
+      for (int tab = 0; tab < static_cast<int>(tabs->Tabs().size()); ++tab) {
+        tabs->SelectTab(tab);
+        take(*window);
+      }
+    }
+  }
+  for (const PageRow& row : pages.Rows()) row.page->Destroy();
+  return largest;
 }
 
 void COptionDlg::OnInitDialog() {
@@ -311,6 +362,19 @@ void COptionDlg::OnInitDialog() {
     tree_->setCurrentItem(entry.item);  // before the handler is connected: no notification
     tree_->scrollToItem(entry.item);
   }
+}
+
+void COptionDlg::setVisible(bool visible) {
+  // Before the window maps and is placed: as large as the largest page where the screen has the
+  // room, else within the screen.
+  if (visible && !isVisible()) {
+    if (!measured_) {
+      measured_ = true;
+      pageArea_->setMinimumSize(pageArea_->minimumSize().expandedTo(LargestPage()));
+    }
+    fit_->Fit(qvl::ui::DialogFit::RoomOnScreen(*this));
+  }
+  QDialog::setVisible(visible);
 }
 
 void COptionDlg::OnTreeSelChanged(QTreeWidgetItem* item) {
@@ -349,3 +413,4 @@ void COptionDlg::done(int result) {
   DestroyPages();
   QDialog::done(result);
 }
+

@@ -20,6 +20,11 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+namespace qvl::ui {
+class DialogFit;
+class PageScroller;
+}  // namespace qvl::ui
+
 // One page of the option tree; the page belongs to the dialog.
 struct OptionPageEntry {
   QTreeWidgetItem* item = nullptr;
@@ -30,7 +35,9 @@ struct OptionPageEntry {
 
 // The player's option dialog: a tree of pages that edit a working copy of the settings. The
 // caller takes Config() back after OK; the remembered page, tabs and page view states
-// (Config().optionState) after OK and Cancel alike (TakeRemembered).
+// (Config().optionState) after OK and Cancel alike (TakeRemembered). It opens as large as its
+// largest page where the screen has the room, else as large as the room with the page
+// scrolling (DialogFit).
 class COptionDlg : public QDialog {
 public:
   static constexpr int kTreeId = 1160;
@@ -99,6 +106,10 @@ public:
   std::wstring TitleText() const;
   QTreeWidget* Tree() const { return tree_; }
   QWidget* PageArea() const { return pageArea_; }
+  qvl::ui::PageScroller& PageView() const { return *scroller_; }
+  qvl::ui::DialogFit& Fit() const { return *fit_; }
+
+  void setVisible(bool visible) override;
 
   // Ends the run: every page window that was made writes back and goes, then the dialog ends.
   void done(int result) override;
@@ -108,6 +119,8 @@ private:
   void OnTreeSelChanged(QTreeWidgetItem* item);
   void DestroyPages();
   void BuildPages();
+  // What the largest page asks for, measured on pages made on a copy of the working copy.
+  QSize LargestPage() const;
 
   sl::PlayerConfig config_;
   std::filesystem::path programFolder_;
@@ -118,4 +131,7 @@ private:
   QTreeWidget* tree_ = nullptr;
   QLabel* title_ = nullptr;
   QWidget* pageArea_ = nullptr;
+  qvl::ui::PageScroller* scroller_ = nullptr;
+  std::unique_ptr<qvl::ui::DialogFit> fit_;
+  bool measured_ = false;
 };

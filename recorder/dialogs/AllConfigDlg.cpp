@@ -8,6 +8,7 @@
 
 #include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/DialogFit.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
@@ -104,7 +105,7 @@ void CAllConfigDlg::CopyToValues(OptionValues& v) const {
 }
 
 void CAllConfigDlg::setVisible(bool visible) {
-  if (visible && !isVisible()) resize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this), true));
+  if (visible && !isVisible()) resize(fit_->Fit(qvl::ui::DialogFit::RoomOnScreen(*this), true));
   QDialog::setVisible(visible);
 }
 

@@ -1,18 +1,14 @@
 #include "recorder/dialogs/TabbedDialogFit.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
 
 #include "platform/ui/DialogUnits.h"
-#include "platform/ui/ScreenRect.h"
+#include "platform/ui/PageScroller.h"
 
 TabbedDialogFit::TabbedDialogFit(QDialog& dialog, const qvl::ui::DialogUnits& units, const TabbedDialogTemplate& layout,
                                  QTabWidget& tabs, const std::vector<QWidget*>& pages, QPushButton& ok,
@@ -24,9 +20,8 @@ TabbedDialogFit::TabbedDialogFit(QDialog& dialog, const qvl::ui::DialogUnits& un
   cancelRect_ = cancel.geometry();
   marginX_ = units.X(7);
   // The tab control lies in a view that scrolls only once the dialog is smaller than it.
-  scroller_ = new QScrollArea(&dialog);
+  scroller_ = new qvl::ui::PageScroller(&dialog);
   scroller_->setObjectName(QStringLiteral("pages"));
-  scroller_->setFrameShape(QFrame::NoFrame);
   scroller_->setWidgetResizable(false);
   scroller_->setWidget(&tabs);
   scroller_->setGeometry(tabRect_);
@@ -45,6 +40,8 @@ TabbedDialogFit::TabbedDialogFit(QDialog& dialog, const qvl::ui::DialogUnits& un
   QObject::connect(&tabs, &QTabWidget::currentChanged, row_, [row = row_](int index) {
     if (index >= 0) row->setCurrentIndex(index);
   });
+  // Another page opens at its top, not where the last one was scrolled to.
+  QObject::connect(&tabs, &QTabWidget::currentChanged, scroller_, [scroller = scroller_] { scroller->ToTheStart(); });
   // OK and キャンセル follow the pages when tabbing, as before the pages went into the view.
   dialog.setTabOrder(&tabs, &ok);
 }
@@ -73,21 +70,10 @@ QSize TabbedDialogFit::Fit(QSize room, bool fromTheStart) {
   tabs_.resize(tabRect_.width(), std::max(0, tabRect_.height() - tabs_.tabBar()->sizeHint().height()));
   scroller_->setGeometry(tabRect_.left(), tabRect_.top() + rowHeight, width,
                          std::max(0, size.height() - below - tabRect_.top() - rowHeight));
-  if (fromTheStart) {
-    scroller_->horizontalScrollBar()->setValue(0);
-    scroller_->verticalScrollBar()->setValue(0);
-  }
+  if (fromTheStart) scroller_->ToTheStart();
   const int shift = size.width() - natural_.width();
   const int rise = size.height() - natural_.height();
   ok_.setGeometry(okRect_.translated(shift, rise));
   cancel_.setGeometry(cancelRect_.translated(shift, rise));
   return size;
-}
-
-QSize TabbedDialogFit::RoomOnScreen(const QWidget& dialog) {
-  const QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
-  QScreen* screen = owner && owner->isVisible() ? owner->screen() : dialog.screen();
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-  return screen->availableGeometry().marginsRemoved(qvl::ui::LikelyFrameMargins()).size();
 }

@@ -5,11 +5,11 @@
 
 #include <vector>
 
+#include "platform/ui/PageScroller.h"
 #include "recorder/dialogs/TabbedDialogLayout.h"
 
 class QDialog;
 class QPushButton;
-class QScrollArea;
 class QTabBar;
 class QTabWidget;
 class QWidget;
@@ -17,7 +17,8 @@ class QWidget;
 // A dialog of pages laid out for the screen it opens on. Where the template's layout
 // (LayoutTabbedDialog) fits, the dialog has it. On a smaller screen the dialog takes the room
 // there is: a row of tabs of its own stays at the top, the pages scroll below it, and OK and
-// Cancel keep their place at the bottom right; nothing on a page is made smaller.
+// Cancel keep their place at the bottom right; nothing on a page is made smaller. Each page
+// opens at its top; the wheel over a field without the focus scrolls the page.
 class TabbedDialogFit {
  public:
   TabbedDialogFit(QDialog& dialog, const qvl::ui::DialogUnits& units, const TabbedDialogTemplate& layout,
@@ -28,19 +29,15 @@ class TabbedDialogFit {
   // Lays the dialog out for the room its client area has; the size it then needs. From the start,
   // the pages are scrolled to their top left (a showing), else they keep their place (a resize).
   QSize Fit(QSize room, bool fromTheStart = false);
-  // The room on the screen the dialog opens on (its owner's, else its own): the work area less
-  // the window manager's frame.
-  static QSize RoomOnScreen(const QWidget& dialog);
-
   bool Scrolls() const { return scrolls_; }
-  QScrollArea* Scroller() const { return scroller_; }
+  qvl::ui::PageScroller* Scroller() const { return scroller_; }
   QTabBar* TabRow() const { return row_; }
 
  private:
   QTabWidget& tabs_;
   QPushButton& ok_;
   QPushButton& cancel_;
-  QScrollArea* scroller_ = nullptr;
+  qvl::ui::PageScroller* scroller_ = nullptr;
   QTabBar* row_ = nullptr;
   QSize natural_;
   QRect tabRect_;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "platform/ui/DialogFit.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlainText.h"
@@ -71,7 +72,7 @@ CVisualDlg::CVisualDlg(QWidget* parent) : QDialog(parent) {
 CVisualDlg::~CVisualDlg() = default;
 
 void CVisualDlg::setVisible(bool visible) {
-  if (visible && !isVisible()) setFixedSize(fit_->Fit(TabbedDialogFit::RoomOnScreen(*this), true));
+  if (visible && !isVisible()) setFixedSize(fit_->Fit(qvl::ui::DialogFit::RoomOnScreen(*this), true));
   QDialog::setVisible(visible);
 }
 

@@ -1,6 +1,7 @@
 // The window's saved placement and its snapping to the screen edges while it moves.
 #include <QMoveEvent>
 
+#include "platform/ui/OnScreenOnceFramed.h"
 #include "platform/ui/ScreenRect.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
@@ -9,12 +10,18 @@ void CMainDlg::RestorePlacement() {
   const auto& r = app_.settings.windowPlacement.rcNormalPosition;
   if (r.Width() <= 0 || r.Height() <= 0) return;
   // A placement saved on a screen that is gone or larger, or partly off the screen, would put
-  // the window out of reach: it comes onto the screen it overlaps most.
-  const QRect wanted = qvl::ui::KeptOnScreen(qvl::ui::ToQRect(r), qvl::ui::LikelyFrameMargins());
-  placing_ = true;
-  if (isMinimized() || isMaximized() || isFullScreen()) showNormal();
-  setGeometry(wanted);
-  placing_ = false;
+  // the window out of reach: it comes onto the screen it overlaps most. Its frame is not known
+  // before it shows: a place whose own area lies on the screen is taken as saved, to the pixel,
+  // and judged again with the frame the window manager draws once it shows.
+  const QRect wanted = qvl::ui::KeptOnScreen(qvl::ui::ToQRect(r), QMargins());
+  const auto place = [this](const QRect& client) {
+    placing_ = true;
+    if (isMinimized() || isMaximized() || isFullScreen()) showNormal();
+    setGeometry(client);
+    placing_ = false;
+  };
+  place(wanted);
+  qvl::ui::OnScreenOnceFramed::Watch(*this, place);
 }
 
 void CMainDlg::moveEvent(QMoveEvent* event) {

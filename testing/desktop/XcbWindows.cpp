@@ -63,6 +63,33 @@ std::vector<std::uint32_t> XcbWindows::Pixels(int x, int y, int width, int heigh
   return pixels;
 }
 
+qvl::RECT XcbWindows::ClientOf(const std::string& window) {
+  const auto id = static_cast<xcb_window_t>(std::stoul(window));
+  qvl::RECT r{};
+  auto* size = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr);
+  auto* place = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, id, screen_->root, 0, 0), nullptr);
+  if (size && place) r = {place->dst_x, place->dst_y, place->dst_x + size->width, place->dst_y + size->height};
+  std::free(size);
+  std::free(place);
+  return r;
+}
+
+std::optional<qvl::RECT> XcbWindows::FrameOf(const std::string& window) {
+  const auto id = static_cast<xcb_window_t>(std::stoul(window));
+  auto* reply = xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, id, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+  std::optional<qvl::RECT> frame;
+  if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));  // left, right, top, bottom
+    const qvl::RECT client = ClientOf(window);
+    if (client.Width() > 0)
+      frame = qvl::RECT{client.left - static_cast<int>(e[0]), client.top - static_cast<int>(e[2]),
+                        client.right + static_cast<int>(e[1]), client.bottom + static_cast<int>(e[3])};
+  }
+  std::free(reply);
+  return frame;
+}
+
 void XcbWindows::Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
 }  // namespace qvl::testing

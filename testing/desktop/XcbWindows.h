@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <xcb/xcb.h>
+
+#include "platform/types/WinTypes.h"
 
 namespace qvl::testing {
 
@@ -28,6 +31,12 @@ public:
   int DarkPixels(int x, int y, int width, int height, int below);
   // The screen's rectangle as 0xRRGGBB values, row by row; empty when it cannot be read.
   std::vector<std::uint32_t> Pixels(int x, int y, int width, int height);
+  // Where a client window's own area lies on the screen (window ids as xdotool writes them);
+  // empty when it cannot be read.
+  qvl::RECT ClientOf(const std::string& window);
+  // The frame its window manager draws round it (its _NET_FRAME_EXTENTS round its area);
+  // nothing while the manager has told none.
+  std::optional<qvl::RECT> FrameOf(const std::string& window);
 
 private:
   void Sync();

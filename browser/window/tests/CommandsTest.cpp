@@ -10,6 +10,9 @@
 
 #include "browser/options/OptionDlg.h"
 #include "common/options/OptionPage.h"
+#include "platform/ui/DialogFit.h"
+#include "platform/ui/PlainText.h"
+#include "platform/ui/ScreenRect.h"
 #include "platform/ui/tests/ShownWhole.h"
 
 namespace browser_window_test {
@@ -126,6 +129,40 @@ TEST_F(BrowserWindow, EveryOptionPageShowsWholeAtTheDialogsFirstOpening) {
       }
     }
   });
+}
+
+// "オプション" with the room of a 1024 x 768 screen at the desktop's font: the dialog takes the
+// size its pages and captions ask, and no caption is cut with "…" on any page, in its tree or in
+// a table's headers (an edit is as wide as its value needs, the caption column as its texts).
+TEST_F(BrowserWindow, WithACommonScreensRoomNoCaptionOfTheOptionDialogIsCut) {
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  const QSize room = QSize(1024, 768).shrunkBy(qvl::ui::LikelyFrameMargins());
+  bool ran = false;
+  main->runOptions = [&](COptionDlg& d) {
+    d.show();
+    if (!ServeEventsUntil([&] { return d.isVisible(); })) return false;
+    d.Fit().Fit(room);
+    EXPECT_FALSE(d.Fit().Scrolls()) << "the pages scroll with room for them: " << d.Fit().NaturalSize().width() << "x"
+                                    << d.Fit().NaturalSize().height();
+    for (std::size_t page = 0; page < d.Pages().size(); ++page) {
+      d.Tree().setCurrentItem(d.Pages()[page].item);
+      QCoreApplication::processEvents();
+      const std::string name = qvl::ui::ToQString(d.Pages()[page].name).toStdString();
+      EXPECT_TRUE(d.Pages()[page].page->HasWindow()) << name;
+      if (!d.Pages()[page].page->HasWindow()) continue;
+      EXPECT_EQ(ElidedCaptions(*d.Pages()[page].page->Window()), std::vector<std::string>{}) << name;
+      EXPECT_EQ(CutControls(*d.Pages()[page].page->Window()), std::vector<std::string>{}) << name;
+    }
+    d.Tree().expandAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ElidedCaptions(d.Tree()), std::vector<std::string>{}) << "the tree of pages";
+    ran = true;
+    return false;
+  };
+  main->OnCommand(CMainDlg::ID_OPTIONS);
+  EXPECT_TRUE(ran);
 }
 
 // The operator's status and post texts stand before the base text for 3 s, then the base text

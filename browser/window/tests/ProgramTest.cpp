@@ -2,21 +2,28 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "browser/settings/BoardBrowserConfig.h"
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/DialogButtons.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/SearchKeys.h"
+#include "testing/desktop/XcbWindows.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
@@ -241,6 +248,155 @@ TEST_F(Program, TermWithAnExtractionAndTheSearchWindowOpenSavesTheirSizes) {
       EXPECT_EQ(saved.extractDialog.height, 340);
       EXPECT_EQ(saved.searchDialog.width, 460);
     }
+  }
+}
+
+// Where the tool bar's buttons are drawn along the top of the window's client area, left to right:
+// the centres of what is not the window's ground across the middle of the first band of rows
+// from the top that cross at least `count` things (the address bar's text lies below); none while
+// they are not drawn.
+std::vector<std::pair<int, int>> ToolBarButtons(qvl::testing::XcbWindows& x, const qvl::RECT& client, int count) {
+  const int width = client.Width();
+  const int band = std::min<int>(120, client.Height());
+  const std::vector<std::uint32_t> pixels = x.Pixels(client.left, client.top, width, band);
+  if (width <= 2 || pixels.size() != static_cast<std::size_t>(width * band)) return {};
+  const auto runsOf = [&](int row) {
+    const auto at = [&](int column) { return pixels[static_cast<std::size_t>(row * width + column)]; };
+    const std::uint32_t ground = at(width - 2);  // the bar's empty right end
+    std::vector<std::pair<int, int>> runs;
+    for (int column = 1; column + 1 < width; ++column) {
+      if (at(column) == ground) continue;
+      // An icon's own gaps are narrower than the room between two buttons.
+      if (!runs.empty() && column - runs.back().second <= 4) runs.back().second = column;
+      else runs.emplace_back(column, column);
+    }
+    return runs;
+  };
+  int first = 1;
+  while (first < band && static_cast<int>(runsOf(first).size()) < count) ++first;
+  int last = first;
+  while (last + 1 < band && static_cast<int>(runsOf(last + 1).size()) >= count) ++last;
+  if (first >= band) return {};
+  const int middle = (first + last) / 2;
+  std::vector<std::pair<int, int>> centres;
+  for (const auto& [left, right] : runsOf(middle))
+    centres.emplace_back(static_cast<int>(client.left) + (left + right) / 2, static_cast<int>(client.top) + middle);
+  return centres;
+}
+
+std::string Text(const qvl::RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
+// The first start on a small and on a common screen, at 100 % and at 150 % (Qt's scale, as a
+// desktop set larger has it): the main window lies within the screen, and "オプション..." from
+// the tool bar's "オプション" opens a dialog within it whose OK is in sight and ends it, saving
+// the settings; twice. Started again at 100 %, the window comes back where it was saved.
+TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAndItsOkSaves) {
+  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
+    GTEST_SKIP() << "xdotool or openbox is missing";
+  const struct {
+    int width, height;
+    const char* scale;
+  } cases[] = {{640, 480, "1"}, {640, 480, "1.5"}, {1024, 768, "1"}, {1024, 768, "1.5"}};
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + c.scale;
+    SCOPED_TRACE(name);
+    fs::remove(folder / "QVLBrowser");
+    fs::remove(folder / "QVLBrowser.xml");
+    const qvl::testing::PrivateXServer screen(c.width, c.height);
+    ASSERT_FALSE(screen.Display().empty()) << "no Xvfb";
+    const qvl::testing::PrivateWindowManager openbox(screen.Display());
+    ASSERT_TRUE(WaitFor([&] { return openbox.Managing(); })) << "openbox never managed the screen";
+    qvl::testing::XcbWindows x(screen.Display());
+    ASSERT_TRUE(x.Ok());
+    const qvl::testing::Xdotool user(screen.Display());
+    const bool scaled = std::string(c.scale) != "1";
+    const auto start = [&] {
+      Start(QVL_BROWSER_EXE, {"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + c.scale});
+    };
+    const auto within = [&](const std::optional<qvl::RECT>& frame) {
+      return frame && frame->left >= 0 && frame->top >= 0 && frame->right <= c.width && frame->bottom <= c.height;
+    };
+    const auto windowTitled = [&](const std::string& start) {
+      for (const auto& [id, title] : user.Windows(child.pid))
+        if (title.rfind(start, 0) == 0) return id;
+      return std::string();
+    };
+    const auto mainWindow = [&] {
+      for (const auto& [id, title] : user.Windows(child.pid))
+        if (title.find("QVLBrowser") != std::string::npos && title.rfind("オプション", 0) != 0) return id;
+      return std::string();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::string main;
+    ASSERT_TRUE(WaitFor([&] { return !(main = mainWindow()).empty(); }, kProgramStart)) << "no window";
+    std::optional<qvl::RECT> frame;
+    EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(main)); }))
+        << "the first window lies at " << (frame ? Text(*frame) : "nowhere");
+
+    for (int opening = 1; opening <= 2; ++opening) {
+      SCOPED_TRACE(opening);
+      // "オプション" is the last of the seven buttons (更新's drop-down arrow stands apart from its
+      // icon); its own drop-down ends with "オプション...".
+      std::vector<std::pair<int, int>> buttons;
+      // Read the same twice: the bar is drawn.
+      ASSERT_TRUE(WaitFor([&] {
+        const auto seen = ToolBarButtons(x, x.ClientOf(main), 7);
+        const bool same = !seen.empty() && seen == buttons;
+        buttons = seen;
+        return same;
+      })) << "no tool bar in sight";
+      std::string options;
+      // Its drop-down's last item, once the drop-down shows (a window more); a click the program
+      // missed is clicked again.
+      for (int click = 0; click < 3 && options.empty(); ++click) {
+        user.Run("windowactivate --sync " + main);
+        std::set<std::string> before;
+        for (const auto& [id, title] : user.Windows(child.pid)) before.insert(id);
+        user.Run("mousemove " + std::to_string(buttons.back().first) + " " + std::to_string(buttons.back().second) + " click 1");
+        std::string menu;
+        if (!WaitFor([&] {
+              for (const auto& [id, title] : user.Windows(child.pid))
+                if (!before.contains(id)) menu = id;
+              return !menu.empty();
+            }, std::chrono::seconds(10)))
+          continue;
+        // Drawn (its captions dark on it): it takes the click.
+        qvl::RECT list;
+        if (!WaitFor([&] {
+              list = x.ClientOf(menu);
+              return list.Height() > 0 && x.DarkPixels(list.left, list.top, list.Width(), list.Height(), 100) > 0;
+            }))
+          continue;
+        user.Run("mousemove " + std::to_string((list.left + list.right) / 2) + " " + std::to_string(list.bottom - (scaled ? 15 : 10)) +
+                 " click 1");
+        WaitFor([&] { return !(options = windowTitled("オプション")).empty(); }, std::chrono::seconds(10));
+      }
+      ASSERT_FALSE(options.empty()) << "it never opened";
+      EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(options)); }))
+          << "it lies at " << (frame ? Text(*frame) : "nowhere");
+      std::optional<std::pair<int, int>> ok;
+      ASSERT_TRUE(WaitFor([&] { return (ok = qvl::testing::OkButtonOf(x, x.ClientOf(options))).has_value(); }))
+          << "no OK and キャンセル in sight";
+      fs::remove(folder / "QVLBrowser.xml");
+      user.Run("mousemove " + std::to_string(ok->first) + " " + std::to_string(ok->second) + " click 1");
+      EXPECT_TRUE(WaitFor([&] { return windowTitled("オプション").empty() && fs::exists(folder / "QVLBrowser.xml"); }))
+          << "the click at " << ok->first << "," << ok->second << " did not end it with OK";
+    }
+    const qvl::RECT first = x.ClientOf(main);
+    const sl::BoardBrowserConfig saved = EndBy(SIGTERM);
+    if (scaled) continue;
+    EXPECT_EQ(Text(saved.placement), Text(first)) << "saved elsewhere";
+    // Started again: where it was saved, to the pixel.
+    fs::remove(folder / "QVLBrowser");
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(WaitFor([&] { return !(main = mainWindow()).empty(); }, kProgramStart)) << "no window";
+    qvl::RECT again;
+    EXPECT_TRUE(WaitFor([&] { return x.FrameOf(main) && (again = x.ClientOf(main)) == saved.placement; }))
+        << Text(again) << " against " << Text(saved.placement);
+    EndBy(SIGTERM);
   }
 }
 

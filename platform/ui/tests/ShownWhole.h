@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QStyleOption>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -132,4 +134,55 @@ inline void AtTheDesktopsFontAndALargerOne(const std::function<void(int percent)
     check(percent);
   }
   QApplication::setFont(normal);
+}
+
+// The captions under root that are drawn cut with "…" (or would be): a name in the first column
+// of a tree (a tree of pages, a property grid's names) narrower than its text, the header of a
+// column narrower than its caption. What a list or table holds (a rule, a path) may be longer
+// than its column; hidden views are not looked at; a row scrolled out of sight counts as shown.
+inline std::vector<std::string> ElidedCaptions(const QWidget& root) {
+  std::vector<std::string> cut;
+  const auto add = [&cut](const QString& text, int has, int needs) {
+    cut.push_back("\"" + text.left(30).toStdString() + "\": " + std::to_string(has) + " < " + std::to_string(needs));
+  };
+  for (QTreeView* view : root.findChildren<QTreeView*>()) {
+    if (!view->isVisibleTo(&root) || !view->model()) continue;
+    // A combo box's list opens as wide as it needs.
+    bool inner = false;
+    for (QWidget* up = view->parentWidget(); up && up != &root; up = up->parentWidget())
+      inner = inner || qobject_cast<QComboBox*>(up);
+    if (inner) continue;
+    QAbstractItemModel& model = *view->model();
+    // Every row, the children of a tree's rows too.
+    std::vector<QModelIndex> parents{QModelIndex()};
+    for (std::size_t p = 0; p < parents.size(); ++p) {
+      for (int row = 0; row < model.rowCount(parents[p]); ++row) {
+        const QModelIndex index = model.index(row, 0, parents[p]);
+        if (model.hasChildren(index)) parents.push_back(index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect rect = view->visualRect(index);
+        if (text.isEmpty() || rect.isEmpty()) continue;  // a row of a closed branch
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = text;
+        option.index = index;
+        if (!index.data(Qt::DecorationRole).isNull()) option.features |= QStyleOptionViewItem::HasDecoration;
+        if (!index.data(Qt::CheckStateRole).isNull()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QSize need = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view);
+        if (need.width() > rect.width()) add(text, rect.width(), need.width());
+      }
+    }
+  }
+  for (QHeaderView* header : root.findChildren<QHeaderView*>()) {
+    if (!header->isVisibleTo(&root) || !header->model() || header->orientation() != Qt::Horizontal) continue;
+    for (int section = 0; section < header->count(); ++section) {
+      if (header->isSectionHidden(section)) continue;
+      const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+      if (!text.isEmpty() && header->sectionSizeHint(section) > header->sectionSize(section))
+        add(text, header->sectionSize(section), header->sectionSizeHint(section));
+    }
+  }
+  return cut;
 }

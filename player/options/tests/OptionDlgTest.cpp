@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -8,8 +9,12 @@
 #include "player/options/DisplayDatetimeDlg.h"
 #include "player/options/DisplayAspectDlg.h"
 #include "player/options/OptionDlg.h"
+#include "player/options/TabHolderDlg.h"
 #include "common/options/OptionPage.h"
+#include "platform/ui/DialogFit.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ScreenRect.h"
+#include "platform/ui/tests/ShownWhole.h"
 #include "player/options/tests/PageTestUtil.h"
 #include "testing/main/TempDir.h"
 
@@ -156,6 +161,41 @@ TEST_F(OptionDlgTest, TreeListsEveryRowInOrderAndEachRowShowsItsPage) {
       }
     }
   }
+  dialog.reject();
+}
+
+// With the room of a 1024 x 768 screen at the desktop's font the dialog takes the size its
+// pages and captions ask: no caption is cut with "…" on any page or tab, in the tree or in a
+// table's headers.
+TEST_F(OptionDlgTest, WithACommonScreensRoomNoCaptionIsCut) {
+  live.optionState.option = -1;
+  COptionDlg dialog(live, "/nonexistent");
+  dialog.show();
+  dialog.Fit().Fit(QSize(1024, 768).shrunkBy(qvl::ui::LikelyFrameMargins()));
+  EXPECT_FALSE(dialog.Fit().Scrolls()) << "the pages scroll with room for them";
+  for (const OptionPageEntry& entry : dialog.Pages()) {
+    if (!entry.page) continue;
+    const std::string name = qvl::ui::ToQString(entry.name).toStdString();
+    dialog.Tree()->setCurrentItem(entry.item);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(entry.page->HasWindow()) << name;
+    const auto check = [&](const std::string& where) {
+      EXPECT_EQ(ElidedCaptions(*entry.page->Window()), std::vector<std::string>{}) << where;
+      EXPECT_EQ(CutControls(*entry.page->Window()), std::vector<std::string>{}) << where;
+    };
+    if (auto* tabs = dynamic_cast<CTabHolderDlg*>(entry.page)) {
+      for (int tab = 0; tab < static_cast<int>(tabs->Tabs().size()); ++tab) {
+        tabs->SelectTab(tab);
+        QCoreApplication::processEvents();
+        check(name + " / " + tabs->TabControl()->tabText(tab).toStdString());
+      }
+    } else {
+      check(name);
+    }
+  }
+  dialog.Tree()->expandAll();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ElidedCaptions(*dialog.Tree()), std::vector<std::string>{}) << "the tree of pages";
   dialog.reject();
 }
 

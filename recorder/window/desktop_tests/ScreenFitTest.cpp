@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/process/Spawn.h"
-#include "platform/ui/X11WindowFrames.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/tests/TempEnvironment.h"
 #include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/DialogButtons.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/XcbWindows.h"
@@ -34,60 +34,6 @@ using qvl::testing::WaitFor;
 std::string Text(const qvl::RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
-}
-
-// The frame of a client window as the window manager draws it; nothing while it has none.
-std::optional<qvl::RECT> FrameOf(qvl::testing::XcbWindows& x, const std::string& window) {
-  for (const auto& frame : qvl::ui::X11WindowFrames::Read(x.Connection(), {}))
-    if (std::to_string(frame.window) == window) return frame.rect;
-  return std::nullopt;
-}
-
-// Where a client window's own area lies on the screen.
-qvl::RECT ClientOf(qvl::testing::XcbWindows& x, const std::string& window) {
-  xcb_connection_t* c = x.Connection();
-  const auto id = static_cast<xcb_window_t>(std::stoul(window));
-  qvl::RECT r{};
-  auto* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
-  auto* place = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, x.Root(), 0, 0), nullptr);
-  if (size && place) r = {place->dst_x, place->dst_y, place->dst_x + size->width, place->dst_y + size->height};
-  std::free(size);
-  std::free(place);
-  return r;
-}
-
-// Where the OK of a dialog is on the screen, found as a user's eye finds it: the two buttons are
-// the lowest things in the dialog, above an empty margin, OK the left one of the two. Nothing
-// while the dialog is not drawn so.
-std::optional<std::pair<int, int>> OkOf(qvl::testing::XcbWindows& x, const qvl::RECT& client) {
-  const int width = client.Width();
-  if (width < 40 || client.Height() < 40) return std::nullopt;
-  const int band = std::min(client.Height(), 120);
-  const int top = client.bottom - band;
-  const std::vector<std::uint32_t> pixels = x.Pixels(client.left, top, width, band);
-  if (pixels.size() != static_cast<std::size_t>(width * band)) return std::nullopt;
-  const auto at = [&](int column, int row) { return pixels[static_cast<std::size_t>(row * width + column)]; };
-  const std::uint32_t ground = at(1, band - 2);
-  const auto clear = [&](int row) {
-    for (int column = 1; column + 1 < width; ++column)
-      if (at(column, row) != ground) return false;
-    return true;
-  };
-  int lowest = band - 2;
-  while (lowest > 0 && clear(lowest)) --lowest;
-  int highest = lowest;
-  while (highest > 0 && !clear(highest - 1)) --highest;
-  if (lowest <= 0 || highest <= 0 || lowest - highest < 8) return std::nullopt;
-  // Across the middle of that row: the runs of what is not the dialog's ground.
-  const int middle = (highest + lowest) / 2;
-  std::vector<std::pair<int, int>> runs;
-  for (int column = 1; column + 1 < width; ++column) {
-    if (at(column, middle) == ground) continue;
-    if (!runs.empty() && column - runs.back().second <= 3) runs.back().second = column;
-    else runs.emplace_back(column, column);
-  }
-  if (runs.size() != 2) return std::nullopt;
-  return std::pair{client.left + (runs[0].first + runs[0].second) / 2, top + middle};
 }
 
 // The program started, ended with the test whatever becomes of it.
@@ -107,6 +53,31 @@ struct Started {
   }
   qvl::process::SpawnResult child;
 };
+
+// Quorvel copied into a Japanese-named folder under dir (once), its settings there: no first-start
+// message, the menu bar shown, its window saved at that place. The program's folder.
+fs::path ProgramSavedAt(const fs::path& dir, const qvl::RECT& placement) {
+  const fs::path program = dir / "テスト" / "番組";
+  fs::create_directories(program);
+  if (!fs::exists(program / "Quorvel")) fs::copy_file(QUORVEL_EXE, program / "Quorvel");
+  qvl::settings::SettingsEnvironment environment;
+  environment.folder = program;
+  qvl::settings::RecorderSettings store(environment);
+  store.boot = 2;
+  store.menuShowMenu = 1;
+  store.windowPlacement.rcNormalPosition = placement;
+  EXPECT_TRUE(store.SaveSettings());
+  return program;
+}
+
+// The place the program saved for its window.
+qvl::RECT SavedPlace(const fs::path& program) {
+  qvl::settings::SettingsEnvironment environment;
+  environment.folder = program;
+  qvl::settings::RecorderSettings store(environment);
+  store.LoadSettings();
+  return store.windowPlacement.rcNormalPosition;
+}
 
 struct Dialog {
   const char* title;
@@ -129,19 +100,8 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
     ASSERT_TRUE(x.Ok());
     const qvl::testing::Xdotool user(server.Display());
 
-    const fs::path program = dir.path() / "テスト" / "番組";
-    fs::create_directories(program);
-    fs::copy_file(QUORVEL_EXE, program / "Quorvel");
-    {
-      qvl::settings::SettingsEnvironment environment;
-      environment.folder = program;
-      qvl::settings::RecorderSettings store(environment);
-      store.boot = 2;  // no first-start message
-      store.menuShowMenu = 1;
-      // Closed last on a larger screen, three quarters of it beyond this one's bottom right.
-      store.windowPlacement.rcNormalPosition = {width - 160, height - 120, width + 480, height + 360};
-      ASSERT_TRUE(store.SaveSettings());
-    }
+    // Closed last on a larger screen, three quarters of it beyond this one's bottom right.
+    const fs::path program = ProgramSavedAt(dir.path(), {width - 160, height - 120, width + 480, height + 360});
     const TempEnvironment environment(TempEnvironment::At{QVL_TEST_INSTANCE_PLACES},
                                       {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
     Started quorvel(program / "Quorvel");
@@ -161,7 +121,7 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
     ASSERT_TRUE(WaitFor([&] { return !(main = windowTitled("Quorvel")).empty(); }, qvl::testing::kProgramStartDeadline))
         << "no window";
     std::optional<qvl::RECT> frame;
-    EXPECT_TRUE(WaitFor([&] { return within(frame = FrameOf(x, main)); }))
+    EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(main)); }))
         << "the main window lies at " << (frame ? Text(*frame) : "nowhere");
 
     // Each twice: the second showing is laid out again.
@@ -173,10 +133,10 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
       user.Run("key --clearmodifiers --delay 100 " + std::string(dialog.keys));
       std::string shown;
       ASSERT_TRUE(WaitFor([&] { return !(shown = windowTitled(dialog.title)).empty(); })) << "it never opened";
-      EXPECT_TRUE(WaitFor([&] { return within(frame = FrameOf(x, shown)); }))
+      EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(shown)); }))
           << "it lies at " << (frame ? Text(*frame) : "nowhere") << " on " << screenText;
       std::optional<std::pair<int, int>> ok;
-      ASSERT_TRUE(WaitFor([&] { return (ok = OkOf(x, ClientOf(x, shown))).has_value(); })) << "no OK and キャンセル in sight";
+      ASSERT_TRUE(WaitFor([&] { return (ok = qvl::testing::OkButtonOf(x, x.ClientOf(shown))).has_value(); })) << "no OK and キャンセル in sight";
       const fs::path saved = program / dialog.savedFile;
       fs::remove(saved);
       user.Run("mousemove " + std::to_string(ok->first) + " " + std::to_string(ok->second) + " click 1");
@@ -184,6 +144,107 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
           << "the click at " << ok->first << "," << ok->second << " did not end it with OK";
     }
     EXPECT_EQ(quorvel.End(), 0);
+  }
+}
+
+// A window the user left at an edge of the screen (where the program's own snap puts it) comes
+// back there at the next start, to the pixel, and is saved there again, as is one in the middle;
+// one whose title bar would lie above the screen, or reaching off its left and bottom, comes on,
+// moved as little as that takes.
+TEST(ScreenFit, AWindowSavedAtAnEdgeComesBackToThePixelAndOneOffTheScreenComesOn) {
+  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
+    GTEST_SKIP() << "xdotool or openbox is missing";
+  constexpr int width = 800, height = 600;
+  qvl::testing::TempDir dir;
+  const qvl::testing::PrivateXServer server(width, height);
+  ASSERT_FALSE(server.Display().empty()) << "no Xvfb";
+  const qvl::testing::PrivateWindowManager manager(server.Display(), dir.path());
+  ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox does not manage the screen";
+  qvl::testing::XcbWindows x(server.Display());
+  ASSERT_TRUE(x.Ok());
+  const qvl::testing::Xdotool user(server.Display());
+  const TempEnvironment environment(TempEnvironment::At{QVL_TEST_INSTANCE_PLACES},
+                                    {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
+
+  // Started with its window saved there: where it shows, framed and drawn (the program has
+  // judged its place by then), and where it saves it when the session ends.
+  struct Shown {
+    qvl::RECT client, frame, saved;
+  };
+  const auto startSavedAt = [&](const qvl::RECT& placement) -> std::optional<Shown> {
+    const fs::path program = ProgramSavedAt(dir.path(), placement);
+    Started quorvel(program / "Quorvel");
+    if (!quorvel.child) return std::nullopt;
+    std::string main;
+    const auto found = [&] {
+      for (const auto& [id, name] : user.Windows(quorvel.child.pid))
+        if (name == "Quorvel") main = id;
+      return !main.empty();
+    };
+    if (!WaitFor(found, qvl::testing::kProgramStartDeadline)) return std::nullopt;
+    Shown shown;
+    const auto drawn = [&] {
+      const auto frame = x.FrameOf(main);
+      if (!frame) return false;
+      shown.frame = *frame;
+      shown.client = x.ClientOf(main);
+      for (const std::uint32_t pixel : x.Pixels(shown.client.left + 1, shown.client.top + 1, 40, 40))
+        if (pixel != 0) return true;
+      return false;
+    };
+    if (!WaitFor(drawn)) return std::nullopt;
+    shown.client = x.ClientOf(main);  // where it settled
+    shown.frame = *x.FrameOf(main);
+    EXPECT_EQ(quorvel.End(), 0);
+    shown.saved = SavedPlace(program);
+    return shown;
+  };
+  const auto within = [](const qvl::RECT& frame) {
+    return frame.left >= 0 && frame.top >= 0 && frame.right <= width && frame.bottom <= height;
+  };
+
+  // In the middle: as saved. Its frame tells the borders openbox draws.
+  const qvl::RECT middle{200, 150, 600, 450};
+  const auto first = startSavedAt(middle);
+  ASSERT_TRUE(first) << "the window never showed framed";
+  EXPECT_EQ(Text(first->client), Text(middle));
+  EXPECT_EQ(Text(first->saved), Text(middle));
+  const int left = first->client.left - first->frame.left, top = first->client.top - first->frame.top;
+  const int right = first->frame.right - first->client.right, bottom = first->frame.bottom - first->client.bottom;
+  ASSERT_GT(top, 0) << "openbox drew no title bar";
+
+  const struct {
+    const char* what;
+    qvl::RECT saved;
+  } onTheScreen[] = {
+      {"at the top left corner", {left, top, left + 400, top + 300}},
+      {"docked at the right edge", {width - right - 400, 100, width - right, 400}},
+      {"at the bottom right corner", {width - right - 400, height - bottom - 300, width - right, height - bottom}},
+  };
+  for (const auto& c : onTheScreen) {
+    SCOPED_TRACE(c.what);
+    const auto shown = startSavedAt(c.saved);
+    ASSERT_TRUE(shown) << "the window never showed framed";
+    EXPECT_EQ(Text(shown->client), Text(c.saved));
+    EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
+    EXPECT_EQ(Text(shown->saved), Text(c.saved)) << "saved elsewhere";
+  }
+
+  const struct {
+    const char* what;
+    qvl::RECT saved, comes;
+  } offTheScreen[] = {
+      {"its title bar above the screen", {100, 0, 500, 300}, {100, top, 500, top + 300}},
+      {"off the left and the bottom", {-200, 400, 200, 700},
+       {left, height - bottom - 300, left + 400, height - bottom}},
+  };
+  for (const auto& c : offTheScreen) {
+    SCOPED_TRACE(c.what);
+    const auto shown = startSavedAt(c.saved);
+    ASSERT_TRUE(shown) << "the window never showed framed";
+    EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
+    EXPECT_EQ(Text(shown->client), Text(c.comes));
+    EXPECT_EQ(Text(shown->saved), Text(c.comes));
   }
 }
 

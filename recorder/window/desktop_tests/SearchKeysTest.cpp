@@ -14,41 +14,15 @@
 #include "recorder/lists/ChannelListCtrl.h"
 #include "recorder/settings/DefaultTemplates.h"
 #include "recorder/window/ChannelDlg.h"
+#include "testing/desktop/Desktop.h"
 #include "recorder/window/tests/RefreshFixture.h"
 #include "testing/desktop/CommandOutput.h"
-#include "testing/desktop/PrivateWindowManager.h"
-#include "testing/desktop/PrivateXServer.h"
-#include "testing/desktop/Xdotool.h"
 #include "testing/yp/YpIndex.h"
 #include "testing/yp/YpServer.h"
 
 namespace {
 
 using qvl::testing::YpIndex;
-
-// One X server for the process (its application stays connected to it) and openbox on it.
-class Desktop {
-public:
-  Desktop() : manager_(server_.Display()) {
-    if (server_.Display().empty()) return;
-    ::setenv("DISPLAY", server_.Display().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  }
-  bool Ok() const { return manager_.Started(); }
-  bool Managed() const { return manager_.Managing(); }
-  // Keys as xdotool presses them, to whatever window has the keyboard.
-  const qvl::testing::Xdotool& Keyboard() const { return keyboard_; }
-
-private:
-  qvl::testing::PrivateXServer server_;
-  qvl::testing::PrivateWindowManager manager_;
-  qvl::testing::Xdotool keyboard_{server_.Display()};
-};
-
-Desktop& TheDesktop() {
-  static Desktop desktop;
-  return desktop;
-}
 
 class SearchKeys : public RefreshFixture {
 protected:
@@ -76,8 +50,8 @@ protected:
     AddYellowPage(L"テストYP", yp.Server().Url("/"));
   }
 
-  static void Keys(const std::string& keys) { TheDesktop().Keyboard().Do("key --clearmodifiers " + keys); }
-  static void Type(const std::string& text) { TheDesktop().Keyboard().Do("type --clearmodifiers " + text); }
+  static void Keys(const std::string& keys) { TheDesktop().User().Do("key --clearmodifiers " + keys); }
+  static void Type(const std::string& text) { TheDesktop().User().Do("type --clearmodifiers " + text); }
   // Text an input method commits, at the focus.
   static void Commit(const QString& text) {
     QInputMethodEvent commit;

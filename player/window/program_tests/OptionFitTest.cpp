@@ -1,0 +1,119 @@
+// The player's option dialog on a small and on a common screen, at 100 % and at 150 % (Qt's
+// scale, as a desktop set larger has it), under openbox: it opens within the screen, its OK in
+// sight, and a click on that OK ends it and saves the settings; twice.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/process/Spawn.h"
+#include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/DialogButtons.h"
+#include "testing/desktop/PrivateWindowManager.h"
+#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/XcbWindows.h"
+#include "testing/desktop/Xdotool.h"
+#include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
+
+namespace option_fit_test {
+
+namespace fs = std::filesystem;
+using qvl::testing::WaitFor;
+
+std::string Text(const qvl::RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
+// The player started, ended with the test whatever becomes of it.
+struct Started {
+  explicit Started(const std::vector<std::string>& command) : child(qvl::process::Spawn({"env", command})) {}
+  ~Started() {
+    if (child.pid <= 0) return;
+    ::kill(child.pid, SIGKILL);
+    qvl::process::WaitForExit(child.pid);
+  }
+  int End() {
+    ::kill(child.pid, SIGTERM);
+    const auto code = qvl::process::WaitForExit(child.pid);
+    child.pid = -1;
+    return code.value_or(-1);
+  }
+  qvl::process::SpawnResult child;
+};
+
+TEST(OptionFit, OnASmallAndACommonScreenTheOptionDialogLiesWithinItAndItsOkSaves) {
+  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
+    GTEST_SKIP() << "xdotool or openbox is missing";
+  const struct {
+    int width, height;
+    const char* scale;
+  } cases[] = {{640, 480, "1"}, {640, 480, "1.5"}, {1024, 768, "1"}, {1024, 768, "1.5"}};
+  qvl::testing::TempDir dir;
+  const fs::path folder = dir.path() / "設定" / "プレーヤー";
+  fs::create_directories(folder);
+  fs::copy_file(QVLPLAYER_EXE, folder / "QVLPlayer");
+  if (const fs::path skins = fs::path(QVLPLAYER_EXE).parent_path() / "skin"; fs::exists(skins))
+    fs::copy(skins, folder / "skin", fs::copy_options::recursive);
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + c.scale;
+    SCOPED_TRACE(name);
+    // Its window in the screen's corner, "オプション..." on F2, the dialog opening on "ネットワーク".
+    std::ofstream(folder / "QVLPlayer.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
+           "<placement left=\"20\" top=\"40\" right=\"340\" bottom=\"280\"/>"
+           "<option><select option=\"1\"/></option>"
+           "<operation><shortcut><item id=\"33023\" key=\"113\" mod=\"0\"/></shortcut></operation></root>\n";
+    const qvl::testing::PrivateXServer screen(c.width, c.height);
+    ASSERT_FALSE(screen.Display().empty()) << "no Xvfb";
+    const qvl::testing::PrivateWindowManager openbox(screen.Display(), dir.path());
+    ASSERT_TRUE(WaitFor([&] { return openbox.Managing(); })) << "openbox never managed the screen";
+    qvl::testing::XcbWindows x(screen.Display());
+    ASSERT_TRUE(x.Ok());
+    const qvl::testing::Xdotool user(screen.Display());
+    Started player({"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + c.scale,
+                    (folder / "QVLPlayer").string()});
+    ASSERT_TRUE(player.child);
+    const auto windowTitled = [&](const std::string& start) {
+      for (const auto& [id, title] : user.Windows(player.child.pid))
+        if (title.rfind(start, 0) == 0) return id;
+      return std::string();
+    };
+    std::string main;
+    ASSERT_TRUE(WaitFor([&] { return !(main = windowTitled("QVLPlayer")).empty(); }, qvl::testing::kProgramStartDeadline))
+        << "no window";
+    ASSERT_TRUE(WaitFor([&] { return x.FrameOf(main).has_value(); })) << "the window was never framed";
+    const auto within = [&](const std::optional<qvl::RECT>& frame) {
+      return frame && frame->left >= 0 && frame->top >= 0 && frame->right <= c.width && frame->bottom <= c.height;
+    };
+    for (int opening = 1; opening <= 2; ++opening) {
+      SCOPED_TRACE(opening);
+      std::string options;
+      // A key the program missed while it was starting is pressed again.
+      for (int press = 0; press < 3 && options.empty(); ++press) {
+        user.Run("windowactivate --sync " + main);
+        user.Run("key --window " + main + " F2");
+        WaitFor([&] { return !(options = windowTitled("オプション")).empty(); }, std::chrono::seconds(10));
+      }
+      ASSERT_FALSE(options.empty()) << "F2 did not open the option dialog";
+      std::optional<qvl::RECT> frame;
+      EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(options)); }))
+          << "it lies at " << (frame ? Text(*frame) : "nowhere");
+      std::optional<std::pair<int, int>> ok;
+      ASSERT_TRUE(WaitFor([&] { return (ok = qvl::testing::OkButtonOf(x, x.ClientOf(options))).has_value(); }))
+          << "no OK and キャンセル in sight";
+      fs::remove(folder / "QVLPlayer.xml");
+      user.Run("mousemove " + std::to_string(ok->first) + " " + std::to_string(ok->second) + " click 1");
+      EXPECT_TRUE(WaitFor([&] { return windowTitled("オプション").empty() && fs::exists(folder / "QVLPlayer.xml"); }))
+          << "the click at " << ok->first << "," << ok->second << " did not end it with OK";
+    }
+    EXPECT_EQ(player.End(), 0);
+  }
+}
+
+}  // namespace option_fit_test
