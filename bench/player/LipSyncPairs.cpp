@@ -15,8 +15,21 @@ LipSyncPairs LipSyncPairs::Match(const std::vector<media::RefTime>& flashes, con
     for (const media::RefTime& b : beeps)
       if (std::abs(b - f) < 500 * media::kUnitsPerMs && (!best || std::abs(b - f) < std::abs(*best - f))) best = &b;
     if (best) pairs.offsets.push_back(static_cast<double>(f - *best) / media::kUnitsPerMs);
+    else ++pairs.unpaired;
   }
   return pairs;
+}
+
+LipSyncPairs::Beeps LipSyncPairs::Heard(const std::vector<media::RefTime>& beeps, media::RefTime from, media::RefTime to) {
+  Beeps heard;
+  const media::RefTime* last = nullptr;
+  for (const media::RefTime& b : beeps) {
+    if (b < from || b > to) continue;
+    ++heard.count;
+    if (last && b - *last > 1200 * media::kUnitsPerMs) ++heard.stalls;
+    last = &b;
+  }
+  return heard;
 }
 
 double LipSyncPairs::Median() const {
