@@ -18,6 +18,7 @@ using namespace qvl::media;
 struct T {
   char kind;  // 'a' audio, 'v' video, 'k' video keyframe, 'x' seven bytes of garbage
   std::uint32_t ms;
+  std::uint32_t compositionMs = 0;  // video: shown this long after its decoding time
 };
 
 // The fixture's header and codec headers at 0, then the listed tags with small bodies.
@@ -35,6 +36,11 @@ std::vector<std::uint8_t> LiveBytes(const std::vector<T>& tags) {
       case 'v': body = {0x27, 0x01, 0, 0, 0, 9, 9, 9, 9, 9, 9}; break;
       case 'k': body = {0x17, 0x01, 0, 0, 0, 7, 7, 7, 7, 7, 7, 7}; break;
       default: out.insert(out.end(), {1, 2, 3, 4, 5, 6, 7}); continue;
+    }
+    if (t.kind != 'a') {
+      body[2] = static_cast<std::uint8_t>(t.compositionMs >> 16);
+      body[3] = static_cast<std::uint8_t>(t.compositionMs >> 8);
+      body[4] = static_cast<std::uint8_t>(t.compositionMs);
     }
     qvl::testing::AppendFlvTag(out, t.kind == 'a' ? 8 : 9, t.ms, body);
   }
@@ -183,6 +189,88 @@ namespace dsp::test {
 namespace {
 
 std::vector<std::uint8_t> HeadOnly() { return LiveBytes({}); }
+
+// A broadcaster's stream as an encoder with B-frames lays it out: pictures every 33 ms in their
+// decoding order (a keyframe, then P B B, the P shown 100 ms after it is decoded, each B 33 ms),
+// the sound every 23 ms beside them, each tag where its decoding time puts it.
+std::vector<T> WithBFrames(std::uint32_t from, std::uint32_t to) {
+  std::vector<T> tags;
+  for (std::uint32_t i = 0; from + i * 100 / 3 <= to; ++i) {
+    const std::uint32_t dts = from + i * 100 / 3;
+    const std::uint32_t step = i % 3;
+    tags.push_back({i == 0 ? 'k' : 'v', dts, i == 0 ? 0u : step == 1 ? 100u : 0u});
+  }
+  for (std::uint32_t ms = from; ms <= to; ms += 23) tags.push_back({'a', ms});
+  std::stable_sort(tags.begin(), tags.end(), [](const T& a, const T& b) { return a.ms < b.ms; });
+  return tags;
+}
+
+// A broadcaster late in bursts: now and then its stream is held back, and stays that late. Each
+// time the buffer runs dry the time line moves on, the sound from where what was handed on of it
+// ends, and every picture of that instant and after with it, also those handed on before (their
+// decoding order put them ahead of the sound): picture and sound of each instant are presented
+// together, and the time line keeps a cushion so that the next tags do not find it dry again.
+TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
+  SplitterRig rig;
+  auto source = std::make_shared<qvl::testing::HeldSource>(LiveBytes(WithBFrames(20000, 26000)),
+                                                           qvl::testing::HeldSource::Form::Live);
+  rig.splitter->setSettings(With([](auto& s) { s.keyframe = false; }));
+  // Held back 400 ms at 21 s, 1200 ms at 22.5 s, 1300 ms at 24 s: each time later than the
+  // cushion the time line holds.
+  rig.PaceTags(
+      [](std::uint32_t ms) {
+        std::uint32_t held = 0;
+        for (const auto& [at, length] : {std::pair{21000u, 400u}, {22500u, 1200u}, {24000u, 1300u}})
+          if (ms >= at) held += length;
+        return 1000 + (ms - 20000) + held;
+      },
+      20000);
+  ASSERT_TRUE(rig.Build(source, source->Output()));
+  ASSERT_TRUE(Succeeded(rig.graph.Run()));
+  ASSERT_TRUE(rig.WaitForEnd(30s));
+  const auto texts = LogTexts(rig.log);
+  const auto timeLine = rig.graph.TimeLine();
+  const auto audio = rig.Audio();
+  const auto video = rig.Video();
+  ASSERT_GT(audio.size(), 200u);
+  ASSERT_GT(video.size(), 150u);
+  // The sound's own line, tag by tag: where each packet plays against its tag time.
+  const auto tags = WithBFrames(20000, 26000);
+  std::vector<std::pair<std::int64_t, std::int64_t>> soundLine;  // tag ms, presented - tag ms
+  std::size_t a = 0;
+  for (const auto& tag : tags) {
+    if (tag.kind != 'a') continue;
+    ASSERT_LT(a, audio.size());
+    soundLine.emplace_back(tag.ms, audio[a++].start / 10000 - tag.ms);
+  }
+  int moves = 0;
+  for (std::size_t i = 1; i < soundLine.size(); ++i) {
+    if (soundLine[i].second == soundLine[i - 1].second) continue;
+    ++moves;
+    // Each move leaves a cushion: the time line moves by more than the data was late.
+    EXPECT_GE(soundLine[i].second - soundLine[i - 1].second, 1000) << "at " << soundLine[i].first;
+  }
+  EXPECT_EQ(moves, 3) << Joined(texts);
+  EXPECT_TRUE(HasText(texts, L"バッファ不足 (")) << Joined(texts);
+  // Every picture is presented on the line of the sound of its instant.
+  std::size_t v = 0, apart = 0;
+  for (const auto& tag : tags) {
+    if (tag.kind == 'a') continue;
+    ASSERT_LT(v, video.size());
+    const std::int64_t shown = tag.ms + tag.compositionMs;
+    const std::int64_t presented = timeLine->Presented(video[v++].start) / 10000;
+    auto sound = std::upper_bound(soundLine.begin(), soundLine.end(), shown,
+                                  [](std::int64_t t, const auto& entry) { return t < entry.first; });
+    if (sound == soundLine.begin()) continue;
+    --sound;
+    if (presented - shown != sound->second) {
+      ++apart;
+      ADD_FAILURE() << "picture of " << shown << " ms on " << presented - shown << ", its sound (" << sound->first
+                    << " ms) on " << sound->second;
+    }
+  }
+  EXPECT_EQ(apart, 0u);
+}
 
 TEST(LiveDemux, MalformedStreamsEndWithAReasonNeverACrash) {
   std::vector<std::pair<const char*, std::vector<std::uint8_t>>> streams;
