@@ -3,9 +3,11 @@
 // node with its contact thread on a stand-in board, so the board bar shows), then
 // `mpv --vo=x11` on the same file and stream, in the same run, on one private Xvfb with openbox
 // as the window manager and one private PulseAudio with a null sink. The media: 1280x720 30 fps
-// H.264 + AAC in FLV, made by ffmpeg, white with a 1 kHz beep for the first 100 ms of every
-// second, black and silent between, with a frame mark in its top left corner (a box whose grey
-// steps through four levels, one step a frame); the picture is scaled into the player's window.
+// H.264 (three B-frames between references, as a broadcaster's encoder sends it, so each picture
+// comes ahead of the sound of its time) + AAC in FLV, made by ffmpeg, white with a 1 kHz beep for
+// the first 100 ms of every second, black and silent between, with a frame mark in its top left
+// corner (a box whose grey steps through four levels, one step a frame); the picture is scaled
+// into the player's window.
 //
 // Per player, over QVL_BENCH_LIPSYNC_SECONDS (default 30) once the picture has flashed a few
 // times: each flash on the screen (one pixel inside the picture read from the X server about
@@ -91,6 +93,7 @@ const fs::path& Clip() {
     spec.gop = 60;
     spec.flashBeep = true;
     spec.frameMark = true;
+    spec.bFrames = 3;
     return qvl::testing::MakeFlv(spec);
   }();
   return clip;

@@ -34,10 +34,15 @@ constexpr int kMaxBackSteps = 1000000;
 
 // What the output queues hold beyond the initial buffer.
 constexpr RefTime kQueueTime = 4 * qvl::media::kUnitsPerSecond;
-// A live stream that ran dry plays on this much (or the initial buffer, if larger) behind what
-// comes, as a player waiting for its cache to fill again does: a source that stays late would
-// otherwise find the buffer dry again at its next packets.
+// A live stream that ran dry plays on with this much (or the initial buffer, if larger) in hand,
+// as a player waiting for its cache to fill again does: a source that stays late would otherwise
+// find the buffer dry again at its next packets.
 constexpr RefTime kRefill = 1000 * qvl::media::kUnitsPerMs;
+// ... and at least this much more than it was late, though more has come: a source that sends
+// in pieces, each just in time, would otherwise find it dry again at each piece.
+constexpr RefTime kLeastRefill = 250 * qvl::media::kUnitsPerMs;
+// Tags looked at for what has come already: more than a second's worth of any stream.
+constexpr int kMaxReachTags = 1000;
 // Sound frames further apart than this are no frame's length (a gap in the sound).
 constexpr RefTime kLongestSoundFrame = 200 * qvl::media::kUnitsPerMs;
 // Pictures this far past the last sound are of a stream whose sound has stopped.
@@ -363,6 +368,26 @@ bool CFLVSplitterFilter::sizeFollows(const Tag& tag) {
   file->KeepFrom(-1);
   file->Seek(body);
   return follows;
+}
+
+RefTime CFLVSplitterFilter::arrivedPast(std::int64_t from, std::uint32_t stamp, RefTime enough) {
+  // The whole tags that have come from `from` on, up to the first not yet there.
+  const std::int64_t back = file->GetPos();
+  file->KeepFrom(back);
+  RefTime reach = 0;
+  std::int64_t at = from;
+  for (int count = 0; reach < enough && count < kMaxReachTags; ++count) {
+    file->Seek(at);
+    Tag tag;
+    bool complete = false;
+    if (!readTag(tag, complete) || !complete) break;
+    if ((tag.type == kAudio || tag.type == kVideo) && tag.timeStamp > stamp)
+      reach = std::max(reach, static_cast<RefTime>(tag.timeStamp - stamp) * 10000);
+    at = file->GetPos() + tag.dataSize;
+  }
+  file->KeepFrom(-1);
+  file->Seek(back);
+  return reach;
 }
 
 bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) {
@@ -1143,8 +1168,10 @@ bool CFLVSplitterFilter::DemuxLoop() {
       if (tag.timeStamp != 0 && live.lastPacketTime < live.elapsed && queuesEmpty) {
         const RefTime deficit = live.lastPacketTime - live.elapsed;
         logger.Print(L"バッファ不足 (Buffer:%lldms)", static_cast<long long>(deficit / 10000));
-        // Played on with a cushion again, as a refilled cache would be.
-        const RefTime shift = std::max(bufferUnits, kRefill) - deficit;
+        // Played on with a cushion again, as a player waiting for its cache does: what has come
+        // already past this tag counts towards it, and the rest is waited for.
+        const RefTime cushion = std::max(bufferUnits, kRefill);
+        const RefTime shift = -deficit + std::max(kLeastRefill, cushion - arrivedPast(next, tag.timeStamp, cushion));
         live.baseTime -= shift;
         offset = live.baseTime - bufferUnits;
         timeOffset = offset;

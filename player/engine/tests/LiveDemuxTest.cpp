@@ -209,67 +209,100 @@ std::vector<T> WithBFrames(std::uint32_t from, std::uint32_t to) {
 // time the buffer runs dry the time line moves on, the sound from where what was handed on of it
 // ends, and every picture of that instant and after with it, also those handed on before (their
 // decoding order put them ahead of the sound): picture and sound of each instant are presented
-// together, and the time line keeps a cushion so that the next tags do not find it dry again.
+// together. The move leaves a cushion, as a player that waits for a second in its cache: what has
+// come already counts towards it (all of the stream, or the 100 ms a relay has passed on), and a
+// quarter of a second more at least, so that data coming just in time does not find it dry again.
 TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
-  SplitterRig rig;
-  auto source = std::make_shared<qvl::testing::HeldSource>(LiveBytes(WithBFrames(20000, 26000)),
-                                                           qvl::testing::HeldSource::Form::Live);
-  rig.splitter->setSettings(With([](auto& s) { s.keyframe = false; }));
+  const auto tags = WithBFrames(20000, 26000);
+  const auto bytes = LiveBytes(tags);
   // Held back 400 ms at 21 s, 1200 ms at 22.5 s, 1300 ms at 24 s: each time later than the
   // cushion the time line holds.
-  rig.PaceTags(
-      [](std::uint32_t ms) {
-        std::uint32_t held = 0;
-        for (const auto& [at, length] : {std::pair{21000u, 400u}, {22500u, 1200u}, {24000u, 1300u}})
-          if (ms >= at) held += length;
-        return 1000 + (ms - 20000) + held;
-      },
-      20000);
-  ASSERT_TRUE(rig.Build(source, source->Output()));
-  ASSERT_TRUE(Succeeded(rig.graph.Run()));
-  ASSERT_TRUE(rig.WaitForEnd(30s));
-  const auto texts = LogTexts(rig.log);
-  const auto timeLine = rig.graph.TimeLine();
-  const auto audio = rig.Audio();
-  const auto video = rig.Video();
-  ASSERT_GT(audio.size(), 200u);
-  ASSERT_GT(video.size(), 150u);
-  // The sound's own line, tag by tag: where each packet plays against its tag time.
-  const auto tags = WithBFrames(20000, 26000);
-  std::vector<std::pair<std::int64_t, std::int64_t>> soundLine;  // tag ms, presented - tag ms
-  std::size_t a = 0;
-  for (const auto& tag : tags) {
-    if (tag.kind != 'a') continue;
-    ASSERT_LT(a, audio.size());
-    soundLine.emplace_back(tag.ms, audio[a++].start / 10000 - tag.ms);
-  }
-  int moves = 0;
-  for (std::size_t i = 1; i < soundLine.size(); ++i) {
-    if (soundLine[i].second == soundLine[i - 1].second) continue;
-    ++moves;
-    // Each move leaves a cushion: the time line moves by more than the data was late.
-    EXPECT_GE(soundLine[i].second - soundLine[i - 1].second, 1000) << "at " << soundLine[i].first;
-  }
-  EXPECT_EQ(moves, 3) << Joined(texts);
-  EXPECT_TRUE(HasText(texts, L"バッファ不足 (")) << Joined(texts);
-  // Every picture is presented on the line of the sound of its instant.
-  std::size_t v = 0, apart = 0;
-  for (const auto& tag : tags) {
-    if (tag.kind == 'a') continue;
-    ASSERT_LT(v, video.size());
-    const std::int64_t shown = tag.ms + tag.compositionMs;
-    const std::int64_t presented = timeLine->Presented(video[v++].start) / 10000;
-    auto sound = std::upper_bound(soundLine.begin(), soundLine.end(), shown,
-                                  [](std::int64_t t, const auto& entry) { return t < entry.first; });
-    if (sound == soundLine.begin()) continue;
-    --sound;
-    if (presented - shown != sound->second) {
-      ++apart;
-      ADD_FAILURE() << "picture of " << shown << " ms on " << presented - shown << ", its sound (" << sound->first
-                    << " ms) on " << sound->second;
+  auto clock = [](std::uint32_t ms) {
+    std::uint32_t held = 0;
+    for (const auto& [at, length] : {std::pair{21000u, 400u}, {22500u, 1200u}, {24000u, 1300u}})
+      if (ms >= at) held += length;
+    return 1000 + (ms - std::min(ms, 20000u)) + held;
+  };
+  // Where each media tag ends in the stream, with its timestamp.
+  std::vector<std::pair<std::uint32_t, std::size_t>> ends;
+  for (const auto& tag : qvl::testing::ParseFlvTags(bytes))
+    if (tag.timestamp != 0) ends.emplace_back(tag.timestamp, tag.offset + 11 + tag.data.size() + 4);
+  auto through = [&](auto arrived) {
+    std::size_t upTo = ends.front().second;
+    for (const auto& [ms, end] : ends)
+      if (arrived(ms)) upTo = std::max(upTo, end);
+    return upTo;
+  };
+  const struct {
+    const char* name;
+    bool inPieces;                   // else everything is there from the start
+    std::int64_t least, most;        // the move beyond how late the data was, ms
+  } cases[] = {{"all of the stream there", false, 250, 250}, {"passed on in 100 ms pieces", true, 850, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplitterRig rig;
+    auto source = c.inPieces ? std::make_shared<qvl::testing::HeldSource>(bytes, through([](std::uint32_t ms) { return ms <= 20100; }), 0)
+                             : std::make_shared<qvl::testing::HeldSource>(bytes, qvl::testing::HeldSource::Form::Live);
+    rig.splitter->setSettings(With([](auto& s) { s.keyframe = false; }));
+    rig.PaceTags(
+        [&, source](std::uint32_t ms) {
+          // What the relay has passed on by the time this tag is timed: 100 ms beyond it on the
+          // clock, and always the tag after it.
+          if (c.inPieces)
+            source->Arrive(through([&](std::uint32_t at) { return at <= ms + 40 || clock(at) <= clock(ms) + 100; }));
+          return clock(ms);
+        },
+        20000);
+    ASSERT_TRUE(rig.Build(source, source->Output()));
+    ASSERT_TRUE(Succeeded(rig.graph.Run()));
+    ASSERT_TRUE(rig.WaitForEnd(30s));
+    const auto texts = LogTexts(rig.log);
+    const auto timeLine = rig.graph.TimeLine();
+    const auto audio = rig.Audio();
+    const auto video = rig.Video();
+    ASSERT_GT(audio.size(), 200u) << Joined(texts);
+    ASSERT_GT(video.size(), 150u) << Joined(texts);
+    // The sound's own line, tag by tag: where each packet plays against its tag time.
+    std::vector<std::pair<std::int64_t, std::int64_t>> soundLine;  // tag ms, presented - tag ms
+    std::size_t a = 0;
+    for (const auto& tag : tags) {
+      if (tag.kind != 'a') continue;
+      ASSERT_LT(a, audio.size());
+      soundLine.emplace_back(tag.ms, audio[a++].start / 10000 - tag.ms);
     }
+    // How late the data was at each dry buffer, as logged.
+    std::vector<std::int64_t> late;
+    const std::wstring dry = L"バッファ不足 (Buffer:";
+    for (const auto& text : texts)
+      if (text.rfind(dry, 0) == 0) late.push_back(-std::wcstoll(text.c_str() + dry.size(), nullptr, 10));
+    std::vector<std::int64_t> moves;
+    for (std::size_t i = 1; i < soundLine.size(); ++i)
+      if (soundLine[i].second != soundLine[i - 1].second) moves.push_back(soundLine[i].second - soundLine[i - 1].second);
+    ASSERT_EQ(moves.size(), 3u) << Joined(texts);
+    ASSERT_EQ(late.size(), moves.size()) << Joined(texts);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      EXPECT_GE(moves[i] - late[i], c.least) << "move " << i << " by " << moves[i] << " ms, " << late[i] << " ms late";
+      EXPECT_LE(moves[i] - late[i], c.most) << "move " << i << " by " << moves[i] << " ms, " << late[i] << " ms late";
+    }
+    // Every picture is presented on the line of the sound of its instant.
+    std::size_t v = 0, apart = 0;
+    for (const auto& tag : tags) {
+      if (tag.kind == 'a') continue;
+      ASSERT_LT(v, video.size());
+      const std::int64_t shown = tag.ms + tag.compositionMs;
+      const std::int64_t presented = timeLine->Presented(video[v++].start) / 10000;
+      auto sound = std::upper_bound(soundLine.begin(), soundLine.end(), shown,
+                                    [](std::int64_t t, const auto& entry) { return t < entry.first; });
+      if (sound == soundLine.begin()) continue;
+      --sound;
+      if (presented - shown != sound->second) {
+        ++apart;
+        ADD_FAILURE() << "picture of " << shown << " ms on " << presented - shown << ", its sound (" << sound->first
+                      << " ms) on " << sound->second;
+      }
+    }
+    EXPECT_EQ(apart, 0u);
   }
-  EXPECT_EQ(apart, 0u);
 }
 
 TEST(LiveDemux, MalformedStreamsEndWithAReasonNeverACrash) {
