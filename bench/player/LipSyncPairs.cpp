@@ -26,7 +26,10 @@ LipSyncPairs::Beeps LipSyncPairs::Heard(const std::vector<media::RefTime>& beeps
   for (const media::RefTime& b : beeps) {
     if (b < from || b > to) continue;
     ++heard.count;
-    if (last && b - *last > 1200 * media::kUnitsPerMs) ++heard.stalls;
+    if (last && b - *last > 1200 * media::kUnitsPerMs) {
+      ++heard.stalls;
+      heard.stood.push_back(static_cast<double>(b - *last - media::kUnitsPerSecond) / media::kUnitsPerMs);
+    }
     last = &b;
   }
   return heard;

@@ -16,6 +16,7 @@ struct LipSyncPairs {
   struct Beeps {
     int count = 0;
     int stalls = 0;
+    std::vector<double> stood;  // ms the sound stood still at each stall (its gap less a second)
   };
   static Beeps Heard(const std::vector<media::RefTime>& beeps, media::RefTime from, media::RefTime to);
 

@@ -167,10 +167,13 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
       list += " " + std::to_string(static_cast<int>(std::lround(o)));
       largest = std::max(largest, std::abs(o));
     }
+    std::string stood;
+    for (double ms : heard.stood) stood += (stood.empty() ? " (" : " ") + std::to_string(static_cast<int>(std::lround(ms)));
+    if (!stood.empty()) stood += " ms)";
     const PixelWatch::LeftOut unsure = watch.Unsure(from, to);
-    std::printf("pairs %s (load %s, busy %d, %.1f frames/s, %d beeps, %d stalls, %d flashes without a beep, %d of %d "
+    std::printf("pairs %s (load %s, busy %d, %.1f frames/s, %d beeps, %d stalls%s, %d flashes without a beep, %d of %d "
                 "flashes unsure, %d in a row%s):%s\n",
-                name, LoadAverage().c_str(), Busy(), frames.shown / seconds, heard.count, heard.stalls, pairs.unpaired,
+                name, LoadAverage().c_str(), Busy(), frames.shown / seconds, heard.count, heard.stalls, stood.c_str(), pairs.unpaired,
                 unsure.count, unsure.flashes, unsure.longestRun, watch.RealTime() ? "" : ", the watch not real-time",
                 list.c_str());
     std::fflush(stdout);

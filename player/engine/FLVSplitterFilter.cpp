@@ -36,8 +36,11 @@ constexpr int kMaxBackSteps = 1000000;
 constexpr RefTime kQueueTime = 4 * qvl::media::kUnitsPerSecond;
 // A live stream that ran dry plays on with this much (or the initial buffer, if larger) in hand,
 // as a player waiting for its cache to fill again does: a source that stays late would otherwise
-// find the buffer dry again at its next packets.
+// find the buffer dry again at its next packets ...
 constexpr RefTime kRefill = 1000 * qvl::media::kUnitsPerMs;
+// ... or with as much as the source has kept it waiting at most, up to this: one that falls
+// behind in bursts would otherwise run it dry at each burst.
+constexpr RefTime kMostRefill = 3000 * qvl::media::kUnitsPerMs;
 // ... and at least this much more than it was late, though more has come: a source that sends
 // in pieces, each just in time, would otherwise find it dry again at each piece.
 constexpr RefTime kLeastRefill = 250 * qvl::media::kUnitsPerMs;
@@ -893,6 +896,12 @@ struct LiveState {
   RefTime soundEnd = 0;
   RefTime soundFrame = 0;
   RefTime lastSound = 0;
+  // The last packet handed on while playing (its tag time, and when), and the longest the source
+  // has kept the next one waiting beyond the time between them.
+  bool handedOn = false;
+  std::uint32_t handedStamp = 0;
+  std::uint32_t handedTick = 0;
+  RefTime longestWait = 0;
 };
 
 bool DownstreamRunning(qvl::media::SplitterOutputPin* pin) {
@@ -1163,6 +1172,11 @@ bool CFLVSplitterFilter::DemuxLoop() {
         live.logTick = tick;
         logBufferState();
       }
+      if (live.handedOn && tag.timeStamp >= live.handedStamp) {
+        const RefTime waited = static_cast<RefTime>(static_cast<std::int32_t>(tick - live.handedTick)) * 10000 -
+                               static_cast<RefTime>(tag.timeStamp - live.handedStamp) * 10000;
+        live.longestWait = std::max(live.longestWait, waited);
+      }
       const bool queuesEmpty = (audioPin == nullptr || audioPin->Queue().Count() == 0) &&
                                (videoPin == nullptr || videoPin->Queue().Count() == 0);
       if (tag.timeStamp != 0 && live.lastPacketTime < live.elapsed && queuesEmpty) {
@@ -1170,7 +1184,7 @@ bool CFLVSplitterFilter::DemuxLoop() {
         logger.Print(L"バッファ不足 (Buffer:%lldms)", static_cast<long long>(deficit / 10000));
         // Played on with a cushion again, as a player waiting for its cache does: what has come
         // already past this tag counts towards it, and the rest is waited for.
-        const RefTime cushion = std::max(bufferUnits, kRefill);
+        const RefTime cushion = std::max(bufferUnits, std::clamp(live.longestWait, kRefill, kMostRefill));
         const RefTime shift = -deficit + std::max(kLeastRefill, cushion - arrivedPast(next, tag.timeStamp, cushion));
         live.baseTime -= shift;
         offset = live.baseTime - bufferUnits;
@@ -1210,6 +1224,11 @@ bool CFLVSplitterFilter::DemuxLoop() {
       break;
     }
     result = DeliverPacket(std::move(packet));
+    if (streaming && tag.timeStamp != 0) {
+      live.handedOn = live.running;
+      live.handedStamp = tag.timeStamp;
+      live.handedTick = now();
+    }
     file->Seek(next);
   }
   if (streaming) publishStatus(false);

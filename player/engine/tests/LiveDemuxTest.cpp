@@ -209,17 +209,18 @@ std::vector<T> WithBFrames(std::uint32_t from, std::uint32_t to) {
 // time the buffer runs dry the time line moves on, the sound from where what was handed on of it
 // ends, and every picture of that instant and after with it, also those handed on before (their
 // decoding order put them ahead of the sound): picture and sound of each instant are presented
-// together. The move leaves a cushion, as a player that waits for a second in its cache: what has
-// come already counts towards it (all of the stream, or the 100 ms a relay has passed on), and a
-// quarter of a second more at least, so that data coming just in time does not find it dry again.
+// together. The move leaves a cushion, as a player that waits for its cache: as long as the source
+// has kept it waiting at most, a second at least; what has come already counts towards it (all of
+// the stream, or the 100 ms a relay has passed on), and a quarter of a second more at least, so
+// that data coming just in time does not find it dry again.
 TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
-  const auto tags = WithBFrames(20000, 26000);
+  const auto tags = WithBFrames(20000, 29000);
   const auto bytes = LiveBytes(tags);
-  // Held back 400 ms at 21 s, 1200 ms at 22.5 s, 1300 ms at 24 s: each time later than the
+  // Held back 400 ms at 21 s, 2300 ms at 23 s, 2400 ms at 26 s: each time later than the
   // cushion the time line holds.
   auto clock = [](std::uint32_t ms) {
     std::uint32_t held = 0;
-    for (const auto& [at, length] : {std::pair{21000u, 400u}, {22500u, 1200u}, {24000u, 1300u}})
+    for (const auto& [at, length] : {std::pair{21000u, 400u}, {23000u, 2300u}, {26000u, 2400u}})
       if (ms >= at) held += length;
     return 1000 + (ms - std::min(ms, 20000u)) + held;
   };
@@ -236,8 +237,9 @@ TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
   const struct {
     const char* name;
     bool inPieces;                   // else everything is there from the start
-    std::int64_t least, most;        // the move beyond how late the data was, ms
-  } cases[] = {{"all of the stream there", false, 250, 250}, {"passed on in 100 ms pieces", true, 850, 1000}};
+    std::pair<std::int64_t, std::int64_t> beyond[3];  // each move beyond how late the data was, ms
+  } cases[] = {{"all of the stream there", false, {{250, 250}, {250, 250}, {250, 250}}},
+               {"passed on in 100 ms pieces", true, {{850, 1000}, {2150, 2300}, {2250, 2400}}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SplitterRig rig;
@@ -281,8 +283,8 @@ TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
     ASSERT_EQ(moves.size(), 3u) << Joined(texts);
     ASSERT_EQ(late.size(), moves.size()) << Joined(texts);
     for (std::size_t i = 0; i < moves.size(); ++i) {
-      EXPECT_GE(moves[i] - late[i], c.least) << "move " << i << " by " << moves[i] << " ms, " << late[i] << " ms late";
-      EXPECT_LE(moves[i] - late[i], c.most) << "move " << i << " by " << moves[i] << " ms, " << late[i] << " ms late";
+      EXPECT_GE(moves[i] - late[i], c.beyond[i].first) << "move " << i << " by " << moves[i] << " ms, " << late[i] << " ms late";
+      EXPECT_LE(moves[i] - late[i], c.beyond[i].second) << "move " << i << " by " << moves[i] << " ms, " << late[i] << " ms late";
     }
     // Every picture is presented on the line of the sound of its instant.
     std::size_t v = 0, apart = 0;
