@@ -1184,7 +1184,9 @@ bool CFLVSplitterFilter::DemuxLoop() {
         logger.Print(L"バッファ不足 (Buffer:%lldms)", static_cast<long long>(deficit / 10000));
         // Played on with a cushion again, as a player waiting for its cache does: what has come
         // already past this tag counts towards it, and the rest is waited for.
-        const RefTime cushion = std::max(bufferUnits, std::clamp(live.longestWait, kRefill, kMostRefill));
+        RefTime cushion = std::max(bufferUnits, std::clamp(live.longestWait, kRefill, kMostRefill));
+        // Kept under the delay correction's limit, which would throw it away again.
+        if (s.delay) cushion = std::min(cushion, std::max(bufferUnits, static_cast<RefTime>(s.limit) * 10000 / 2));
         const RefTime shift = -deficit + std::max(kLeastRefill, cushion - arrivedPast(next, tag.timeStamp, cushion));
         live.baseTime -= shift;
         offset = live.baseTime - bufferUnits;

@@ -21,9 +21,10 @@ struct T {
   std::uint32_t compositionMs = 0;  // video: shown this long after its decoding time
 };
 
-// The fixture's header and codec headers at 0, then the listed tags with small bodies.
-std::vector<std::uint8_t> LiveBytes(const std::vector<T>& tags) {
-  const auto file = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv({.seconds = 1}));
+// The fixture's header and codec headers at 0 (of the sound alone: a radio channel), then the
+// listed tags with small bodies.
+std::vector<std::uint8_t> LiveBytes(const std::vector<T>& tags, bool video = true) {
+  const auto file = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv({.seconds = 1, .video = video}));
   std::vector<std::uint8_t> out(file.begin(), file.begin() + 13);
   for (const auto& tag : qvl::testing::ParseFlvTags(file)) {
     const bool head = tag.type == 18 || (tag.data.size() > 1 && (tag.type == 8 || tag.type == 9) && tag.data[1] == 0);
@@ -214,8 +215,6 @@ std::vector<T> WithBFrames(std::uint32_t from, std::uint32_t to) {
 // the stream, or the 100 ms a relay has passed on), and a quarter of a second more at least, so
 // that data coming just in time does not find it dry again.
 TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
-  const auto tags = WithBFrames(20000, 29000);
-  const auto bytes = LiveBytes(tags);
   // Held back 400 ms at 21 s, 2300 ms at 23 s, 2400 ms at 26 s: each time later than the
   // cushion the time line holds.
   auto clock = [](std::uint32_t ms) {
@@ -224,28 +223,40 @@ TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
       if (ms >= at) held += length;
     return 1000 + (ms - std::min(ms, 20000u)) + held;
   };
-  // Where each media tag ends in the stream, with its timestamp.
-  std::vector<std::pair<std::uint32_t, std::size_t>> ends;
-  for (const auto& tag : qvl::testing::ParseFlvTags(bytes))
-    if (tag.timestamp != 0) ends.emplace_back(tag.timestamp, tag.offset + 11 + tag.data.size() + 4);
-  auto through = [&](auto arrived) {
-    std::size_t upTo = ends.front().second;
-    for (const auto& [ms, end] : ends)
-      if (arrived(ms)) upTo = std::max(upTo, end);
-    return upTo;
-  };
   const struct {
     const char* name;
     bool inPieces;                   // else everything is there from the start
+    bool soundOnly;                  // a radio channel
+    int limit;                       // the delay correction's limit, ms (checked every second)
     std::pair<std::int64_t, std::int64_t> beyond[3];  // each move beyond how late the data was, ms
-  } cases[] = {{"all of the stream there", false, {{250, 250}, {250, 250}, {250, 250}}},
-               {"passed on in 100 ms pieces", true, {{850, 1000}, {2150, 2300}, {2250, 2400}}}};
+  } cases[] = {{"all of the stream there", false, false, 10000, {{250, 250}, {250, 250}, {250, 250}}},
+               {"passed on in 100 ms pieces", true, false, 10000, {{850, 1000}, {2150, 2300}, {2250, 2400}}},
+               {"sound only, in pieces", true, true, 10000, {{850, 1000}, {2150, 2300}, {2250, 2400}}},
+               // The cushion stays under the limit, or the correction would throw it away.
+               {"in pieces, the delay corrected past 2 s", true, false, 2000, {{850, 1000}, {850, 1000}, {850, 1000}}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    auto tags = WithBFrames(20000, 29000);
+    if (c.soundOnly) std::erase_if(tags, [](const T& t) { return t.kind != 'a'; });
+    const auto bytes = LiveBytes(tags, !c.soundOnly);
+    // Where each media tag ends in the stream, with its timestamp.
+    std::vector<std::pair<std::uint32_t, std::size_t>> ends;
+    for (const auto& tag : qvl::testing::ParseFlvTags(bytes))
+      if (tag.timestamp != 0) ends.emplace_back(tag.timestamp, tag.offset + 11 + tag.data.size() + 4);
+    auto through = [&](auto arrived) {
+      std::size_t upTo = ends.front().second;
+      for (const auto& [ms, end] : ends)
+        if (arrived(ms)) upTo = std::max(upTo, end);
+      return upTo;
+    };
     SplitterRig rig;
     auto source = c.inPieces ? std::make_shared<qvl::testing::HeldSource>(bytes, through([](std::uint32_t ms) { return ms <= 20100; }), 0)
                              : std::make_shared<qvl::testing::HeldSource>(bytes, qvl::testing::HeldSource::Form::Live);
-    rig.splitter->setSettings(With([](auto& s) { s.keyframe = false; }));
+    rig.splitter->setSettings(With([&](auto& s) {
+      s.keyframe = false;
+      s.limit = c.limit;
+      s.interval = 1000;
+    }));
     rig.PaceTags(
         [&, source](std::uint32_t ms) {
           // What the relay has passed on by the time this tag is timed: 100 ms beyond it on the
@@ -263,7 +274,11 @@ TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
     const auto audio = rig.Audio();
     const auto video = rig.Video();
     ASSERT_GT(audio.size(), 200u) << Joined(texts);
-    ASSERT_GT(video.size(), 150u) << Joined(texts);
+    if (!c.soundOnly) {
+      ASSERT_GT(video.size(), 150u) << Joined(texts);
+    }
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::wstring& t) { return t.rfind(L"遅延補正", 0) == 0; }))
+        << Joined(texts);
     // The sound's own line, tag by tag: where each packet plays against its tag time.
     std::vector<std::pair<std::int64_t, std::int64_t>> soundLine;  // tag ms, presented - tag ms
     std::size_t a = 0;
