@@ -25,6 +25,7 @@ struct LipSyncPairs {
   double P90Abs() const;
 
   std::vector<double> offsets;  // ms, picture − sound
+  std::vector<bool> afterStall; // each pair's beep came after a stall of the sound
   int unpaired = 0;             // flashes with no beep within half a second
 };
 

@@ -17,9 +17,9 @@
 // |offset|, the pairs (also printed one by one), the frames that reached the screen a second and
 // those never shown (the mark's pixel, read with the flash's), the beeps heard, the sound's
 // stalls (beeps more than 1.2 s apart) and the flashes no beep was near, the load average as the
-// row ended. A flash the watch saw only after a wait of its own is left out ("unsure"); a run
-// that leaves out more than 5 % of its flashes, or three in a row, fails: its figures would be
-// those of the flashes it kept.
+// row ended; a pair whose beep came after a stall is printed after a "|". A flash the watch saw
+// only after a wait of its own is left out ("unsure"); a run that leaves out more than 5 % of its
+// flashes, or three in a row, fails: its figures would be those of the flashes it kept.
 //
 // The Live rows play the channel as it comes; the LiveLate rows the same clip from a
 // broadcaster that falls behind now and then (held back 0.3-1 s about every 6 s, and staying
@@ -163,8 +163,9 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
     const LipSyncPairs::Beeps heard = LipSyncPairs::Heard(beeps, from, to);
     std::string list;
     double largest = 0;
-    for (double o : pairs.offsets) {
-      list += " " + std::to_string(static_cast<int>(std::lround(o)));
+    for (std::size_t i = 0; i < pairs.offsets.size(); ++i) {
+      const double o = pairs.offsets[i];
+      list += (pairs.afterStall[i] ? " |" : " ") + std::to_string(static_cast<int>(std::lround(o)));
       largest = std::max(largest, std::abs(o));
     }
     std::string stood;
