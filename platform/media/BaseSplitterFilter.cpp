@@ -137,7 +137,7 @@ void BaseSplitterFilter::SetQueueDuration(RefTime duration) {
   for (SplitterOutputPin* out : OutputPins()) out->SetQueueDuration(duration);
 }
 
-bool BaseSplitterFilter::PlayOut(RefTime ahead) {
+bool BaseSplitterFilter::PlayOut() {
   constexpr auto kPoll = std::chrono::milliseconds(10);
   // Beyond this, what is left is not being played by the clock (renderers that take all at
   // once): the end need not wait for it.
@@ -158,7 +158,7 @@ bool BaseSplitterFilter::PlayOut(RefTime ahead) {
   const RefTime newest = newestStart_.load();
   if (!clock || newest == kNoTime || State() != FilterState::Running) return true;
   const RefTime end = StartTime() + newest + kMargin;
-  if (end - clock->Now() > kMaxPlayOut + std::max<RefTime>(ahead, 0)) return true;
+  if (end - clock->Now() > kMaxPlayOut) return true;
   while (clock->Now() < end) {
     if (CheckRequest() || failed() || State() != FilterState::Running) return false;
     std::this_thread::sleep_for(kPoll);

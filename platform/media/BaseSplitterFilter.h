@@ -66,9 +66,8 @@ class BaseSplitterFilter : public Filter, public MediaSeeking {
   bool CheckRequest() const { return requestPending_.load(); }
   // After the data ended: waits until every output has handed on what it queued and the graph
   // has played up to the newest packet, so that ending the stream then loses nothing. False
-  // when a command or a failed delivery came first. ahead: how far the source's own time line
-  // ran ahead of the clock (a live stream's cushion), which the graph plays too.
-  bool PlayOut(RefTime ahead = 0);
+  // when a command or a failed delivery came first.
+  bool PlayOut();
 
   HResult OnStop() override;
   HResult OnPause(FilterState from) override;

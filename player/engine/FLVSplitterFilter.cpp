@@ -988,8 +988,8 @@ bool CFLVSplitterFilter::DemuxLoop() {
       if (streaming) {
         // No more sound comes: the pictures left are not held for it.
         if (timeLine) timeLine->SetSoundEnd(std::nullopt);
-        // The data ended: what is queued is played before the stream ends, the cushion too.
-        if (std::wstring(cause) == L"Data") PlayOut(live.lastPacketTime - live.elapsed);
+        // The data ended: what is queued is played before the stream ends.
+        if (std::wstring(cause) == L"Data") PlayOut();
         logger.Print(L"DemuxLoop (%s)", std::wstring(cause));
         abort(kAbortLoopCheck);
       }
