@@ -5,6 +5,12 @@
 #include <cstdlib>
 
 namespace qvl::bench {
+namespace {
+
+// Beeps further apart than this: the sound stood still between them.
+constexpr media::RefTime kStall = 1200 * media::kUnitsPerMs;
+
+}  // namespace
 
 LipSyncPairs LipSyncPairs::Match(const std::vector<media::RefTime>& flashes, const std::vector<media::RefTime>& beeps,
                                  media::RefTime from, media::RefTime to) {
@@ -14,9 +20,29 @@ LipSyncPairs LipSyncPairs::Match(const std::vector<media::RefTime>& flashes, con
     const media::RefTime* best = nullptr;
     for (const media::RefTime& b : beeps)
       if (std::abs(b - f) < 500 * media::kUnitsPerMs && (!best || std::abs(b - f) < std::abs(*best - f))) best = &b;
-    if (best) pairs.offsets.push_back(static_cast<double>(f - *best) / media::kUnitsPerMs);
+    if (best) {
+      pairs.offsets.push_back(static_cast<double>(f - *best) / media::kUnitsPerMs);
+      pairs.afterStall.push_back(best != beeps.data() && *best - *(best - 1) > kStall);
+    } else {
+      ++pairs.unpaired;
+    }
   }
   return pairs;
+}
+
+LipSyncPairs::Beeps LipSyncPairs::Heard(const std::vector<media::RefTime>& beeps, media::RefTime from, media::RefTime to) {
+  Beeps heard;
+  const media::RefTime* last = nullptr;
+  for (const media::RefTime& b : beeps) {
+    if (b < from || b > to) continue;
+    ++heard.count;
+    if (last && b - *last > kStall) {
+      ++heard.stalls;
+      heard.stood.push_back(static_cast<double>(b - *last - media::kUnitsPerSecond) / media::kUnitsPerMs);
+    }
+    last = &b;
+  }
+  return heard;
 }
 
 double LipSyncPairs::Median() const {

@@ -35,9 +35,31 @@ std::vector<PixelWatch::Change> PixelWatch::Changes() {
   return changes_;
 }
 
-int PixelWatch::UnsureFlashes(media::RefTime from, media::RefTime to) {
-  std::lock_guard guard(lock_);
-  return static_cast<int>(std::count_if(unsure_.begin(), unsure_.end(), [&](media::RefTime t) { return t >= from && t <= to; }));
+PixelWatch::LeftOut PixelWatch::Unsure(media::RefTime from, media::RefTime to) {
+  std::vector<std::pair<media::RefTime, bool>> seen;  // time, unsure
+  {
+    std::lock_guard guard(lock_);
+    for (media::RefTime t : flashes_) seen.emplace_back(t, false);
+    for (media::RefTime t : unsure_) seen.emplace_back(t, true);
+  }
+  std::sort(seen.begin(), seen.end());
+  LeftOut out;
+  int run = 0;
+  for (const auto& [t, unsure] : seen) {
+    if (t < from || t > to) continue;
+    ++out.flashes;
+    run = unsure ? run + 1 : 0;
+    out.count += unsure ? 1 : 0;
+    out.longestRun = std::max(out.longestRun, run);
+  }
+  return out;
+}
+
+std::string PixelWatch::LeftOut::Failed() const {
+  if (longestRun >= 3) return "the watch left out " + std::to_string(longestRun) + " flashes in a row as unsure";
+  if (count * 20 > flashes)
+    return "the watch left out " + std::to_string(count) + " of " + std::to_string(flashes) + " flashes as unsure (over 5 %)";
+  return {};
 }
 
 std::vector<media::RefTime> PixelWatch::Flashes() {

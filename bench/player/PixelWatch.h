@@ -48,8 +48,17 @@ class PixelWatch {
   std::vector<Change> Changes();
   // The moments the pixel turned white (all three channels above half) after it was not.
   std::vector<media::RefTime> Flashes();
-  // Flashes left out from..to: seen after a wait of the watch longer than kSure.
-  int UnsureFlashes(media::RefTime from, media::RefTime to);
+  // The flashes left out from..to (seen after a wait of the watch longer than kSure), among all
+  // it saw then, and the most of them in a row.
+  struct LeftOut {
+    int count = 0;
+    int flashes = 0;
+    int longestRun = 0;
+    // Why a run that left these out has no figure to give (more than 5 % of its flashes, or
+    // three in a row); empty when it has.
+    std::string Failed() const;
+  };
+  LeftOut Unsure(media::RefTime from, media::RefTime to);
   // Whether the thread got its real-time priority.
   bool RealTime() const { return realTime_; }
   static constexpr media::RefTime kSure = 4 * media::kUnitsPerMs;

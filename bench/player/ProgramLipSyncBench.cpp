@@ -3,9 +3,11 @@
 // node with its contact thread on a stand-in board, so the board bar shows), then
 // `mpv --vo=x11` on the same file and stream, in the same run, on one private Xvfb with openbox
 // as the window manager and one private PulseAudio with a null sink. The media: 1280x720 30 fps
-// H.264 + AAC in FLV, made by ffmpeg, white with a 1 kHz beep for the first 100 ms of every
-// second, black and silent between, with a frame mark in its top left corner (a box whose grey
-// steps through four levels, one step a frame); the picture is scaled into the player's window.
+// H.264 (three B-frames between references, as a broadcaster's encoder sends it, so each picture
+// comes ahead of the sound of its time) + AAC in FLV, made by ffmpeg, white with a 1 kHz beep for
+// the first 100 ms of every second, black and silent between, with a frame mark in its top left
+// corner (a box whose grey steps through four levels, one step a frame); the picture is scaled
+// into the player's window.
 //
 // Per player, over QVL_BENCH_LIPSYNC_SECONDS (default 30) once the picture has flashed a few
 // times: each flash on the screen (one pixel inside the picture read from the X server about
@@ -13,7 +15,15 @@
 // with the record stream's timing). offset = picture − sound, in ms: positive, the picture comes
 // after its sound. Reported: the median offset, the 90th percentile of |offset|, the largest
 // |offset|, the pairs (also printed one by one), the frames that reached the screen a second and
-// those never shown (the mark's pixel, read with the flash's), the load average as the row ended.
+// those never shown (the mark's pixel, read with the flash's), the beeps heard, the sound's
+// stalls (beeps more than 1.2 s apart) and the flashes no beep was near, the load average as the
+// row ended; a pair whose beep came after a stall is printed after a "|". A flash the watch saw
+// only after a wait of its own is left out ("unsure"); a run that leaves out more than 5 % of its
+// flashes, or three in a row, fails: its figures would be those of the flashes it kept.
+//
+// The Live rows play the channel as it comes; the LiveLate rows the same clip from a
+// broadcaster that falls behind now and then (held back 0.3-1 s about every 6 s, and staying
+// that late), so that the buffer runs dry again and again.
 //
 // --busy=N (or QVL_BENCH_BUSY=N) runs N busy-loop processes beside it for the whole run, so the
 // players share the cores as on a loaded machine. QVL_BENCH_QVLPLAYER names another build of the
@@ -83,6 +93,7 @@ const fs::path& Clip() {
     spec.gop = 60;
     spec.flashBeep = true;
     spec.frameMark = true;
+    spec.bFrames = 3;
     return qvl::testing::MakeFlv(spec);
   }();
   return clip;
@@ -96,6 +107,7 @@ std::string LoadAverage() {
 }
 
 const std::string kChannelId = "5A1E5A1E5A1E5A1E5A1E5A1E5A1E5A1E";
+const std::string kLateChannelId = "1A7E1A7E1A7E1A7E1A7E1A7E1A7E1A7E";
 
 const fs::path& Program() {
   // QVL_BENCH_QVLPLAYER: another build of the program to measure (a before beside an after).
@@ -110,7 +122,7 @@ const fs::path& Program() {
 LipSyncStage& TheStage() {
   static LipSyncStage stage({Clip(), Seconds() + 45, kChannelId, "同期チャンネル", "1700004000", L"同期確認スレ",
                              L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 口と音合ってる？ <>\n", kWindowWidth,
-                             kWindowHeight, Program()});
+                             kWindowHeight, Program(), kLateChannelId});
   return stage;
 }
 
@@ -144,26 +156,39 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
     const RefTime to = SteadyNow();
     ::kill(child.pid, SIGTERM);
     qvl::process::WaitForExit(child.pid);
-    const LipSyncPairs pairs = LipSyncPairs::Match(watch.Flashes(), stage.monitor->Onsets(), from, to);
+    const std::vector<RefTime> beeps = stage.monitor->Onsets();
+    const LipSyncPairs pairs = LipSyncPairs::Match(watch.Flashes(), beeps, from, to);
     const double seconds = static_cast<double>(to - from) / qvl::media::kUnitsPerSecond;
     const PixelWatch::Frames frames = watch.FramesShown(from, to);
+    const LipSyncPairs::Beeps heard = LipSyncPairs::Heard(beeps, from, to);
     std::string list;
     double largest = 0;
-    for (double o : pairs.offsets) {
-      list += " " + std::to_string(static_cast<int>(std::lround(o)));
+    for (std::size_t i = 0; i < pairs.offsets.size(); ++i) {
+      const double o = pairs.offsets[i];
+      list += (pairs.afterStall[i] ? " |" : " ") + std::to_string(static_cast<int>(std::lround(o)));
       largest = std::max(largest, std::abs(o));
     }
-    std::printf("pairs %s (load %s, busy %d, %.1f frames/s, %d flashes unsure%s):%s\n", name, LoadAverage().c_str(),
-                Busy(), frames.shown / seconds, watch.UnsureFlashes(from, to), watch.RealTime() ? "" : ", the watch not real-time",
+    std::string stood;
+    for (double ms : heard.stood) stood += (stood.empty() ? " (" : " ") + std::to_string(static_cast<int>(std::lround(ms)));
+    if (!stood.empty()) stood += " ms)";
+    const PixelWatch::LeftOut unsure = watch.Unsure(from, to);
+    std::printf("pairs %s (load %s, busy %d, %.1f frames/s, %d beeps, %d stalls%s, %d flashes without a beep, %d of %d "
+                "flashes unsure, %d in a row%s):%s\n",
+                name, LoadAverage().c_str(), Busy(), frames.shown / seconds, heard.count, heard.stalls, stood.c_str(), pairs.unpaired,
+                unsure.count, unsure.flashes, unsure.longestRun, watch.RealTime() ? "" : ", the watch not real-time",
                 list.c_str());
     std::fflush(stdout);
+    if (const std::string failed = unsure.Failed(); !failed.empty()) return state.SkipWithError(failed.c_str());
     state.counters["pairs"] = static_cast<double>(pairs.offsets.size());
     state.counters["median_ms"] = pairs.Median();
     state.counters["p90_abs_ms"] = pairs.P90Abs();
     state.counters["max_abs_ms"] = largest;
     state.counters["frames_per_s"] = frames.shown / seconds;
     state.counters["skipped"] = frames.skipped;
-    state.counters["unsure"] = watch.UnsureFlashes(from, to);
+    state.counters["unsure"] = unsure.count;
+    state.counters["beeps"] = heard.count;
+    state.counters["stalls"] = heard.stalls;
+    state.counters["unpaired"] = pairs.unpaired;
     state.counters["load1"] = std::atof(LoadAverage().c_str());
     state.counters["busy"] = Busy();
   }
@@ -180,6 +205,12 @@ void BM_LipSyncQVLPlayerLive(benchmark::State& state) {
   Measure(state, "QVLPlayer-live", {stage.exe.string(), {address, "同期チャンネル", stage.thread}});
 }
 
+void BM_LipSyncQVLPlayerLiveLate(benchmark::State& state) {
+  LipSyncStage& stage = TheStage();
+  const std::string address = "http://" + stage.node.HostPort() + "/pls/" + kLateChannelId + "?tip=127.0.0.1:7144";
+  Measure(state, "QVLPlayer-live-late", {stage.exe.string(), {address, "同期チャンネル", stage.thread}});
+}
+
 void Mpv(benchmark::State& state, const char* name, const std::string& target) {
   if (qvl::testing::RunProgram({"mpv", "--version"}).find("mpv") == std::string::npos)
     return state.SkipWithError("mpv is not installed");
@@ -194,6 +225,9 @@ void BM_LipSyncMpvX11File(benchmark::State& state) { Mpv(state, "mpv-x11-file", 
 void BM_LipSyncMpvX11Live(benchmark::State& state) {
   Mpv(state, "mpv-x11-live", TheStage().node.StreamUrl(kChannelId));
 }
+void BM_LipSyncMpvX11LiveLate(benchmark::State& state) {
+  Mpv(state, "mpv-x11-live-late", TheStage().node.StreamUrl(kLateChannelId));
+}
 
 }  // namespace
 
@@ -201,6 +235,8 @@ BENCHMARK(BM_LipSyncQVLPlayerFile)->Iterations(1)->Unit(benchmark::kSecond)->Use
 BENCHMARK(BM_LipSyncMpvX11File)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LipSyncQVLPlayerLive)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LipSyncMpvX11Live)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncQVLPlayerLiveLate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpvX11LiveLate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   // --busy=N is ours; the rest is the benchmark library's.

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -42,6 +43,12 @@ ProgramStage::ProgramStage(const Spec& spec) : windowWidth_(spec.windowWidth), w
   channel.burstBytes = channel.bytesPerSecond * 2;
   channel.contact = thread;
   node.AddChannel(spec.channelId, channel);
+  if (!spec.lateChannelId.empty()) {
+    channel.lateEvery = std::chrono::milliseconds(6000);
+    channel.lateMin = std::chrono::milliseconds(300);
+    channel.lateMax = std::chrono::milliseconds(1000);
+    node.AddChannel(spec.lateChannelId, channel);
+  }
 
   const fs::path folder = dir / "プレイヤー";
   fs::create_directories(folder);

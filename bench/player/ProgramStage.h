@@ -15,8 +15,10 @@ namespace qvl::bench {
 // What the benches that run the whole player (and mpv beside it) run against: a private Xvfb
 // (1280x800) and PulseAudio, set as DISPLAY and PULSE_SERVER; a stand-in 2ch-style board with one
 // thread; the stand-in node relaying a clip as a live channel (its first two seconds at once,
-// then at its own pace) with that thread as its contact; and QVLPlayer copied into a
-// Japanese-named folder with its skins and a window placement, as the build lays it out.
+// then at its own pace) with that thread as its contact, and when asked the same clip on a second
+// channel whose broadcaster falls behind now and then (held back 0.3-1 s about every 6 s, and
+// staying that late); and QVLPlayer copied into a Japanese-named folder with its skins and a
+// window placement, as the build lays it out.
 class ProgramStage {
  public:
   struct Spec {
@@ -29,6 +31,7 @@ class ProgramStage {
     std::wstring posts;  // the dat's lines after the first, each "name<>mail<>date<>text<>\n"
     int windowWidth = 960, windowHeight = 540;
     std::filesystem::path program;  // the QVLPlayer to copy
+    std::string lateChannelId;      // the late broadcaster's channel; none when empty
   };
 
   explicit ProgramStage(const Spec& spec);

@@ -11,6 +11,7 @@
 
 #include "platform/media/EventQueue.h"
 #include "platform/media/Filter.h"
+#include "platform/media/PresentationTimeLine.h"
 #include "platform/media/ReferenceClock.h"
 
 namespace qvl::media {
@@ -66,6 +67,8 @@ class FilterGraph {
   double Rate() const;
 
   EventQueue& Events() { return events_; }
+  // Where a live source tells the renderers when its samples are presented.
+  const std::shared_ptr<PresentationTimeLine>& TimeLine() const { return timeLine_; }
   // From the filters: the completion of each renderer is gathered into one completion event.
   void Notify(Filter& from, long code, std::intptr_t param1, std::intptr_t param2);
 
@@ -89,6 +92,7 @@ class FilterGraph {
   std::atomic<bool> abort_{false};
 
   EventQueue events_;
+  const std::shared_ptr<PresentationTimeLine> timeLine_ = std::make_shared<PresentationTimeLine>();
   std::mutex completionLock_;
   std::set<const Filter*> completed_;
   std::size_t renderers_ = 0;

@@ -128,6 +128,13 @@ void Scheduler::SetStreamStart(RefTime streamStart) {
   wake_.notify_all();
 }
 
+void Scheduler::SetTimeLine(std::shared_ptr<const PresentationTimeLine> timeLine) {
+  std::lock_guard guard(queueLock_);
+  timeLine_ = std::move(timeLine);
+  ++wakeCount_;
+  wake_.notify_all();
+}
+
 void Scheduler::SetHeld(bool held) {
   std::lock_guard guard(queueLock_);
   held_ = held;
@@ -179,14 +186,16 @@ void Scheduler::Loop() {
     RefTime dueStream = 0;
     bool advise = false;
     if (!held_) {
+      bool forSound = false;
       guard.unlock();
-      wait = Drain(failed);
+      wait = Drain(failed, forSound);
       guard.lock();
       if (failed) break;
-      if (wait > 0 && !queue_.empty() && queue_.front()->HasTime()) {
+      // A sample due and waiting for its sound is judged again after a while, not at its time.
+      if (wait > 0 && !forSound && !queue_.empty() && queue_.front()->HasTime()) {
         RefTime start = 0, stop = 0;
         queue_.front()->GetTime(start, stop);
-        dueStream = start - lead_;
+        dueStream = Presented(timeLine_, start) - lead_;
         advise = rate_ > 0;
       }
     } else {
@@ -218,11 +227,12 @@ void Scheduler::Loop() {
   room_.notify_all();
 }
 
-long Scheduler::Drain(bool& failed) {
+long Scheduler::Drain(bool& failed, bool& forSound) {
   long wait = -1;
   for (;;) {
     SamplePtr sample;
     std::shared_ptr<ReferenceClock> clock;
+    std::shared_ptr<const PresentationTimeLine> timeLine;
     RefTime base = 0, quarter = 0;
     float rate = 1.0f;
     {
@@ -232,6 +242,7 @@ long Scheduler::Drain(bool& failed) {
       queue_.pop_front();
       room_.notify_all();
       clock = clock_;
+      timeLine = timeLine_;
       base = streamStart_;
       quarter = quarterFrame_;
       rate = rate_;
@@ -244,6 +255,7 @@ long Scheduler::Drain(bool& failed) {
     };
     RefTime t = 0, stop = 0;
     const bool timed = sample->GetTime(t, stop) == kOk;
+    if (timed) t = Presented(timeLine, t);
     if (!clock) {
       const HResult hr = callback_->ShowSample(sample, 0);
       done();
@@ -259,7 +271,11 @@ long Scheduler::Drain(bool& failed) {
     const RefTime now = clock->Now() - base;
     const RefTime system = systemTime_->Now();
     const RefTime d = timed ? t - now : 0;
-    const Judgement j = Judge(d, quarter, rate, lead);
+    // Past the sound handed on (the data late), the picture waits for it, also once its time
+    // has passed: the sound is presented later, and the picture with it.
+    Judgement j = Judge(d, quarter, rate, lead);
+    forSound = j.action != Judgement::Action::Wait && timed && timeLine && timeLine->PictureWaits(t);
+    if (forSound) j = {Judgement::Action::Wait, kSoundWaitMs};
     if (j.action == Judgement::Action::Drop) {
       {
         std::lock_guard guard(statsLock_);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/media/PresentationTimeLine.h"
 #include "platform/media/QualProp.h"
 #include "platform/media/ReferenceClock.h"
 #include "platform/media/SchedulerCallback.h"
@@ -19,7 +20,9 @@ namespace qvl::media {
 // The video renderer's presentation queue: a thread of its own that holds each sample until its
 // time on the graph's clock, shows it through the callback, drops it when it comes more than
 // three quarters of a frame late (also when it is that late by the time the display would put
-// it on the screen), and keeps the one-second frame statistics.
+// it on the screen), and keeps the one-second frame statistics. A sample's time is its stamp as
+// the graph's presentation time line has it (a live source's late data moves it on), and a
+// sample due past the sound its source has handed on waits for that sound.
 class Scheduler {
  public:
   // The decision about one sample, d = presentation time - clock time (sign turned for a
@@ -57,6 +60,10 @@ class Scheduler {
   void SetRate(float rate);
   // A new start time after a pause; while held nothing is judged.
   void SetStreamStart(RefTime streamStart);
+  // The graph's presentation time line (none: samples present at their stamps).
+  void SetTimeLine(std::shared_ptr<const PresentationTimeLine> timeLine);
+  // How often a sample waiting for its sound is judged again.
+  static constexpr long kSoundWaitMs = 5;
   void SetHeld(bool held);
 
   std::size_t QueueLength() const;
@@ -74,8 +81,12 @@ class Scheduler {
 
  private:
   void Loop();
-  // Judges queued samples until one has to wait; gives the wait in ms (-1: none).
-  long Drain(bool& failed);
+  // Judges queued samples until one has to wait; gives the wait in ms (-1: none), and whether
+  // the one waiting is due and waits for its sound.
+  long Drain(bool& failed, bool& forSound);
+  RefTime Presented(const std::shared_ptr<const PresentationTimeLine>& timeLine, RefTime stamp) const {
+    return timeLine ? timeLine->Presented(stamp) : stamp;
+  }
   void Record(RefTime d, RefTime systemTime);
   // Whether the sample at t, shown now, is still within its time on the clock; counts it as
   // dropped (in lateShows) when not.
@@ -91,6 +102,7 @@ class Scheduler {
   std::condition_variable room_;       // to WaitForRoom
   std::deque<SamplePtr> queue_;
   std::shared_ptr<ReferenceClock> clock_;
+  std::shared_ptr<const PresentationTimeLine> timeLine_;
   RefTime streamStart_ = 0;
   bool held_ = false;
   bool terminate_ = false;

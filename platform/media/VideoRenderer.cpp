@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include "platform/media/EventCodes.h"
+#include "platform/media/FilterGraph.h"
 #include "platform/media/InputPin.h"
 #include "platform/media/VideoFrame.h"
 
@@ -97,6 +98,8 @@ HResult VideoRenderer::OnPause(FilterState from) {
       prerolled_ = endOfStream_ = completed_ = false;
     }
     scheduler_.Stop();
+    FilterGraph* graph = Graph();
+    scheduler_.SetTimeLine(graph != nullptr ? graph->TimeLine() : nullptr);
     scheduler_.Start(SyncSource(), StartTime());
   }
   scheduler_.SetHeld(true);

@@ -1,6 +1,8 @@
 #include "platform/media/VideoSink.h"
 
 #include "platform/media/EventCodes.h"
+#include "platform/media/FilterGraph.h"
+#include "platform/media/Scheduler.h"
 #include "platform/media/VideoFrame.h"
 
 namespace qvl::media {
@@ -82,10 +84,29 @@ bool VideoSink::WaitUntil(RefTime stream) {
   return reached;
 }
 
+bool VideoSink::WaitToPresent(RefTime stamp, RefTime& presented) {
+  FilterGraph* graph = Graph();
+  const std::shared_ptr<PresentationTimeLine> timeLine = graph != nullptr ? graph->TimeLine() : nullptr;
+  for (;;) {
+    presented = timeLine ? timeLine->Presented(stamp) : stamp;
+    if (!WaitUntil(presented)) return false;
+    // The time line may have moved on while it waited.
+    if (!timeLine || !clocked_ || !SyncSource()) return true;
+    if (timeLine->Presented(stamp) != presented) continue;
+    if (!timeLine->PictureWaits(presented)) return true;
+    std::unique_lock guard(lock_);
+    const std::uint64_t generation = generation_;
+    woken_.wait_for(guard, std::chrono::milliseconds(Scheduler::kSoundWaitMs),
+                    [&] { return flushing_ || generation_ != generation; });
+    if (flushing_ || generation_ != generation) return false;
+  }
+}
+
 HResult VideoSink::Receive(InputPin& pin, const SamplePtr& sample) {
   (void)pin;
   RefTime start = 0, stop = 0;
   const bool timed = sample->GetTime(start, stop) == kOk;
+  const RefTime stamp = start;  // start: when it is presented
   for (;;) {
     {
       std::unique_lock guard(lock_);
@@ -97,7 +118,7 @@ HResult VideoSink::Receive(InputPin& pin, const SamplePtr& sample) {
       if (flushing_) return kFalse;
     }
     if (State() == FilterState::Stopped) return kWrongState;
-    if (!timed || WaitUntil(start)) break;
+    if (!timed || WaitToPresent(stamp, start)) break;
     std::lock_guard guard(lock_);
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;

@@ -12,7 +12,8 @@
 namespace qvl::media {
 
 // A video renderer without a picture: takes decoded frames, each at its time on the graph's
-// clock (or at once when not clocked), and counts them. The engine uses it where nothing is
+// clock (or at once when not clocked) as the graph's presentation time line has it, a frame past
+// the sound a live source handed on waiting for it, and counts them. The engine uses it where nothing is
 // drawn; a presenter-backed renderer takes its place in the player window.
 class VideoSink : public Filter {
  public:
@@ -42,6 +43,9 @@ class VideoSink : public Filter {
   void Wake();
   // False when a flush, a stop or a pause came first.
   bool WaitUntil(RefTime stream);
+  // Until the frame stamped so is due as the time line has it, and not past the sound; false as
+  // WaitUntil. Gives the time it is presented at.
+  bool WaitToPresent(RefTime stamp, RefTime& presented);
 
   const bool clocked_;
   mutable std::mutex lock_;

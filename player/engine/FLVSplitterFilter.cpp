@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/media/EventCodes.h"
+#include "platform/media/FilterGraph.h"
 #include "player/engine/FLVScriptData.h"
 #include "player/engine/MediaTimer.h"
 
@@ -33,6 +34,22 @@ constexpr int kMaxBackSteps = 1000000;
 
 // What the output queues hold beyond the initial buffer.
 constexpr RefTime kQueueTime = 4 * qvl::media::kUnitsPerSecond;
+// A live stream that ran dry plays on with this much (or the initial buffer, if larger) in hand,
+// as a player waiting for its cache to fill again does: a source that stays late would otherwise
+// find the buffer dry again at its next packets ...
+constexpr RefTime kRefill = 1000 * qvl::media::kUnitsPerMs;
+// ... or with as much as the source has kept it waiting at most, up to this: one that falls
+// behind in bursts would otherwise run it dry at each burst.
+constexpr RefTime kMostRefill = 3000 * qvl::media::kUnitsPerMs;
+// ... and at least this much more than it was late, though more has come: a source that sends
+// in pieces, each just in time, would otherwise find it dry again at each piece.
+constexpr RefTime kLeastRefill = 250 * qvl::media::kUnitsPerMs;
+// Tags looked at for what has come already: more than a second's worth of any stream.
+constexpr int kMaxReachTags = 1000;
+// Sound frames further apart than this are no frame's length (a gap in the sound).
+constexpr RefTime kLongestSoundFrame = 200 * qvl::media::kUnitsPerMs;
+// Pictures this far past the last sound are of a stream whose sound has stopped.
+constexpr RefTime kSoundGone = qvl::media::kUnitsPerSecond;
 
 constexpr std::uint32_t kAudio = 8;
 constexpr std::uint32_t kVideo = 9;
@@ -354,6 +371,26 @@ bool CFLVSplitterFilter::sizeFollows(const Tag& tag) {
   file->KeepFrom(-1);
   file->Seek(body);
   return follows;
+}
+
+RefTime CFLVSplitterFilter::arrivedPast(std::int64_t from, std::uint32_t stamp, RefTime enough) {
+  // The whole tags that have come from `from` on, up to the first not yet there.
+  const std::int64_t back = file->GetPos();
+  file->KeepFrom(back);
+  RefTime reach = 0;
+  std::int64_t at = from;
+  for (int count = 0; reach < enough && count < kMaxReachTags; ++count) {
+    file->Seek(at);
+    Tag tag;
+    bool complete = false;
+    if (!readTag(tag, complete) || !complete) break;
+    if ((tag.type == kAudio || tag.type == kVideo) && tag.timeStamp > stamp)
+      reach = std::max(reach, static_cast<RefTime>(tag.timeStamp - stamp) * 10000);
+    at = file->GetPos() + tag.dataSize;
+  }
+  file->KeepFrom(-1);
+  file->Seek(back);
+  return reach;
 }
 
 bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) {
@@ -850,6 +887,21 @@ struct LiveState {
   bool logged = false;
   std::uint32_t logTick = 0;
   bool resynchronised = false;
+  // The line the pictures are stamped on since the time line was last set: a dry buffer moves
+  // the sound's line on, and the graph's presentation time line the pictures with it.
+  bool videoLine = false;
+  RefTime videoOffset = 0;
+  // The sound handed on since then: where it ends (tag time), and a frame's length.
+  bool soundHanded = false;
+  RefTime soundEnd = 0;
+  RefTime soundFrame = 0;
+  RefTime lastSound = 0;
+  // The last packet handed on while playing (its tag time, and when), and the longest the source
+  // has kept the next one waiting beyond the time between them.
+  bool handedOn = false;
+  std::uint32_t handedStamp = 0;
+  std::uint32_t handedTick = 0;
+  RefTime longestWait = 0;
 };
 
 bool DownstreamRunning(qvl::media::SplitterOutputPin* pin) {
@@ -879,6 +931,11 @@ bool CFLVSplitterFilter::DemuxLoop() {
   const bool waitForKeyframe = s.keyframe && videoPin != nullptr && videoPin->ConnectedTo() != nullptr;
   LiveState live;
   live.keyframeWait = waitForKeyframe;
+  const std::shared_ptr<qvl::media::PresentationTimeLine> timeLine =
+      streaming && Graph() != nullptr ? Graph()->TimeLine() : nullptr;
+  const bool pictures = videoPin != nullptr && videoPin->ConnectedTo() != nullptr;
+  const bool sound = audioPin != nullptr && audioPin->ConnectedTo() != nullptr;
+  if (timeLine) timeLine->Reset();
   live.optimisePending = s.optimize;
   const RefTime bufferUnits = static_cast<RefTime>(s.buffer) * 10000;
   // The outputs hold a few seconds beyond the initial buffer: a stream that comes faster than
@@ -909,6 +966,9 @@ bool CFLVSplitterFilter::DemuxLoop() {
   };
   auto flushOutputs = [&] {
     DeliverBeginFlush();
+    // The time line is set again from the next packet on.
+    if (timeLine) timeLine->Reset();
+    live.videoLine = live.soundHanded = false;
     DeliverEndFlush();
   };
 
@@ -926,6 +986,8 @@ bool CFLVSplitterFilter::DemuxLoop() {
     }
     if (cause != nullptr) {
       if (streaming) {
+        // No more sound comes: the pictures left are not held for it.
+        if (timeLine) timeLine->SetSoundEnd(std::nullopt);
         // The data ended: what is queued is played before the stream ends.
         if (std::wstring(cause) == L"Data") PlayOut();
         logger.Print(L"DemuxLoop (%s)", std::wstring(cause));
@@ -1086,6 +1148,10 @@ bool CFLVSplitterFilter::DemuxLoop() {
       currentTime = t;
       if (live.baseTime == 0) live.baseTime = t;
       RefTime offset = live.baseTime - bufferUnits;
+      if (!live.videoLine) {
+        live.videoLine = true;
+        live.videoOffset = offset;
+      }
       timeOffset = offset;
       start = t - offset;
       live.lastPacketTime = start;
@@ -1106,16 +1172,44 @@ bool CFLVSplitterFilter::DemuxLoop() {
         live.logTick = tick;
         logBufferState();
       }
+      if (live.handedOn && tag.timeStamp >= live.handedStamp) {
+        const RefTime waited = static_cast<RefTime>(static_cast<std::int32_t>(tick - live.handedTick)) * 10000 -
+                               static_cast<RefTime>(tag.timeStamp - live.handedStamp) * 10000;
+        live.longestWait = std::max(live.longestWait, waited);
+      }
       const bool queuesEmpty = (audioPin == nullptr || audioPin->Queue().Count() == 0) &&
                                (videoPin == nullptr || videoPin->Queue().Count() == 0);
       if (tag.timeStamp != 0 && live.lastPacketTime < live.elapsed && queuesEmpty) {
         const RefTime deficit = live.lastPacketTime - live.elapsed;
         logger.Print(L"バッファ不足 (Buffer:%lldms)", static_cast<long long>(deficit / 10000));
-        live.baseTime += deficit;
+        // Played on with a cushion again, as a player waiting for its cache does: what has come
+        // already past this tag counts towards it, and the rest is waited for.
+        RefTime cushion = std::max(bufferUnits, std::clamp(live.longestWait, kRefill, kMostRefill));
+        // Kept under the delay correction's limit, which would throw it away again.
+        if (s.delay) cushion = std::min(cushion, std::max(bufferUnits, static_cast<RefTime>(s.limit) * 10000 / 2));
+        const RefTime shift = -deficit + std::max(kLeastRefill, cushion - arrivedPast(next, tag.timeStamp, cushion));
+        live.baseTime -= shift;
         offset = live.baseTime - bufferUnits;
         timeOffset = offset;
         start = currentTime.load() - offset;
         live.correctionTick = tick;
+        // The sound moves on from where what was handed on ends (its packets come in the order
+        // they play), and every picture from that instant with it, also those already on their
+        // way; without sound, from this packet's decoding time.
+        const RefTime instant = live.soundHanded ? live.soundEnd : static_cast<RefTime>(tag.timeStamp) * 10000;
+        if (timeLine && pictures) timeLine->Shift(instant - live.videoOffset, shift);
+      }
+      if (tag.type == kVideo) {
+        // The picture keeps its line's stamp; the graph's time line presents it.
+        start = t - live.videoOffset;
+        if (live.soundHanded && timeLine && static_cast<RefTime>(tag.timeStamp) * 10000 > live.soundEnd + kSoundGone)
+          timeLine->SetSoundEnd(std::nullopt);
+      } else if (sound) {
+        if (live.soundHanded && t > live.lastSound && t - live.lastSound <= kLongestSoundFrame) live.soundFrame = t - live.lastSound;
+        live.lastSound = t;
+        live.soundEnd = t + live.soundFrame;
+        live.soundHanded = true;
+        if (timeLine) timeLine->SetSoundEnd(start + live.soundFrame);
       }
     }
 
@@ -1132,6 +1226,11 @@ bool CFLVSplitterFilter::DemuxLoop() {
       break;
     }
     result = DeliverPacket(std::move(packet));
+    if (streaming && tag.timeStamp != 0) {
+      live.handedOn = live.running;
+      live.handedStamp = tag.timeStamp;
+      live.handedTick = now();
+    }
     file->Seek(next);
   }
   if (streaming) publishStatus(false);

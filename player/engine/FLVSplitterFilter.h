@@ -81,6 +81,9 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
   // With the read position at the tag's body: whether the size field after the body agrees.
   bool sizeFollows(const Tag& tag);
   bool resync(std::uint32_t& expectedSize, const Tag& broken);
+  // How far past stamp (up to enough) the media tags that have already come from `from` on
+  // reach; the read position stays.
+  qvl::media::RefTime arrivedPast(std::int64_t from, std::uint32_t stamp, qvl::media::RefTime enough);
   bool syncTo(std::int64_t position);
   Candidate checkCandidate(std::int64_t tagPos, bool live);
   bool abort(int reason);

@@ -61,7 +61,8 @@ std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, c
   static std::mutex lock;
   static std::map<std::string, std::filesystem::path> made;
   const std::string key = std::to_string(spec.seconds) + "-" + std::to_string(spec.gop) + "-" + std::to_string(spec.rate) + "-" + spec.size + "-" +
-                          (spec.audio ? "a-" + spec.audioCodec : "") + (spec.video ? "v" : "") + (spec.flashBeep ? "-fb" : "") + (spec.frameMark ? "-fm" : "") + "." + extension;
+                          (spec.audio ? "a-" + spec.audioCodec : "") + (spec.video ? "v" : "") + (spec.flashBeep ? "-fb" : "") + (spec.frameMark ? "-fm" : "") +
+                          (spec.bFrames > 0 ? "-b" + std::to_string(spec.bFrames) : "") + "." + extension;
   std::lock_guard guard(lock);
   if (auto found = made.find(key); found != made.end()) return found->second;
   const auto path = CacheFolder() / ("fixture-" + key);
@@ -89,6 +90,7 @@ std::filesystem::path MakeClip(const FlvSpec& spec, const std::string& format, c
   if (spec.video) {
     argv.insert(argv.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-g", std::to_string(spec.gop),
                              "-keyint_min", std::to_string(spec.gop), "-sc_threshold", "0", "-pix_fmt", "yuv420p"});
+    if (spec.bFrames > 0) argv.insert(argv.end(), {"-bf", std::to_string(spec.bFrames)});
   }
   if (spec.audio) argv.insert(argv.end(), {"-c:a", spec.audioCodec, "-b:a", "64k"});
   argv.insert(argv.end(), {"-t", seconds, "-f", format, path.string()});

@@ -24,6 +24,9 @@ struct FlvSpec {
   // A box in the top left quarter-height corner whose grey steps through four levels, one step a
   // frame, so that one watched pixel tells each new frame and each one skipped.
   bool frameMark = false;
+  // B-frames between references, as a broadcaster's encoder makes them: each picture is then
+  // sent ahead of the sound of its time (0: none, as ultrafast makes it).
+  int bFrames = 0;
 };
 
 // Path of an FLV made for spec; made once per process. Empty when ffmpeg failed.

@@ -54,6 +54,12 @@ class HeldReader : public media::AsyncReader {
   }
   HResult BeginFlush() override { return media::kOk; }
   HResult EndFlush() override { return media::kOk; }
+  void Arrive(std::size_t bytes) {
+    const auto upTo = std::min(static_cast<std::int64_t>(bytes), static_cast<std::int64_t>(bytes_.size()));
+    std::int64_t seen = arrived_.load();
+    while (upTo > seen && !arrived_.compare_exchange_weak(seen, upTo)) {
+    }
+  }
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -75,6 +81,8 @@ HeldSource::HeldSource(std::vector<std::uint8_t> bytes, std::size_t first, std::
     : Filter("HeldSource"), reader_(std::make_shared<HeldReader>(std::move(bytes), first, step)) {
   output_ = &AddOutputPin("Output");
 }
+
+void HeldSource::Arrive(std::size_t bytes) { std::static_pointer_cast<HeldReader>(reader_)->Arrive(bytes); }
 
 std::vector<media::MediaType> HeldSource::PinMediaTypes(const media::Pin&) const {
   return {media::MediaType::Stream()};

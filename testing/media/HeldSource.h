@@ -20,6 +20,9 @@ class HeldSource : public media::Filter {
   // each time the reader is asked for its length; what has been read cannot be read again, as
   // the memory source drops it once the splitter is connected.
   HeldSource(std::vector<std::uint8_t> bytes, std::size_t first, std::size_t step);
+  // Of such a live input: the bytes up to this many have arrived (a relay passing them on
+  // when its test says so, with step 0).
+  void Arrive(std::size_t bytes);
 
   media::OutputPin& Output() { return *output_; }
   std::vector<media::MediaType> PinMediaTypes(const media::Pin& pin) const override;

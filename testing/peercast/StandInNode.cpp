@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <random>
 
 #include "testing/media/FlvFixture.h"
 
@@ -244,6 +245,20 @@ void StandInNode::ServePlaylist(const std::string& id, const LoggedRequest& requ
   }
 }
 
+std::vector<StandInNode::Hold> StandInNode::LateHolds(const Channel& channel, std::chrono::milliseconds within) {
+  std::vector<Hold> holds;
+  if (channel.lateEvery.count() <= 0) return holds;
+  std::minstd_rand random(channel.lateSeed);
+  auto between = [&random](long long low, long long high) {
+    return std::chrono::milliseconds(high > low ? low + static_cast<long long>(random() % (high - low + 1)) : low);
+  };
+  const long long every = channel.lateEvery.count();
+  for (auto at = between(every / 2, every * 3 / 2); at < within; at += between(every / 2, every * 3 / 2)) {
+    holds.push_back({at, between(channel.lateMin.count(), channel.lateMax.count())});
+  }
+  return holds;
+}
+
 void StandInNode::ServeStream(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c) {
   std::shared_ptr<const Channel> channel;
   std::shared_ptr<const Channel> described;
@@ -293,6 +308,16 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
   const auto& bytes = channel->stream;
   const auto begun = std::chrono::steady_clock::now();
   std::size_t sent = 0;
+  // A late broadcaster's holds, each put off the pace for good.
+  const auto paced = [&](std::size_t count) {
+    return std::chrono::milliseconds(
+        channel->bytesPerSecond > 0 && count > channel->burstBytes
+            ? static_cast<long long>((count - channel->burstBytes) * 1000 / channel->bytesPerSecond)
+            : 0);
+  };
+  const auto holds = LateHolds(*channel, paced(bytes.size()));
+  std::size_t nextHold = 0;
+  std::chrono::milliseconds held{0};
   while (sent < bytes.size()) {
     if (sent >= channel->stallAfter && !released_) {
       ++stalled_;
@@ -313,9 +338,10 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
     if (!c.Write(piece)) return;
     sent = limit;
     if (channel->bytesPerSecond > 0 && sent > channel->burstBytes) {
-      // A relay passes the stream on at its own pace.
-      const auto due =
-          begun + std::chrono::microseconds((sent - channel->burstBytes) * 1000000 / channel->bytesPerSecond);
+      for (; nextHold < holds.size() && paced(sent) >= holds[nextHold].at; ++nextHold) held += holds[nextHold].length;
+      // A relay passes the stream on at its own pace, as late as its broadcaster fell behind.
+      const auto due = begun + held +
+                       std::chrono::microseconds((sent - channel->burstBytes) * 1000000 / channel->bytesPerSecond);
       for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
         if (!c.Wait(static_cast<int>(std::clamp<long long>(left, 1, 50)))) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +37,13 @@ public:
     // After this many bytes the stream stalls until the node stops or Release() is called;
     // SIZE_MAX never stalls.
     std::size_t stallAfter = SIZE_MAX;
+    // A broadcaster that falls behind now and then (one on a busy machine): past the burst,
+    // about every lateEvery (from half to one and a half times it) the paced stream is held
+    // back for lateMin to lateMax, and stays that much later. The same for every listener of
+    // the channel (lateSeed); 0 never holds it back.
+    std::chrono::milliseconds lateEvery{0};
+    std::chrono::milliseconds lateMin{300}, lateMax{1000};
+    std::uint32_t lateSeed = 57;
     // Appended to the stream address in the playlist as "?auth=".
     std::string auth = "8c7935f962e9a14eea07f16127593c42";
     // Stream requests answered; later ones get 503 as for a channel that went away.
@@ -53,6 +61,15 @@ public:
     // peercast-yt, a bump or stop ends the channel's source, and with it every listener's stream.
     bool broadcast = false;
   };
+
+  // One hold of a late broadcaster: at this much paced time into the stream (past the burst,
+  // the holds before it not counted), held back this long.
+  struct Hold {
+    std::chrono::milliseconds at{0};
+    std::chrono::milliseconds length{0};
+  };
+  // The holds of a channel's stream within its first `within` of paced time.
+  static std::vector<Hold> LateHolds(const Channel& channel, std::chrono::milliseconds within);
 
   explicit StandInNode(Form form = Form::PeerCastYT);
   ~StandInNode();

@@ -36,7 +36,10 @@ class RecordingCallback : public SchedulerCallback {
     std::lock_guard guard(lock);
     prepared.push_back(sample);
   }
-  RefTime PresentLead() override { return lead.load(); }
+  RefTime PresentLead() override {
+    ++judged;  // asked at every judgement of a timed sample
+    return lead.load();
+  }
   HResult ShowTimedSample(const SamplePtr& sample, RefTime time, const StillDue& due) override {
     {
       std::lock_guard guard(lock);
@@ -57,6 +60,7 @@ class RecordingCallback : public SchedulerCallback {
   std::vector<SamplePtr> prepared;
   std::vector<StillDue> stillDue;
   std::atomic<RefTime> lead{0};
+  std::atomic<int> judged{0};
 };
 
 SamplePtr Sample(RefTime t) {
@@ -228,6 +232,57 @@ TEST(SchedulerTest, OneSecondStatisticsWithTwoLateFrames) {
   EXPECT_EQ(s.avgSyncOffset, 0);
   EXPECT_EQ(s.devSyncOffset, 0);
   EXPECT_EQ(s.lastPresentTime, 25 * 400000);
+}
+
+TEST(PresentationTimeLineTest, MovesStampsFromEachInstantOnAndHoldsPicturesPastTheSound) {
+  PresentationTimeLine line;
+  EXPECT_EQ(line.Presented(5000), 5000);
+  line.Shift(1000, 50);
+  line.Shift(2000, 30);
+  const std::pair<RefTime, RefTime> presented[] = {{999, 999}, {1000, 1050}, {1500, 1550}, {2000, 2080}, {9000, 9080}};
+  for (const auto& [stamp, want] : presented) EXPECT_EQ(line.Presented(stamp), want) << stamp;
+  // Many moves later the oldest count for every stamp still on its way.
+  for (int i = 0; i < 100; ++i) line.Shift(10000 + i, 1);
+  EXPECT_EQ(line.Presented(20000), 20000 + 80 + 100);
+  EXPECT_FALSE(line.PictureWaits(kUnitsPerSecond)) << "no sound to wait for";
+  line.SetSoundEnd(1000);
+  EXPECT_FALSE(line.PictureWaits(1000 + PresentationTimeLine::kPictureAhead));
+  EXPECT_TRUE(line.PictureWaits(1000 + PresentationTimeLine::kPictureAhead + 1));
+  line.Reset();
+  EXPECT_EQ(line.Presented(20000), 20000);
+  EXPECT_FALSE(line.PictureWaits(kUnitsPerSecond));
+}
+
+// A live source's data came late: a picture due past the sound handed on waits for it, also
+// once its time has passed, and shows when the time line moves it on with the sound; one within
+// the sound is judged as ever.
+TEST(SchedulerTest, APicturePastTheSoundWaitsForItAndShowsWhereTheTimeLineMovedIt) {
+  Rig rig;
+  auto line = std::make_shared<PresentationTimeLine>();
+  rig.scheduler.SetTimeLine(line);
+  line->SetSoundEnd(900000);
+  rig.scheduler.Submit(Sample(1000000), false);
+  rig.scheduler.Submit(Sample(1400000), false);
+  rig.MoveTo(1000000);
+  ASSERT_TRUE(WaitFor([&] { return rig.callback.Count() == 1; }));
+  rig.MoveTo(2000000);  // the second 600 000 late: no sound for it yet
+  const int judged = rig.callback.judged;
+  ASSERT_TRUE(WaitFor([&] { return rig.callback.judged >= judged + 2; }));
+  EXPECT_EQ(rig.callback.Count(), 1u);
+  EXPECT_EQ(rig.scheduler.Statistics().framesDropped, 0);
+  // The data comes: the sound from 1 200 000 on plays 2 000 000 later, and the picture with it.
+  line->Shift(1200000, 2000000);
+  line->SetSoundEnd(4000000);
+  rig.MoveTo(3000000);
+  EXPECT_EQ(rig.callback.Count(), 1u);
+  rig.MoveTo(3400000);
+  ASSERT_TRUE(WaitFor([&] { return rig.callback.Count() == 2; }));
+  EXPECT_EQ(rig.callback.shown[1].second, 3400000);
+  EXPECT_EQ(rig.scheduler.Statistics().lastPresentTime, 3400000);
+  rig.scheduler.Submit(Sample(1800000), false);  // presented at 3 800 000, within the sound
+  rig.MoveTo(4500000);
+  ASSERT_TRUE(WaitFor([&] { return rig.scheduler.Statistics().framesDropped == 1; }));
+  EXPECT_EQ(rig.callback.Count(), 2u);
 }
 
 TEST(VideoPlacementTest, ClampsFitsAndZooms) {

@@ -18,11 +18,13 @@ using namespace qvl::media;
 struct T {
   char kind;  // 'a' audio, 'v' video, 'k' video keyframe, 'x' seven bytes of garbage
   std::uint32_t ms;
+  std::uint32_t compositionMs = 0;  // video: shown this long after its decoding time
 };
 
-// The fixture's header and codec headers at 0, then the listed tags with small bodies.
-std::vector<std::uint8_t> LiveBytes(const std::vector<T>& tags) {
-  const auto file = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv({.seconds = 1}));
+// The fixture's header and codec headers at 0 (of the sound alone: a radio channel), then the
+// listed tags with small bodies.
+std::vector<std::uint8_t> LiveBytes(const std::vector<T>& tags, bool video = true) {
+  const auto file = qvl::testing::ReadFileBytes(qvl::testing::MakeFlv({.seconds = 1, .video = video}));
   std::vector<std::uint8_t> out(file.begin(), file.begin() + 13);
   for (const auto& tag : qvl::testing::ParseFlvTags(file)) {
     const bool head = tag.type == 18 || (tag.data.size() > 1 && (tag.type == 8 || tag.type == 9) && tag.data[1] == 0);
@@ -35,6 +37,11 @@ std::vector<std::uint8_t> LiveBytes(const std::vector<T>& tags) {
       case 'v': body = {0x27, 0x01, 0, 0, 0, 9, 9, 9, 9, 9, 9}; break;
       case 'k': body = {0x17, 0x01, 0, 0, 0, 7, 7, 7, 7, 7, 7, 7}; break;
       default: out.insert(out.end(), {1, 2, 3, 4, 5, 6, 7}); continue;
+    }
+    if (t.kind != 'a') {
+      body[2] = static_cast<std::uint8_t>(t.compositionMs >> 16);
+      body[3] = static_cast<std::uint8_t>(t.compositionMs >> 8);
+      body[4] = static_cast<std::uint8_t>(t.compositionMs);
     }
     qvl::testing::AppendFlvTag(out, t.kind == 'a' ? 8 : 9, t.ms, body);
   }
@@ -183,6 +190,137 @@ namespace dsp::test {
 namespace {
 
 std::vector<std::uint8_t> HeadOnly() { return LiveBytes({}); }
+
+// A broadcaster's stream as an encoder with B-frames lays it out: pictures every 33 ms in their
+// decoding order (a keyframe, then P B B, the P shown 100 ms after it is decoded, each B 33 ms),
+// the sound every 23 ms beside them, each tag where its decoding time puts it.
+std::vector<T> WithBFrames(std::uint32_t from, std::uint32_t to) {
+  std::vector<T> tags;
+  for (std::uint32_t i = 0; from + i * 100 / 3 <= to; ++i) {
+    const std::uint32_t dts = from + i * 100 / 3;
+    const std::uint32_t step = i % 3;
+    tags.push_back({i == 0 ? 'k' : 'v', dts, i == 0 ? 0u : step == 1 ? 100u : 0u});
+  }
+  for (std::uint32_t ms = from; ms <= to; ms += 23) tags.push_back({'a', ms});
+  std::stable_sort(tags.begin(), tags.end(), [](const T& a, const T& b) { return a.ms < b.ms; });
+  return tags;
+}
+
+// A broadcaster late in bursts: now and then its stream is held back, and stays that late. Each
+// time the buffer runs dry the time line moves on, the sound from where what was handed on of it
+// ends, and every picture of that instant and after with it, also those handed on before (their
+// decoding order put them ahead of the sound): picture and sound of each instant are presented
+// together. The move leaves a cushion, as a player that waits for its cache: as long as the source
+// has kept it waiting at most, a second at least; what has come already counts towards it (all of
+// the stream, or the 100 ms a relay has passed on), and a quarter of a second more at least, so
+// that data coming just in time does not find it dry again.
+TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
+  // Held back 400 ms at 21 s, 2300 ms at 23 s, 2400 ms at 26 s: each time later than the
+  // cushion the time line holds.
+  auto clock = [](std::uint32_t ms) {
+    std::uint32_t held = 0;
+    for (const auto& [at, length] : {std::pair{21000u, 400u}, {23000u, 2300u}, {26000u, 2400u}})
+      if (ms >= at) held += length;
+    return 1000 + (ms - std::min(ms, 20000u)) + held;
+  };
+  const struct {
+    const char* name;
+    bool inPieces;                   // else everything is there from the start
+    bool soundOnly;                  // a radio channel
+    int limit;                       // the delay correction's limit, ms (checked every second)
+    std::pair<std::int64_t, std::int64_t> beyond[3];  // each move beyond how late the data was, ms
+  } cases[] = {{"all of the stream there", false, false, 10000, {{250, 250}, {250, 250}, {250, 250}}},
+               {"passed on in 100 ms pieces", true, false, 10000, {{850, 1000}, {2150, 2300}, {2250, 2400}}},
+               {"sound only, in pieces", true, true, 10000, {{850, 1000}, {2150, 2300}, {2250, 2400}}},
+               // The cushion stays under the limit, or the correction would throw it away.
+               {"in pieces, the delay corrected past 2 s", true, false, 2000, {{850, 1000}, {850, 1000}, {850, 1000}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto tags = WithBFrames(20000, 29000);
+    if (c.soundOnly) std::erase_if(tags, [](const T& t) { return t.kind != 'a'; });
+    const auto bytes = LiveBytes(tags, !c.soundOnly);
+    // Where each media tag ends in the stream, with its timestamp.
+    std::vector<std::pair<std::uint32_t, std::size_t>> ends;
+    for (const auto& tag : qvl::testing::ParseFlvTags(bytes))
+      if (tag.timestamp != 0) ends.emplace_back(tag.timestamp, tag.offset + 11 + tag.data.size() + 4);
+    auto through = [&](auto arrived) {
+      std::size_t upTo = ends.front().second;
+      for (const auto& [ms, end] : ends)
+        if (arrived(ms)) upTo = std::max(upTo, end);
+      return upTo;
+    };
+    SplitterRig rig;
+    auto source = c.inPieces ? std::make_shared<qvl::testing::HeldSource>(bytes, through([](std::uint32_t ms) { return ms <= 20100; }), 0)
+                             : std::make_shared<qvl::testing::HeldSource>(bytes, qvl::testing::HeldSource::Form::Live);
+    rig.splitter->setSettings(With([&](auto& s) {
+      s.keyframe = false;
+      s.limit = c.limit;
+      s.interval = 1000;
+    }));
+    rig.PaceTags(
+        [&, source](std::uint32_t ms) {
+          // What the relay has passed on by the time this tag is timed: 100 ms beyond it on the
+          // clock, and always the tag after it.
+          if (c.inPieces)
+            source->Arrive(through([&](std::uint32_t at) { return at <= ms + 40 || clock(at) <= clock(ms) + 100; }));
+          return clock(ms);
+        },
+        20000);
+    ASSERT_TRUE(rig.Build(source, source->Output()));
+    ASSERT_TRUE(Succeeded(rig.graph.Run()));
+    ASSERT_TRUE(rig.WaitForEnd(30s));
+    const auto texts = LogTexts(rig.log);
+    const auto timeLine = rig.graph.TimeLine();
+    const auto audio = rig.Audio();
+    const auto video = rig.Video();
+    ASSERT_GT(audio.size(), 200u) << Joined(texts);
+    if (!c.soundOnly) {
+      ASSERT_GT(video.size(), 150u) << Joined(texts);
+    }
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::wstring& t) { return t.rfind(L"遅延補正", 0) == 0; }))
+        << Joined(texts);
+    // The sound's own line, tag by tag: where each packet plays against its tag time.
+    std::vector<std::pair<std::int64_t, std::int64_t>> soundLine;  // tag ms, presented - tag ms
+    std::size_t a = 0;
+    for (const auto& tag : tags) {
+      if (tag.kind != 'a') continue;
+      ASSERT_LT(a, audio.size());
+      soundLine.emplace_back(tag.ms, audio[a++].start / 10000 - tag.ms);
+    }
+    // How late the data was at each dry buffer, as logged.
+    std::vector<std::int64_t> late;
+    const std::wstring dry = L"バッファ不足 (Buffer:";
+    for (const auto& text : texts)
+      if (text.rfind(dry, 0) == 0) late.push_back(-std::wcstoll(text.c_str() + dry.size(), nullptr, 10));
+    std::vector<std::int64_t> moves;
+    for (std::size_t i = 1; i < soundLine.size(); ++i)
+      if (soundLine[i].second != soundLine[i - 1].second) moves.push_back(soundLine[i].second - soundLine[i - 1].second);
+    ASSERT_EQ(moves.size(), 3u) << Joined(texts);
+    ASSERT_EQ(late.size(), moves.size()) << Joined(texts);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      EXPECT_GE(moves[i] - late[i], c.beyond[i].first) << "move " << i << " by " << moves[i] << " ms, " << late[i] << " ms late";
+      EXPECT_LE(moves[i] - late[i], c.beyond[i].second) << "move " << i << " by " << moves[i] << " ms, " << late[i] << " ms late";
+    }
+    // Every picture is presented on the line of the sound of its instant.
+    std::size_t v = 0, apart = 0;
+    for (const auto& tag : tags) {
+      if (tag.kind == 'a') continue;
+      ASSERT_LT(v, video.size());
+      const std::int64_t shown = tag.ms + tag.compositionMs;
+      const std::int64_t presented = timeLine->Presented(video[v++].start) / 10000;
+      auto sound = std::upper_bound(soundLine.begin(), soundLine.end(), shown,
+                                    [](std::int64_t t, const auto& entry) { return t < entry.first; });
+      if (sound == soundLine.begin()) continue;
+      --sound;
+      if (presented - shown != sound->second) {
+        ++apart;
+        ADD_FAILURE() << "picture of " << shown << " ms on " << presented - shown << ", its sound (" << sound->first
+                      << " ms) on " << sound->second;
+      }
+    }
+    EXPECT_EQ(apart, 0u);
+  }
+}
 
 TEST(LiveDemux, MalformedStreamsEndWithAReasonNeverACrash) {
   std::vector<std::pair<const char*, std::vector<std::uint8_t>>> streams;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/http/HttpRequest.h"
@@ -147,6 +148,76 @@ TEST(StandInNode, AWindowsMediaChannelIsServedAsMmsOverHttp) {
     EXPECT_EQ(stream, std::string(framed.begin(), framed.end()));
     EXPECT_EQ(node.StreamRequests(kId), 1) << "a describe is no stream";
   }
+}
+
+// A broadcaster that falls behind now and then: the same holds for every listener, each between
+// its bounds, and the stream comes that much later for good, each hold a gap in what arrives.
+TEST(StandInNode, ALateBroadcastersStreamIsHeldBackNowAndThenAndStaysBehind) {
+  StandInNode::Channel late;
+  late.stream.assign(240000, 0x5A);
+  late.chunk = 2000;
+  late.bytesPerSecond = 100000;
+  late.burstBytes = 20000;
+  late.lateEvery = std::chrono::milliseconds(700);
+  late.lateMin = std::chrono::milliseconds(300);
+  late.lateMax = std::chrono::milliseconds(450);
+  // The stream's paced time is 2.2 s; the holds in its last 0.2 s may come after its last byte.
+  const auto holds = StandInNode::LateHolds(late, std::chrono::milliseconds(2000));
+  ASSERT_GE(holds.size(), 2u);
+  std::chrono::milliseconds previous{0}, total{0};
+  for (const auto& hold : holds) {
+    EXPECT_GE(hold.at - previous, std::chrono::milliseconds(350));
+    EXPECT_LE(hold.at - previous, std::chrono::milliseconds(1050));
+    EXPECT_GE(hold.length, late.lateMin);
+    EXPECT_LE(hold.length, late.lateMax);
+    previous = hold.at;
+    total += hold.length;
+  }
+  const auto again = StandInNode::LateHolds(late, std::chrono::milliseconds(2000));
+  ASSERT_EQ(again.size(), holds.size());
+  for (std::size_t i = 0; i < holds.size(); ++i) EXPECT_EQ(again[i].at, holds[i].at) << "listener " << i;
+  auto onTime = late;
+  onTime.lateEvery = std::chrono::milliseconds(0);
+  EXPECT_TRUE(StandInNode::LateHolds(onTime, std::chrono::hours(1)).empty());
+
+  StandInNode node;
+  node.AddChannel(kId, late);
+  http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 5000});
+  http::HttpRequest request(session, "GET", node.StreamUrl(kId));
+  ASSERT_TRUE(request.Send());
+  const auto begun = std::chrono::steady_clock::now();
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals;
+  std::size_t received = 0;
+  char buffer[4096];
+  for (std::size_t n = request.Read(buffer, sizeof buffer); n > 0; n = request.Read(buffer, sizeof buffer)) {
+    received += n;
+    arrivals.emplace_back(received, std::chrono::steady_clock::now());
+  }
+  EXPECT_TRUE(request.AtEnd());
+  EXPECT_EQ(received, late.stream.size());
+  // Each byte past a hold comes no sooner than its pace and every hold before it allow.
+  auto since = [&](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t - begun);
+  };
+  std::chrono::milliseconds heldSoFar{0};
+  int gaps = 0;
+  for (std::size_t i = 0; i < holds.size(); ++i) {
+    heldSoFar += holds[i].length;
+    const std::size_t past = late.burstBytes + static_cast<std::size_t>(holds[i].at.count()) * late.bytesPerSecond / 1000 +
+                             2 * late.chunk;
+    for (const auto& [count, when] : arrivals) {
+      if (count < past) continue;
+      EXPECT_GE(since(when) + std::chrono::milliseconds(5), holds[i].at + heldSoFar) << "hold " << i;
+      break;
+    }
+  }
+  for (std::size_t i = 1; i < arrivals.size(); ++i) {
+    if (arrivals[i].second - arrivals[i - 1].second >= late.lateMin - std::chrono::milliseconds(5)) ++gaps;
+  }
+  EXPECT_GE(gaps, static_cast<int>(holds.size()));
+  // The pace holds after each write: the last piece goes when the one before it is due.
+  const std::chrono::milliseconds pace((late.stream.size() - late.burstBytes - late.chunk) * 1000 / late.bytesPerSecond);
+  EXPECT_GE(since(arrivals.back().second) + std::chrono::milliseconds(5), pace + total);
 }
 
 }  // namespace
