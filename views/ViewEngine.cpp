@@ -43,4 +43,12 @@ void ViewEngine::BeforeApplication() {
   // environment under them, and getenv crashed there. Set now, before any thread, it is only
   // replaced in place then.
   if (!qEnvironmentVariableIsSet("force_s3tc_enable")) qputenv("force_s3tc_enable", "true");
+  // Our pages are the program's own panes and popups, not a browser's background tabs: the engine
+  // would run a page that is hidden (a view loaded before it shows, a popup made ahead, a pane
+  // the user hid) in a process of lowered priority, and on a busy machine a view made while its
+  // thread loaded then took tens of seconds to draw its first page.
+  constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+  constexpr char kKeepPriority[] = "--disable-renderer-backgrounding";
+  QByteArray flags = qgetenv(kFlags);
+  if (!flags.contains(kKeepPriority)) qputenv(kFlags, flags.isEmpty() ? QByteArray(kKeepPriority) : flags + ' ' + kKeepPriority);
 }

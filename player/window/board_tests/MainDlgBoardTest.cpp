@@ -13,11 +13,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <functional>
 #include <string>
 
@@ -29,6 +34,8 @@
 #include "views/ThreadDlg.h"
 #include "views/ViewEnvironment.h"
 #include "views/ViewMenu.h"
+#include "views/PopupBrowserDlg.h"
+#include "views/web/ViewPage.h"
 #include "views/tests/FirstClickEdit.h"
 #include "views/tests/PageScroll.h"
 #include "views/tests/ThreadListClick.h"
@@ -144,6 +151,25 @@ protected:
 
   BoardServer board_;
 };
+
+// The scheduling priority of a process (its nice value), as the system reports it; none when gone.
+std::optional<int> NiceOf(qint64 pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto end = stat.rfind(')');  // the name may hold spaces
+  if (end == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  for (int i = 3; i <= 19 && fields >> field; ++i)
+    if (i == 19) return std::stoi(field);
+  return std::nullopt;
+}
+
+// The page process of a view once it has one: how the web engine prioritises that page.
+std::optional<int> PageNice(CCustomDHtmlDialog& view) {
+  const qint64 pid = view.Page() ? view.Page()->renderProcessPid() : 0;
+  return pid > 0 ? NiceOf(pid) : std::nullopt;
+}
 
 TEST_F(MainDlgBoard, ChannelContactShowsInTheBarPostsInTheOverlayAndAFileTakesThemAway) {
   CBBSDlg* bar = dialog_->BoardBar();
@@ -300,7 +326,8 @@ TEST_F(MainDlgBoard, NewPostsScrollIntoTheEmbeddedViewAndTheWheelEndsIt) {
   dialog_->SendCommand(33166);  // the embedded thread view
   CBrowserDlg* view = dialog_->BoardBrowser();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 40 && !view->IsLoading() && !view->ChunkTimerActive(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 40 && !view->IsLoading() && !view->ChunkTimerActive(); }))
+      << "rendered " << view->Rendered() << ", loading " << view->IsLoading() << ", documents " << view->DocumentsCompleted();
   ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(*view); })) << PageTop(*view) << " " << view->height();
   const auto update = [this] { dialog_->SendCommand(33300); };  // "手動更新"
   int posts = 40;
@@ -335,6 +362,43 @@ TEST_F(MainDlgBoard, NewPostsScrollIntoTheEmbeddedViewAndTheWheelEndsIt) {
   EXPECT_FALSE(PageAtEnd(*view));
 }
 
+// The embedded view made right after the channel's thread title shows, while the thread loads: its
+// page's process starts at the program's own priority, not at the lower one the web engine gives
+// a page that is hidden when it starts (on a busy machine that process took tens of seconds to
+// draw the thread); so does the process of its popup, whose page loads hidden, and the view's
+// stays there once the command has hidden the view.
+TEST_F(MainDlgBoard, TheEmbeddedViewsPagesRunAtTheProgramsPriorityFromTheirFirstLoad) {
+  // Where no process may raise its priority again the web engine lowers none.
+  rlimit limit{};
+  if (geteuid() != 0 && (getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur < 20))
+    GTEST_SKIP() << "this system lets no process raise its priority again: the web engine lowers none";
+  const int own = getpriority(PRIO_PROCESS, 0);
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  dialog_->SendCommand(33166);  // "内蔵BBSブラウザ表示"
+  CBrowserDlg* view = dialog_->BoardBrowser();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(ServeEventsUntil([&] { return PageNice(*view).has_value(); }));
+  EXPECT_EQ(PageNice(*view), own);
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 1 && !view->IsLoading() && view->PopupMade(); }))
+      << "rendered " << view->Rendered() << ", loading " << view->IsLoading();
+  CPopupBrowserDlg& popup = view->Popup();
+  // Its header loaded, the popup's page has been given the priority it keeps while hidden.
+  ASSERT_TRUE(ServeEventsUntil([&] { return popup.DocumentsCompleted() >= 1 && PageNice(popup).has_value(); }));
+  EXPECT_FALSE(popup.isVisible());
+  // The engine lowers a hidden page's process a moment after it learns of it.
+  const auto lowered = [&](CCustomDHtmlDialog& page) {
+    return ServeEventsUntil([&] { return PageNice(page) != own; }, std::chrono::milliseconds(1000));
+  };
+  EXPECT_FALSE(lowered(popup)) << PageNice(popup).value_or(-100);
+  dialog_->SendCommand(33166);  // hidden again
+  ASSERT_FALSE(dialog_->Layout()->IsSecondPaneShown());
+  EXPECT_FALSE(lowered(*view)) << PageNice(*view).value_or(-100);
+  dialog_->SendCommand(33166);
+  EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
+  EXPECT_TRUE(Eval(*view, QStringLiteral("document.body.innerText.includes('最初の書き込み')")).toBool());
+}
+
 // The channel's thread falls (its dat answers 302 to the archive's page); another thread is
 // opened from the thread list window's address, then the channel's again: the bar names it with
 // its failure status and the embedded view is empty, not the other thread's posts.
@@ -349,7 +413,8 @@ TEST_F(MainDlgBoard, AThreadThatCannotBeReadWhenOpenedLeavesTheEmbeddedViewEmpty
   dialog_->SendCommand(33166);  // the embedded thread view
   CBrowserDlg* view = dialog_->BoardBrowser();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 1 && !view->IsLoading(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 1 && !view->IsLoading(); }))
+      << "rendered " << view->Rendered() << ", loading " << view->IsLoading() << ", documents " << view->DocumentsCompleted();
   board_.SetHandler(DatPath(), BoardServer::RedirectTo(board_.Url("/b/kako/" + kKey + ".html")));
   dialog_->SendCommand(CBBSDlg::kThreadSelect);
   ASSERT_NE(dialog_->ThreadDialog(), nullptr);
