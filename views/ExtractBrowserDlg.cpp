@@ -74,8 +74,9 @@ void CExtractBrowserDlg::Start() {
   if (!keyword.empty()) {
     ExtractByKeyword();
   } else if (!link.empty()) {
-    if (env.callbacks) env.callbacks->SetExtractTarget(this, Handle());
-    if (env.op) env.op->ExtractByLink(link);
+    auto* op = env.op;
+    if (env.callbacks && op)
+      request_ = env.callbacks->StartExtraction(this, Handle(), [op, this] { return op->ExtractByLink(link); });
   }
 }
 
@@ -94,9 +95,11 @@ bool CExtractBrowserDlg::ExtractByKeyword() {
     auto& env = ViewEnvironment::Get();
     if (env.log) env.log->Print(L"Extract time:%d", static_cast<int>(Now() - start));
     self->DescribeExtraction();
-    if (numbers.empty()) return;
-    if (env.callbacks) env.callbacks->SetExtractTarget(self.data(), self->Handle());
-    if (env.op) env.op->ExtractNumbers(std::vector<int>(numbers.begin(), numbers.end()));
+    if (numbers.empty() || !env.callbacks || !env.op) return;
+    auto* op = env.op;
+    const std::vector<int> list(numbers.begin(), numbers.end());
+    self->request_ =
+        env.callbacks->StartExtraction(self.data(), self->Handle(), [op, &list] { return op->ExtractNumbers(list); });
   });
   return true;
 }
@@ -117,9 +120,9 @@ void CExtractBrowserDlg::OnExtractDone() {
   }
   renderTimer_.stop();
   markTimer_.stop();
-  auto* op = ViewEnvironment::Get().op;
+  auto* callbacks = ViewEnvironment::Get().callbacks;
   std::vector<bbs::ResInfo> list;
-  if (!op || !op->extractResult.Get(list)) return;
+  if (!callbacks || !callbacks->TakeExtractResult(this, request_, list)) return;
   responses_ = std::move(list);
   cursor_ = 0;
   marked_ = 0;

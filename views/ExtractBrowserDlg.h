@@ -68,6 +68,7 @@ private:
   std::unique_ptr<CPopupBrowserDlg> popup_;
   bool documentReady_ = false;
   bool resultPending_ = false;
+  int request_ = 0;  // the extraction the engine took for this view, 0 for none
   QPointer<CCustomDHtmlDialog> source_;
   QPointer<QStatusBar> status_;
   std::wstring statusText_;

@@ -105,16 +105,25 @@ void CPopupBrowserDlg::StartExtraction() {
   bbs::LinkTarget target;
   const Kind kind = KindOf(target);
   auto& env = ViewEnvironment::Get();
-  if (env.callbacks) env.callbacks->SetExtractTarget(this, Handle());
-  if (!env.op) return;
-  switch (kind) {
-    case kAnchor: started_ = env.op->ExtractRange(target.range, settings_.anchor.limit, settings_.anchor.head); break;
-    case kId: started_ = env.op->ExtractId(target.id, settings_.id.limit, settings_.id.head); break;
-    case kRef: started_ = env.op->ExtractRefs(target.refNumber, settings_.ref.limit, settings_.ref.head); break;
-    case kNone: break;
+  auto* op = env.op;
+  if (!op || !env.callbacks) return;
+  const auto start = [&] {
+    switch (kind) {
+      case kAnchor: return op->ExtractRange(target.range, settings_.anchor.limit, settings_.anchor.head);
+      case kId: return op->ExtractId(target.id, settings_.id.limit, settings_.id.head);
+      case kRef: return op->ExtractRefs(target.refNumber, settings_.ref.limit, settings_.ref.head);
+      case kNone: break;
+    }
+    return false;
+  };
+  const int request = env.callbacks->StartExtraction(this, Handle(), start);
+  started_ = request != 0;
+  if (started_) {
+    request_ = request;
+    ++requests_;
+  } else {
+    retryTimer_.start();  // the view is busy: asked again once it may be free
   }
-  if (started_) ++requests_;
-  else retryTimer_.start();  // the view is busy: asked again once it may be free
 }
 
 void CPopupBrowserDlg::OnRetryTimer() {
@@ -127,15 +136,16 @@ void CPopupBrowserDlg::OnRetryTimer() {
 }
 
 void CPopupBrowserDlg::OnExtractDone() {
-  if (!started_) return;  // another window's result: this request's extraction has not started
+  if (!started_) return;  // an earlier request's: the one now asked for has not started
   if (!documentReady_) {
     renderPending_ = true;
     return;
   }
   if (menuOpen_ || (child_ && child_->menuOpen_)) return;
   auto* op = ViewEnvironment::Get().op;
+  auto* callbacks = ViewEnvironment::Get().callbacks;
   std::vector<bbs::ResInfo> list;
-  if (!op || !op->extractResult.Get(list)) return;
+  if (!op || !callbacks || !callbacks->TakeExtractResult(this, request_, list)) return;
   std::wstring name;
   op->GetDefaultName(name);
   const bbs::BBSSkin skin(Config().popupSkin, name);

@@ -95,6 +95,7 @@ private:
   bool started_ = false;
   int renderedCount_ = 0;
   int requests_ = 0;
+  int request_ = 0;  // the engine's number of the last request it took
   QTimer showTimer_;
   QTimer retryTimer_;
 };

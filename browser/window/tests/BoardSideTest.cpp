@@ -6,13 +6,18 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "views/ExtractBrowserDlg.h"
 #include "views/PopupBrowserDlg.h"
 #include "views/ThreadDlg.h"
+#include "views/ViewEnvironment.h"
 #include "testing/board/ViewSlotHold.h"
 
 namespace browser_window_test {
@@ -183,6 +188,164 @@ TEST_F(BrowserWindow, APopupHoveredWhileTheViewIsBusyComesOnceItIsFree) {
   }
   ASSERT_TRUE(ShowPopup(View(), first, L"anchor:1"));
   EXPECT_TRUE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("一番目の書き込み")));
+  popup.CloseAll();
+}
+
+// Holds the next extraction that ends as it announces its end, so the engine's view slot stays
+// taken until Release: whatever another window asks meanwhile meets the busy engine, as it does
+// when an extraction window and a hover ask in the same instant.
+class ExtractionGate {
+public:
+  explicit ExtractionGate(gl::BoardCallbacks& hub) : hub_(hub), attach_(hub.attachExtractDone) {
+    hub.attachExtractDone = [attach = attach_, state = state_](bbs::BBSOperator::PlainCallback done) {
+      if (done) done = [state, done] { state->Pass(); done(); };
+      attach(std::move(done));
+    };
+  }
+  ~ExtractionGate() {
+    Release();
+    hub_.attachExtractDone = attach_;
+  }
+  ExtractionGate(const ExtractionGate&) = delete;
+  ExtractionGate& operator=(const ExtractionGate&) = delete;
+
+  // An extraction has ended and waits to announce it.
+  bool Inside() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->inside;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->released = true;
+    }
+    state_->changed.notify_all();
+  }
+
+private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = true, inside = false, released = false;
+    void Pass() {
+      std::unique_lock lock(mutex);
+      if (!armed) return;
+      armed = false;
+      inside = true;
+      changed.wait(lock, [this] { return released; });
+    }
+  };
+  gl::BoardCallbacks& hub_;
+  const std::function<void(bbs::BBSOperator::PlainCallback)> attach_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The posts' numbers an extraction window shows, in its page's order.
+std::vector<std::wstring> Numbers(const CExtractBrowserDlg& view) {
+  std::vector<std::wstring> numbers;
+  for (const auto& res : view.Responses()) numbers.push_back(res.number);
+  return numbers;
+}
+
+// An extraction window chosen from a link's menu (レスの参照元を抽出, IDで抽出) and a popup
+// hovered in the same instant: whichever the engine takes first, the other meets it busy. The
+// window asked first: the popup's request waits and comes once the engine is free, and each
+// shows its own posts. The popup asked first: the window it refused never takes the popup's.
+TEST_F(BrowserWindow, AnExtractionWindowAndAPopupAskingInTheSameInstantEachKeepTheirOwnPosts) {
+  server.SetFile("/b/dat/1700000000.dat",
+                 PostLine(1, L"一番目の書き込み", L"スレ") + PostLine(2, L"二番目の書き込み") +
+                     PostLine(3, L"&gt;&gt;1 参照その一") + PostLine(4, L"&gt;&gt;1 参照その二") +
+                     PostLine(5, L"&gt;&gt;2 を見て"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(5));
+  auto& g = gl::GlobalValues::Get();
+  CPopupBrowserDlg& popup = View().Popup();
+  const QString hovered = QStringLiteral("div[id=\"res:5\"] a[class=\"anchor:2\"]");
+  auto& env = ViewEnvironment::Get();
+  QString item;
+  env.trackMenu = [&item](QMenu& menu, const QPoint&) {
+    for (QAction* action : menu.actions())
+      if (action->text() == item && action->isEnabled()) return action->data().toInt();
+    return 0;
+  };
+  struct Restore {
+    ViewEnvironment& env;
+    ~Restore() { env.trackMenu = nullptr; }
+  } restore{env};
+  // The menu of the link in post 1, as a right click opens it; the hover after it in the same script.
+  const auto menuAndHover = [&](const QString& link, bool hover) {
+    Eval(View(), QStringLiteral("(() => { const a = document.querySelector('div[id=\"res:1\"] a[class=\"%1\"]');"
+                                " const r = a.getBoundingClientRect();"
+                                " a.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, cancelable: true,"
+                                " clientX: r.left + 1, clientY: r.top + 1}));"
+                                " if (%2) document.querySelector('%3').dispatchEvent(new MouseEvent('mouseover',"
+                                " {bubbles: true})); return true; })()")
+                     .arg(link, hover ? QStringLiteral("true") : QStringLiteral("false"), hovered));
+  };
+  const struct {
+    const char* name;
+    QString item, link;
+    std::vector<std::wstring> own;
+    std::wstring status;
+  } kinds[] = {
+      {"references", QStringLiteral("レスの参照元を抽出"), QStringLiteral("ref:1"), {L"3", L"4"},
+       L"レス数:2 参照レス番号:\"1\""},
+      {"ID", QStringLiteral("IDで抽出"), QStringLiteral("id:AB1"), {L"1", L"4"}, L"レス数:2 抽出ID:\"ID:AB1\""},
+  };
+  const auto popupShowsItsOwn = [&] {
+    EXPECT_EQ(popup.LinkClass(), L"anchor:2");
+    EXPECT_EQ(popup.RenderedCount(), 1);
+    const QString text = Eval(popup, "document.body.textContent").toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("二番目の書き込み")));
+    EXPECT_FALSE(text.contains(QStringLiteral("参照その")));
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    item = kind.item;
+    for (const bool windowFirst : {true, false}) {
+      SCOPED_TRACE(windowFirst ? "the window asked first" : "the popup asked first");
+      popup.CloseAll();
+      CExtractDlg::DestroyAll();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      const int requests = popup.Requests();
+      auto gate = std::make_unique<ExtractionGate>(g.callbacks);
+      if (windowFirst) {
+        menuAndHover(kind.link, true);
+      } else {
+        ASSERT_TRUE(ServeEventsUntil([&] {
+          if (popup.ExtractionStarted()) return true;
+          Hover(View(), hovered);
+          return false;
+        }));
+        ASSERT_TRUE(ServeEventsUntil([&] { return gate->Inside(); }));
+        menuAndHover(kind.link, false);
+      }
+      ASSERT_TRUE(ServeEventsUntil([&] { return !CExtractDlg::Instances().empty(); }));
+      CExtractBrowserDlg& window = CExtractDlg::Instances().back()->View();
+      ASSERT_TRUE(ServeEventsUntil([&] { return gate->Inside() && popup.HasRequest(); }));
+      if (windowFirst) {
+        EXPECT_EQ(g.callbacks.ExtractTarget(), &window);
+        EXPECT_FALSE(popup.ExtractionStarted()) << "the engine is busy with the window's";
+      } else {
+        EXPECT_EQ(g.callbacks.ExtractTarget(), &popup) << "a refused request leaves the target as it was";
+      }
+      gate.reset();  // the engine is free
+      ASSERT_TRUE(ServeEventsUntil([&] { return popup.Shown(); })) << "no popup once the engine was free";
+      EXPECT_EQ(popup.Requests(), requests + 1);
+      popupShowsItsOwn();
+      if (windowFirst) {
+        ASSERT_TRUE(ServeEventsUntil([&] { return window.MarkingDone(); }));
+        EXPECT_EQ(Numbers(window), kind.own);
+        EXPECT_EQ(window.StatusText(), kind.status);
+        EXPECT_FALSE(Eval(window, "document.body.textContent").toString().contains(QStringLiteral("二番目の書き込み")));
+      } else {
+        // Its own, if the engine took it later; never the popup's.
+        for (const auto& number : Numbers(window)) EXPECT_NE(number, L"2");
+        EXPECT_FALSE(Eval(window, "document.body.textContent").toString().contains(QStringLiteral("二番目の書き込み")));
+      }
+    }
+  }
   popup.CloseAll();
 }
 
