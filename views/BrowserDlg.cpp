@@ -308,6 +308,7 @@ void CBrowserDlg::ChunkAfterPage() {
 
 void CBrowserDlg::StartScrollTimer() {
   ++scrollRun_;
+  waitingAtEnd_ = false;
   StartScrolling();
   scrollTimer_.start(std::max(1, Config().scroll.interval));
   autoScrolling = true;
@@ -316,7 +317,25 @@ void CBrowserDlg::StartScrollTimer() {
 void CBrowserDlg::StopScrollTimer() {
   // The answers of the steps still on their way belong to the run that ends here.
   ++scrollRun_;
+  waitingAtEnd_ = false;
   scrollTimer_.stop();
+}
+
+void CBrowserDlg::WaitAtTheEnd() {
+  // A step at the end would only ask the page again and again: nothing moves until it changes.
+  scrollTimer_.stop();
+  waitingAtEnd_ = true;
+  if (!GetScrollMetrics(endTop_, endHeight_, endClient_)) endTop_ = endHeight_ = endClient_ = -1;
+}
+
+void CBrowserDlg::OnPageMetrics() {
+  if (!waitingAtEnd_) return;
+  int top = 0, height = 0, client = 0;
+  if (!GetScrollMetrics(top, height, client) || (top == endTop_ && height == endHeight_ && client == endClient_))
+    return;
+  // New posts, a new size, a move: the same run scrolls on.
+  waitingAtEnd_ = false;
+  scrollTimer_.start(std::max(1, Config().scroll.interval));
 }
 
 bool CBrowserDlg::ScrollToTop() {
@@ -360,12 +379,17 @@ void CBrowserDlg::OnTimer(int id) {
                                      if (step == kUserMoved || (step == kAtEnd && Config().scroll.last)) {
                                        self->StopScrollTimer();
                                        self->autoScrolling = false;
+                                     } else if (step == kAtEnd) {
+                                       self->WaitAtTheEnd();
                                      }
                                    });
-    if (!sent) stepRun_ = 0;
-    if (!sent && config.scroll.last) {
+    if (sent) return;
+    stepRun_ = 0;
+    if (config.scroll.last) {
       StopScrollTimer();
       autoScrolling = false;
+    } else {
+      WaitAtTheEnd();  // no page yet: the one that comes reports itself
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "common/controls/PrimaryScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/ui/CaretBlinkTimeout.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
 #include "platform/text/Locale.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLPlayer"));
+  qvl::ui::CaretBlinkTimeout::Install();
   utl::InitCommandLine(argc, argv);
   Mlang::GetInstance();
   // Before the settings are made and read: their fonts and the first window's place (centred on
