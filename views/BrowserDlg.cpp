@@ -322,10 +322,17 @@ void CBrowserDlg::StopScrollTimer() {
 }
 
 void CBrowserDlg::WaitAtTheEnd() {
+  int top = 0, height = 0, client = 0;
+  const bool known = GetScrollMetrics(top, height, client);
+  // The page's last report is of a page that has grown since the step found its end: the next
+  // steps judge again, with the reports that come with them (a report may be a pixel off).
+  if (known && height - client - top >= 2) return;
   // A step at the end would only ask the page again and again: nothing moves until it changes.
   scrollTimer_.stop();
   waitingAtEnd_ = true;
-  if (!GetScrollMetrics(endTop_, endHeight_, endClient_)) endTop_ = endHeight_ = endClient_ = -1;
+  endTop_ = known ? top : -1;
+  endHeight_ = known ? height : -1;
+  endClient_ = known ? client : -1;
 }
 
 void CBrowserDlg::OnPageMetrics() {
