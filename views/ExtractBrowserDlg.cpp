@@ -46,6 +46,7 @@ CExtractBrowserDlg::CExtractBrowserDlg(QWidget* parent)
 }
 
 CExtractBrowserDlg::~CExtractBrowserDlg() {
+  if (auto* op = ViewEnvironment::Get().op) op->ForgetRequests(this);
   if (auto* callbacks = ViewEnvironment::Get().callbacks) callbacks->ClearExtractTarget(this);
   renderTimer_.stop();
   markTimer_.stop();
@@ -74,10 +75,22 @@ void CExtractBrowserDlg::Start() {
   if (!keyword.empty()) {
     ExtractByKeyword();
   } else if (!link.empty()) {
-    auto* op = env.op;
-    if (env.callbacks && op)
-      request_ = env.callbacks->StartExtraction(this, Handle(), [op, this] { return op->ExtractByLink(link); });
+    if (env.op) env.op->ExtractByLink(link, Asker());
   }
+}
+
+bbs::RequestAsker CExtractBrowserDlg::Asker() {
+  return {this,
+          [callbacks = ViewEnvironment::Get().callbacks, view = static_cast<const void*>(this), handle = Handle()] {
+            if (callbacks) callbacks->SetExtractTarget(view, handle);
+          },
+          [result = result_](const std::vector<bbs::ResInfo>* found) {
+            if (found) {
+              result->Set(*found);
+            } else {
+              result->Reset();
+            }
+          }};
 }
 
 bool CExtractBrowserDlg::ExtractByKeyword() {
@@ -95,11 +108,8 @@ bool CExtractBrowserDlg::ExtractByKeyword() {
     auto& env = ViewEnvironment::Get();
     if (env.log) env.log->Print(L"Extract time:%d", static_cast<int>(Now() - start));
     self->DescribeExtraction();
-    if (numbers.empty() || !env.callbacks || !env.op) return;
-    auto* op = env.op;
-    const std::vector<int> list(numbers.begin(), numbers.end());
-    self->request_ =
-        env.callbacks->StartExtraction(self.data(), self->Handle(), [op, &list] { return op->ExtractNumbers(list); });
+    if (numbers.empty()) return;
+    if (env.op) env.op->ExtractNumbers(std::vector<int>(numbers.begin(), numbers.end()), self->Asker());
   });
   return true;
 }
@@ -120,9 +130,9 @@ void CExtractBrowserDlg::OnExtractDone() {
   }
   renderTimer_.stop();
   markTimer_.stop();
-  auto* callbacks = ViewEnvironment::Get().callbacks;
+  auto* op = ViewEnvironment::Get().op;
   std::vector<bbs::ResInfo> list;
-  if (!callbacks || !callbacks->TakeExtractResult(this, request_, list)) return;
+  if (!op || !result_->Get(list)) return;
   responses_ = std::move(list);
   cursor_ = 0;
   marked_ = 0;

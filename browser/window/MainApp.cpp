@@ -14,6 +14,7 @@
 #include "platform/process/HeapTrim.h"
 #include "platform/text/Locale.h"
 #include "platform/ui/CaretBlinkTimeout.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/SessionEnd.h"
 
 int CMainApp::Run(int argc, char** argv, const Started& started) {
@@ -28,6 +29,7 @@ int CMainApp::Run(int argc, char** argv, const Started& started) {
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLBrowser"));
   qvl::ui::CaretBlinkTimeout::Install();
+  qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLBrowser"));
   CMainApp app(argc, argv);
   return app.InitInstance(started);
 }
