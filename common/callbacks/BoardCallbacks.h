@@ -4,9 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <utility>
-#include <vector>
 
 #include "board/engine/BBSOperator.h"
 
@@ -17,9 +15,6 @@ namespace gl {
 // the window layer gives a poster that posts to a lifetime-safe handle, so a view that has gone
 // never receives anything. Each hub's lock is held for the whole add, remove or broadcast (and
 // while the operator's slot is set), so no view is notified once its removal has returned.
-// An extraction's result goes to the window whose request the engine took, and to no other: a
-// window becomes the extraction target only when its request is accepted, and the result is
-// kept for it as the extraction ends, so a later extraction cannot replace it before it is read.
 class BoardCallbacks {
 public:
   using View = const void*;
@@ -38,20 +33,11 @@ public:
   std::function<void(const Poster& view, bool scrolled)> notifyResView;
   std::function<void(bbs::BBSOperator::PlainCallback)> attachExtractDone;
   std::function<void(const Poster& view)> notifyExtractView;
-  // Reads the result the extraction that just ended left (false when it found nothing).
-  std::function<bool(std::vector<bbs::ResInfo>& result)> readExtractResult;
 
   void AddResView(View view, Poster poster);
   void RemoveResView(View view);
   void SetExtractTarget(View view, Poster poster);
   void ClearExtractTarget(View view);
-  // Asks for an extraction with start (one of the operator's extraction starters) and makes the
-  // view the target only when the engine accepts it; a refused request leaves the target as it
-  // was. The request's number, 0 when refused.
-  int StartExtraction(View view, Poster poster, const std::function<bool()>& start);
-  // The result of the view's request of that number, once it has ended; false before, when it
-  // found nothing, or when the result is of another request of the view's (which is dropped).
-  bool TakeExtractResult(View view, int request, std::vector<bbs::ResInfo>& result);
 
   // Any window handle that posts commands (the window layer's WindowHandle) serves as a poster.
   template <typename Handle>
@@ -63,11 +49,6 @@ public:
     requires requires(const Handle& handle) { handle.PostCommand(0); }
   void SetExtractTarget(View view, Handle handle) {
     SetExtractTarget(view, PosterOf(std::move(handle)));
-  }
-  template <typename Handle>
-    requires requires(const Handle& handle) { handle.PostCommand(0); }
-  int StartExtraction(View view, Handle handle, const std::function<bool()>& start) {
-    return StartExtraction(view, PosterOf(std::move(handle)), start);
   }
 
   // Called by the operator's workers.
@@ -87,15 +68,8 @@ private:
   bool singleView_;
   std::map<View, Poster> resViews_;
   mutable std::recursive_mutex resLock_;
-  struct Result {
-    int request = 0;
-    std::optional<std::vector<bbs::ResInfo>> posts;
-  };
   View extractView_ = nullptr;
   Poster extractPoster_;
-  int extractRequest_ = 0;  // the target's request
-  int requests_ = 0;
-  std::map<View, Result> results_;  // ended, not yet taken
   mutable std::recursive_mutex extractLock_;
 };
 

@@ -164,14 +164,15 @@ TEST_F(BrowserWindow, APopupHoveredWhileTheViewIsBusyComesOnceItIsFree) {
         Hover(View(), second);
         return popup.HasRequest() && popup.LinkClass() == L"anchor:2";
       }));
-      // Hovered on while the view stays busy: the request waits, asked again, never started.
+      // Hovered on while the view stays busy: the request waits in the engine, once.
       for (int i = 0; i < 5; ++i) {
         Hover(View(), second);
         Eval(View(), "0");  // the page has had the hover
       }
-      EXPECT_FALSE(popup.ExtractionStarted());
+      EXPECT_TRUE(popup.ExtractionStarted());
+      EXPECT_EQ(op.WaitingRequests(), 1u);
       EXPECT_FALSE(popup.Shown());
-      EXPECT_EQ(popup.Requests(), started);
+      EXPECT_EQ(popup.Requests(), started + 1);
     }
     if (c.hoveredAgain) {
       ASSERT_TRUE(ServeEventsUntil([&] {
@@ -248,9 +249,8 @@ std::vector<std::wstring> Numbers(const CExtractBrowserDlg& view) {
 }
 
 // An extraction window chosen from a link's menu (レスの参照元を抽出, IDで抽出) and a popup
-// hovered in the same instant: whichever the engine takes first, the other meets it busy. The
-// window asked first: the popup's request waits and comes once the engine is free, and each
-// shows its own posts. The popup asked first: the window it refused never takes the popup's.
+// hovered in the same instant: whichever the engine takes first, the other meets it busy, waits
+// and runs once the engine is free, and each shows its own posts.
 TEST_F(BrowserWindow, AnExtractionWindowAndAPopupAskingInTheSameInstantEachKeepTheirOwnPosts) {
   server.SetFile("/b/dat/1700000000.dat",
                  PostLine(1, L"一番目の書き込み", L"スレ") + PostLine(2, L"二番目の書き込み") +
@@ -324,26 +324,18 @@ TEST_F(BrowserWindow, AnExtractionWindowAndAPopupAskingInTheSameInstantEachKeepT
       ASSERT_TRUE(ServeEventsUntil([&] { return !CExtractDlg::Instances().empty(); }));
       CExtractBrowserDlg& window = CExtractDlg::Instances().back()->View();
       ASSERT_TRUE(ServeEventsUntil([&] { return gate->Inside() && popup.HasRequest(); }));
-      if (windowFirst) {
-        EXPECT_EQ(g.callbacks.ExtractTarget(), &window);
-        EXPECT_FALSE(popup.ExtractionStarted()) << "the engine is busy with the window's";
-      } else {
-        EXPECT_EQ(g.callbacks.ExtractTarget(), &popup) << "a refused request leaves the target as it was";
-      }
+      // The one asked second waits for the busy engine and leaves the target as it was.
+      ASSERT_TRUE(ServeEventsUntil([&] { return g.bbsOperator.WaitingRequests() == 1; }));
+      EXPECT_TRUE(popup.ExtractionStarted());
+      EXPECT_EQ(g.callbacks.ExtractTarget(), windowFirst ? static_cast<const void*>(&window) : &popup);
       gate.reset();  // the engine is free
       ASSERT_TRUE(ServeEventsUntil([&] { return popup.Shown(); })) << "no popup once the engine was free";
       EXPECT_EQ(popup.Requests(), requests + 1);
       popupShowsItsOwn();
-      if (windowFirst) {
-        ASSERT_TRUE(ServeEventsUntil([&] { return window.MarkingDone(); }));
-        EXPECT_EQ(Numbers(window), kind.own);
-        EXPECT_EQ(window.StatusText(), kind.status);
-        EXPECT_FALSE(Eval(window, "document.body.textContent").toString().contains(QStringLiteral("二番目の書き込み")));
-      } else {
-        // Its own, if the engine took it later; never the popup's.
-        for (const auto& number : Numbers(window)) EXPECT_NE(number, L"2");
-        EXPECT_FALSE(Eval(window, "document.body.textContent").toString().contains(QStringLiteral("二番目の書き込み")));
-      }
+      ASSERT_TRUE(ServeEventsUntil([&] { return window.MarkingDone(); }));
+      EXPECT_EQ(Numbers(window), kind.own);
+      EXPECT_EQ(window.StatusText(), kind.status);
+      EXPECT_FALSE(Eval(window, "document.body.textContent").toString().contains(QStringLiteral("二番目の書き込み")));
     }
   }
   popup.CloseAll();
