@@ -6,11 +6,9 @@
 #include <QWebEngineView>
 
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "views/PopupBrowserDlg.h"
 #include "views/ThreadDlg.h"
 #include "views/ViewEnvironment.h"
+#include "testing/board/ExtractionGate.h"
 #include "testing/board/ViewSlotHold.h"
 
 namespace browser_window_test {
@@ -192,55 +191,6 @@ TEST_F(BrowserWindow, APopupHoveredWhileTheViewIsBusyComesOnceItIsFree) {
   popup.CloseAll();
 }
 
-// Holds the next extraction that ends as it announces its end, so the engine's view slot stays
-// taken until Release: whatever another window asks meanwhile meets the busy engine, as it does
-// when an extraction window and a hover ask in the same instant.
-class ExtractionGate {
-public:
-  explicit ExtractionGate(gl::BoardCallbacks& hub) : hub_(hub), attach_(hub.attachExtractDone) {
-    hub.attachExtractDone = [attach = attach_, state = state_](bbs::BBSOperator::PlainCallback done) {
-      if (done) done = [state, done] { state->Pass(); done(); };
-      attach(std::move(done));
-    };
-  }
-  ~ExtractionGate() {
-    Release();
-    hub_.attachExtractDone = attach_;
-  }
-  ExtractionGate(const ExtractionGate&) = delete;
-  ExtractionGate& operator=(const ExtractionGate&) = delete;
-
-  // An extraction has ended and waits to announce it.
-  bool Inside() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->inside;
-  }
-  void Release() {
-    {
-      std::lock_guard lock(state_->mutex);
-      state_->released = true;
-    }
-    state_->changed.notify_all();
-  }
-
-private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool armed = true, inside = false, released = false;
-    void Pass() {
-      std::unique_lock lock(mutex);
-      if (!armed) return;
-      armed = false;
-      inside = true;
-      changed.wait(lock, [this] { return released; });
-    }
-  };
-  gl::BoardCallbacks& hub_;
-  const std::function<void(bbs::BBSOperator::PlainCallback)> attach_;
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 // The posts' numbers an extraction window shows, in its page's order.
 std::vector<std::wstring> Numbers(const CExtractBrowserDlg& view) {
   std::vector<std::wstring> numbers;
@@ -309,7 +259,7 @@ TEST_F(BrowserWindow, AnExtractionWindowAndAPopupAskingInTheSameInstantEachKeepT
       CExtractDlg::DestroyAll();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       const int requests = popup.Requests();
-      auto gate = std::make_unique<ExtractionGate>(g.callbacks);
+      auto gate = std::make_unique<qvl::testing::ExtractionGate>(g.callbacks);
       if (windowFirst) {
         menuAndHover(kind.link, true);
       } else {
