@@ -15,6 +15,7 @@
 
 #include "bench/browser/BrowserStage.h"
 #include "bench/browser/ProcessTree.h"
+#include "bench/browser/ScrollSettingsArgs.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/main/WaitFor.h"
@@ -114,13 +115,5 @@ void BM_IdleAtTheEnd(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_IdleAtTheEnd)
-    ->ArgNames({"last", "manual"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+BENCHMARK(BM_IdleAtTheEnd)->Apply(ScrollSettingsArgs);
 BENCHMARK_MAIN();

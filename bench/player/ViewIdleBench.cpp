@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "bench/browser/ProcessTree.h"
+#include "bench/browser/ScrollSettingsArgs.h"
 #include "bench/player/ProgramStage.h"
 #include "platform/process/Spawn.h"
 #include "testing/desktop/PrivateWindowManager.h"
@@ -112,13 +113,5 @@ void BM_EmbeddedViewHidden(benchmark::State& state) { Measure(state, false, true
 }  // namespace
 
 BENCHMARK(BM_EmbeddedViewHidden)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_EmbeddedViewIdleAtTheEnd)
-    ->ArgNames({"last", "manual"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+BENCHMARK(BM_EmbeddedViewIdleAtTheEnd)->Apply(ScrollSettingsArgs);
 BENCHMARK_MAIN();
