@@ -308,6 +308,7 @@ void CBrowserDlg::ChunkAfterPage() {
 
 void CBrowserDlg::StartScrollTimer() {
   ++scrollRun_;
+  waitingAtEnd_ = false;
   StartScrolling();
   scrollTimer_.start(std::max(1, Config().scroll.interval));
   autoScrolling = true;
@@ -316,7 +317,32 @@ void CBrowserDlg::StartScrollTimer() {
 void CBrowserDlg::StopScrollTimer() {
   // The answers of the steps still on their way belong to the run that ends here.
   ++scrollRun_;
+  waitingAtEnd_ = false;
   scrollTimer_.stop();
+}
+
+void CBrowserDlg::WaitAtTheEnd() {
+  int top = 0, height = 0, client = 0;
+  const bool known = GetScrollMetrics(top, height, client);
+  // The page's last report is of a page that has grown since the step found its end: the next
+  // steps judge again, with the reports that come with them (a report may be a pixel off).
+  if (known && height - client - top >= 2) return;
+  // A step at the end would only ask the page again and again: nothing moves until it changes.
+  scrollTimer_.stop();
+  waitingAtEnd_ = true;
+  endTop_ = known ? top : -1;
+  endHeight_ = known ? height : -1;
+  endClient_ = known ? client : -1;
+}
+
+void CBrowserDlg::OnPageMetrics() {
+  if (!waitingAtEnd_) return;
+  int top = 0, height = 0, client = 0;
+  if (!GetScrollMetrics(top, height, client) || (top == endTop_ && height == endHeight_ && client == endClient_))
+    return;
+  // New posts, a new size, a move: the same run scrolls on.
+  waitingAtEnd_ = false;
+  scrollTimer_.start(std::max(1, Config().scroll.interval));
 }
 
 bool CBrowserDlg::ScrollToTop() {
@@ -360,12 +386,17 @@ void CBrowserDlg::OnTimer(int id) {
                                      if (step == kUserMoved || (step == kAtEnd && Config().scroll.last)) {
                                        self->StopScrollTimer();
                                        self->autoScrolling = false;
+                                     } else if (step == kAtEnd) {
+                                       self->WaitAtTheEnd();
                                      }
                                    });
-    if (!sent) stepRun_ = 0;
-    if (!sent && config.scroll.last) {
+    if (sent) return;
+    stepRun_ = 0;
+    if (config.scroll.last) {
       StopScrollTimer();
       autoScrolling = false;
+    } else {
+      WaitAtTheEnd();  // no page yet: the one that comes reports itself
     }
   }
 }

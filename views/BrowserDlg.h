@@ -55,6 +55,8 @@ public:
   // Chunks are still to be written (the timer runs or the page has not yet taken the last one).
   bool ChunkTimerActive() const { return chunkTimer_.isActive() || chunkInFlight_ != 0; }
   bool ScrollTimerActive() const { return scrollTimer_.isActive(); }
+  // Auto-scroll reached the end with "末尾で停止" off: it waits, with no timer, for the page to change.
+  bool WaitingAtTheEnd() const { return waitingAtEnd_; }
   const std::vector<bbs::ResInfo>& Responses() const { return *responses; }
   // Made on its first need, or once the first document and the scripts queued for it are through:
   // at start-up the thread's page loads alone, with no second page (and page process) beside it.
@@ -76,6 +78,7 @@ public:
 
 protected:
   void OnDocumentComplete() override;
+  void OnPageMetrics() override;
   void OnLinkClick(const Link& link) override;
   void OnLinkMouseOver(const Link& link) override;
   void ShowContextMenu(int kind, const QPoint& globalPos, const Link& link) override;
@@ -92,6 +95,8 @@ private:
   std::vector<std::size_t> InsertLatePosts(const std::vector<bbs::ResInfo>& list);
   // The next chunk goes out once the page has run what was written so far.
   void ChunkAfterPage();
+  // At the end with "末尾で停止" off: the timer stops until the page reports a change.
+  void WaitAtTheEnd();
 
   std::unique_ptr<CPopupBrowserDlg> popup;
   // Goes with this view, before the page whose script callbacks may outlive it.
@@ -114,6 +119,8 @@ private:
   int chunkSerial_ = 0;
   int scrollRun_ = 0;  // one for every start and stop of the auto-scroll timer
   int stepRun_ = 0;    // the run whose step the page has yet to answer, 0 for none
+  bool waitingAtEnd_ = false;
+  int endTop_ = 0, endHeight_ = 0, endClient_ = 0;  // the metrics the wait began with
   QTimer chunkTimer_;
   QTimer scrollTimer_;
 };

@@ -67,6 +67,7 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
     height_ = height;
     client_ = client;
     if (byUser) OnDocumentScroll();
+    OnPageMetrics();
   };
   path_ = QStringLiteral("/%1/").arg(NextViewId());
 }

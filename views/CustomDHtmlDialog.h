@@ -119,6 +119,8 @@ protected:
   virtual void OnLinkMouseOut(const Link&) {}
   // The user moved the page (the program's own scrolls never come here).
   virtual void OnDocumentScroll() {}
+  // The page reported its metrics anew: it changed (a write, a scroll, a new size) or was asked.
+  virtual void OnPageMetrics() {}
   virtual void ShowContextMenu(int /*kind*/, const QPoint& /*globalPos*/, const Link&) {}
   // Mouse and keys over the page, as the browser window's hook saw them. True swallows a key.
   virtual void OnBrowserMouseMove(const QPoint& /*globalPos*/, Qt::MouseButtons) {}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "board/engine/BBSOperator.h"
 #include "board/engine/BBSSkin.h"
@@ -46,7 +47,7 @@ CExtractBrowserDlg::CExtractBrowserDlg(QWidget* parent)
 }
 
 CExtractBrowserDlg::~CExtractBrowserDlg() {
-  if (auto* op = ViewEnvironment::Get().op) op->ForgetRequests(this);
+  request_.Forget(this);
   if (auto* callbacks = ViewEnvironment::Get().callbacks) callbacks->ClearExtractTarget(this);
   renderTimer_.stop();
   markTimer_.stop();
@@ -75,23 +76,11 @@ void CExtractBrowserDlg::Start() {
   if (!keyword.empty()) {
     ExtractByKeyword();
   } else if (!link.empty()) {
-    if (env.op) env.op->ExtractByLink(link, Asker());
+    if (env.op) Ask([op = env.op, text = link](bbs::RequestAsker asker) { return op->ExtractByLink(text, std::move(asker)); });
   }
 }
 
-bbs::RequestAsker CExtractBrowserDlg::Asker() {
-  return {this,
-          [callbacks = ViewEnvironment::Get().callbacks, view = static_cast<const void*>(this), handle = Handle()] {
-            if (callbacks) callbacks->SetExtractTarget(view, handle);
-          },
-          [result = result_](const std::vector<bbs::ResInfo>* found) {
-            if (found) {
-              result->Set(*found);
-            } else {
-              result->Reset();
-            }
-          }};
-}
+void CExtractBrowserDlg::Ask(const ExtractRequest::Starter& start) { request_.Ask(this, Handle(), start); }
 
 bool CExtractBrowserDlg::ExtractByKeyword() {
   if (!source_) return false;
@@ -109,7 +98,10 @@ bool CExtractBrowserDlg::ExtractByKeyword() {
     if (env.log) env.log->Print(L"Extract time:%d", static_cast<int>(Now() - start));
     self->DescribeExtraction();
     if (numbers.empty()) return;
-    if (env.op) env.op->ExtractNumbers(std::vector<int>(numbers.begin(), numbers.end()), self->Asker());
+    if (env.op)
+      self->Ask([op = env.op, list = std::vector<int>(numbers.begin(), numbers.end())](bbs::RequestAsker asker) {
+        return op->ExtractNumbers(list, std::move(asker));
+      });
   });
   return true;
 }
@@ -132,7 +124,7 @@ void CExtractBrowserDlg::OnExtractDone() {
   markTimer_.stop();
   auto* op = ViewEnvironment::Get().op;
   std::vector<bbs::ResInfo> list;
-  if (!op || !result_->Get(list)) return;
+  if (!op || !request_.Get(list)) return;
   responses_ = std::move(list);
   cursor_ = 0;
   marked_ = 0;

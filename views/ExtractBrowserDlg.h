@@ -11,6 +11,7 @@
 #include "board/engine/BBSOperator.h"
 #include "board/engine/ResInfo.h"
 #include "views/CustomDHtmlDialog.h"
+#include "views/ExtractRequest.h"
 
 class CPopupBrowserDlg;
 
@@ -64,10 +65,8 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  // How this view asks the engine: a request the busy view slot turns away waits there, this
-  // view becomes the target of the result only as its extraction starts, and it keeps its own
-  // result (another window's extraction may run right after it).
-  bbs::RequestAsker Asker();
+  // Asks for an extraction with start (one of the engine's starters given an asker).
+  void Ask(const ExtractRequest::Starter& start);
 
   void SetStatus(const std::wstring& text);
 
@@ -81,9 +80,7 @@ private:
   std::wstring caption_;
   int hits_ = 0;
   std::vector<bbs::ResInfo> responses_;
-  // What this view's last extraction found, left there by the engine's worker.
-  std::shared_ptr<utl::SyncOptional<std::vector<bbs::ResInfo>>> result_ =
-      std::make_shared<utl::SyncOptional<std::vector<bbs::ResInfo>>>();
+  ExtractRequest request_;
   std::size_t cursor_ = 0;
   int marked_ = 0;
   bool markingDone_ = false;

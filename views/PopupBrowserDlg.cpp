@@ -45,9 +45,6 @@ CPopupBrowserDlg::CPopupBrowserDlg(CCustomDHtmlDialog* host, CCustomDHtmlDialog*
   resize(0, 0);
   showTimer_.setSingleShot(true);
   QObject::connect(&showTimer_, &QTimer::timeout, this, [this] { OnShowTimer(); });
-  retryTimer_.setSingleShot(true);
-  retryTimer_.setInterval(kRetryInterval);
-  QObject::connect(&retryTimer_, &QTimer::timeout, this, [this] { OnRetryTimer(); });
   const bool player = ViewEnvironment::Get().player;
   const auto& ids = player ? bbs::kPlayerCommands : bbs::kBrowserCommands;
   Commands().On(ids.extracted.id, [this] { OnExtractDone(); });
@@ -56,9 +53,9 @@ CPopupBrowserDlg::CPopupBrowserDlg(CCustomDHtmlDialog* host, CCustomDHtmlDialog*
 }
 
 CPopupBrowserDlg::~CPopupBrowserDlg() {
+  request_.Forget(this);
   if (auto* callbacks = ViewEnvironment::Get().callbacks) callbacks->ClearExtractTarget(this);
   showTimer_.stop();
-  retryTimer_.stop();
   child_.reset();
 }
 
@@ -71,8 +68,8 @@ bool CPopupBrowserDlg::ShowForLink(CPopupBrowserDlg* sourcePopup, const Link& el
   const QPoint bottomRight = host_->MapToScreen(element.right, element.bottom);
   QRect linkRect(topLeft, bottomRight - QPoint(1, 1));
   if (linkRect.isNull()) linkRect = QRect(topLeft, QSize(1, 1));
-  // Another hover of the link whose extraction runs would only restart it; one the busy view
-  // refused is asked again.
+  // Another hover of the link whose extraction runs, or waits for the busy view, would only ask
+  // for it again.
   if (showPending_ && started_ && sourcePopup == sourcePopup_ && linkClass == linkClass_ && linkRect == linkRect_ &&
       threadUrl_ == CurrentThreadUrl())
     return true;
@@ -101,33 +98,26 @@ CPopupBrowserDlg::Kind CPopupBrowserDlg::KindOf(bbs::LinkTarget& target) const {
 }
 
 void CPopupBrowserDlg::StartExtraction() {
-  retryTimer_.stop();
   bbs::LinkTarget target;
   const Kind kind = KindOf(target);
-  auto& env = ViewEnvironment::Get();
-  if (env.callbacks) env.callbacks->SetExtractTarget(this, Handle());
-  if (!env.op) return;
-  switch (kind) {
-    case kAnchor: started_ = env.op->ExtractRange(target.range, settings_.anchor.limit, settings_.anchor.head); break;
-    case kId: started_ = env.op->ExtractId(target.id, settings_.id.limit, settings_.id.head); break;
-    case kRef: started_ = env.op->ExtractRefs(target.refNumber, settings_.ref.limit, settings_.ref.head); break;
-    case kNone: break;
-  }
+  auto* op = ViewEnvironment::Get().op;
+  if (!op || kind == kNone) return;
+  const sl::PopupTrigger& trigger = kind == kAnchor ? settings_.anchor : kind == kId ? settings_.id : settings_.ref;
+  // A request the busy view turns away waits there and runs once it is free.
+  started_ = request_.Ask(this, Handle(), [op, kind, target, limit = trigger.limit, head = trigger.head](bbs::RequestAsker asker) {
+    switch (kind) {
+      case kAnchor: return op->ExtractRange(target.range, limit, head, std::move(asker));
+      case kId: return op->ExtractId(target.id, limit, head, std::move(asker));
+      case kRef: return op->ExtractRefs(target.refNumber, limit, head, std::move(asker));
+      case kNone: break;
+    }
+    return false;
+  });
   if (started_) ++requests_;
-  else retryTimer_.start();  // the view is busy: asked again once it may be free
-}
-
-void CPopupBrowserDlg::OnRetryTimer() {
-  if (!showPending_ || started_ || !HasRequest()) return;
-  if (threadUrl_ != CurrentThreadUrl()) {
-    showPending_ = false;  // the thread it was for is gone
-    return;
-  }
-  StartExtraction();
 }
 
 void CPopupBrowserDlg::OnExtractDone() {
-  if (!started_) return;  // another window's result: this request's extraction has not started
+  if (!started_) return;  // another window's: this one has asked for nothing
   if (!documentReady_) {
     renderPending_ = true;
     return;
@@ -135,7 +125,7 @@ void CPopupBrowserDlg::OnExtractDone() {
   if (menuOpen_ || (child_ && child_->menuOpen_)) return;
   auto* op = ViewEnvironment::Get().op;
   std::vector<bbs::ResInfo> list;
-  if (!op || !op->extractResult.Get(list)) return;
+  if (!op || !request_.Get(list)) return;
   std::wstring name;
   op->GetDefaultName(name);
   const bbs::BBSSkin skin(Config().popupSkin, name);

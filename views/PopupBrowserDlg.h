@@ -9,6 +9,7 @@
 
 #include "board/engine/LinkTarget.h"
 #include "views/CustomDHtmlDialog.h"
+#include "views/ExtractRequest.h"
 #include "common/boardconfig/BoardViewConfig.h"
 
 // The borderless window beside a hovered link that shows the responses the link points at
@@ -38,13 +39,13 @@ public:
 
   bool ShowPending() const { return showPending_; }
   bool HasRequest() const { return !linkRect_.isNull(); }
-  // The request's extraction has started, so its popup is on its way.
+  // The request's extraction runs or waits for the busy view, so its popup is on its way.
   bool ExtractionStarted() const { return HasRequest() && started_; }
   bool Shown() const { return shown_; }
   CPopupBrowserDlg* Child() const { return child_.get(); }
   const std::wstring& LinkClass() const { return linkClass_; }
   int RenderedCount() const { return renderedCount_; }
-  // Extractions started so far (a request the busy view refused counts once it starts).
+  // Extractions asked for so far.
   int Requests() const { return requests_; }
   void SetSourceView(CCustomDHtmlDialog* view) { sourceView_ = view; }
   // The show timer's tick, as QTimer runs it.
@@ -60,14 +61,10 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  // How soon a request the busy view refused is asked again, in ms.
-  static constexpr int kRetryInterval = 50;
-
   enum Kind { kNone, kAnchor, kId, kRef };
   // What the stored link class asks for under the stored settings; kNone when nothing.
   Kind KindOf(bbs::LinkTarget& target) const;
   void StartExtraction();
-  void OnRetryTimer();
   void SetMenuOpenChain(bool open);
   void PlaceAndShow(const QVariant& size, const QRect& work);
   void ShowAfterDelay();
@@ -95,6 +92,6 @@ private:
   bool started_ = false;
   int renderedCount_ = 0;
   int requests_ = 0;
+  ExtractRequest request_;
   QTimer showTimer_;
-  QTimer retryTimer_;
 };

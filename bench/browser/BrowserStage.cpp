@@ -27,9 +27,23 @@ BrowserStage::BrowserStage() {
   fs::create_directories(folder_);
   fs::copy_file(QVL_BROWSER_EXE, Program());
   fs::copy(fs::path(QVL_SOURCE_ROOT) / "board" / "skin", folder_ / "skin", fs::copy_options::recursive);
-  // Every post of a newly opened thread, no auto-reload.
-  std::ofstream(folder_ / "QVLBrowser.xml")
-      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><detail><board def=\"0\" reload=\"false\"/></detail></root>\n";
+  WriteSettings();
+}
+
+void BrowserStage::WriteSettings(const std::string& detail) {
+  std::ofstream(folder_ / "QVLBrowser.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><detail><board def=\"0\" "
+                                               "reload=\"false\"/>"
+                                            << detail << "</detail></root>\n";
+}
+
+BrowserStage& BrowserStage::WithThread(const std::string& key, int posts) {
+  static BrowserStage stage;
+  static const bool added = [&] {
+    stage.AddThread(key, posts, 0);
+    return true;
+  }();
+  (void)added;
+  return stage;
 }
 
 BrowserStage::~BrowserStage() {
@@ -99,3 +113,24 @@ void BrowserStage::Stop() {
 }
 
 double BrowserStage::Elapsed() const { return Now() - startedAt_; }
+
+bool BrowserStage::RunBoth(benchmark::State& state, int iteration, const std::function<double()>& program,
+                           const std::function<double()>& floor, double& programFigure, double& floorFigure) {
+  programFigure = floorFigure = -1;
+  if (iteration % 2 == 0) {
+    programFigure = program();
+    if (programFigure >= 0) floorFigure = floor();
+  } else {
+    floorFigure = floor();
+    if (floorFigure >= 0) programFigure = program();
+  }
+  if (programFigure < 0) {
+    state.SkipWithError("the board browser never showed every post");
+    return false;
+  }
+  if (floorFigure < 0) {
+    state.SkipWithError("the floor view never showed every post");
+    return false;
+  }
+  return true;
+}

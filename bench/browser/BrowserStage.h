@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "testing/board/BoardServer.h"
 
 // What the board browser benchmarks run against: a stand-in board "b" with the threads a
@@ -19,11 +21,18 @@ public:
   BrowserStage();
   ~BrowserStage();
 
+  // The benchmark's one stage, made at the first call with a thread of that many posts (short
+  // messages, each quoting the post before it).
+  static BrowserStage& WithThread(const std::string& key, int posts);
+
   // Adds a thread of that many posts (each message about messageBytes long in Shift_JIS) and
   // lists it in subject.txt; its address. Every quoteEvery-th post quotes its previous post; all
   // carry a link.
   std::string AddThread(const std::string& key, int posts, std::size_t messageBytes, int quoteEvery = 1);
   std::size_t DatSize(const std::string& key) const;
+  // The settings file the next start reads: every post of a newly opened thread, no auto-reload,
+  // and the elements given (below detail, in the file's own form).
+  void WriteSettings(const std::string& detail = {});
 
   qvl::testing::BoardServer& Server() { return server_; }
   std::filesystem::path Program() const { return folder_ / "QVLBrowser"; }
@@ -40,6 +49,11 @@ public:
   void Stop();
   // Seconds since the last Start.
   double Elapsed() const;
+  // The program's run and its floor's, one after the other, each first in every other iteration
+  // so neither always meets the machine the other left; each answers a negative figure when its
+  // view never showed every post, and then the benchmark is told so and false comes back.
+  static bool RunBoth(benchmark::State& state, int iteration, const std::function<double()>& program,
+                      const std::function<double()>& floor, double& programFigure, double& floorFigure);
 
 private:
   qvl::testing::BoardServer server_;

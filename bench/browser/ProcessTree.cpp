@@ -1,6 +1,7 @@
 #include "bench/browser/ProcessTree.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,24 @@ std::vector<pid_t> Children(pid_t pid) {
   }
   ::closedir(dir);
   return out;
+}
+
+// utime, stime, cutime and cstime of a process, in clock ticks; 0 when it is gone.
+long long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  // The command may hold spaces and brackets: the fields start after its last ')'.
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int n = 3; fields >> field; ++n) {
+    if (n >= 14 && n <= 17) ticks += std::stoll(field);
+    if (n == 17) break;
+  }
+  return ticks;
 }
 
 long Field(const std::string& file, const std::string& name) {
@@ -69,4 +88,10 @@ long ProcessTree::DescendantsProportionalKb() const {
   long kb = 0;
   for (pid_t pid : Descendants()) kb += Field("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:");
   return kb;
+}
+
+double ProcessTree::CpuSeconds() const {
+  long long ticks = CpuTicks(root_);
+  for (pid_t pid : Descendants()) ticks += CpuTicks(pid);
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }

@@ -23,6 +23,9 @@ public:
   // The same of the root alone and of the descendants alone (the web engine's processes).
   long RootProportionalKb() const;
   long DescendantsProportionalKb() const;
+  // CPU seconds (user and system) the root and its descendants have taken so far, those of
+  // children they have reaped included.
+  double CpuSeconds() const;
 
 private:
   pid_t root_;

@@ -19,18 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kPosts = 1000;
 
-BrowserStage& TheStage() {
-  static BrowserStage stage;
-  static const bool added = [] {
-    stage.AddThread("1700000000", kPosts, 0);
-    return true;
-  }();
-  (void)added;
-  return stage;
-}
-
 void BM_BoardBrowserStart(benchmark::State& state) {
-  auto& stage = TheStage();
+  auto& stage = BrowserStage::WithThread("1700000000", kPosts);
   const std::string url = stage.Server().Url("/test/read.cgi/b/1700000000/");
   const fs::path probe = stage.Probe();
   const fs::path page = probe.string() + ".html";
@@ -75,22 +65,9 @@ void BM_BoardBrowserStart(benchmark::State& state) {
   std::vector<double> ratios;
   for (auto _ : state) {
     double request = -1, engine = -1, seconds = -1, floor = -1;
-    // Each goes first in every other iteration, so neither always meets the machine the other left.
-    if (ratios.size() % 2 == 0) {
-      seconds = browserRun(request, engine);
-      if (seconds >= 0) floor = floorRun();
-    } else {
-      floor = floorRun();
-      if (floor >= 0) seconds = browserRun(request, engine);
-    }
-    if (seconds < 0) {
-      state.SkipWithError("the board browser never showed every post");
+    if (!BrowserStage::RunBoth(state, static_cast<int>(ratios.size()), [&] { return browserRun(request, engine); },
+                               floorRun, seconds, floor))
       return;
-    }
-    if (floor < 0) {
-      state.SkipWithError("the floor view never showed every post");
-      return;
-    }
     state.SetIterationTime(seconds);
     total += seconds;
     floorTotal += floor;

@@ -42,6 +42,7 @@ ProgramStage::ProgramStage(const Spec& spec) : windowWidth_(spec.windowWidth), w
   channel.bytesPerSecond = channel.stream.size() / static_cast<std::size_t>(spec.streamSeconds);
   channel.burstBytes = channel.bytesPerSecond * 2;
   channel.contact = thread;
+  channel.stallAfter = spec.stallAfterBytes;
   node.AddChannel(spec.channelId, channel);
   if (!spec.lateChannelId.empty()) {
     channel.lateEvery = std::chrono::milliseconds(6000);
@@ -58,11 +59,11 @@ ProgramStage::ProgramStage(const Spec& spec) : windowWidth_(spec.windowWidth), w
   WriteSettings();
 }
 
-void ProgramStage::WriteSettings(const std::string& elements) {
+void ProgramStage::WriteSettings(const std::string& elements, const std::string& window) {
   std::ofstream(exe.parent_path() / "QVLPlayer.xml")
       << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\"><placement left=\"0\" top=\"0\" right=\""
-      << windowWidth_ << "\" bottom=\"" << windowHeight_ << "\"/><window><ratio play=\"false\"/></window>" << elements
-      << "</root>\n";
+      << windowWidth_ << "\" bottom=\"" << windowHeight_ << "\"/><window><ratio play=\"false\"/>" << window << "</window>"
+      << elements << "</root>\n";
 }
 
 void ProgramStage::ParkPointer() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,9 @@ class ProgramStage {
     int windowWidth = 960, windowHeight = 540;
     std::filesystem::path program;  // the QVLPlayer to copy
     std::string lateChannelId;      // the late broadcaster's channel; none when empty
+    // The relay stalls once it has sent this many bytes of the stream (0: at its headers), and
+    // holds the connection open.
+    std::size_t stallAfterBytes = SIZE_MAX;
   };
 
   explicit ProgramStage(const Spec& spec);
@@ -48,8 +52,9 @@ class ProgramStage {
   // Out of every window, so no player shows its pointer-driven parts.
   void ParkPointer();
   // The settings file a player starts with (each writes its own at close): the window's
-  // placement, and the elements given (the settings file's own form) after it.
-  void WriteSettings(const std::string& elements = {});
+  // placement, and the elements given (the settings file's own form) after it, and those
+  // given for the window element (window.show and the like) inside it.
+  void WriteSettings(const std::string& elements = {}, const std::string& window = {});
 
  private:
   int windowWidth_ = 0, windowHeight_ = 0;

@@ -14,6 +14,7 @@
 #include "common/controls/PrimaryScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
 #include "platform/process/Spawn.h"
+#include "platform/ui/CaretBlinkTimeout.h"
 #include "platform/ui/ProgramIcon.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLPlayer"));
+  qvl::ui::CaretBlinkTimeout::Install();
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLPlayer"));
   // A file manager names the files to open by file: addresses; each file past the first gets a
   // player of its own.

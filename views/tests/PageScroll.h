@@ -38,6 +38,15 @@ inline void SlowDownNewPosts(CCustomDHtmlDialog& view, int ms) {
                  .arg(ms));
 }
 
+// From now on the page counts the steps of automatic scrolling the view asks of it (the page's
+// own script, made anew with each new document).
+inline void CountScrollSteps(CCustomDHtmlDialog& view) {
+  Eval(view, QStringLiteral("(() => { if (qvl.steps === undefined) { const step = qvl.scrollStep; qvl.steps = 0;"
+                            " qvl.scrollStep = function (...a) { ++qvl.steps; return step.apply(qvl, a); }; }"
+                            " return true; })()"));
+}
+inline int ScrollSteps(CCustomDHtmlDialog& view) { return Eval(view, QStringLiteral("qvl.steps || 0")).toInt(); }
+
 // Wheel notches up (negative: down) over the middle of the page, where the window system sends
 // them: to the page's window under the pointer.
 inline bool WheelOver(CCustomDHtmlDialog& view, int notches) {

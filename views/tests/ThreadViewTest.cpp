@@ -35,6 +35,7 @@
 #include "utl/Mlang.h"
 #include "utl/ThreadSkin.h"
 #include "testing/board/BoardServer.h"
+#include "testing/board/ExtractionGate.h"
 
 namespace thread_view_test {
 
@@ -299,6 +300,31 @@ TEST_F(ThreadView, AnchorHoverShowsPopupWithTheResponse) {
   // Moving far from the link hides it again.
   view->Popup().OnParentMouseMove(QPoint(-1000, -1000));
   EXPECT_FALSE(popup.Shown());
+}
+
+// The link hovered again at another place (the page scrolled under the pointer) while its
+// extraction runs: the engine turns the repeat away, and the popup shows the running one's posts.
+TEST_F(ThreadView, APopupAskedAgainForTheExtractionThatRunsShowsItsPosts) {
+  auto& popup = view->Popup();
+  popup.CloseAll();
+  ViewBridge::Link anchor;
+  anchor.className = QStringLiteral("anchor:1");
+  anchor.left = 10, anchor.top = 20, anchor.right = 40, anchor.bottom = 34;
+  ViewBridge::Link moved = anchor;
+  moved.top += 30, moved.bottom += 30;
+  const auto& settings = TheBoard().config.popup;
+  const int before = popup.Requests();
+  {
+    qvl::testing::ExtractionGate gate(TheBoard().callbacks);
+    ASSERT_TRUE(popup.ShowForLink(nullptr, anchor, settings));
+    ASSERT_TRUE(ServeEventsUntil([&] { return gate.Inside(); }));
+    ASSERT_TRUE(popup.ShowForLink(nullptr, moved, settings));
+    EXPECT_EQ(popup.Requests(), before + 2);
+    EXPECT_EQ(TheBoard().op.WaitingRequests(), 0u) << "the repeat does not wait";
+  }
+  ASSERT_TRUE(ServeEventsUntil([&] { return popup.Shown(); })) << "the running extraction's posts never showed";
+  EXPECT_EQ(popup.RenderedCount(), 1);
+  popup.CloseAll();
 }
 
 TEST_F(ThreadView, HoveringALinkAgainWhileItsPopupLoadsKeepsTheLoad) {

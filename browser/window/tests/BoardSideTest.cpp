@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "views/ExtractBrowserDlg.h"
 #include "views/PopupBrowserDlg.h"
 #include "views/ThreadDlg.h"
+#include "views/ViewEnvironment.h"
+#include "testing/board/ExtractionGate.h"
 #include "testing/board/ViewSlotHold.h"
 
 namespace browser_window_test {
@@ -159,14 +163,15 @@ TEST_F(BrowserWindow, APopupHoveredWhileTheViewIsBusyComesOnceItIsFree) {
         Hover(View(), second);
         return popup.HasRequest() && popup.LinkClass() == L"anchor:2";
       }));
-      // Hovered on while the view stays busy: the request waits, asked again, never started.
+      // Hovered on while the view stays busy: the request waits in the engine, once.
       for (int i = 0; i < 5; ++i) {
         Hover(View(), second);
         Eval(View(), "0");  // the page has had the hover
       }
-      EXPECT_FALSE(popup.ExtractionStarted());
+      EXPECT_TRUE(popup.ExtractionStarted());
+      EXPECT_EQ(op.WaitingRequests(), 1u);
       EXPECT_FALSE(popup.Shown());
-      EXPECT_EQ(popup.Requests(), started);
+      EXPECT_EQ(popup.Requests(), started + 1);
     }
     if (c.hoveredAgain) {
       ASSERT_TRUE(ServeEventsUntil([&] {
@@ -183,6 +188,106 @@ TEST_F(BrowserWindow, APopupHoveredWhileTheViewIsBusyComesOnceItIsFree) {
   }
   ASSERT_TRUE(ShowPopup(View(), first, L"anchor:1"));
   EXPECT_TRUE(Eval(popup, "document.body.textContent").toString().contains(QStringLiteral("一番目の書き込み")));
+  popup.CloseAll();
+}
+
+// The posts' numbers an extraction window shows, in its page's order.
+std::vector<std::wstring> Numbers(const CExtractBrowserDlg& view) {
+  std::vector<std::wstring> numbers;
+  for (const auto& res : view.Responses()) numbers.push_back(res.number);
+  return numbers;
+}
+
+// An extraction window chosen from a link's menu (レスの参照元を抽出, IDで抽出) and a popup
+// hovered in the same instant: whichever the engine takes first, the other meets it busy, waits
+// and runs once the engine is free, and each shows its own posts.
+TEST_F(BrowserWindow, AnExtractionWindowAndAPopupAskingInTheSameInstantEachKeepTheirOwnPosts) {
+  server.SetFile("/b/dat/1700000000.dat",
+                 PostLine(1, L"一番目の書き込み", L"スレ") + PostLine(2, L"二番目の書き込み") +
+                     PostLine(3, L"&gt;&gt;1 参照その一") + PostLine(4, L"&gt;&gt;1 参照その二") +
+                     PostLine(5, L"&gt;&gt;2 を見て"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(5));
+  auto& g = gl::GlobalValues::Get();
+  CPopupBrowserDlg& popup = View().Popup();
+  const QString hovered = QStringLiteral("div[id=\"res:5\"] a[class=\"anchor:2\"]");
+  auto& env = ViewEnvironment::Get();
+  QString item;
+  env.trackMenu = [&item](QMenu& menu, const QPoint&) {
+    for (QAction* action : menu.actions())
+      if (action->text() == item && action->isEnabled()) return action->data().toInt();
+    return 0;
+  };
+  struct Restore {
+    ViewEnvironment& env;
+    ~Restore() { env.trackMenu = nullptr; }
+  } restore{env};
+  // The menu of the link in post 1, as a right click opens it; the hover after it in the same script.
+  const auto menuAndHover = [&](const QString& link, bool hover) {
+    Eval(View(), QStringLiteral("(() => { const a = document.querySelector('div[id=\"res:1\"] a[class=\"%1\"]');"
+                                " const r = a.getBoundingClientRect();"
+                                " a.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, cancelable: true,"
+                                " clientX: r.left + 1, clientY: r.top + 1}));"
+                                " if (%2) document.querySelector('%3').dispatchEvent(new MouseEvent('mouseover',"
+                                " {bubbles: true})); return true; })()")
+                     .arg(link, hover ? QStringLiteral("true") : QStringLiteral("false"), hovered));
+  };
+  const struct {
+    const char* name;
+    QString item, link;
+    std::vector<std::wstring> own;
+    std::wstring status;
+  } kinds[] = {
+      {"references", QStringLiteral("レスの参照元を抽出"), QStringLiteral("ref:1"), {L"3", L"4"},
+       L"レス数:2 参照レス番号:\"1\""},
+      {"ID", QStringLiteral("IDで抽出"), QStringLiteral("id:AB1"), {L"1", L"4"}, L"レス数:2 抽出ID:\"ID:AB1\""},
+  };
+  const auto popupShowsItsOwn = [&] {
+    EXPECT_EQ(popup.LinkClass(), L"anchor:2");
+    EXPECT_EQ(popup.RenderedCount(), 1);
+    const QString text = Eval(popup, "document.body.textContent").toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("二番目の書き込み")));
+    EXPECT_FALSE(text.contains(QStringLiteral("参照その")));
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    item = kind.item;
+    for (const bool windowFirst : {true, false}) {
+      SCOPED_TRACE(windowFirst ? "the window asked first" : "the popup asked first");
+      popup.CloseAll();
+      CExtractDlg::DestroyAll();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      const int requests = popup.Requests();
+      auto gate = std::make_unique<qvl::testing::ExtractionGate>(g.callbacks);
+      if (windowFirst) {
+        menuAndHover(kind.link, true);
+      } else {
+        ASSERT_TRUE(ServeEventsUntil([&] {
+          if (popup.ExtractionStarted()) return true;
+          Hover(View(), hovered);
+          return false;
+        }));
+        ASSERT_TRUE(ServeEventsUntil([&] { return gate->Inside(); }));
+        menuAndHover(kind.link, false);
+      }
+      ASSERT_TRUE(ServeEventsUntil([&] { return !CExtractDlg::Instances().empty(); }));
+      CExtractBrowserDlg& window = CExtractDlg::Instances().back()->View();
+      ASSERT_TRUE(ServeEventsUntil([&] { return gate->Inside() && popup.HasRequest(); }));
+      // The one asked second waits for the busy engine and leaves the target as it was.
+      ASSERT_TRUE(ServeEventsUntil([&] { return g.bbsOperator.WaitingRequests() == 1; }));
+      EXPECT_TRUE(popup.ExtractionStarted());
+      EXPECT_EQ(g.callbacks.ExtractTarget(), windowFirst ? static_cast<const void*>(&window) : &popup);
+      gate.reset();  // the engine is free
+      ASSERT_TRUE(ServeEventsUntil([&] { return popup.Shown(); })) << "no popup once the engine was free";
+      EXPECT_EQ(popup.Requests(), requests + 1);
+      popupShowsItsOwn();
+      ASSERT_TRUE(ServeEventsUntil([&] { return window.MarkingDone(); }));
+      EXPECT_EQ(Numbers(window), kind.own);
+      EXPECT_EQ(window.StatusText(), kind.status);
+      EXPECT_FALSE(Eval(window, "document.body.textContent").toString().contains(QStringLiteral("二番目の書き込み")));
+    }
+  }
   popup.CloseAll();
 }
 

@@ -3,6 +3,7 @@
 // that cannot be read when it is opened never shows the posts of the one shown before.
 #include "browser/window/tests/BrowserWindowFixture.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -81,6 +82,66 @@ TEST_F(BrowserWindow, TheWheelDuringTheScrollToNewPostsEndsItOnlyWhenSoSet) {
       ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(View()) && !View().ScrollTimerActive(); }))
           << PageTop(View());
       EXPECT_TRUE(PostInView(View(), 60));
+    }
+    Close();
+  }
+}
+
+// With "末尾で停止" off the auto-scroll, started as the thread opens, runs on past the end but asks
+// nothing of the page there: it waits for the page to change and then scrolls on to the end
+// again, after new posts, after the window is made smaller, and after the user's wheel when
+// "手動スクロールで停止" is off (on: the wheel ends it, and it stays ended).
+TEST_F(BrowserWindow, AtTheEndTheAutoScrollThatDoesNotStopWaitsForThePageToChange) {
+  for (const bool manual : {false, true}) {
+    SCOPED_TRACE(manual);
+    server.SetFile("/b/dat/1700000000.dat", LiveDat(40));
+    WriteSettingsXml(std::string("<detail><board reload=\"false\"/><scroll init=\"true\" last=\"false\" delta=\"3\""
+                                 " manual=\"") +
+                     (manual ? "true" : "false") + "\"/></detail>");
+    gl::GlobalValues::Renew();  // a program started anew, with its engine
+    gl::GlobalValues::Get().programFolder = {folder, folder};
+    Start(TwoChThread());
+    main->resize(700, 500);
+    ASSERT_TRUE(WaitRendered(40));
+    const auto waiting = [&] {
+      return PageAtEnd(View()) && View().WaitingAtTheEnd() && !View().ScrollTimerActive() && View().AutoScrolling();
+    };
+    ASSERT_TRUE(ServeEventsUntil(waiting)) << PageTop(View());
+    CountScrollSteps(View());
+    // Nothing is asked of the page while nothing changes.
+    EXPECT_FALSE(ServeEventsUntil([&] { return ScrollSteps(View()) > 0; }, std::chrono::milliseconds(500)));
+    EXPECT_TRUE(View().WaitingAtTheEnd());
+
+    auto& op = gl::GlobalValues::Get().bbsOperator;
+    int top = PageTop(View());
+    for (int n = 41; n <= 43; ++n) server.AppendFile("/b/dat/1700000000.dat", DatLine(n));
+    ASSERT_TRUE(ServeEventsUntil([&] { return op.Reload(); }));
+    ASSERT_TRUE(WaitRendered(43));
+    ASSERT_TRUE(ServeEventsUntil(waiting)) << PageTop(View()) << " from " << top;
+    EXPECT_GT(PageTop(View()), top);
+    EXPECT_TRUE(PostInView(View(), 43));
+    int steps = ScrollSteps(View());
+    EXPECT_GT(steps, 0);
+
+    main->resize(700, 350);  // the window's bottom comes up over the last posts
+    ASSERT_TRUE(ServeEventsUntil([&] { return ScrollSteps(View()) > steps; }));
+    ASSERT_TRUE(ServeEventsUntil(waiting)) << PageTop(View());
+    EXPECT_TRUE(PostInView(View(), 43));
+    steps = ScrollSteps(View());
+
+    top = PageTop(View());
+    ASSERT_TRUE(WheelOver(View(), 3));
+    ASSERT_TRUE(ServeEventsUntil([&] { return PageTop(View()) < top - 30 || !View().AutoScrolling(); }))
+        << PageTop(View());
+    if (manual) {
+      ASSERT_TRUE(ServeEventsUntil([&] { return !View().AutoScrolling() && !View().ScrollTimerActive(); }));
+      EXPECT_FALSE(View().WaitingAtTheEnd());
+      const int left = PageTop(View());
+      EXPECT_FALSE(ServeEventsUntil([&] { return PageTop(View()) > left; }, std::chrono::milliseconds(500)));
+    } else {
+      ASSERT_TRUE(ServeEventsUntil(waiting)) << PageTop(View());
+      EXPECT_GT(ScrollSteps(View()), steps);
+      EXPECT_TRUE(PostInView(View(), 43));
     }
     Close();
   }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,30 @@ protected:
     dialog_->SendCommand(33166);
     ASSERT_NE(dialog_->BoardBrowser(), nullptr);
     ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->BoardBrowser()->Rendered() == posts && !dialog_->BoardBrowser()->IsLoading(); }));
+  }
+  // The channel playing with its thread of that many posts in the embedded view, the view at its end.
+  void EmbeddedViewAtTheEnd(int posts, CBrowserDlg*& view) {
+    std::string dat;
+    for (int n = 1; n <= posts; ++n) dat += Line(n % 10, L"書き込み" + std::to_wstring(n), n == 1 ? L"実況スレ" : L"");
+    board_.SetFile(DatPath(), dat);
+    dialog_->setGeometry(60, 60, 480, 560);
+    ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+    ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+    dialog_->SendCommand(33166);  // the embedded thread view
+    view = dialog_->BoardBrowser();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == posts && !view->IsLoading() && !view->ChunkTimerActive(); }))
+        << "rendered " << view->Rendered() << ", loading " << view->IsLoading() << ", documents " << view->DocumentsCompleted();
+    ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(*view); })) << PageTop(*view) << " " << view->height();
+  }
+  // count posts after the last one, taken with "手動更新" (33300) until the view has written them.
+  bool AppendPosts(CBrowserDlg& view, int& posts, int count) {
+    for (int i = 0; i < count; ++i) {
+      ++posts;
+      board_.AppendFile(DatPath(), Line(posts % 10, L"書き込み" + std::to_wstring(posts)));
+    }
+    return UntilTaken([this] { dialog_->SendCommand(33300); },
+                      [&] { return view.Rendered() == posts && !view.ChunkTimerActive(); });
   }
   // "ページ内検索" (33176) and its text box.
   FirstClickEdit SearchEdit(const QString& typed) {
@@ -317,27 +342,10 @@ TEST_F(MainDlgBoard, PostsABusyViewCouldNotTakeReachTheBarWithTheNextUpdate) {
 // which runs to the end of the grown page, on a page that takes them at once and on one that
 // reports its new size late; the user's wheel during that scroll ends it, and the view stays.
 TEST_F(MainDlgBoard, NewPostsScrollIntoTheEmbeddedViewAndTheWheelEndsIt) {
-  std::string dat;
-  for (int n = 1; n <= 40; ++n) dat += Line(n % 10, L"書き込み" + std::to_wstring(n), n == 1 ? L"実況スレ" : L"");
-  board_.SetFile(DatPath(), dat);
-  dialog_->setGeometry(60, 60, 480, 560);
-  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
-  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
-  dialog_->SendCommand(33166);  // the embedded thread view
-  CBrowserDlg* view = dialog_->BoardBrowser();
-  ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 40 && !view->IsLoading() && !view->ChunkTimerActive(); }))
-      << "rendered " << view->Rendered() << ", loading " << view->IsLoading() << ", documents " << view->DocumentsCompleted();
-  ASSERT_TRUE(ServeEventsUntil([&] { return PageAtEnd(*view); })) << PageTop(*view) << " " << view->height();
-  const auto update = [this] { dialog_->SendCommand(33300); };  // "手動更新"
+  CBrowserDlg* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EmbeddedViewAtTheEnd(40, view));
   int posts = 40;
-  const auto append = [&](int count) {
-    for (int i = 0; i < count; ++i) {
-      ++posts;
-      board_.AppendFile(DatPath(), Line(posts % 10, L"書き込み" + std::to_wstring(posts)));
-    }
-    return UntilTaken(update, [&] { return view->Rendered() == posts && !view->ChunkTimerActive(); });
-  };
+  const auto append = [&](int count) { return AppendPosts(*view, posts, count); };
   for (const int slow : {0, 400}) {
     SCOPED_TRACE(slow);
     if (slow) SlowDownNewPosts(*view, slow);
@@ -397,6 +405,28 @@ TEST_F(MainDlgBoard, TheEmbeddedViewsPagesRunAtTheProgramsPriorityFromTheirFirst
   dialog_->SendCommand(33166);
   EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
   EXPECT_TRUE(Eval(*view, QStringLiteral("document.body.innerText.includes('最初の書き込み')")).toBool());
+
+// The embedded view with "末尾で停止" off: new posts start the auto-scroll, which runs to the end of
+// the grown page and waits there asking nothing of the page, until the next posts come; each
+// time the newest post comes into view.
+TEST_F(MainDlgBoard, TheEmbeddedViewsAutoScrollThatDoesNotStopWaitsAtTheEndForNewPosts) {
+  global_.config.detail.scroll.last = false;
+  CBrowserDlg* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EmbeddedViewAtTheEnd(40, view));
+  int posts = 40;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const int top = PageTop(*view);
+    ASSERT_TRUE(AppendPosts(*view, posts, 3));
+    ASSERT_TRUE(ServeEventsUntil([&] {
+      return PageAtEnd(*view) && view->WaitingAtTheEnd() && !view->ScrollTimerActive() && view->AutoScrolling();
+    })) << "at " << PageTop(*view) << " from " << top;
+    EXPECT_GT(PageTop(*view), top);
+    EXPECT_TRUE(PostInView(*view, posts));
+    CountScrollSteps(*view);
+    const int steps = ScrollSteps(*view);
+    EXPECT_FALSE(ServeEventsUntil([&] { return ScrollSteps(*view) > steps; }, std::chrono::milliseconds(500)));
+  }
 }
 
 // The channel's thread falls (its dat answers 302 to the archive's page); another thread is
