@@ -17,6 +17,7 @@
 #include "platform/process/Spawn.h"
 #include "platform/ui/X11WindowFrames.h"
 #include "recorder/settings/RecorderSettings.h"
+#include "recorder/window/tests/QuorvelInJapaneseFolder.h"
 #include "recorder/window/tests/TempEnvironment.h"
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/PrivateWindowManager.h"
@@ -129,19 +130,12 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
     ASSERT_TRUE(x.Ok());
     const qvl::testing::Xdotool user(server.Display());
 
-    const fs::path program = dir.path() / "テスト" / "番組";
-    fs::create_directories(program);
-    fs::copy_file(QUORVEL_EXE, program / "Quorvel");
-    {
-      qvl::settings::SettingsEnvironment environment;
-      environment.folder = program;
-      qvl::settings::RecorderSettings store(environment);
-      store.boot = 2;  // no first-start message
+    const fs::path program = QuorvelInJapaneseFolder(dir.path(), [w = width, h = height](qvl::settings::RecorderSettings& store) {
       store.menuShowMenu = 1;
       // Closed last on a larger screen, three quarters of it beyond this one's bottom right.
-      store.windowPlacement.rcNormalPosition = {width - 160, height - 120, width + 480, height + 360};
-      ASSERT_TRUE(store.SaveSettings());
-    }
+      store.windowPlacement.rcNormalPosition = {w - 160, h - 120, w + 480, h + 360};
+    });
+    ASSERT_FALSE(program.empty());
     const TempEnvironment environment(TempEnvironment::At{QVL_TEST_INSTANCE_PLACES},
                                       {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
     Started quorvel(program / "Quorvel");
