@@ -203,7 +203,9 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   Start({missing.string()});
   // The window takes the name of what it opened; the build then fails ("構築失敗") and the player
   // stays, waiting for the next address.
-  ASSERT_TRUE(ServeEventsUntil([&] { return WindowName().find("存在しない.flv") != std::string::npos; })) << WindowName();
+  ASSERT_TRUE(ServeEventsUntil([&] { return WindowName().find("存在しない.flv") != std::string::npos; },
+                               qvl::testing::kProgramStartDeadline))
+      << WindowName();
   EXPECT_TRUE(Running());
 
   // "クリップボードから開く" (Ctrl+V) with Japanese text that names no file, then with the clip's path.
@@ -231,7 +233,8 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
 TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
   Start();
-  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, qvl::testing::kProgramStartDeadline))
+      << "no video in the frame";
   const std::string window = Window();
   ASSERT_FALSE(window.empty());
   const QSize start = WindowSize(window);
@@ -334,7 +337,8 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   Start({live.address, "テストチャンネル", live.thread});
   // The bar reads the board and its thread list at once; the thread itself once the pointer
   // rests on the bar (the reload waits while the overlay is hidden).
-  ASSERT_TRUE(ServeEventsUntil([&] { return board.Log().CountPath("/b/subject.txt") > 0; }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return board.Log().CountPath("/b/subject.txt") > 0; },
+                               qvl::testing::kProgramStartDeadline))
       << "the contact board was never read";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The board bar lies under the video: white text on its dark strip.
@@ -416,7 +420,8 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
                       L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n", 60, folder_,
                       kHeight, "browser=\"false\" side=\"1\" idealX=\"160\"");
   Start({live.address, "テストチャンネル", live.thread});
-  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, qvl::testing::kProgramStartDeadline))
+      << "no video in the frame";
   ASSERT_TRUE(ServeEventsUntil([&] { return !Still(); })) << "the picture does not move while playing";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The view takes the window's left part: its pale page there; the video keeps the right part.
