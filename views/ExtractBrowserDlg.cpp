@@ -46,6 +46,7 @@ CExtractBrowserDlg::CExtractBrowserDlg(QWidget* parent)
 }
 
 CExtractBrowserDlg::~CExtractBrowserDlg() {
+  if (auto* op = ViewEnvironment::Get().op) op->ForgetRequests(this);
   if (auto* callbacks = ViewEnvironment::Get().callbacks) callbacks->ClearExtractTarget(this);
   renderTimer_.stop();
   markTimer_.stop();
@@ -74,9 +75,22 @@ void CExtractBrowserDlg::Start() {
   if (!keyword.empty()) {
     ExtractByKeyword();
   } else if (!link.empty()) {
-    if (env.callbacks) env.callbacks->SetExtractTarget(this, Handle());
-    if (env.op) env.op->ExtractByLink(link);
+    if (env.op) env.op->ExtractByLink(link, Asker());
   }
+}
+
+bbs::RequestAsker CExtractBrowserDlg::Asker() {
+  return {this,
+          [callbacks = ViewEnvironment::Get().callbacks, view = static_cast<const void*>(this), handle = Handle()] {
+            if (callbacks) callbacks->SetExtractTarget(view, handle);
+          },
+          [result = result_](const std::vector<bbs::ResInfo>* found) {
+            if (found) {
+              result->Set(*found);
+            } else {
+              result->Reset();
+            }
+          }};
 }
 
 bool CExtractBrowserDlg::ExtractByKeyword() {
@@ -95,8 +109,7 @@ bool CExtractBrowserDlg::ExtractByKeyword() {
     if (env.log) env.log->Print(L"Extract time:%d", static_cast<int>(Now() - start));
     self->DescribeExtraction();
     if (numbers.empty()) return;
-    if (env.callbacks) env.callbacks->SetExtractTarget(self.data(), self->Handle());
-    if (env.op) env.op->ExtractNumbers(std::vector<int>(numbers.begin(), numbers.end()));
+    if (env.op) env.op->ExtractNumbers(std::vector<int>(numbers.begin(), numbers.end()), self->Asker());
   });
   return true;
 }
@@ -119,7 +132,7 @@ void CExtractBrowserDlg::OnExtractDone() {
   markTimer_.stop();
   auto* op = ViewEnvironment::Get().op;
   std::vector<bbs::ResInfo> list;
-  if (!op || !op->extractResult.Get(list)) return;
+  if (!op || !result_->Get(list)) return;
   responses_ = std::move(list);
   cursor_ = 0;
   marked_ = 0;

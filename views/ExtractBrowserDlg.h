@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/engine/BBSOperator.h"
 #include "board/engine/ResInfo.h"
 #include "views/CustomDHtmlDialog.h"
 
@@ -63,6 +64,11 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // How this view asks the engine: a request the busy view slot turns away waits there, this
+  // view becomes the target of the result only as its extraction starts, and it keeps its own
+  // result (another window's extraction may run right after it).
+  bbs::RequestAsker Asker();
+
   void SetStatus(const std::wstring& text);
 
   std::unique_ptr<CPopupBrowserDlg> popup_;
@@ -75,6 +81,9 @@ private:
   std::wstring caption_;
   int hits_ = 0;
   std::vector<bbs::ResInfo> responses_;
+  // What this view's last extraction found, left there by the engine's worker.
+  std::shared_ptr<utl::SyncOptional<std::vector<bbs::ResInfo>>> result_ =
+      std::make_shared<utl::SyncOptional<std::vector<bbs::ResInfo>>>();
   std::size_t cursor_ = 0;
   int marked_ = 0;
   bool markingDone_ = false;

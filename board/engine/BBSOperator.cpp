@@ -61,6 +61,11 @@ void BBSOperator::Open(const std::wstring& url, const BoardControl& control, boo
   openThreads_.remove_if([](boost::thread& t) { return t.timed_join(boost::posix_time::milliseconds(0)); });
   std::lock_guard lock(startLock_);
   if (stopping_) return;
+  if (!onlyNewContact) {
+    // An address opened now goes before threads chosen from the list before it.
+    std::lock_guard queue(requestLock_);
+    openThreadRequests_.Clear();
+  }
   openThreads_.emplace_back([this, url, control, movable, onlyNewContact] {
     try {
       OpenWorker(url, control, movable, onlyNewContact);
@@ -69,13 +74,9 @@ void BBSOperator::Open(const std::wstring& url, const BoardControl& control, boo
   });
 }
 
-bool BBSOperator::Reload() {
-  return Start(reloadSlot_, [this, rc = ReloadControl{countdown.HasValue(), false, false, false}] { ReloadWorker(rc); });
-}
+bool BBSOperator::Reload() { return Ask({.kind = Kind::Reload}); }
 
-bool BBSOperator::StartAutoReload() {
-  return Start(reloadSlot_, [this] { ReloadWorker({true, false, false, false}); });
-}
+bool BBSOperator::StartAutoReload() { return Ask({.kind = Kind::AutoReload}); }
 
 void BBSOperator::ToggleAutoReload() {
   if (countdown.HasValue()) {
@@ -87,47 +88,163 @@ void BBSOperator::ToggleAutoReload() {
 
 void BBSOperator::StopAutoReload() { loaderSlot_.Interrupt(); }
 
-bool BBSOperator::UpdateView() { return Start(viewSlot_, [this] { ViewWorker(0, false, false); }); }
-bool BBSOperator::ResetView() { return Start(viewSlot_, [this] { ViewWorker(0, true, false); }); }
-bool BBSOperator::ScrollView(int move) { return Start(viewSlot_, [this, move] { ViewWorker(move, false, true); }); }
+bool BBSOperator::UpdateView() { return Ask({.kind = Kind::UpdateView}); }
+bool BBSOperator::ResetView() { return Ask({.kind = Kind::ResetView}); }
 
-bool BBSOperator::ExtractByLink(const std::wstring& text) {
-  return Start(viewSlot_, [this, text] {
-    ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.GetResByLink(out, text, true); }, 0, true);
-  });
+bool BBSOperator::ScrollView(int move) {
+  if (move == BBSManager::kMoveToEnd) return Ask({.kind = Kind::ScrollToEnd});
+  return Ask({.kind = Kind::ScrollView, .number = move});
 }
 
-bool BBSOperator::ExtractRange(Range range, int limit, bool keepNewest) {
-  return Start(viewSlot_, [this, range, limit, keepNewest] {
-    ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.SelectRange(out, range); }, limit, keepNewest);
-  });
+bool BBSOperator::ExtractByLink(const std::wstring& text, Asker asker) {
+  return AskExtraction({.kind = Kind::ExtractByLink, .text = text}, std::move(asker));
 }
 
-bool BBSOperator::ExtractId(const std::wstring& id, int limit, bool keepNewest) {
-  return Start(viewSlot_, [this, id, limit, keepNewest] {
-    ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.SelectById(out, id); }, limit, keepNewest);
-  });
+bool BBSOperator::ExtractRange(Range range, int limit, bool keepNewest, Asker asker) {
+  return AskExtraction({.kind = Kind::ExtractRange, .range = range, .limit = limit, .keepNewest = keepNewest},
+                       std::move(asker));
 }
 
-bool BBSOperator::ExtractRefs(int number, int limit, bool keepNewest) {
-  return Start(viewSlot_, [this, number, limit, keepNewest] {
-    ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.SelectReferrers(out, number); }, limit,
-                  keepNewest);
-  });
+bool BBSOperator::ExtractId(const std::wstring& id, int limit, bool keepNewest, Asker asker) {
+  return AskExtraction({.kind = Kind::ExtractId, .text = id, .limit = limit, .keepNewest = keepNewest},
+                       std::move(asker));
 }
 
-bool BBSOperator::ExtractNumbers(const std::vector<int>& numbers) {
-  return Start(viewSlot_, [this, numbers] {
-    ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.SelectNumbers(out, numbers); }, 0, true);
-  });
+bool BBSOperator::ExtractRefs(int number, int limit, bool keepNewest, Asker asker) {
+  return AskExtraction({.kind = Kind::ExtractRefs, .number = number, .limit = limit, .keepNewest = keepNewest},
+                       std::move(asker));
+}
+
+bool BBSOperator::ExtractNumbers(const std::vector<int>& numbers, Asker asker) {
+  return AskExtraction({.kind = Kind::ExtractNumbers, .numbers = numbers}, std::move(asker));
+}
+
+bool BBSOperator::AskExtraction(Request request, Asker asker) {
+  request.window = asker.window;
+  request.onStart = std::move(asker.onStart);
+  request.onResult = std::move(asker.onResult);
+  const bool waits = static_cast<bool>(request.onStart);
+  return Ask(std::move(request), waits);
 }
 
 bool BBSOperator::LoadThreadList() { return Start(threadListSlot_, [this] { ThreadListWorker(); }); }
 
-bool BBSOperator::OpenThread(const std::wstring& key) {
-  return Start(openThreadSlot_, [this, key, rc = ReloadControl{settings.Get().reload, true, false, false}] {
-    OpenThreadWorker(key, rc);
-  });
+bool BBSOperator::OpenThread(const std::wstring& key) { return Ask({.kind = Kind::OpenThread, .text = key}); }
+
+utl::SyncThread& BBSOperator::SlotOf(Kind kind) {
+  switch (kind) {
+    case Kind::Reload:
+    case Kind::AutoReload: return reloadSlot_;
+    case Kind::OpenThread: return openThreadSlot_;
+    default: return viewSlot_;
+  }
+}
+
+SlotRequests& BBSOperator::RequestsOf(Kind kind) {
+  switch (kind) {
+    case Kind::Reload:
+    case Kind::AutoReload: return reloadRequests_;
+    case Kind::OpenThread: return openThreadRequests_;
+    default: return viewRequests_;
+  }
+}
+
+std::uint64_t BBSOperator::Target(Kind kind) const {
+  // A thread of the list is for the board it was listed on, whichever thread opens meanwhile.
+  return kind == Kind::OpenThread ? boardSerial_.load() : threadSerial_.load();
+}
+
+std::uint64_t BBSOperator::NewTarget(bool board) {
+  std::lock_guard lock(requestLock_);
+  if (board) ++boardSerial_;
+  return ++threadSerial_;
+}
+
+bool BBSOperator::Ask(Request request, bool waits) {
+  utl::SyncThread& slot = SlotOf(request.kind);
+  SlotRequests& requests = RequestsOf(request.kind);
+  std::lock_guard lock(startLock_);
+  if (stopping_) return false;
+  std::lock_guard queue(requestLock_);
+  request.target = Target(request.kind);
+  if (requests.Serving()) return waits && requests.Add(std::move(request));
+  // A thread that found nothing more to run may still be on its way out.
+  auto slotLock = slot.Lock();
+  slot.Join();
+  requests.Started(request);
+  slot.Assign(boost::thread([this, &requests, request = std::move(request)]() mutable {
+    Serve(requests, std::move(request));
+  }));
+  return true;
+}
+
+void BBSOperator::Serve(SlotRequests& requests, Request request) {
+  for (;;) {
+    try {
+      if (request.onStart) request.onStart();
+      Run(request);
+    } catch (...) {
+      // An interruption (or anything else) ends the request quietly.
+    }
+    if (Stopping()) {
+      std::lock_guard queue(requestLock_);
+      requests.Clear();
+      requests.Next({});
+      return;
+    }
+    std::lock_guard queue(requestLock_);
+    // An interruption was meant for the request that ended (its thread went): the next is
+    // asked for the thread that is current now.
+    if (boost::this_thread::interruption_requested()) {
+      try {
+        boost::this_thread::interruption_point();
+      } catch (const boost::thread_interrupted&) {
+      }
+    }
+    auto next = requests.Next([this](Kind kind) { return Target(kind); });
+    if (!next) return;
+    request = std::move(*next);
+  }
+}
+
+void BBSOperator::Run(const Request& r) {
+  switch (r.kind) {
+    case Kind::Reload: ReloadWorker({countdown.HasValue(), false, false, false}, r.target); break;
+    case Kind::AutoReload: ReloadWorker({true, false, false, false}, r.target); break;
+    case Kind::UpdateView: ViewWorker(0, false, false); break;
+    case Kind::ResetView: ViewWorker(0, true, false); break;
+    case Kind::ScrollView: ViewWorker(r.number, false, true); break;
+    case Kind::ScrollToEnd: ViewWorker(BBSManager::kMoveToEnd, false, true); break;
+    case Kind::ExtractByLink:
+      ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.GetResByLink(out, r.text, true); }, 0, true, r);
+      break;
+    case Kind::ExtractRange:
+      ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.SelectRange(out, r.range); }, r.limit,
+                    r.keepNewest, r);
+      break;
+    case Kind::ExtractId:
+      ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.SelectById(out, r.text); }, r.limit,
+                    r.keepNewest, r);
+      break;
+    case Kind::ExtractRefs:
+      ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.SelectReferrers(out, r.number); }, r.limit,
+                    r.keepNewest, r);
+      break;
+    case Kind::ExtractNumbers:
+      ExtractWorker([&](std::vector<ResInfo>& out) { return manager_.SelectNumbers(out, r.numbers); }, 0, true, r);
+      break;
+    case Kind::OpenThread: OpenThreadWorker(r.text, {settings.Get().reload, true, false, false}); break;
+  }
+}
+
+void BBSOperator::ForgetRequests(const void* window) {
+  std::lock_guard queue(requestLock_);
+  for (auto* requests : {&reloadRequests_, &viewRequests_, &openThreadRequests_}) requests->Forget(window);
+}
+
+std::size_t BBSOperator::WaitingRequests() const {
+  std::lock_guard queue(requestLock_);
+  return reloadRequests_.Waiting() + viewRequests_.Waiting() + openThreadRequests_.Waiting();
 }
 
 bool BBSOperator::Post(const std::wstring& name, const std::wstring& mail, const std::wstring& message) {
@@ -145,6 +262,10 @@ void BBSOperator::StopAll() {
       slot->Interrupt();
       slot->Join();
     }
+  }
+  {
+    std::lock_guard queue(requestLock_);
+    for (auto* requests : {&reloadRequests_, &viewRequests_, &openThreadRequests_}) requests->Clear();
   }
   // Open workers still waiting for the open lock see the stop flag and end at once.
   std::list<boost::thread> threads;
@@ -165,10 +286,11 @@ void BBSOperator::StopAll() {
 void BBSOperator::Clear() {
   for (auto* slot : {&reloadSlot_, &loaderSlot_, &viewSlot_, &threadListSlot_, &openThreadSlot_, &postSlot_})
     slot->Interrupt();
+  NewTarget(true);
+  // Before the manager lets go of the thread, which waits for a load of it still running: the
+  // views show nothing of it from now on.
+  PublishEmpty();
   manager_.Reset();
-  newRes.Reset();
-  resWindow.Reset();
-  fullReload.Reset();
   extractResult.Reset();
   threadList.Reset();
   title.Reset();

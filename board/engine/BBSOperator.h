@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "board/engine/Link.h"
 #include "board/engine/Range.h"
 #include "board/engine/ResInfo.h"
+#include "board/engine/SlotRequests.h"
 #include "board/engine/SyncOptional.h"
 #include "board/engine/SyncThread.h"
 #include "board/engine/SyncValue.h"
@@ -25,8 +28,19 @@
 
 namespace bbs {
 
+// Who asks the operator for a request. The requests of one window that wait for a busy slot take
+// each other's place, not another window's; onStart runs on the worker right before the request
+// does (an extraction makes its window the target of its result there). onResult gets what the
+// extraction found (null when nothing) before the result callback fires: the shared result may
+// already be the next request's when the window reads it.
+struct RequestAsker {
+  const void* window = nullptr;
+  std::function<void()> onStart;
+  std::function<void(const std::vector<ResInfo>*)> onResult;
+};
+
 // The board engine's front door: starters run each operation on a worker thread of its kind
-// and return at once (false when that kind is busy); workers leave their results in the
+// and return at once (see the starters for what a busy worker does with them); workers leave their results in the
 // holders below and fire the callbacks, which the owner turns into posted window commands.
 class BBSOperator : public utl::Logger {
 public:
@@ -39,6 +53,7 @@ public:
   using EventCallback = std::function<void(int)>;
   using FlagCallback = std::function<void(bool)>;
   using PlainCallback = std::function<void()>;
+  using Asker = RequestAsker;
 
   // logType: the entry type of board messages in the log of the program it runs in.
   explicit BBSOperator(utl::SyncLog* log = nullptr, int logType = utl::kLogBBS);
@@ -76,21 +91,30 @@ public:
   std::vector<Link> visitedThreads;
   std::unique_lock<std::recursive_mutex> HistoryLock() { return std::unique_lock(historyLock_); }
 
-  // Starters.
+  // Starters. The reload, view and open-thread ones: a request the busy slot cannot take now
+  // waits there and runs once it is free (SlotRequests: the latest of each kind; dropped when its
+  // thread is no longer the current one); true when it runs now or so waits. False when it will
+  // not run: the engine stops, it would only repeat the running one, or it is an extraction
+  // without an asker's onStart (its result would reach whoever is the target then) and the slot
+  // is busy.
   void Open(const std::wstring& url, const BoardControl& control, bool movable, bool onlyNewContact = false);
   bool Reload();
   bool StartAutoReload();
   bool UpdateView();
   bool ResetView();
   bool ScrollView(int move);
-  bool ExtractByLink(const std::wstring& text);
-  bool ExtractRange(Range range, int limit, bool keepNewest);
-  bool ExtractId(const std::wstring& id, int limit, bool keepNewest);
-  bool ExtractRefs(int number, int limit, bool keepNewest);
-  bool ExtractNumbers(const std::vector<int>& numbers);
+  bool ExtractByLink(const std::wstring& text, Asker asker = {});
+  bool ExtractRange(Range range, int limit, bool keepNewest, Asker asker = {});
+  bool ExtractId(const std::wstring& id, int limit, bool keepNewest, Asker asker = {});
+  bool ExtractRefs(int number, int limit, bool keepNewest, Asker asker = {});
+  bool ExtractNumbers(const std::vector<int>& numbers, Asker asker = {});
   bool LoadThreadList();
   bool OpenThread(const std::wstring& key);
   bool Post(const std::wstring& name, const std::wstring& mail, const std::wstring& message);
+  // A window that goes takes back what it asked for and still waits.
+  void ForgetRequests(const void* window);
+  // Requests waiting for a busy slot, all slots together.
+  std::size_t WaitingRequests() const;
   // Toggles auto-reload: ends a running load loop, else starts one.
   void ToggleAutoReload();
   // Ends the automatic reload loop, whether it counts down or loads.
@@ -125,22 +149,43 @@ public:
   bool IsBoardUsable() const;
 
 private:
+  using Kind = SlotRequests::Kind;
+  using Request = SlotRequests::Request;
+
   bool Start(utl::SyncThread& slot, std::function<void()> body);
+  // Starts the request in its slot, or leaves it waiting there when waits is set.
+  bool Ask(Request request, bool waits = true);
+  bool AskExtraction(Request request, Asker asker);
+  // The slot's thread: the request, then each that waited, until none is left.
+  void Serve(SlotRequests& requests, Request request);
+  void Run(const Request& request);
+  utl::SyncThread& SlotOf(Kind kind);
+  SlotRequests& RequestsOf(Kind kind);
+  std::uint64_t Target(Kind kind) const;
+  // Another thread (and board, when board is set) from now on: what was asked for the one
+  // before is let go and none of its posts is published any more. Returns the new thread's serial.
+  std::uint64_t NewTarget(bool board);
   bool Stopping() const;
   void FireEvent(int code) const;
   void FireFlag(const utl::SyncValue<FlagCallback>& callback, bool value) const;
   void Sleep(int ms) const;
 
   void OpenWorker(std::wstring url, BoardControl control, bool movable, bool onlyNewContact);
-  void ReloadWorker(ReloadControl rc);
-  void LoadWorker(ReloadControl rc);
+  // thread: the serial of the thread it is asked for; nothing is done once that has gone.
+  void ReloadWorker(ReloadControl rc, std::uint64_t thread);
+  // thread: the serial of the thread it loads.
+  void LoadWorker(ReloadControl rc, std::uint64_t thread);
   void ViewWorker(int move, bool reset, bool scroll);
-  void ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest);
+  void ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest,
+                     const Request& request);
   bool ThreadListWorker();
   void OpenThreadWorker(std::wstring key, ReloadControl rc);
   void PostWorker(std::wstring name, std::wstring mail, std::wstring message);
   // After a failed load of a thread none of whose posts were read since it was opened.
   void PublishNoPosts();
+  // The views and the bar show the current thread with no posts (until its posts come).
+  void PublishEmpty();
+  void PublishEmptyLocked();  // publishLock_ held
 
   utl::SyncThread reloadSlot_, loaderSlot_, viewSlot_, threadListSlot_, openThreadSlot_, postSlot_;
   std::recursive_mutex openLock_, reloadLock_, loadLock_, viewLock_, threadListLock_, openThreadLock_, postLock_,
@@ -150,6 +195,12 @@ private:
   // Set once by StopAll, under the start lock, so no worker is started after the joins.
   mutable std::mutex startLock_;
   bool stopping_ = false;
+  // Guards the three queues and the serials' changes; never held across a worker's run.
+  mutable std::mutex requestLock_;
+  SlotRequests reloadRequests_, viewRequests_, openThreadRequests_;
+  std::atomic<std::uint64_t> threadSerial_{1}, boardSerial_{1};
+  // Held while the posts are published with the check that their thread is still the current one.
+  std::mutex publishLock_;
   std::mutex openThreadsLock_;
   std::list<boost::thread> openThreads_;
   utl::SyncValue<std::function<void(int)>> sleep_;

@@ -1,5 +1,7 @@
 #include "board/engine/BBSOperator.h"
 
+#include <algorithm>
+
 #include <boost/format.hpp>
 
 namespace bbs {
@@ -27,6 +29,7 @@ void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movabl
   }
   currentUrl.Set(url);
   Clear();
+  const std::uint64_t thread = threadSerial_;
   title.Set(L"通信中");
   FireEvent(kEventTitle);
 
@@ -40,7 +43,7 @@ void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movabl
         OpenThreadWorker(target.key, rc);
         return;
       }
-      ReloadWorker(rc);
+      ReloadWorker(rc, thread);
       FireFlag(onThreadList, false);
       return;
     }
@@ -58,23 +61,32 @@ void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movabl
   FireEvent(kEventTitle);
 }
 
-void BBSOperator::ReloadWorker(ReloadControl rc) {
+void BBSOperator::ReloadWorker(ReloadControl rc, std::uint64_t thread) {
   std::lock_guard lock(reloadLock_);
-  if (Stopping()) return;
+  if (Stopping() || thread != threadSerial_) return;
   if (manager_.HasThread()) {
     loaderSlot_.Interrupt();
     loaderSlot_.Join();
-    Start(loaderSlot_, [this, rc] { LoadWorker(rc); });
+    // The thread it was asked for went while the last load ended.
+    if (thread != threadSerial_) return;
+    if (rc.autoReload) {
+      // Counting from now: a reload asked next keeps the automatic one going, also before its
+      // load has begun.
+      countdown.Set(0);
+      FireEvent(kEventCountdown);
+    }
+    Start(loaderSlot_, [this, rc, thread] { LoadWorker(rc, thread); });
   } else {
     status.Set(kSelectThread);
     FireEvent(kEventStatusDelayed);
   }
 }
 
-void BBSOperator::LoadWorker(ReloadControl rc) {
+void BBSOperator::LoadWorker(ReloadControl rc, std::uint64_t thread) {
   std::lock_guard lock(loadLock_);
   if (Stopping()) return;
   BoardControl s = settings.Get();
+  bool interrupted = false;
   try {
     if (rc.autoReload) {
       countdown.Set(0);
@@ -98,30 +110,38 @@ void BBSOperator::LoadWorker(ReloadControl rc) {
       }
       first = false;
       s = settings.Get();
+      if (thread != threadSerial_) break;  // another thread is on its way: not this one's load
       int value = 0;
       const int r = manager_.LoadThread(s.userAgent, s.proxy, s.timeout, value);
       bool leave = false;
-      switch (r) {
-        case kDone:
-          UpdateView();
-          title.Set(ThreadTitleText());
-          status.Reset();
-          break;
-        case kNotModified:
-          // Also when posts of an earlier load wait for a view that was busy then.
-          if (manager_.ClearNewMarks() || manager_.HasPendingRes()) UpdateView();
-          status.Reset();
-          break;
-        case kRequestFailed: status.Set(L"接続失敗"); break;
-        case kBadStatus: status.Set(WithNumber(L"通信失敗", value)); break;
-        case kReadFailed: status.Set(WithNumber(L"読み込み失敗", value)); break;
-        case kInvalidBoard:
-        case kNoThread:
-          status.Set(kSelectThread);
-          leave = true;
-          break;
-        default: status.Reset();
+      bool update = false;
+      {
+        std::lock_guard publish(publishLock_);
+        // Another thread was asked for while this one loaded: the title and status are its now.
+        if (thread != threadSerial_) break;
+        switch (r) {
+          case kDone:
+            update = true;
+            title.Set(ThreadTitleText());
+            status.Reset();
+            break;
+          case kNotModified:
+            // Also when posts of an earlier load wait for a view that was busy then.
+            update = manager_.ClearNewMarks() || manager_.HasPendingRes();
+            status.Reset();
+            break;
+          case kRequestFailed: status.Set(L"接続失敗"); break;
+          case kBadStatus: status.Set(WithNumber(L"通信失敗", value)); break;
+          case kReadFailed: status.Set(WithNumber(L"読み込み失敗", value)); break;
+          case kInvalidBoard:
+          case kNoThread:
+            status.Set(kSelectThread);
+            leave = true;
+            break;
+          default: status.Reset();
+        }
       }
+      if (update) UpdateView();
       if (r == kRequestFailed || r == kBadStatus || r == kReadFailed) PublishNoPosts();
       lastLoad.Set(utl::SystemTime::Now());
       FireEvent(kEventStatusDelayed);
@@ -153,33 +173,42 @@ void BBSOperator::LoadWorker(ReloadControl rc) {
     }
   } catch (const boost::thread_interrupted&) {
     // Ends the loop; the end step below still runs.
+    interrupted = true;
   }
   countdown.Reset();
   FireEvent(kEventCountdown);
-  FireEvent(kEventStatusDelayed);
+  // Each load has shown its status already. Ended for another load (a reload, another thread),
+  // a late "show, then clear" would clear that load's 通信中 while it still waits.
+  if (!interrupted && thread == threadSerial_) FireEvent(kEventStatusDelayed);
 }
 
 void BBSOperator::ViewWorker(int move, bool reset, bool scroll) {
   std::lock_guard lock(viewLock_);
   if (Stopping()) return;
+  const std::uint64_t thread = threadSerial_;
   const BoardControl s = settings.Get();
   if (reset) manager_.ReloadAll();
   manager_.MergeRes(s.latest, s.range, s.messageRules);
-  if (move == 0) {
-    std::shared_ptr<const std::vector<ResInfo>> all;
-    bool rebuilt = false;
-    if (manager_.TakeAllRes(all, rebuilt)) {
+  std::shared_ptr<const std::vector<ResInfo>> all;
+  bool rebuilt = false;
+  const bool took = move == 0 && manager_.TakeAllRes(all, rebuilt);
+  std::vector<ResInfo> window;
+  const bool moved = manager_.GetResWindow(window, move, s.res);
+  {
+    std::lock_guard publish(publishLock_);
+    // Another thread was asked for meanwhile: what was read here is not its posts.
+    if (thread != threadSerial_) return;
+    if (took) {
       newRes.Set(std::move(all));
       auto holder = fullReload.Lock();
       if (rebuilt || !fullReload.HasValue()) fullReload.Set(true);
     }
-  }
-  std::vector<ResInfo> window;
-  if (manager_.GetResWindow(window, move, s.res)) {
-    std::vector<std::wstring> links;
-    for (const auto& r : window) links.insert(links.end(), r.urls.begin(), r.urls.end());
-    resWindow.Set(std::move(window));
-    windowLinks.Set(std::move(links));
+    if (moved) {
+      std::vector<std::wstring> links;
+      for (const auto& r : window) links.insert(links.end(), r.urls.begin(), r.urls.end());
+      resWindow.Set(std::move(window));
+      windowLinks.Set(std::move(links));
+    }
   }
   title.Set(manager_.HasThread() ? ThreadTitleText() : BoardTitleText());
   FireEvent(kEventTitle);
@@ -187,20 +216,34 @@ void BBSOperator::ViewWorker(int move, bool reset, bool scroll) {
 }
 
 void BBSOperator::PublishNoPosts() {
-  // Under the view lock: after any view update of the thread before, never beside it.
-  std::lock_guard lock(viewLock_);
-  if (manager_.HasResList()) return;  // a thread already read keeps its posts
-  std::shared_ptr<const std::vector<ResInfo>> shown;
-  if (newRes.Get(shown) && shown && shown->empty()) return;  // already told
-  // What the views hold is another thread's (or nothing): they show this one empty.
+  {
+    std::lock_guard publish(publishLock_);
+    if (manager_.HasResList()) return;  // a thread already read keeps its posts
+    std::shared_ptr<const std::vector<ResInfo>> shown;
+    if (newRes.Get(shown) && shown && shown->empty()) return;  // already told
+    // What the views hold is this thread's as it was before it was set again (or nothing).
+    PublishEmptyLocked();
+  }
+  FireFlag(onResUpdate, false);
+}
+
+void BBSOperator::PublishEmpty() {
+  {
+    std::lock_guard publish(publishLock_);
+    PublishEmptyLocked();
+  }
+  FireFlag(onResUpdate, false);
+}
+
+void BBSOperator::PublishEmptyLocked() {
   newRes.Set(std::make_shared<const std::vector<ResInfo>>());
   fullReload.Set(true);
   resWindow.Reset();
   windowLinks.Reset();
-  FireFlag(onResUpdate, false);
 }
 
-void BBSOperator::ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest) {
+void BBSOperator::ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest,
+                                const Request& request) {
   std::lock_guard lock(viewLock_);
   if (Stopping()) return;
   std::vector<ResInfo> list;
@@ -212,8 +255,10 @@ void BBSOperator::ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>
         list.resize(static_cast<std::size_t>(limit));
       }
     }
+    if (request.onResult) request.onResult(&list);
     extractResult.Set(std::move(list));
   } else {
+    if (request.onResult) request.onResult(nullptr);
     extractResult.Reset();
   }
   try {
@@ -242,17 +287,29 @@ bool BBSOperator::ThreadListWorker() {
 void BBSOperator::OpenThreadWorker(std::wstring key, ReloadControl rc) {
   std::lock_guard lock(openThreadLock_);
   if (Stopping()) return;
+  std::uint64_t thread = threadSerial_;
+  std::wstring shown;
+  std::vector<ThreadInfo> threads;
+  if ((!manager_.GetThreadKey(shown) || shown != key) && manager_.GetThreads(threads) &&
+      std::any_of(threads.begin(), threads.end(), [&key](const ThreadInfo& t) { return t.key == key; })) {
+    // Another thread of the list: nothing of the one before shows from now on, also while a
+    // load of it still holds the board.
+    thread = NewTarget(false);
+    PublishEmpty();
+  }
   if (!manager_.SetThread(key)) return;
+  if (thread != threadSerial_) return;  // another was asked for while the board was held
   AddHistory(true);
   std::wstring url;
   if (manager_.GetCurrentUrl(url)) currentUrl.Set(url);
-  ReloadWorker(rc);
+  ReloadWorker(rc, thread);
   FireFlag(onThreadList, false);
 }
 
 void BBSOperator::PostWorker(std::wstring name, std::wstring mail, std::wstring message) {
   std::lock_guard lock(postLock_);
   if (Stopping()) return;
+  const std::uint64_t thread = threadSerial_;
   const BoardControl s = settings.Get();
   postText.Set(L"書き込み中");
   FireEvent(kEventPost);
@@ -275,7 +332,7 @@ void BBSOperator::PostWorker(std::wstring name, std::wstring mail, std::wstring 
   const bool ok = r == kDone || r == kNotModified;
   FireFlag(onPostResult, ok);
   FireEvent(kEventPostDelayed);
-  if (ok && s.write) ReloadWorker({countdown.HasValue(), true, true, true});
+  if (ok && s.write) ReloadWorker({countdown.HasValue(), true, true, true}, thread);
 }
 
 }  // namespace bbs

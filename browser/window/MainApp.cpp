@@ -13,6 +13,7 @@
 #include "platform/file/ProgramFolder.h"
 #include "platform/process/HeapTrim.h"
 #include "platform/text/Locale.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/SessionEnd.h"
 
 int CMainApp::Run(int argc, char** argv, const Started& started) {
@@ -26,6 +27,7 @@ int CMainApp::Run(int argc, char** argv, const Started& started) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLBrowser"));
+  qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLBrowser"));
   CMainApp app(argc, argv);
   return app.InitInstance(started);
 }

@@ -170,6 +170,7 @@ void CMainDlg::InstallCommands() {
   c.On(ID_OPEN_IN_BOARD_BROWSER, [this] { OnOpenInBoardBrowser(); });
 
   c.On(ID_ALL_UPDATE, [this] {
+    loadStatus_ = false;
     OnCounterUpdate();
     OnTitleUpdate();
   });
@@ -178,13 +179,17 @@ void CMainDlg::InstallCommands() {
   // A posting result stands its 3 s: the loads meanwhile (a reload after the post, the automatic
   // ones) leave it there; their status, when they leave one, follows it.
   c.On(ID_STATUS_UPDATE, [this] {
-    if (!postHeld_) ShowOperatorText(false);
+    loadStatus_ = true;
+    if (postHeld_) return;
+    clearTimer_.stop();  // an earlier status's clearing would take this one away
+    ShowOperatorText(false);
   });
   c.On(ID_POST_UPDATE, [this] {
     postHeld_ = false;
     ShowOperatorText(true);
   });
   c.On(ID_STATUS_DELAYED_CLEAR, [this] {
+    loadStatus_ = false;
     if (postHeld_) {
       statusWaiting_ = G().bbsOperator.status.HasValue();
     } else if (ShowOperatorText(false)) {
@@ -517,7 +522,13 @@ void CMainDlg::OnTitleUpdate() {
   }
   if (reply_) reply_->UpdateTitle();
   const std::wstring base = FormatStatusBase();
-  if (!base.empty() && !postHeld_) ShowStatus(base);
+  if (base.empty() || postHeld_) return;
+  std::wstring status;
+  if (loadStatus_ && G().bbsOperator.status.Get(status) && !status.empty()) {
+    ShowStatus(status + L" - " + base);
+  } else {
+    ShowStatus(base);
+  }
 }
 
 void CMainDlg::OnCounterUpdate() {

@@ -163,6 +163,9 @@ private:
   // A posting result is in pane 0 until clearTimer_ ends; a status left meanwhile is to follow.
   bool postHeld_ = false;
   bool statusWaiting_ = false;
+  // A load's status (通信中) stands until that load's end: what refreshes the status bar
+  // meanwhile (a title, the view's progress) shows it still.
+  bool loadStatus_ = false;
   CMoveSnapper* snapper_ = nullptr;
   qvl::ui::WindowTarget target_{this};
 };

@@ -32,10 +32,15 @@ std::filesystem::path ProgramFolder::ConfigFolder(const std::string& program) {
   return {};
 }
 
+bool ProgramFolder::IsInstalledTree(const std::filesystem::path& executableFolder) {
+  std::error_code ec;
+  return !executableFolder.empty() && std::filesystem::exists(executableFolder / kInstalledMarker, ec);
+}
+
 ProgramFolder ProgramFolder::ForExecutableFolder(const std::filesystem::path& executableFolder,
                                                  const std::string& program) {
   ProgramFolder result{executableFolder, executableFolder};
-  if (IsWritableFolder(executableFolder)) return result;
+  if (!IsInstalledTree(executableFolder) && IsWritableFolder(executableFolder)) return result;
   std::filesystem::path config = ConfigFolder(program);
   if (config.empty()) return result;
   std::error_code ec;

@@ -175,7 +175,11 @@ BBSBarPainter::Texts CBBSDlg::CurrentTexts() const {
   BBSBarPainter::Texts texts;
   bbs::BBSOperator& op = global_.bbsOperator;
   op.title.Get(texts.title);
-  op.status.Get(texts.status);
+  if (progress_.empty()) {
+    op.status.Get(texts.status);
+  } else {
+    texts.status = progress_;
+  }
   op.postText.Get(texts.post);
   texts.counterShown = global_.config.window.bbsCounter;
   int seconds = 0;
@@ -258,9 +262,8 @@ void CBBSDlg::OnChannelInfoUpdated() {
 void CBBSDlg::OnBrowserProgress() {
   std::wstring text;
   if (!host_.browserProgress || !host_.browserProgress(text)) text.clear();
-  global_.bbsOperator.status.Set(text);
+  progress_ = std::move(text);
   update();
-  statusTimer_.stop();
 }
 
 void CBBSDlg::OnPopupTimer() {
@@ -271,7 +274,12 @@ void CBBSDlg::OnPopupTimer() {
 }
 
 void CBBSDlg::OnStatusTimer() {
-  global_.bbsOperator.status.Set(L"");
+  auto& status = global_.bbsOperator.status;
+  {
+    auto lock = status.Lock();
+    std::wstring now;
+    if (status.Get(now) && now == statusToClear_) status.Set(L"");
+  }
   update();
 }
 
@@ -300,6 +308,8 @@ void CBBSDlg::OnCommand(int command) {
       update();
       break;
     case kStatusLater:
+      statusToClear_.clear();
+      global_.bbsOperator.status.Get(statusToClear_);
       statusTimer_.start(kStatusClearMs);
       update();
       break;

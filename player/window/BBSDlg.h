@@ -142,7 +142,12 @@ private:
   QPushButton* send_ = nullptr;
   QTimer popupTimer_;
   QTimer statusTimer_;
+  // The load's status the timer clears; a later one (a new load's 通信中) stays.
+  std::wstring statusToClear_;
   QTimer postTimer_;
+  // The embedded view's rendering progress, shown in the status's place while there is one: the
+  // engine's status (通信中 of a load still waiting) stays what it is.
+  std::wstring progress_;
   BBSBarPainter::Placed placed_;
   qvl::ui::WindowTarget target_{this};
 };

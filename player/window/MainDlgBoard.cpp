@@ -272,8 +272,11 @@ void CMainDlg::RegisterBoardCommands() {
 QMenu* CMainDlg::BuildBoardMenu() {
   const auto& c = Config();
   auto* menu = new QMenu(this);
+  // The links of the posts the bar shows now: none when it shows none (a thread that could not
+  // be read lists nothing of the one before).
   std::vector<std::wstring> links;
-  if (global_.bbsOperator.windowLinks.Get(links)) boardLinks_ = links;
+  if (!global_.bbsOperator.windowLinks.Get(links)) links.clear();
+  boardLinks_ = std::move(links);
   const std::size_t count = std::min<std::size_t>(boardLinks_.size(), kBoardLinks);
   for (std::size_t i = 0; i < count; ++i) {
     std::wstring text = boardLinks_[i];

@@ -6,10 +6,15 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/controls/PrimaryScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/process/Spawn.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
 #include "platform/text/Locale.h"
@@ -19,6 +24,7 @@
 #include "player/settings/PlayerConfig.h"
 #include "utl/Mlang.h"
 #include "utl/ProgramUtility.h"
+#include "player/window/DesktopLaunch.h"
 #include "player/window/DesktopWiring.h"
 #include "player/window/MainDlg.h"
 #include "player/window/OptionsWiring.h"
@@ -41,7 +47,19 @@ int main(int argc, char** argv) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLPlayer"));
-  utl::InitCommandLine(argc, argv);
+  qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLPlayer"));
+  // A file manager names the files to open by file: addresses; each file past the first gets a
+  // player of its own.
+  const DesktopLaunch launch = DesktopLaunch::Read({argv, argv + argc});
+  std::vector<const char*> arguments;
+  for (const auto& argument : launch.arguments) arguments.push_back(argument.c_str());
+  utl::InitCommandLine(static_cast<int>(arguments.size()), arguments.data());
+  if (!launch.others.empty()) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    for (const auto& other : launch.others)
+      if (!error) qvl::process::SpawnDetached({self.string(), {other}, {}});
+  }
   Mlang::GetInstance();
   // Before the settings are made and read: their fonts and the first window's place (centred on
   // the screen) follow the screen.

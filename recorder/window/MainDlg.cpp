@@ -7,7 +7,6 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QToolBar>
@@ -38,7 +37,6 @@ CMainDlg::CloseRule CMainDlg::TrayCloseRule(bool exitRequested, bool trayMinimiz
 
 CMainDlg::CMainDlg(CMainApp& app) : app_(app), target_(this) {
   setWindowTitle(QStringLiteral("Quorvel"));
-  setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
   resize(720, 480);
 
   toolBar_ = addToolBar(QStringLiteral("tool"));

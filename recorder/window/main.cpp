@@ -11,6 +11,7 @@
 #include "platform/text/Locale.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/ui/WindowHandle.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("Quorvel"));
+  qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.Quorvel"));
   application.setQuitOnLastWindowClosed(false);
 
 #ifdef QVL_TEST_INSTANCE_PLACES

@@ -33,7 +33,14 @@ BoardServer::BoardServer() {
       [this](const LoggedRequest& request, RawHttpServer::Connection& connection) { Answer(request, connection); });
 }
 
-BoardServer::~BoardServer() { server_->Stop(); }
+BoardServer::~BoardServer() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  heldChanged_.notify_all();
+  server_->Stop();
+}
 
 std::string BoardServer::Url(std::string_view path) const { return server_->Url(path); }
 
@@ -110,6 +117,34 @@ void BoardServer::RemoveHandler(const std::string& path) {
   handlers_.erase(path);
 }
 
+void BoardServer::Hold(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  held_.insert(path);
+}
+
+void BoardServer::Release(const std::string& path) {
+  {
+    std::lock_guard lock(mutex_);
+    held_.erase(path);
+  }
+  heldChanged_.notify_all();
+}
+
+int BoardServer::Held(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  const auto it = waitingHeld_.find(path);
+  return it == waitingHeld_.end() ? 0 : it->second;
+}
+
+bool BoardServer::WaitWhileHeld(const std::string& path) {
+  std::unique_lock lock(mutex_);
+  if (!held_.count(path)) return true;
+  ++waitingHeld_[path];
+  heldChanged_.wait(lock, [&] { return ending_ || !held_.count(path); });
+  --waitingHeld_[path];
+  return !ending_;
+}
+
 BoardServer::Handler BoardServer::RedirectTo(std::string location) {
   return [location = std::move(location)](const LoggedRequest&) {
     return Reply(302, "Found", "", {{"Location", location}, {"Content-Type", "text/html"}});
@@ -125,6 +160,7 @@ std::string BoardServer::Reply(int status, std::string_view reason, std::string_
 }
 
 void BoardServer::Answer(const LoggedRequest& request, RawHttpServer::Connection& connection) {
+  if (!WaitWhileHeld(request.Path())) return;
   const int delay = GetOptions().delayMs;
   if (delay > 0 && !connection.Wait(delay)) return;
   connection.Write(Serve(request));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <set>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -68,6 +70,14 @@ public:
   // A route of its own (bbs.cgi, write.cgi) on the exact path.
   void SetHandler(const std::string& path, Handler handler);
   void RemoveHandler(const std::string& path);
+  // Requests for the path get no answer until Release (or the server's end): their connections
+  // stay open, as a server's that accepts and never answers. Those that came meanwhile are
+  // answered then, as the path is at that time.
+  void Hold(const std::string& path);
+  void Release(const std::string& path);
+  // Requests for the path that wait held now.
+  int Held(const std::string& path) const;
+
   // A handler answering 302 to the address, as a fallen thread's dat does to the archive's page.
   static Handler RedirectTo(std::string location);
 
@@ -86,6 +96,7 @@ private:
   };
 
   void Answer(const LoggedRequest& request, RawHttpServer::Connection& connection);
+  bool WaitWhileHeld(const std::string& path);  // false once the server ends
   std::string Serve(const LoggedRequest& request);
   std::string ServeFile(const LoggedRequest& request, const File& file, bool allowRange, const Options& options);
   std::string ServeMisbehaving(const Options& options);
@@ -98,6 +109,10 @@ private:
   std::map<std::string, Thread> threads_;  // by "/bbs/rawmode.cgi/DIR/BBS/KEY/"
   std::map<std::string, Handler> handlers_;
   int stamp_ = 0;
+  std::set<std::string> held_;
+  std::map<std::string, int> waitingHeld_;
+  std::condition_variable heldChanged_;
+  bool ending_ = false;
   std::unique_ptr<RawHttpServer> server_;
 };
 

@@ -40,9 +40,10 @@ public:
       std::lock_guard lock(state_->mutex);
       if (state_->released) return;
       state_->released = true;
+      // Put back before the slot is free: a request that waited for it may set its own.
+      op_.onExtract.Set(kept_);
     }
     state_->changed.notify_all();
-    op_.onExtract.Set(kept_);
   }
 
 private:

@@ -37,6 +37,7 @@ struct Recorder {
   std::vector<int> events;
   std::vector<int> countdowns;
   int resUpdates = 0;
+  int postUpdates = 0;  // those that published a thread with posts
   int extracts = 0;
   std::vector<bool> postResults;
 
@@ -57,9 +58,12 @@ struct Recorder {
       if (code == bbs::kEventCountdown) countdowns.push_back(op.countdown.Get(c) ? c : -1);
       changed.notify_all();
     });
-    op.onResUpdate.Set([this](bool) {
+    op.onResUpdate.Set([this, &op](bool) {
+      std::shared_ptr<const std::vector<bbs::ResInfo>> list;
+      const bool posts = op.newRes.Get(list) && list && !list->empty();
       std::lock_guard lock(mutex);
       ++resUpdates;
+      if (posts) ++postUpdates;
       changed.notify_all();
     });
     op.onExtract.Set([this] {
@@ -100,10 +104,15 @@ struct Operator : ::testing::Test {
     return server.WideUrl("/test/read.cgi/b/" + key + "/");
   }
   std::size_t DatRequests(const std::string& key = "1700000000") { return server.Log().CountPath("/b/dat/" + key + ".dat"); }
+  // Until the thread's posts are published (the open publishes it empty first).
   void OpenAndWait(const std::wstring& url, bool movable = false) {
-    const int before = rec.ResUpdates();
+    int before = 0;
+    {
+      std::lock_guard lock(rec.mutex);
+      before = rec.postUpdates;
+    }
     op.Open(url, control, movable);
-    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.postUpdates > before; }));
   }
   // Reloads until one publishes the thread: a reload that finds nothing new and comes while the
   // view update before it is still ending (the view busy a moment longer) ends its load without
@@ -153,20 +162,33 @@ TEST_F(Operator, OpenedThreadIsPublishedWithTitlesAndHistory) {
   EXPECT_EQ(op.visitedBoards[0].title, L"テスト板");
 }
 
-TEST_F(Operator, BusySlotRefusesAndExtractionsCut) {
+// While an extraction holds the view slot, an update asked for waits for it and runs once it
+// ends; an extraction whose result would have no window to go to is refused. Extractions are
+// cut to their limit.
+TEST_F(Operator, ABusyViewSlotKeepsAnUpdateForItsEndAndExtractionsCut) {
   OpenAndWait(ThreadUrl());
   std::mutex gate;
   std::unique_lock closed(gate);
-  op.onExtract.Set([&] { std::lock_guard pass(gate); });
+  std::atomic<bool> inside{false};
+  op.onExtract.Set([&] {
+    inside = true;
+    std::lock_guard pass(gate);
+  });
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.ExtractRange({1, 5}, 2, true); }));
-  EXPECT_FALSE(op.UpdateView());  // the extraction holds the view slot
-  closed.unlock();
-  rec.Install(op);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return inside.load(); }));
+  const int updates = rec.ResUpdates();
+  EXPECT_TRUE(op.UpdateView());
+  EXPECT_FALSE(op.ExtractRange({1, 5}, 0, true));
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  EXPECT_EQ(rec.ResUpdates(), updates);
   std::vector<bbs::ResInfo> out;
-  ASSERT_TRUE(rec.WaitFor([&] { return op.UpdateView(); }));
   ASSERT_TRUE(op.extractResult.Get(out));
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].number, L"4");
+  rec.Install(op);
+  closed.unlock();
+  ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > updates; }));
+  EXPECT_EQ(op.WaitingRequests(), 0u);
 
   int extracts = rec.extracts;
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.ExtractRange({1, 5}, 2, false); }));
@@ -307,7 +329,14 @@ TEST_F(Operator, ClearAndContactUrl) {
     // The load's last title and status events may still arrive; the clear adds one reset.
     EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), bbs::kEventAll), 1) << ::testing::PrintToString(rec.events);
   }
-  EXPECT_FALSE(op.newRes.HasValue());
+  // What the views show of the thread before goes: an empty list, drawn anew.
+  std::vector<bbs::ResInfo> list;
+  bool full = false;
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(full);
+  EXPECT_FALSE(op.resWindow.HasValue());
+  EXPECT_FALSE(op.windowLinks.HasValue());
   {
     auto lock = op.HistoryLock();
     EXPECT_EQ(op.visitedThreads.size(), 1u);
@@ -320,13 +349,22 @@ TEST_F(Operator, ClearAndContactUrl) {
 TEST_F(Operator, ThreadHistoryKeepsNewestFirstWithoutDuplicates) {
   server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>A (5)\n1700000100.dat<>B (3)\n1700000200.dat<>C (1)\n"));
   server.SetFile("/b/dat/1700000200.dat", Line(1));
-  OpenAndWait(server.WideUrl("/b/"));
+  {
+    const int before = rec.ResUpdates();
+    op.Open(server.WideUrl("/b/"), control, false);
+    // The open's reset publishes nothing shown, the open its board.
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates >= before + 2; }));
+  }
   // The thread list loads on a worker of its own; a thread is found by key only once it is there.
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.threadList.HasValue(); }));
   auto open = [&](const wchar_t* key) {
-    const int before = rec.ResUpdates();
-    ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.OpenThread(key); }));
-    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
+    int before = 0;
+    {
+      std::lock_guard lock(rec.mutex);
+      before = rec.postUpdates;
+    }
+    ASSERT_TRUE(op.OpenThread(key));
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.postUpdates > before; }));
   };
   auto titles = [&] {
     auto lock = op.HistoryLock();
@@ -516,6 +554,154 @@ TEST_F(Operator, AThreadThatCannotBeReadWhenOpenedIsPublishedEmpty) {
     EXPECT_EQ(list.size(), 5u);
     EXPECT_TRUE(full);
   }
+}
+
+// A request the busy view slot is asked for runs once the slot is free: the latest of each kind
+// of each window, in the order first asked; an extraction's window becomes its target as it
+// starts. What was asked for the thread before another was opened never runs.
+TEST_F(Operator, WhatTheBusyViewSlotIsAskedRunsOnceItIsFree) {
+  OpenAndWait(ThreadUrl());
+  std::vector<bbs::ResInfo> list;
+  bool full = false;
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  std::mutex m;
+  std::vector<std::string> started;
+  const int windowA = 1, windowB = 2;
+  const auto asker = [&](const int* window, std::string name) {
+    return bbs::RequestAsker{window, [&m, &started, name] {
+                               std::lock_guard lock(m);
+                               started.push_back(name);
+                             }};
+  };
+  const auto startedNow = [&] {
+    std::lock_guard lock(m);
+    return started;
+  };
+  int updates = 0;
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    updates = rec.ResUpdates();
+    EXPECT_TRUE(op.ResetView());
+    EXPECT_TRUE(op.ExtractByLink(L"anchor:1", asker(&windowA, "a1")));
+    EXPECT_TRUE(op.ExtractByLink(L"anchor:2", asker(&windowB, "b2")));
+    EXPECT_TRUE(op.ExtractNumbers({3}, asker(&windowA, "a3")));
+    EXPECT_TRUE(op.ExtractByLink(L"anchor:4", asker(&windowA, "a4")));
+    EXPECT_FALSE(op.ExtractRange({1, 1}, 0, true));  // no window for its result
+    EXPECT_EQ(op.WaitingRequests(), 4u);
+    EXPECT_EQ(rec.ResUpdates(), updates);
+    EXPECT_TRUE(startedNow().empty());
+  }
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return startedNow().size() == 3 && op.WaitingRequests() == 0; }));
+  ASSERT_TRUE(rec.WaitFor([&] { return rec.extracts >= 3; }));
+  EXPECT_EQ(startedNow(), (std::vector<std::string>{"a4", "b2", "a3"}));
+  EXPECT_GT(rec.ResUpdates(), updates);
+  ASSERT_TRUE(op.GetResUpdate(list, full));
+  EXPECT_TRUE(full);  // the reset ran
+  std::vector<bbs::ResInfo> out;
+  ASSERT_TRUE(op.extractResult.Get(out));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].number, L"3");
+
+  {
+    std::lock_guard lock(m);
+    started.clear();
+  }
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    EXPECT_TRUE(op.ExtractByLink(L"anchor:1", asker(&windowA, "before")));
+    EXPECT_TRUE(op.ResetView());
+    EXPECT_TRUE(op.ScrollView(-2));
+    op.Open(ThreadUrl("1700000100"), control, false);
+    // The other thread's load waits for the view as well; the requests for the one before went.
+    ASSERT_TRUE(rec.WaitFor([&] {
+      std::wstring url;
+      return op.Manager().GetThreadUrl(url) && url == ThreadUrl("1700000100") && op.WaitingRequests() == 1;
+    }));
+  }
+  ASSERT_TRUE(rec.WaitFor([&] {
+    std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+    return op.newRes.Get(shown) && shown && shown->size() == 3;
+  }));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.WaitingRequests() == 0; }));
+  EXPECT_TRUE(startedNow().empty());
+}
+
+// The reload slot waits for the load before it to end: a reload asked then is not asked twice,
+// an automatic reload asked then starts once the slot is free.
+TEST_F(Operator, AReloadAskedDuringTheSameReloadIsNotKeptAnAutomaticOneIs) {
+  OpenAndWait(ThreadUrl());
+  const std::string datPath = "/b/dat/1700000000.dat";
+  server.Hold(datPath);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(datPath) == 1; }));
+  // This one waits in the reload slot for the held load to end.
+  ASSERT_TRUE(op.Reload());
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return !op.Reload(); }));
+  EXPECT_FALSE(op.Reload());
+  EXPECT_EQ(op.WaitingRequests(), 0u);
+  EXPECT_TRUE(op.StartAutoReload());
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  EXPECT_FALSE(op.countdown.HasValue());
+  server.Release(datPath);
+  ASSERT_TRUE(rec.WaitFor([&] { return op.countdown.HasValue() && op.WaitingRequests() == 0; }));
+  ASSERT_TRUE(rec.WaitFor([&] { return DatRequests() >= 4; }));
+  EXPECT_EQ(DatRequests(), 4u);  // the open's, the held one, the reload after it, the automatic one
+}
+
+// A thread chosen from the list while another opens (its load holds the board) opens after it;
+// of several chosen meanwhile the last; one chosen for the board before another was opened never.
+TEST_F(Operator, AThreadOfTheListChosenWhileAnotherOpensOpensAfterIt) {
+  server.SetFile("/b/subject.txt",
+                 Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (3)\n1700000200.dat<>三スレ (1)\n"));
+  server.SetFile("/b/dat/1700000200.dat", Line(1));
+  OpenAndWait(ThreadUrl());
+  const std::string held = "/b/dat/1700000000.dat";
+  server.Hold(held);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(held) == 1; }));
+  ASSERT_TRUE(op.OpenThread(L"1700000100"));
+  // It is on its way: nothing of the thread before shows, while its load still holds the board.
+  ASSERT_TRUE(rec.WaitFor([&] {
+    std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+    return op.newRes.Get(shown) && shown && shown->empty();
+  }));
+  EXPECT_FALSE(op.windowLinks.HasValue());
+  EXPECT_TRUE(op.OpenThread(L"1700000000"));
+  EXPECT_TRUE(op.OpenThread(L"1700000200"));
+  EXPECT_FALSE(op.OpenThread(L"1700000100"));  // the one opening
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  server.Release(held);
+  ASSERT_TRUE(rec.WaitFor([&] {
+    std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+    std::wstring url;
+    return op.Manager().GetThreadUrl(url) && url == ThreadUrl("1700000200") && op.newRes.Get(shown) && shown &&
+           shown->size() == 1;
+  }));
+  EXPECT_EQ(DatRequests(), 2u);  // the open's and the held reload's: the one chosen in between never
+  EXPECT_EQ(op.WaitingRequests(), 0u);
+
+  // Chosen while the board's thread opens, then another address is opened: the choice goes.
+  const std::string third = "/b/dat/1700000200.dat";
+  server.Hold(third);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(third) == 1; }));
+  ASSERT_TRUE(op.OpenThread(L"1700000100"));
+  ASSERT_TRUE(op.OpenThread(L"1700000000"));
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  const std::size_t next = DatRequests("1700000100");
+  op.Open(ThreadUrl("1700000100"), control, false);
+  server.Release(third);
+  ASSERT_TRUE(rec.WaitFor([&] {
+    std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+    std::wstring url;
+    return op.currentUrl.Get() == ThreadUrl("1700000100") && op.Manager().GetThreadUrl(url) &&
+           url == ThreadUrl("1700000100") && op.newRes.Get(shown) && shown && shown->size() == 3;
+  }));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.WaitingRequests() == 0; }));
+  EXPECT_GT(DatRequests("1700000100"), next);
+  EXPECT_EQ(DatRequests(), 2u);
 }
 
 }  // namespace

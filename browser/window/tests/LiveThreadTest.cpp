@@ -148,4 +148,109 @@ TEST_F(BrowserWindow, AThreadThatCannotBeReadWhenOpenedShowsNoOtherThreadsPosts)
   }
 }
 
+// スレA (10 posts) is shown; スレB is opened from the address bar while its server answers at
+// once, late, never (the connection stays open until the request times out) or with an error.
+// From the moment it is asked for the view shows nothing of スレA, the title, the address bar and
+// the status name スレB, and 通信中 stays in the status bar until the answer or the failure
+// comes: then スレB's posts, or its failure over the empty view.
+TEST_F(BrowserWindow, AThreadThatHasNotAnsweredYetShowsNothingOfTheThreadBefore) {
+  const std::string threadB = "/b/dat/1700000001.dat";
+  server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレA (10)\n1700000001.dat<>スレB (2)\n"));
+  server.SetFile("/b/dat/1700000000.dat", LiveDat(10, L"スレA"));
+  server.SetFile(threadB, PostLine(1, L"Bの一", L"スレB") + PostLine(2, L"Bの二"));
+  const std::wstring a = TwoChThread(), b = server.WideUrl("/test/read.cgi/b/1700000001/");
+  const QString connecting = QStringLiteral("通信中");
+  const auto showsA = [&] {
+    return View().Rendered() > 0 && Eval(View(), QStringLiteral("document.body.innerText.includes('本文')")).toBool();
+  };
+  const auto empty = [&] { return View().Rendered() == 0 && !View().IsLoading() && Count(View(), "div[id^=\"res:\"]") == 0; };
+  // Every status text shown until done, and whether スレA's posts came back meanwhile.
+  struct Seen {
+    std::vector<QString> statuses;
+    bool showedA = false;
+  };
+  const auto watch = [&](Seen& seen, const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+    return ServeEventsUntil(
+        [&] {
+          const QString status = main->StatusText(0);
+          if (seen.statuses.empty() || seen.statuses.back() != status) seen.statuses.push_back(status);
+          // Without a look into the page, which can take longer than a failure stays shown: until
+          // スレB answers whatever is drawn is スレA.
+          if (View().Rendered() > 0) seen.showedA = true;
+          return done();
+        },
+        deadline);
+  };
+  enum class Answer { AtOnce, Late, Never, Error };
+  const struct {
+    const char* name;
+    Answer answer;
+    QString outcome;  // the status the failure leaves
+  } cases[] = {
+      {"answers at once", Answer::AtOnce, {}},
+      {"answers late", Answer::Late, {}},
+      {"never answers", Answer::Never, QStringLiteral("接続失敗")},
+      {"answers 500", Answer::Error, QStringLiteral("通信失敗 (500)")},
+  };
+  // With the automatic reload スレA counts down to its next load when スレB is asked for.
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "automatic reload" : "no automatic reload");
+    WriteSettings(std::string("timeout=\"6000\" interval=\"2\" reload=\"") + (automatic ? "true" : "false") + "\"");
+    if (automatic) {  // a program started anew, with its engine
+      gl::GlobalValues::Renew();
+      gl::GlobalValues::Get().programFolder = {folder, folder};
+    }
+    Start(L"");
+    ASSERT_TRUE(Activate(*main));
+    CCustomEdit& bar = main->Frame().AddressBar();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      TypeAddress(bar, a);
+      ASSERT_TRUE(WaitRendered(10));
+      ASSERT_TRUE(ServeEventsUntil([&] { return showsA(); }));
+      const bool held = c.answer == Answer::Late || c.answer == Answer::Never;
+      if (held) server.Hold(threadB);
+      if (c.answer == Answer::Error)
+        server.SetHandler(threadB, [](const qvl::testing::LoggedRequest&) { return BoardServer::Reply(500, "Internal Server Error", ""); });
+      TypeAddress(bar, b);
+      if (held) {
+        // Asked for, not answered: nothing of スレA, and the thread named.
+        ASSERT_TRUE(ServeEventsUntil([&] { return server.Held(threadB) == 1 && empty() && main->StatusText(0).startsWith(connecting); }))
+            << main->StatusText(0).toStdString();
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("【テスト板】 スレB - QVLBrowser"));
+        EXPECT_EQ(bar.text(), qvl::ui::ToQString(b));
+        EXPECT_TRUE(main->StatusText(0).contains(QStringLiteral("スレB"))) << main->StatusText(0).toStdString();
+        Seen seen;
+        if (c.answer == Answer::Late) {
+          // It stays so for as long as the server keeps its answer.
+          EXPECT_FALSE(watch(seen, [&] { return !main->StatusText(0).startsWith(connecting); }, std::chrono::milliseconds(1500)))
+              << seen.statuses.back().toStdString();
+          server.Release(threadB);
+          ASSERT_TRUE(WaitRendered(2));
+        } else {
+          // Until the request times out: the first other status is the failure.
+          ASSERT_TRUE(watch(seen, [&] { return !main->StatusText(0).startsWith(connecting); }, qvl::testing::kWaitDeadline));
+          EXPECT_TRUE(main->StatusText(0).startsWith(c.outcome)) << main->StatusText(0).toStdString();
+          ASSERT_TRUE(watch(seen, empty, qvl::testing::kWaitDeadline));
+          server.Release(threadB);
+        }
+        EXPECT_FALSE(seen.showedA);
+      } else if (c.answer == Answer::Error) {
+        ASSERT_TRUE(ServeEventsUntil([&] { return main->StatusText(0).startsWith(c.outcome); })) << main->StatusText(0).toStdString();
+        ASSERT_TRUE(ServeEventsUntil(empty));
+        EXPECT_FALSE(showsA());
+        server.RemoveHandler(threadB);
+      } else {
+        ASSERT_TRUE(WaitRendered(2));
+      }
+      if (c.outcome.isEmpty()) {
+        EXPECT_TRUE(Eval(View(), QStringLiteral("document.body.innerText.includes('Bの二')")).toBool());
+        EXPECT_FALSE(showsA());
+      }
+      EXPECT_EQ(main->windowTitle(), QStringLiteral("【テスト板】 スレB - QVLBrowser"));
+    }
+    Close();
+  }
+}
+
 }  // namespace browser_window_test

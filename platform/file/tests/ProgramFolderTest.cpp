@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -73,4 +74,39 @@ TEST(ProgramFolderTest, ExecutableFolderHoldsTheTestBinary) {
   fs::path folder = ProgramFolder::ExecutableFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_TRUE(fs::exists(folder / "platform_file_tests"));
+}
+
+// An installed tree keeps every user's files in the user's own folder, also where the tree is
+// writable (an install into ~/.local, or a system install run by root); a copy without the
+// marker keeps them beside itself.
+TEST(ProgramFolderTest, AnInstalledTreeKeepsTheUsersFilesInTheirConfigFolderWritableOrNot) {
+  struct Case {
+    const char* name;
+    bool marker;
+    bool writable;
+    bool config;  // the program folder is the config folder
+  };
+  const Case cases[] = {
+      {"unpacked copy", false, true, false},
+      {"installed into a writable prefix", true, true, true},
+      {"installed into a read-only prefix", true, false, true},
+  };
+  qvl::testing::TempDir dir;
+  ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "設定").string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.writable && ::geteuid() == 0) continue;  // root writes everywhere: the writable rows cover it
+    const fs::path exe = dir / "プレフィックス" / c.name / "lib" / "quorvel";
+    fs::create_directories(exe);
+    if (c.marker) std::ofstream(exe / ProgramFolder::kInstalledMarker) << "installed\n";
+    EXPECT_EQ(ProgramFolder::IsInstalledTree(exe), c.marker);
+    if (!c.writable) ::chmod(exe.c_str(), 0555);
+    const ProgramFolder folder = ProgramFolder::ForExecutableFolder(exe, "Quorvel");
+    EXPECT_EQ(folder.folder, c.config ? dir / "設定" / "Quorvel" : exe);
+    EXPECT_EQ(folder.resources, exe);
+    if (c.config) {
+      EXPECT_TRUE(fs::is_directory(folder.folder));
+    }
+    ::chmod(exe.c_str(), 0755);
+  }
 }

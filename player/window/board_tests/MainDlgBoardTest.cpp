@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,10 +23,15 @@
 
 #include "platform/file/PathText.h"
 #include "views/BrowserDlg.h"
+#include "views/ExtractBrowserDlg.h"
+#include "views/ExtractDlg.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
+#include "views/ViewEnvironment.h"
+#include "views/ViewMenu.h"
 #include "views/tests/FirstClickEdit.h"
 #include "views/tests/PageScroll.h"
+#include "views/tests/ThreadListClick.h"
 #include "views/tests/ViewTestApp.h"
 #include "common/controls/LayoutCtrl.h"
 #include "utl/Mlang.h"
@@ -102,17 +108,33 @@ protected:
     return all;
   }
   // The channel playing with its thread in the embedded thread view, which the search needs.
-  void PlayWithTheThreadView() {
+  void PlayWithTheThreadView(int posts = 1) {
     ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
     ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
     dialog_->SendCommand(33166);
     ASSERT_NE(dialog_->BoardBrowser(), nullptr);
-    ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->BoardBrowser()->Rendered() == 1 && !dialog_->BoardBrowser()->IsLoading(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return dialog_->BoardBrowser()->Rendered() == posts && !dialog_->BoardBrowser()->IsLoading(); }));
   }
   // "ページ内検索" (33176) and its text box.
   FirstClickEdit SearchEdit(const QString& typed) {
     return {"search", [this] { dialog_->SendCommand(33176); }, [this] { return dialog_->SearchDialog(); },
             [this]() -> QLineEdit* { return dialog_->SearchDialog() ? &dialog_->SearchDialog()->Edit() : nullptr; }, typed};
+  }
+  static bool Choose(CThreadDlg& list, const std::string& key) {
+    return ClickThreadRow(list, std::wstring(key.begin(), key.end()));
+  }
+  // The posts the board engine has read of the thread.
+  int Counted() const {
+    bbs::BoardInfo info;
+    return global_.bbsOperator.Manager().GetInfo(info) ? info.resCount : -1;
+  }
+  // The pointer rests on the bar's strip: its overlay shows, and the loads go on while it does.
+  bool PointAtTheBar() {
+    CBBSDlg* bar = dialog_->BoardBar();
+    return bar && ServeEventsUntil([&] {
+             MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
+             return bar->Overlay().isVisible();
+           });
   }
   void MoveOver(QWidget* widget, const QPoint& point) {
     QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(widget->mapToGlobal(point)), Qt::NoButton,
@@ -351,6 +373,127 @@ TEST_F(MainDlgBoard, AThreadThatCannotBeReadWhenOpenedLeavesTheEmbeddedViewEmpty
   board_.RemoveHandler(DatPath());
 }
 
+// The channel's thread (a post with a link) shows in the embedded view; another thread of its
+// board is chosen from the thread list while its server answers at once, late, never (the
+// connection stays open until the request times out) or with an error. From the moment it is
+// chosen the view shows nothing of the channel's thread and the bar says 通信中 until the answer or
+// the failure comes; after a failure the board menu lists none of the links of the thread shown
+// before.
+TEST_F(MainDlgBoard, AThreadThatHasNotAnsweredYetShowsNothingOfTheThreadBefore) {
+  // Long enough that the late answer comes before it, also on a loaded machine.
+  global_.config.detail.board.timeout = 12000;
+  const std::string other = "1700002001";
+  const std::string otherDat = "/b/dat/" + other + ".dat";
+  board_.SetFile("/b/subject.txt", Sjis(std::wstring(kKey.begin(), kKey.end()) + L".dat<>実況スレ (1)\n" +
+                                        std::wstring(other.begin(), other.end()) + L".dat<>別スレ (2)\n"));
+  board_.SetFile(DatPath(), Line(1, L"http://127.0.0.1:9/one を見て", L"実況スレ"));
+  board_.SetFile(otherDat, Line(1, L"別スレの一", L"別スレ") + Line(2, L"別スレの二"));
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  dialog_->SendCommand(33166);  // the embedded thread view
+  CBrowserDlg* view = dialog_->BoardBrowser();
+  ASSERT_NE(view, nullptr);
+  CBBSDlg* bar = dialog_->BoardBar();
+  dialog_->SendCommand(CBBSDlg::kThreadSelect);
+  CThreadDlg* list = dialog_->ThreadDialog();
+  ASSERT_NE(list, nullptr);
+  const auto choose = [&](const std::string& key) { return Choose(*list, key); };
+  const auto showsChannelThread = [&] {
+    return Eval(*view, QStringLiteral("document.body.innerText.includes('を見て')")).toBool();
+  };
+  const auto empty = [&] {
+    return view->Rendered() == 0 && !view->IsLoading() &&
+           Eval(*view, QStringLiteral("document.querySelectorAll('div[id^=\"res:\"]').length")).toInt() == 0;
+  };
+  std::vector<std::wstring> items;
+  dialog_->trackMenu = [&](QMenu& menu) {
+    items.clear();
+    for (QAction* action : menu.actions())
+      if (!action->isSeparator()) items.push_back(action->text().toStdWString());
+    return 0;
+  };
+  const auto menuLinks = [&] {
+    dialog_->SendCommand(33040);  // the bar's right click
+    return std::count_if(items.begin(), items.end(), [](const std::wstring& t) { return t.starts_with(L"http://"); });
+  };
+  const auto status = [&] { return bar->CurrentTexts().status; };
+  enum class Answer { AtOnce, Late, Never, Error };
+  const struct {
+    const char* name;
+    Answer answer;
+    std::wstring outcome;
+  } cases[] = {
+      {"answers at once", Answer::AtOnce, L""},
+      {"answers late", Answer::Late, L""},
+      {"never answers", Answer::Never, L"接続失敗"},
+      {"answers 404", Answer::Error, L"通信失敗 (404)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ServeEventsUntil([&] { return list->VisibleRows().size() == 2; }));
+    if (Title().find(L"実況スレ") == std::wstring::npos) {
+      ASSERT_TRUE(choose(kKey));
+    }
+    ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 1 && !view->IsLoading() && showsChannelThread(); }));
+    ASSERT_TRUE(ServeEventsUntil([&] { return global_.bbsOperator.windowLinks.HasValue(); }));
+    EXPECT_EQ(menuLinks(), 1);
+    if (c.answer == Answer::Error) {
+      board_.RemoveFile(otherDat);
+    } else if (c.answer != Answer::AtOnce) {
+      board_.Hold(otherDat);
+    }
+    ASSERT_TRUE(choose(other));
+    if (c.answer == Answer::AtOnce) {
+      ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 2 && !view->IsLoading(); }));
+      EXPECT_TRUE(Eval(*view, QStringLiteral("document.body.innerText.includes('別スレの二')")).toBool());
+      EXPECT_FALSE(showsChannelThread());
+      EXPECT_NE(bar->CurrentTexts().title.find(L"別スレ"), std::wstring::npos);
+      EXPECT_EQ(menuLinks(), 0);  // its posts have none
+      continue;
+    }
+    if (c.answer != Answer::Error) {
+      ASSERT_TRUE(ServeEventsUntil([&] { return board_.Held(otherDat) == 1 && empty() && status() == L"通信中"; }))
+          << QString::fromStdWString(status()).toStdString() << " held " << board_.Held(otherDat) << " rendered "
+          << view->Rendered() << " loading " << view->IsLoading();
+      EXPECT_NE(bar->CurrentTexts().title.find(L"別スレ"), std::wstring::npos);
+    } else {
+      // Without a look into the page, which can take longer than the failure stays shown.
+      ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 0 && !view->IsLoading(); }));
+    }
+    // Until the other thread's answer nothing is drawn: what would be is the thread before.
+    bool showedBefore = false;
+    const auto watch = [&](const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+      return ServeEventsUntil(
+          [&] {
+            if (view->Rendered() > 0) showedBefore = true;
+            return done();
+          },
+          deadline);
+    };
+    if (c.answer == Answer::Late) {
+      EXPECT_FALSE(watch([&] { return status() != L"通信中"; }, std::chrono::milliseconds(1500)))
+          << QString::fromStdWString(status()).toStdString();
+      board_.Release(otherDat);
+      ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 2 && !view->IsLoading(); }));
+      EXPECT_TRUE(Eval(*view, QStringLiteral("document.body.innerText.includes('別スレの二')")).toBool());
+    } else {
+      if (c.answer == Answer::Never) {
+        // The first other status is the failure.
+        ASSERT_TRUE(watch([&] { return status() != L"通信中"; }, qvl::testing::kWaitDeadline));
+      } else {
+        ASSERT_TRUE(watch([&] { return status().starts_with(c.outcome); }, qvl::testing::kWaitDeadline));
+      }
+      EXPECT_TRUE(status().starts_with(c.outcome)) << QString::fromStdWString(status()).toStdString();
+      ASSERT_TRUE(watch(empty, qvl::testing::kWaitDeadline));
+      EXPECT_EQ(menuLinks(), 0);
+      EXPECT_TRUE(dialog_->BoardMenuLinks().empty());
+      board_.Release(otherDat);
+      board_.SetFile(otherDat, Line(1, L"別スレの一", L"別スレ") + Line(2, L"別スレの二"));
+    }
+    EXPECT_FALSE(showedBefore);
+  }
+}
+
 // A Shitaraba post that comes after the posts behind it (the reply to 3- carries 4 and 5, the
 // one to 6- carries 3) reaches the bar's overlay on that load, once, in its place, its ID counted.
 TEST_F(MainDlgBoard, ALateShitarabaPostReachesTheOverlayOnItsLoad) {
@@ -465,6 +608,167 @@ TEST_F(MainDlgBoard, BoardMenuListsTheLinksOfThePostsAndFullScreenFloatsTheBars)
   dialog_->SendCommand(32842);
   EXPECT_FALSE(dialog_->Subpane()->isWindow());
   EXPECT_TRUE(dialog_->Subpane()->isVisible());
+}
+
+// The embedded thread view is made while an extraction holds the engine's view, and a load of a
+// new post has just asked the view for it: the view shows the thread, the new post with it, once
+// the hold ends. (Made right after the channel's thread shows, the view's first drawing meets
+// the load's end so.)
+TEST_F(MainDlgBoard, TheEmbeddedViewMadeWhileTheViewIsBusyShowsTheThreadOnceItIsFree) {
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos && Counted() == 1; }));
+  ASSERT_TRUE(PointAtTheBar());
+  auto& op = global_.bbsOperator;
+  CBrowserDlg* view = nullptr;
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    board_.AppendFile(DatPath(), Line(2, L"二番目の書き込み"));
+    dialog_->SendCommand(33300);  // "手動更新"
+    ASSERT_TRUE(ServeEventsUntil([&] { return Counted() == 2 && op.WaitingRequests() == 1; }));
+    dialog_->SendCommand(33166);  // the embedded thread view
+    view = dialog_->BoardBrowser();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(op.WaitingRequests(), 1u);  // its first drawing takes the update in
+    EXPECT_LE(view->Rendered(), 1);       // what the engine had published before
+  }
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 2 && !view->IsLoading(); }))
+      << "rendered " << view->Rendered();
+  EXPECT_TRUE(Eval(*view, QStringLiteral("document.body.innerText.includes('二番目の書き込み')")).toBool());
+}
+
+// The wheel over the board bar while an extraction holds the engine's view: its two steps back
+// (10 posts each) move the bar's posts from the newest ten to the first ten once the hold ends.
+TEST_F(MainDlgBoard, TheWheelOverTheBarWhileTheViewIsBusyMovesItsPostsOnceItIsFree) {
+  std::string dat;
+  for (int n = 1; n <= 30; ++n) dat += Line(n % 10, L"書き込み" + std::to_wstring(n) + L"番", n == 1 ? L"実況スレ" : L"");
+  board_.SetFile(DatPath(), dat);
+  auto& c = global_.config;
+  c.operation.bbs.transfer = false;
+  c.operation.bbs.wheel = 2;  // the thread scroll
+  c.operation.bbs.invert = false;
+  c.operation.scroll.normal = 10;
+  c.detail.board.scroll = false;
+  c.detail.board.res = 10;
+  CBBSDlg* bar = dialog_->BoardBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos; }));
+  const auto overlayHolds = [&](int first) {
+    MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
+    const std::wstring texts = OverlayTexts();
+    for (int n = 1; n <= 30; ++n) {
+      const bool shown = texts.find(L"書き込み" + std::to_wstring(n) + L"番") != std::wstring::npos;
+      if (shown != (n >= first && n < first + 10)) return false;
+    }
+    return bar->Overlay().isVisible();
+  };
+  ASSERT_TRUE(ServeEventsUntil([&] { return overlayHolds(21); })) << QString::fromStdWString(OverlayTexts()).toStdString();
+  auto& op = global_.bbsOperator;
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    EXPECT_TRUE(dialog_->RouteWheel(bar, 120, Qt::NoButton, Qt::NoModifier));
+    EXPECT_TRUE(dialog_->RouteWheel(bar, 120, Qt::NoButton, Qt::NoModifier));
+    EXPECT_EQ(op.WaitingRequests(), 1u);  // the steps add up
+    EXPECT_TRUE(overlayHolds(21));
+  }
+  ASSERT_TRUE(ServeEventsUntil([&] { return overlayHolds(1); })) << QString::fromStdWString(OverlayTexts()).toStdString();
+}
+
+// "手動更新" and "自動更新" while the board holds a load: a second update waits for it, a third
+// only repeats the second and is not asked; the automatic reload asked then starts after them.
+TEST_F(MainDlgBoard, UpdatesAskedWhileALoadIsHeldRunOnceItEnds) {
+  global_.config.detail.board.interval = 600;
+  CBBSDlg* bar = dialog_->BoardBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") != std::wstring::npos && Counted() == 1; }));
+  ASSERT_TRUE(PointAtTheBar());
+  auto& op = global_.bbsOperator;
+  board_.Hold(DatPath());
+  dialog_->SendCommand(33300);  // "手動更新"
+  ASSERT_TRUE(ServeEventsUntil([&] { return board_.Held(DatPath()) == 1; }));
+  const std::size_t asked = board_.Log().CountPath(DatPath());
+  dialog_->SendCommand(33300);
+  dialog_->SendCommand(33300);
+  dialog_->SendCommand(33130);  // "自動更新"
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  EXPECT_FALSE(op.countdown.HasValue());
+  board_.AppendFile(DatPath(), Line(2, L"二番目の書き込み"));
+  board_.Release(DatPath());
+  ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] {
+    MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
+    return OverlayTexts().find(L"二番目の書き込み") != std::wstring::npos;
+  }));
+  // The second update's load, then the automatic reload's first.
+  ASSERT_TRUE(ServeEventsUntil([&] { return board_.Log().CountPath(DatPath()) >= asked + 2 && op.WaitingRequests() == 0; }));
+  EXPECT_EQ(board_.Log().CountPath(DatPath()), asked + 2);
+  dialog_->SendCommand(33130);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !op.countdown.HasValue(); }));
+}
+
+// Threads chosen from the thread list while another opens (a load of the channel's thread holds
+// the board): the last one chosen opens once the board is free, the one chosen in between never.
+TEST_F(MainDlgBoard, AThreadChosenWhileAnotherOpensOpensAfterIt) {
+  const std::string other = "1700002001", third = "1700002002";
+  board_.SetFile("/b/subject.txt", Sjis(std::wstring(kKey.begin(), kKey.end()) + L".dat<>実況スレ (1)\n" +
+                                        std::wstring(other.begin(), other.end()) + L".dat<>別スレ (1)\n" +
+                                        std::wstring(third.begin(), third.end()) + L".dat<>三番目のスレ (3)\n"));
+  board_.SetFile("/b/dat/" + other + ".dat", Line(1, L"別スレの一", L"別スレ"));
+  board_.SetFile("/b/dat/" + third + ".dat",
+                 Line(1, L"三番目の一", L"三番目のスレ") + Line(2, L"三番目の二") + Line(3, L"三番目の三"));
+  ASSERT_NO_FATAL_FAILURE(PlayWithTheThreadView());
+  CBrowserDlg* view = dialog_->BoardBrowser();
+  dialog_->SendCommand(CBBSDlg::kThreadSelect);
+  CThreadDlg* list = dialog_->ThreadDialog();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(ServeEventsUntil([&] { return list->VisibleRows().size() == 3; }));
+  auto& op = global_.bbsOperator;
+  board_.Hold(DatPath());
+  dialog_->SendCommand(33300);  // "手動更新"
+  ASSERT_TRUE(ServeEventsUntil([&] { return board_.Held(DatPath()) == 1; }));
+  ASSERT_TRUE(Choose(*list, other));
+  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 0 && !view->IsLoading(); }));
+  ASSERT_TRUE(Choose(*list, kKey));
+  ASSERT_TRUE(Choose(*list, third));
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  board_.Release(DatPath());
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"三番目のスレ") != std::wstring::npos && view->Rendered() == 3 && !view->IsLoading(); }))
+      << QString::fromStdWString(Title()).toStdString() << " rendered " << view->Rendered();
+  EXPECT_TRUE(Eval(*view, QStringLiteral("document.body.innerText.includes('三番目の三')")).toBool());
+  EXPECT_EQ(board_.Log().CountPath(DatPath()), 2u);  // the first load and the held one
+}
+
+// An extraction window opened from the embedded view's menu (the referrers of post 1) while an
+// extraction holds the engine's view: it shows its posts once the hold ends.
+TEST_F(MainDlgBoard, AnExtractionWindowOpenedWhileTheViewIsBusyShowsItsPostsOnceItIsFree) {
+  board_.SetFile(DatPath(), Line(1, L"最初の書き込み", L"実況スレ") + Line(2, L"&gt;&gt;1 それ") + Line(3, L"&gt;&gt;1 あれ"));
+  ASSERT_NO_FATAL_FAILURE(PlayWithTheThreadView(3));
+  CBrowserDlg* view = dialog_->BoardBrowser();
+  auto& op = global_.bbsOperator;
+  auto& env = ViewEnvironment::Get();
+  CExtractBrowserDlg* extract = nullptr;
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    env.trackMenu = [](QMenu&, const QPoint&) { return ViewMenu::Id(ViewMenu::kExtractRef, true); };
+    ViewBridge::Link ref;
+    ref.className = QStringLiteral("ref:1");
+    const std::string page = ThreadUrl();
+    CBrowserDlg::RunContextMenu(*view, 5, QPoint(10, 10), &ref, CBrowserDlg::kMenuThread, true,
+                                std::wstring(page.begin(), page.end()));
+    env.trackMenu = nullptr;
+    ASSERT_EQ(CExtractDlg::Instances().size(), 1u);
+    extract = &CExtractDlg::Instances().back()->View();
+    EXPECT_EQ(op.WaitingRequests(), 1u);
+    EXPECT_TRUE(extract->Responses().empty());
+  }
+  ASSERT_TRUE(ServeEventsUntil([&] { return extract->MarkingDone(); }));
+  ASSERT_EQ(extract->Responses().size(), 2u);
+  EXPECT_EQ(extract->Responses().front().number, L"2");
+  EXPECT_TRUE(Eval(*extract, QStringLiteral("document.body.innerText.includes('あれ')")).toBool());
 }
 
 }  // namespace main_dlg_board_test

@@ -66,7 +66,6 @@ TEST(SubpaneDlg, DoubleClickCommands) {
 
 struct SubpaneFixture : ::testing::Test {
   SubpaneFixture() {
-    QtTestApp();
     host.command = [this](int id) { commands.push_back(id); };
     host.doMouseAction = [this](int action) { actions.push_back(action); };
     host.lButtonDown = [this](const QPoint& p) { presses.push_back(p); };
@@ -80,6 +79,7 @@ struct SubpaneFixture : ::testing::Test {
     QCoreApplication::sendEvent(pane.get(), &event);
   }
 
+  bool app = (QtTestApp(), true);  // before any widget
   sl::PlayerConfig settings;
   CSubpaneDlg::Host host;
   QWidget main;

@@ -40,7 +40,6 @@ struct FakePlayer {
 
 struct SeekFixture : ::testing::Test {
   SeekFixture() {
-    QtTestApp();
     look.text = {0x0000FF, 0x00FF00};
     look.color = {0x202020, 0x202020, 0x404040, 0x404040, 0x202020, 0x202020, 0x202020, 0x404040, 0x202020, 0x404040};
     bar.SetConfig(look, sl::HintConfig());
@@ -64,6 +63,7 @@ struct SeekFixture : ::testing::Test {
     QCoreApplication::sendEvent(&bar, &event);
   }
 
+  bool app = (QtTestApp(), true);  // before any widget
   sl::PlayerConfig settings;
   FakePlayer player;
   sl::SeekConfig look;

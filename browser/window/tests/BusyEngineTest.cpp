@@ -1,0 +1,177 @@
+// What the running board browser asks of a busy engine is not lost: the extraction windows, the
+// options' redraw, the update commands and the thread list each get what they asked for once
+// the engine's slot is free.
+#include "browser/window/tests/BrowserWindowFixture.h"
+
+#include <string>
+
+#include "browser/options/OptionDlg.h"
+#include "views/ExtractBrowserDlg.h"
+#include "views/ThreadDlg.h"
+#include "views/ViewEnvironment.h"
+#include "views/ViewMenu.h"
+#include "views/tests/ThreadListClick.h"
+#include "testing/board/ViewSlotHold.h"
+
+namespace browser_window_test {
+namespace {
+
+std::string ThreadOf(int posts, const std::wstring& title, const std::wstring& text) {
+  std::string dat;
+  for (int n = 1; n <= posts; ++n)
+    dat += PostLine(n, text + std::to_wstring(n) + (n > 1 ? L" &gt;&gt;1" : L""), n == 1 ? title : L"");
+  return dat;
+}
+
+}  // namespace
+
+// Two extraction windows are opened while a popup's extraction holds the view: the referrers of
+// post 1 from the view's menu, and the page's "本文" from the main window's extraction command.
+// Nothing shows while the view is held; once it is free each window shows its own posts.
+TEST_F(BrowserWindow, ExtractionWindowsOpenedWhileTheViewIsBusyShowTheirOwnPostsOnceItIsFree) {
+  server.SetFile("/b/dat/1700000000.dat", ThreadOf(5, L"スレ", L"本文"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(5));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  auto& env = ViewEnvironment::Get();
+  CExtractBrowserDlg* byLink = nullptr;
+  CExtractBrowserDlg* byKeyword = nullptr;
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    env.trackMenu = [](QMenu&, const QPoint&) { return ViewMenu::Id(ViewMenu::kExtractRef, false); };
+    ViewBridge::Link ref;
+    ref.className = QStringLiteral("ref:1");
+    CBrowserDlg::RunContextMenu(View(), 5, QPoint(10, 10), &ref, CBrowserDlg::kMenuThread, true, TwoChThread());
+    env.trackMenu = nullptr;
+    ASSERT_EQ(CExtractDlg::Instances().size(), 1u);
+    byLink = &CExtractDlg::Instances().back()->View();
+    CBrowserDlg::SetMenuText(L"本文3");
+    main->OnCommand(CMainDlg::ID_EXTRACT);
+    ASSERT_EQ(CExtractDlg::Instances().size(), 2u);
+    byKeyword = &CExtractDlg::Instances().back()->View();
+    // The keyword is found in the page; its extraction waits for the view.
+    ASSERT_TRUE(ServeEventsUntil([&] { return byKeyword->Hits() == 1 && op.WaitingRequests() == 2; }));
+    for (auto* extract : {byLink, byKeyword}) {
+      EXPECT_TRUE(extract->Responses().empty());
+      EXPECT_EQ(Eval(*extract, QStringLiteral("document.querySelectorAll('div[id^=\"res:\"]').length")).toInt(), 0);
+    }
+  }
+  ASSERT_TRUE(ServeEventsUntil([&] { return byLink->MarkingDone() && byKeyword->MarkingDone(); }));
+  ASSERT_EQ(byLink->Responses().size(), 4u);  // 2 to 5 refer to 1
+  EXPECT_EQ(byLink->Responses().front().number, L"2");
+  EXPECT_EQ(byLink->StatusText(), L"レス数:4 参照レス番号:\"1\"");
+  ASSERT_EQ(byKeyword->Responses().size(), 1u);
+  EXPECT_EQ(byKeyword->Responses().front().number, L"3");
+  EXPECT_EQ(byKeyword->StatusText(), L"レス数:1 抽出数:1 キーワード:\"本文3\"");
+  EXPECT_TRUE(Eval(*byLink, "document.body.textContent").toString().contains(QStringLiteral("本文5")));
+  EXPECT_FALSE(Eval(*byKeyword, "document.body.textContent").toString().contains(QStringLiteral("本文5")));
+}
+
+// The options are confirmed while the view is held: the thread is drawn again with them (only
+// the first and the last two posts) once it is free.
+TEST_F(BrowserWindow, OptionsConfirmedWhileTheViewIsBusyRedrawTheThreadOnceItIsFree) {
+  server.SetFile("/b/dat/1700000000.dat", ThreadOf(6, L"スレ", L"本文"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(6));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  {
+    qvl::testing::ViewSlotHold hold(op);
+    ASSERT_TRUE(hold.Held());
+    main->runOptions = [](COptionDlg& d) {
+      d.detail.board.def = 2;
+      return true;
+    };
+    main->OnCommand(CMainDlg::ID_OPTIONS);
+    EXPECT_EQ(op.WaitingRequests(), 1u);
+    EXPECT_EQ(Count(View(), "div[id^=\"res:\"]"), 6);
+  }
+  ASSERT_TRUE(ServeEventsUntil([&] { return Count(View(), "div[id^=\"res:\"]") == 3 && !View().ChunkTimerActive(); }));
+  for (const char* shown : {"res:1", "res:5", "res:6"})
+    EXPECT_EQ(Count(View(), (std::string("div[id=\"") + shown + "\"]").c_str()), 1) << shown;
+}
+
+// The update commands while the reload slot waits for a load the server holds: an 更新 that
+// only repeats the waiting one is not asked twice; 自動更新, and F5 in the view while the
+// automatic reload waits, are kept and run once the load has ended.
+TEST_F(BrowserWindow, UpdatesAskedWhileALoadIsHeldRunOnceItEnds) {
+  const std::string dat = "/b/dat/1700000000.dat";
+  WriteSettings("reload=\"false\" interval=\"600\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  QToolButton* update = main->ToolBar().ButtonAt(0);  // "更新"
+  ASSERT_NE(update, nullptr);
+  server.Hold(dat);
+  update->click();
+  ASSERT_TRUE(ServeEventsUntil([&] { return server.Held(dat) == 1; }));
+  std::size_t asked = server.Log().CountPath(dat);
+  update->click();  // waits in the reload slot for the held load to end
+  update->click();  // only repeats it
+  main->OnCommand(CMainDlg::ID_AUTO_UPDATE);
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  EXPECT_FALSE(op.countdown.HasValue());
+  server.AppendFile(dat, DatLine(4));
+  server.Release(dat);
+  ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue(); }));
+  ASSERT_TRUE(WaitRendered(4));
+  // The update after the held load, then the automatic reload's first.
+  ASSERT_TRUE(ServeEventsUntil([&] { return server.Log().CountPath(dat) >= asked + 2 && op.WaitingRequests() == 0; }));
+  EXPECT_EQ(server.Log().CountPath(dat), asked + 2);
+  main->OnCommand(CMainDlg::ID_AUTO_UPDATE);
+  ASSERT_TRUE(ServeEventsUntil([&] { return !op.countdown.HasValue(); }));
+
+  server.Hold(dat);
+  update->click();
+  ASSERT_TRUE(ServeEventsUntil([&] { return server.Held(dat) == 1; }));
+  asked = server.Log().CountPath(dat);
+  main->OnCommand(CMainDlg::ID_AUTO_UPDATE);  // the automatic reload waits for the held load
+  QWidget* page = CCustomDHtmlDialog::FindBrowserWindow(&View());
+  ASSERT_NE(page, nullptr);
+  QTest::keyClick(page, Qt::Key_F5);
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  server.AppendFile(dat, DatLine(5));
+  server.Release(dat);
+  ASSERT_TRUE(WaitRendered(5));
+  // The automatic reload's first load, then F5's, which goes on counting down.
+  ASSERT_TRUE(ServeEventsUntil([&] { return server.Log().CountPath(dat) >= asked + 2 && op.WaitingRequests() == 0; }));
+  EXPECT_EQ(server.Log().CountPath(dat), asked + 2);
+  ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue(); }));
+}
+
+// Another thread chosen from the thread list while one opens (a load of the thread before holds
+// the board): the last one chosen opens after it, and the one chosen in between never.
+TEST_F(BrowserWindow, AThreadChosenWhileAnotherOpensOpensAfterIt) {
+  const std::string held = "/b/dat/1700000000.dat";
+  server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレA (3)\n1700000001.dat<>スレB (1)\n1700000002.dat<>スレC (2)\n"));
+  server.SetFile(held, ThreadOf(3, L"スレA", L"本文"));
+  server.SetFile("/b/dat/1700000001.dat", ThreadOf(1, L"スレB", L"Bの"));
+  server.SetFile("/b/dat/1700000002.dat", ThreadOf(2, L"スレC", L"Cの"));
+  WriteSettings("reload=\"false\"");
+  Start(TwoChThread());
+  ASSERT_TRUE(WaitRendered(3));
+  auto& op = gl::GlobalValues::Get().bbsOperator;
+  main->OnCommand(CMainDlg::ID_THREAD_LIST);
+  ASSERT_NE(main->ThreadList(), nullptr);
+  CThreadDlg& list = *main->ThreadList();
+  ASSERT_TRUE(ServeEventsUntil([&] { return list.VisibleRows().size() == 3; }));
+  server.Hold(held);
+  main->OnCommand(CMainDlg::ID_UPDATE);
+  ASSERT_TRUE(ServeEventsUntil([&] { return server.Held(held) == 1; }));
+  ASSERT_TRUE(ClickThreadRow(list, L"1700000001"));
+  // On its way: nothing of スレA shows while its load still holds the board.
+  ASSERT_TRUE(ServeEventsUntil([&] { return View().Rendered() == 0 && Count(View(), "div[id^=\"res:\"]") == 0; }));
+  ASSERT_TRUE(ClickThreadRow(list, L"1700000000"));
+  ASSERT_TRUE(ClickThreadRow(list, L"1700000002"));
+  EXPECT_EQ(op.WaitingRequests(), 1u);
+  server.Release(held);
+  ASSERT_TRUE(ServeEventsUntil([&] { return main->windowTitle().contains(QStringLiteral("スレC")); }))
+      << main->windowTitle().toStdString();
+  ASSERT_TRUE(WaitRendered(2));
+  EXPECT_TRUE(Eval(View(), QStringLiteral("document.body.innerText.includes('Cの2')")).toBool());
+  EXPECT_EQ(server.Log().CountPath(held), 2u);  // the first load and the held one
+}
+
+}  // namespace browser_window_test
