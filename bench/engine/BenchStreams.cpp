@@ -2,7 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "testing/media/FlvFixture.h"
 
@@ -10,16 +15,19 @@ namespace bench {
 
 namespace {
 
-std::filesystem::path Seed() {
+// The seed clip, made for this call; its file goes once it is read.
+std::vector<std::uint8_t> Seed() {
   const auto path = std::filesystem::temp_directory_path() / ("qvl-bench-seed-" + std::to_string(::getpid()) + ".flv");
-  if (!std::filesystem::exists(path)) {
-    qvl::testing::RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                              "testsrc=size=640x360:rate=25,noise=alls=30:allf=t", "-f", "lavfi", "-i",
-                              "sine=frequency=440:sample_rate=44100", "-t", "20", "-c:v", "libx264", "-preset",
-                              "ultrafast", "-b:v", "1500k", "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
-                              "96k", "-f", "flv", path.string()});
-  }
-  return path;
+  qvl::testing::RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc=size=640x360:rate=25,noise=alls=30:allf=t", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=44100", "-t", "20", "-c:v", "libx264", "-preset",
+                            "ultrafast", "-b:v", "1500k", "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+                            "96k", "-f", "flv", path.string()});
+  auto bytes = qvl::testing::ReadFileBytes(path);
+  std::error_code error;
+  std::filesystem::remove(path, error);
+  if (bytes.size() < 13) throw std::runtime_error("ffmpeg made no seed clip");
+  return bytes;
 }
 
 bool IsHead(const qvl::testing::FlvTag& tag) {
@@ -28,7 +36,7 @@ bool IsHead(const qvl::testing::FlvTag& tag) {
 
 template <class Out>
 void Repeat(std::uint64_t bytes, Out&& out) {
-  const auto file = qvl::testing::ReadFileBytes(Seed());
+  const auto file = Seed();
   const auto tags = qvl::testing::ParseFlvTags(file);
   std::vector<std::uint8_t> chunk(file.begin(), file.begin() + 13);
   for (const auto& tag : tags) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "testing/main/WaitFor.h"
 #include "utl/Mlang.h"
 
 namespace qvl::testing {
@@ -67,7 +68,7 @@ std::string PostDesk::Answer(const LoggedRequest& request) {
   {
     std::unique_lock lock(mutex_);
     ++received_;
-    released_.wait_for(lock, std::chrono::seconds(30), [this] { return !held_; });
+    released_.wait_for(lock, qvl::testing::kWaitDeadline, [this] { return !held_; });
     outcome = outcome_;
   }
   const std::string type = "text/html; charset=" + std::string(codePage_ == 51932 ? "EUC-JP" : "Shift_JIS");

@@ -1,43 +1,69 @@
 #include "testing/media/SchedulingProbe.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
-#include <deque>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <utility>
+#include <system_error>
+#include <vector>
 
 namespace qvl::testing {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Units = std::chrono::duration<media::RefTime, std::ratio<1, media::kUnitsPerSecond>>;
-constexpr auto kSampleEvery = std::chrono::milliseconds(10);
-constexpr auto kWindow = std::chrono::milliseconds(100);
+constexpr auto kLookEvery = std::chrono::milliseconds(1);
+// New client loops (an output opened, a monitor started) are looked for this often.
+constexpr auto kListEvery = std::chrono::milliseconds(10);
+// What libpulse names the thread of a threaded main loop.
+constexpr const char* kClientLoop = "threaded-ml";
 
-// Each thread's time in a run queue so far (ns), by its path under /proc.
-std::map<std::string, long long> RunQueueWaits(const std::vector<std::string>& processes) {
-  std::map<std::string, long long> waits;
-  for (const auto& process : processes) {
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(process + "/task", error)) {
-      std::ifstream in(task.path() / "schedstat");
-      long long running = 0, waiting = 0;
-      if (in >> running >> waiting) waits[task.path().string()] = waiting;
-    }
-  }
-  return waits;
+// One watched thread's schedstat, kept open: a read from its start gives the figures anew.
+struct Watched {
+  int fd = -1;
+  long long waited = 0;  // ns in a run queue so far
+};
+
+// The thread's time in a run queue so far (ns); false once it has ended.
+bool ReadWaited(int fd, long long& waited) {
+  char text[96];
+  const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+  if (got <= 0) return false;
+  text[got] = '\0';
+  long long running = 0;
+  return std::sscanf(text, "%lld %lld", &running, &waited) == 2;
+}
+
+std::string Name(const std::filesystem::path& task) {
+  std::ifstream in(task / "comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
 }
 
 }  // namespace
 
-SchedulingProbe::SchedulingProbe(pid_t server) : server_(server), thread_([this] { Probe(); }) {}
+SchedulingProbe::SchedulingProbe() : thread_([this] { Probe(); }) {}
 
 SchedulingProbe::~SchedulingProbe() {
   stop_ = true;
   thread_.join();
+}
+
+void SchedulingProbe::WatchThisThread() {
+  // The probe this thread told last, by its number (another may take the same address).
+  thread_local std::uint64_t told = 0;
+  if (told == number_) return;
+  told = number_;
+  std::lock_guard guard(lock_);
+  asked_.push_back(::gettid());
 }
 
 void SchedulingProbe::Note(media::RefTime wait) {
@@ -46,28 +72,52 @@ void SchedulingProbe::Note(media::RefTime wait) {
 }
 
 void SchedulingProbe::Probe() {
-  std::vector<std::string> processes = {"/proc/self"};
-  if (server_ > 0) processes.push_back("/proc/" + std::to_string(server_));
-  // Per thread, its run queue waits over the last window, oldest first.
-  std::map<std::string, std::deque<std::pair<Clock::time_point, long long>>> history;
-  auto sampled = Clock::now() - kSampleEvery;
-  while (!stop_.load()) {
-    const auto due = Clock::now() + std::chrono::milliseconds(1);
+  std::map<pid_t, Watched> watched;
+  const auto watch = [&](pid_t tid) {
+    if (watched.count(tid)) return;
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/schedstat";
+    Watched w;
+    w.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (w.fd < 0) return;
+    if (ReadWaited(w.fd, w.waited)) {
+      watched.emplace(tid, w);
+    } else {
+      ::close(w.fd);
+    }
+  };
+  auto listed = Clock::now() - kListEvery;
+  for (auto due = Clock::now(); !stop_.load();) {
+    due += kLookEvery;
     std::this_thread::sleep_until(due);
     const auto now = Clock::now();
-    Note(std::chrono::duration_cast<Units>(now - due).count());
-    if (now - sampled < kSampleEvery) continue;
-    sampled = now;
-    const auto waits = RunQueueWaits(processes);
-    const auto read = Clock::now();  // the waits as of about now, however long the reading took
-    for (auto it = history.begin(); it != history.end();) it = waits.count(it->first) ? std::next(it) : history.erase(it);
-    for (const auto& [task, waited] : waits) {
-      auto& past = history[task];
-      while (!past.empty() && read - past.front().first > kWindow) past.pop_front();
-      if (!past.empty()) Note((waited - past.front().second) / 100);
-      past.emplace_back(read, waited);
+    // A look that came late is not made up for.
+    if (now - due > kLookEvery) due = now;
+    if (now - listed >= kListEvery) {
+      listed = now;
+      std::error_code error;
+      for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        if (!watched.count(tid) && Name(task.path()) == kClientLoop) watch(tid);
+      }
+    }
+    {
+      std::lock_guard guard(lock_);
+      for (const pid_t tid : asked_) watch(tid);
+      asked_.clear();
+    }
+    for (auto it = watched.begin(); it != watched.end();) {
+      long long waited = 0;
+      if (!ReadWaited(it->second.fd, waited)) {
+        ::close(it->second.fd);
+        it = watched.erase(it);
+        continue;
+      }
+      Note((waited - it->second.waited) / 100);
+      it->second.waited = waited;
+      ++it;
     }
   }
+  for (auto& [tid, w] : watched) ::close(w.fd);
 }
 
 }  // namespace qvl::testing

@@ -3,24 +3,31 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/media/Result.h"
 
 namespace qvl::testing {
 
-// A witness of whether the machine kept up, outside what is tested: how long a thread that
-// wanted a CPU had to wait for one. A thread of its own asks to wake every millisecond and notes
-// how much later it woke; every 10 ms it also reads from the kernel how long each thread of this
-// process (and of the sound server, when given) has waited in a run queue, and keeps the most any
-// of them waited within 100 ms.
+// A witness of whether the threads a sound's times depend on got a CPU when they wanted one:
+// those told by a call on them (WatchThisThread: the renderer's streaming thread, the clock's
+// thread that wakes it) and the threads PulseAudio's client runs its loops on in this process
+// (the renderer's output and the sink's monitor). A thread of its own looks every millisecond
+// at how long each of them has waited in a run queue so far (the kernel adds a wait when it
+// ends) and keeps the longest wait one of them added between two looks: a single wait, as near
+// as looks a millisecond apart tell, not the sum of many.
 class SchedulingProbe {
  public:
-  explicit SchedulingProbe(pid_t server = -1);
+  SchedulingProbe();
   ~SchedulingProbe();
   SchedulingProbe(const SchedulingProbe&) = delete;
   SchedulingProbe& operator=(const SchedulingProbe&) = delete;
 
+  // The calling thread is watched from now on; once it is, a call costs a look at a flag.
+  void WatchThisThread();
   // The longest wait for a CPU since the start or the last Clear, in 100 ns units.
   media::RefTime LongestDelay() const { return longest_.load(); }
   void Clear() { longest_ = 0; }
@@ -29,9 +36,12 @@ class SchedulingProbe {
   void Probe();
   void Note(media::RefTime wait);
 
-  const pid_t server_;
+  static inline std::atomic<std::uint64_t> made_{0};
+  const std::uint64_t number_ = ++made_;
   std::atomic<bool> stop_{false};
   std::atomic<media::RefTime> longest_{0};
+  std::mutex lock_;
+  std::vector<pid_t> asked_;  // by WatchThisThread, for the probe's thread to take up
   std::thread thread_;
 };
 

@@ -101,9 +101,9 @@ SinkMonitor::~SinkMonitor() {
 }
 
 void SinkMonitor::OnRead(pa_stream* stream, std::size_t bytes, void* self) {
-  (void)stream;
   (void)bytes;
-  static_cast<SinkMonitor*>(self)->Read();
+  // The stream as the callback names it: it may be read before the constructor has kept it.
+  static_cast<SinkMonitor*>(self)->Read(stream);
 }
 
 void SinkMonitor::OnOverflow(pa_stream* stream, void* self) {
@@ -111,19 +111,19 @@ void SinkMonitor::OnOverflow(pa_stream* stream, void* self) {
   ++static_cast<SinkMonitor*>(self)->overflows_;
 }
 
-void SinkMonitor::Read() {
+void SinkMonitor::Read(pa_stream* stream) {
   const void* data = nullptr;
   std::size_t size = 0;
-  while (pa_stream_peek(stream_, &data, &size) == 0 && size > 0) {
+  while (pa_stream_peek(stream, &data, &size) == 0 && size > 0) {
     // The age of the sample at the read position, the first of this chunk, from the latest
     // timing answer: what the source holds, what waits for us, the transport, less what the
     // sink had rendered ahead of playing it (a monitor's sink latency); negative for a sample
     // rendered but not yet played.
-    const pa_timing_info* info = pa_stream_get_timing_info(stream_);
+    const pa_timing_info* info = pa_stream_get_timing_info(stream);
     const bool known = info != nullptr && info->timestamp.tv_sec != 0;
     media::RefTime first = 0;
     if (known) {
-      const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+      const pa_sample_spec* spec = pa_stream_get_sample_spec(stream);
       auto usec = [&](std::int64_t bytes) {
         return static_cast<media::RefTime>(pa_bytes_to_usec(static_cast<std::uint64_t>(std::max<std::int64_t>(bytes, 0)), spec));
       };
@@ -156,7 +156,7 @@ void SinkMonitor::Read() {
       }
       heardUpTo_ = first + static_cast<media::RefTime>(frames) * media::kUnitsPerSecond / rate_;
     }
-    pa_stream_drop(stream_);
+    pa_stream_drop(stream);
   }
 }
 

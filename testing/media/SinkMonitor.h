@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -42,7 +43,7 @@ class SinkMonitor {
  private:
   static void OnRead(pa_stream* stream, std::size_t bytes, void* self);
   static void OnOverflow(pa_stream* stream, void* self);
-  void Read();
+  void Read(pa_stream* stream);
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;

@@ -22,4 +22,24 @@ bool ServeEventsUntil(Condition&& condition, std::chrono::milliseconds deadline 
   });
 }
 
+// For a command that does not say whether it was taken and may run twice (a reload, a key that
+// opens what may be open already): runs it, and again while its effect does not show, each time
+// after twice the wait before, within the common deadline.
+template <class Command, class Condition>
+bool ServeEventsRepeatingUntil(Command&& command, Condition&& condition,
+                               std::chrono::milliseconds firstWait = std::chrono::seconds(5)) {
+  command();
+  auto since = std::chrono::steady_clock::now();
+  auto wait = firstWait;
+  return ServeEventsUntil([&] {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() - since > wait) {
+      command();
+      since = std::chrono::steady_clock::now();
+      wait *= 2;
+    }
+    return false;
+  });
+}
+
 }  // namespace qvl::testing

@@ -514,7 +514,7 @@ TEST_F(Operator, AThreadThatCannotBeReadWhenOpenedIsPublishedEmpty) {
       const auto loads = statusShown();
       const int updates = rec.resUpdates;
       lock.unlock();
-      while (!op.Reload()) std::this_thread::yield();
+      ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
       ASSERT_TRUE(rec.WaitFor([&] { return statusShown() > loads && op.status.Get().value_or(L"") == c.status; }));
       EXPECT_EQ(rec.resUpdates, updates);
     }
@@ -523,7 +523,7 @@ TEST_F(Operator, AThreadThatCannotBeReadWhenOpenedIsPublishedEmpty) {
     ASSERT_EQ(list.size(), 3u);
     int before = rec.ResUpdates();
     if (c.fromList) {
-      while (!op.OpenThread(L"1700000000")) std::this_thread::yield();
+      ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.OpenThread(L"1700000000"); }));
     } else {
       op.Open(ThreadUrl(), control, false);
     }
@@ -543,12 +543,12 @@ TEST_F(Operator, AThreadThatCannotBeReadWhenOpenedIsPublishedEmpty) {
       const auto loads = statusShown();
       before = rec.resUpdates;
       lock.unlock();
-      while (!op.Reload()) std::this_thread::yield();
+      ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
       ASSERT_TRUE(rec.WaitFor([&] { return statusShown() > loads; }));
       EXPECT_EQ(rec.resUpdates, before);
     }
     c.back();
-    while (!op.Reload()) std::this_thread::yield();
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
     ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates > before; }));
     ASSERT_TRUE(op.GetResUpdate(list, full));
     EXPECT_EQ(list.size(), 5u);

@@ -11,9 +11,7 @@
 #include "testing/main/WaitFor.h"
 #include "platform/media/tests/TestSource.h"
 #include "platform/media/tests/WhyUntimed.h"
-#include "testing/media/PulseDaemon.h"
-#include "testing/media/SchedulingProbe.h"
-#include "testing/media/SinkMonitor.h"
+#include "testing/media/SoundDeviceFixture.h"
 
 namespace qvl::media {
 namespace audio_renderer_test {
@@ -130,16 +128,14 @@ TEST_F(AudioRendererTest, TakesOnlySixteenBitPcm) {
 }
 
 TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
-  qvl::testing::PulseDaemon daemon;
-  if (!daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
-  ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
   std::string untimed;
   {
-    qvl::testing::SinkMonitor monitor(daemon.Server());
-    ASSERT_TRUE(monitor.Running());
-    qvl::testing::SchedulingProbe probe(daemon.Pid());
+    qvl::testing::SoundDeviceFixture sound;
+    if (!sound.Running()) GTEST_SKIP() << sound.kNoServer;
+    ASSERT_TRUE(sound.Listening());
     FilterGraph graph;
     auto renderer = std::make_shared<AudioRenderer>();
+    sound.Watch(*renderer, *renderer->ProvidedClock());
     // Long enough to outlast the null sink's start: idle, it has rendered up to two seconds ahead.
     auto source = std::make_shared<TestSource>(MediaType::Pcm(44100, 1), Silence(30), 30 * kChunk);
     graph.AddFilter(source, "Source");
@@ -156,11 +152,10 @@ TEST(AudioRendererDeviceTest, PlaysThroughASoundServer) {
     // played; where the machine kept up, all of it played on time.
     EXPECT_GT(renderer->SamplesPlayed(), 5u);
     EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), 30u);
-    untimed = test::WhyUntimed(probe, monitor, test::kKeptUp);
+    untimed = test::WhyUntimed(sound.Probe(), sound.Monitor());
     if (untimed.empty()) test::ExpectNothingLate(*renderer, true, "through the server");
     EXPECT_EQ(graph.Stop(), kOk);
   }
-  ::unsetenv("PULSE_SERVER");
   if (!untimed.empty()) GTEST_SKIP() << "lateness not held where the machine fell behind: " << untimed;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,9 +17,8 @@
 #include "platform/media/tests/PacedSource.h"
 #include "platform/media/tests/TestSource.h"
 #include "platform/media/tests/WhyUntimed.h"
-#include "testing/media/PulseDaemon.h"
-#include "testing/media/SchedulingProbe.h"
 #include "testing/media/SinkMonitor.h"
+#include "testing/media/SoundDeviceFixture.h"
 
 namespace qvl::media {
 namespace audio_start_test {
@@ -48,14 +48,15 @@ std::vector<test::Packet> Beeps(int seconds) {
   return packets;
 }
 
-// The stream times of the samples as the renderer got them (kept for as long as it calls).
+// The stream times of the samples as the renderer got them, from the renderer's calls of
+// Keeper (kept for as long as it calls).
 class SampleTimes {
  public:
-  explicit SampleTimes(AudioRenderer& renderer) {
-    renderer.SetOnSample([state = state_](RefTime t) {
+  std::function<void(RefTime)> Keeper() const {
+    return [state = state_](RefTime t) {
       std::lock_guard guard(state->lock);
       state->times.push_back(t);
-    });
+    };
   }
   // How many came, when they were the packets' from the first on, in order; 0 when not.
   std::size_t InOrderOf(const std::vector<test::Packet>& packets) const {
@@ -76,10 +77,11 @@ class SampleTimes {
 };
 
 // A file's sound, taken as fast as the renderer takes it, on the engine's clock (the monotonic
-// one, not the renderer's).
+// one, not the renderer's), through the sound device.
 struct FileGraph {
-  FileGraph(const std::vector<test::Packet>& packets, int seconds)
+  FileGraph(const std::vector<test::Packet>& packets, int seconds, qvl::testing::SoundDeviceFixture& sound)
       : source(std::make_shared<test::TestSource>(MediaType::Pcm(kRate, kChannels), packets, seconds * kUnitsPerSecond)) {
+    sound.Watch(*renderer, *clock, times.Keeper());
     graph.AddFilter(source, "Source");
     graph.AddFilter(renderer, "DirectSound Renderer");
     EXPECT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
@@ -88,7 +90,7 @@ struct FileGraph {
 
   FilterGraph graph;
   std::shared_ptr<AudioRenderer> renderer = std::make_shared<AudioRenderer>();
-  const SampleTimes times{*renderer};
+  const SampleTimes times;
   std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>();
   std::shared_ptr<test::TestSource> source;
 };
@@ -119,20 +121,17 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
   constexpr int kBurst = static_cast<int>(2 * kUnitsPerSecond / kBlock);
   std::string untimed;
   for (const int burst : {0, kBurst}) {
-    qvl::testing::PulseDaemon daemon;
-    if (!daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
-    ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
-    qvl::testing::SinkMonitor monitor(daemon.Server());
-    ASSERT_TRUE(monitor.Running());
-    qvl::testing::SchedulingProbe probe(daemon.Pid());
+    qvl::testing::SoundDeviceFixture sound;
+    if (!sound.Running()) GTEST_SKIP() << sound.kNoServer;
+    ASSERT_TRUE(sound.Listening());
+    auto& monitor = sound.Monitor();
     for (const char* sink : {"a sink just started", "a sink that played"}) {
       const std::string what = std::string(burst > 0 ? "after a burst, " : "at its pace, ") + sink;
-      monitor.Clear();
-      probe.Clear();
+      sound.Clear();
       const auto packets = Beeps(kSeconds);
       FilterGraph graph;
       auto renderer = std::make_shared<AudioRenderer>();
-      const SampleTimes times(*renderer);
+      const SampleTimes times;
       // Played from its first packet with no initial buffer, as the splitter hands it on.
       auto source = std::make_shared<test::PacedSource>(MediaType::Pcm(kRate, kChannels), packets,
                                                         test::PacedSource::Pace{.burst = burst});
@@ -141,6 +140,7 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
       ASSERT_EQ(graph.ConnectDirect(source->Output(), renderer->Input()), kOk);
       // The engine's clock: the monotonic one, not the renderer's.
       auto clock = std::make_shared<SystemClock>();
+      sound.Watch(*renderer, *clock, times.Keeper());
       ASSERT_EQ(graph.SetSyncSource(clock), kOk);
       // The stream starts once the server has taken it, however long a loaded machine keeps it.
       ASSERT_EQ(graph.Pause(), kOk);
@@ -152,17 +152,17 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
       }
       // Every block written, none left out as late; each beep left the sink at its time on the
       // graph's clock, the first one too.
-      test::HoldWhereTheMachineKeptUp(probe, monitor, *renderer, true, what, untimed, [&] {
+      test::HoldWhereTheMachineKeptUp(sound.Probe(), monitor, *renderer, true, what, untimed, [&](RefTime bound) {
         const auto onsets = monitor.Onsets();
         EXPECT_EQ(onsets.size(), static_cast<std::size_t>(kSeconds)) << what;
         for (std::size_t i = 0; i < onsets.size(); ++i) {
           const RefTime late = onsets[i] - renderer->StartTime() - static_cast<RefTime>(i) * kUnitsPerSecond;
-          EXPECT_LE(std::abs(late), 20 * kMs) << what << ": beep " << i << " heard " << late / kMs << " ms late";
+          EXPECT_LE(std::abs(late), bound) << what << ": beep " << i << " heard " << late / kMs << " ms late, beyond "
+                                           << bound / kMs << " ms";
         }
       });
       EXPECT_EQ(graph.Stop(), kOk);
     }
-    ::unsetenv("PULSE_SERVER");
   }
   if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;
 }
@@ -170,19 +170,16 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
 // A file through the same server, paused halfway and run again, twice on one sink: the sound
 // is heard from its first sample, and after the pause from where it paused, all of it at its time.
 TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
-  qvl::testing::PulseDaemon daemon;
-  if (!daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
-  ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
-  qvl::testing::SinkMonitor monitor(daemon.Server());
-  ASSERT_TRUE(monitor.Running());
-  qvl::testing::SchedulingProbe probe(daemon.Pid());
+  qvl::testing::SoundDeviceFixture sound;
+  if (!sound.Running()) GTEST_SKIP() << sound.kNoServer;
+  ASSERT_TRUE(sound.Listening());
+  auto& monitor = sound.Monitor();
   constexpr int kSeconds = 5;
   std::string untimed;
   for (const std::string sink : {"a sink just started", "a sink that played"}) {
-    monitor.Clear();
-    probe.Clear();
+    sound.Clear();
     const auto packets = Beeps(kSeconds);
-    FileGraph file(packets, kSeconds);
+    FileGraph file(packets, kSeconds, sound);
     auto& [graph, renderer, times, clock, source] = file;
     ASSERT_EQ(graph.Pause(), kOk);
     ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << sink;
@@ -199,18 +196,18 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
       SCOPED_TRACE(sink);
       ASSERT_TRUE(PlayedToItsEnd(graph, *renderer, times, *clock, packets, monitor));
     }
-    test::HoldWhereTheMachineKeptUp(probe, monitor, *renderer, true, sink, untimed, [&] {
+    test::HoldWhereTheMachineKeptUp(sound.Probe(), monitor, *renderer, true, sink, untimed, [&](RefTime bound) {
       const auto onsets = monitor.Onsets();
       EXPECT_EQ(onsets.size(), static_cast<std::size_t>(kSeconds)) << sink;
       for (std::size_t i = 0; i < onsets.size(); ++i) {
         const RefTime start = onsets[i] < pausedAt ? firstStart : secondStart;
         const RefTime late = onsets[i] - start - static_cast<RefTime>(i) * kUnitsPerSecond;
-        EXPECT_LE(std::abs(late), 20 * kMs) << sink << ": beep " << i << " heard " << late / kMs << " ms late";
+        EXPECT_LE(std::abs(late), bound) << sink << ": beep " << i << " heard " << late / kMs << " ms late, beyond "
+                                         << bound / kMs << " ms";
       }
     });
     EXPECT_EQ(graph.Stop(), kOk);
   }
-  ::unsetenv("PULSE_SERVER");
   if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;
 }
 
@@ -227,24 +224,22 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
   std::string untimed;
   for (const bool held : {true, false}) {
     const std::string what = held ? "a server held still" : "a server started late";
-    qvl::testing::PulseDaemon daemon(held);
-    if (held && !daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
-    ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
-    if (held) daemon.Hold();
-    qvl::testing::SchedulingProbe probe(daemon.Pid());
-    FileGraph file(packets, kSeconds);
+    using Server = qvl::testing::SoundDeviceFixture::Server;
+    qvl::testing::SoundDeviceFixture sound(held ? Server::Held : Server::Later);
+    if (held && !sound.Running()) GTEST_SKIP() << sound.kNoServer;
+    FileGraph file(packets, kSeconds, sound);
     auto& [graph, renderer, times, clock, source] = file;
     ASSERT_EQ(graph.Run(), kOk);
     EXPECT_FALSE(renderer->HasDevice()) << what;
     // A second and a half into the stream the server answers.
     ASSERT_TRUE(qvl::testing::WaitFor([&] { return clock->Now() - renderer->StartTime() >= 1500 * kMs; }));
     if (held) {
-      daemon.Release();
-    } else if (!daemon.Start()) {
-      GTEST_SKIP() << "no pulseaudio to start";
+      sound.Daemon().Release();
+    } else if (!sound.Daemon().Start()) {
+      GTEST_SKIP() << sound.kNoServer;
     }
-    qvl::testing::SinkMonitor monitor(daemon.Server());
-    ASSERT_TRUE(monitor.Running()) << what;
+    ASSERT_TRUE(sound.Listen()) << what;
+    auto& monitor = sound.Monitor();
     // However long the machine makes the server take, then five seconds of what the sink played.
     ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << what;
     const RefTime taken = clock->Now() - renderer->StartTime();
@@ -266,7 +261,7 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
     EXPECT_EQ(renderer->SamplesPlayed() + renderer->SamplesDropped(), got) << what;
     EXPECT_GT(renderer->SamplesPlayed(), 0u) << what;
     // What was due before the output could play was left out by design, not by the machine.
-    test::HoldWhereTheMachineKeptUp(probe, monitor, *renderer, false, what, untimed, [&] {
+    test::HoldWhereTheMachineKeptUp(sound.Probe(), monitor, *renderer, false, what, untimed, [&](RefTime bound) {
       std::vector<RefTime> seconds, lateness;
       for (RefTime at : monitor.Onsets()) {
         const RefTime t = at - renderer->StartTime();
@@ -283,11 +278,10 @@ TEST(AudioStartDeviceTest, ASoundServerThatAnswersLateIsHeardOnTheRunningClockOn
       EXPECT_GE(seconds.back() + kUnitsPerSecond, taken + kListened) << what;
       for (std::size_t i = 1; i < seconds.size(); ++i) {
         EXPECT_EQ(seconds[i], seconds[i - 1] + kUnitsPerSecond) << what << ": after the beep of " << seconds[i - 1] / kMs;
-        EXPECT_LE(std::abs(lateness[i]), 20 * kMs) << what << ": the beep of " << seconds[i] / kMs << " ms heard "
-                                                   << lateness[i] / kMs << " ms late";
+        EXPECT_LE(std::abs(lateness[i]), bound) << what << ": the beep of " << seconds[i] / kMs << " ms heard "
+                                                << lateness[i] / kMs << " ms late, beyond " << bound / kMs << " ms";
       }
     });
-    ::unsetenv("PULSE_SERVER");
   }
   if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;
 }

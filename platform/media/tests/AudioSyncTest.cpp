@@ -17,11 +17,9 @@
 #include "platform/media/tests/TestSource.h"
 #include "platform/media/tests/WhyUntimed.h"
 #include "testing/main/WaitFor.h"
-#include "testing/media/PulseDaemon.h"
 #include "testing/media/ScaledTime.h"
-#include "testing/media/SchedulingProbe.h"
-#include "testing/media/SinkMonitor.h"
 #include "testing/media/SimulatedSoundOutput.h"
+#include "testing/media/SoundDeviceFixture.h"
 
 // The sample stamped T is heard at graph time T: the audio renderer on a graph clock that is
 // not its own (the engine's), with a simulated sound card whose latency the test sets and
@@ -307,23 +305,21 @@ TEST(AudioSyncTest, ASoundPlayedLateIsBackAtItsTimeOnceTheStreamComesInTime) {
 // The same through a real sound server: a private PulseAudio with a null sink, the beeps
 // taken as they leave the sink from its monitor.
 TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
-  qvl::testing::PulseDaemon daemon;
-  if (!daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
-  ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
-  qvl::testing::SinkMonitor monitor(daemon.Server());
-  ASSERT_TRUE(monitor.Running());
-  qvl::testing::SchedulingProbe probe(daemon.Pid());
+  qvl::testing::SoundDeviceFixture sound;
+  if (!sound.Running()) GTEST_SKIP() << sound.kNoServer;
+  ASSERT_TRUE(sound.Listening());
+  auto& monitor = sound.Monitor();
   std::string untimed;
   for (const auto latency : {std::chrono::milliseconds(40), std::chrono::milliseconds(700)}) {
     const std::string what = "asked for " + std::to_string(latency.count()) + " ms";
-    monitor.Clear();
-    probe.Clear();
+    sound.Clear();
     // The null sink, idle since the server started, has rendered up to two seconds ahead: the
     // first sound waits that long.
     constexpr int kSeconds = 5;
     FilterGraph graph;
     auto renderer = std::make_shared<AudioRenderer>(nullptr, std::make_unique<PulseOutput>(latency));
     auto clock = std::make_shared<SystemClock>();
+    sound.Watch(*renderer, *clock);
     auto source = std::make_shared<test::TestSource>(MediaType::Pcm(kRate, kChannels), Beeps(kSeconds),
                                                      kSeconds * kUnitsPerSecond);
     graph.AddFilter(source, "Source");
@@ -345,11 +341,10 @@ TEST(AudioSyncDeviceTest, BeepsLeaveANullSinkAtTheirTime) {
       heard.push_back({second, t - second});
     }
     EXPECT_EQ(graph.Stop(), kOk);
-    // Held to the time only where the machine kept up.
-    test::HoldWhereTheMachineKeptUp(probe, monitor, *renderer, true, what, untimed,
-                                    [&] { ExpectInSync(heard, 3 * kUnitsPerSecond, 20 * kMs, what); });
+    // Held to the time as near as the sound's threads got their CPU.
+    test::HoldWhereTheMachineKeptUp(sound.Probe(), monitor, *renderer, true, what, untimed,
+                                    [&](RefTime bound) { ExpectInSync(heard, 3 * kUnitsPerSecond, bound, what); });
   }
-  ::unsetenv("PULSE_SERVER");
   if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;
 }
 

@@ -19,6 +19,7 @@ extern "C" {
 #include "platform/media/tests/TestSink.h"
 #include "platform/media/tests/TestSource.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
 
 namespace qvl::media {
@@ -249,7 +250,7 @@ TEST(DecoderFilterTest, HardwareDecodingFallsBackToSoftwareAndSaysWhy) {
     time->AdvanceMs(60000);
     bool complete = false;
     int latencies = 0;
-    for (GraphEvent e; !complete && graph.Events().GetEvent(e, 20000ms) == kOk;) {
+    for (GraphEvent e; !complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk;) {
       complete = e.code == event::kComplete;
       if (e.code == event::kProcessingLatency && e.param1 >= 0) ++latencies;
     }

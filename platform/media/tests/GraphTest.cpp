@@ -9,6 +9,7 @@
 #include "platform/media/tests/TestSink.h"
 #include "platform/media/tests/TestSource.h"
 #include "platform/media/tests/TestTransform.h"
+#include "testing/main/WaitFor.h"
 
 namespace qvl::media {
 namespace graph_test {
@@ -81,7 +82,7 @@ TEST(FilterGraphTest, PauseHoldsTheFirstSampleAndReportsIntermediateUntilItCame)
   EXPECT_EQ(chain.graph.GetState(0ms, state), kOk);
   EXPECT_EQ(state, FilterState::Stopped);
   ASSERT_EQ(chain.graph.Pause(), kOk);
-  EXPECT_EQ(chain.graph.GetState(5000ms, state), kOk);  // the sink got its first sample
+  EXPECT_EQ(chain.graph.GetState(qvl::testing::kWaitDeadline, state), kOk);  // the sink got its first sample
   EXPECT_EQ(state, FilterState::Paused);
   EXPECT_TRUE(chain.sink->Samples().empty());  // held back, not rendered
   ASSERT_EQ(chain.graph.Run(), kOk);
@@ -161,7 +162,7 @@ TEST(FilterGraphTest, CompletionWaitsForEveryRenderer) {
   ASSERT_TRUE(sinkA->WaitForEnd());
   ASSERT_TRUE(sinkB->WaitForEnd());
   GraphEvent e;
-  ASSERT_EQ(graph.Events().GetEvent(e, 1000ms), kOk);
+  ASSERT_EQ(graph.Events().GetEvent(e, qvl::testing::kWaitDeadline), kOk);
   EXPECT_EQ(e.code, event::kComplete);
   EXPECT_EQ(graph.Events().GetEvent(e, 0ms), kAbort);  // one completion for both
   graph.Stop();
@@ -254,7 +255,7 @@ TEST(AllocatorTest, PoolWaitsBoundedAndTakesBuffersBack) {
   EXPECT_FALSE(c->HasTime());  // a returned buffer comes back fresh
   std::thread waiter([&] {
     SamplePtr d;
-    EXPECT_EQ(allocator.GetBuffer(d, 60000ms), kNotCommitted);
+    EXPECT_EQ(allocator.GetBuffer(d, qvl::testing::kWaitDeadline), kNotCommitted);
   });
   allocator.Decommit();
   waiter.join();
@@ -272,7 +273,7 @@ TEST(AllocatorTest, BuffersFilledBeyondTheirSizeOrBorrowingComeBackAsAgreed) {
   std::weak_ptr<std::vector<std::uint8_t>> watch = held;
   for (int round = 0; round < 3; ++round) {
     SamplePtr sample;
-    ASSERT_EQ(allocator.GetBuffer(sample, 1000ms), kOk) << round;
+    ASSERT_EQ(allocator.GetBuffer(sample, qvl::testing::kWaitDeadline), kOk) << round;
     EXPECT_EQ(sample->Capacity(), 16u);
     EXPECT_EQ(sample->ActualLength(), 0u);
     if (round == 0) {

@@ -98,7 +98,7 @@ TEST(VideoRendererTest, PrerollsInPauseThenShowsEachFrameAtItsTimeAndCompletes) 
 
   ASSERT_EQ(graph.Pause(), kOk);
   FilterState state = FilterState::Stopped;
-  EXPECT_EQ(graph.GetState(5000ms, state), kOk);
+  EXPECT_EQ(graph.GetState(qvl::testing::kWaitDeadline, state), kOk);
   EXPECT_EQ(state, FilterState::Paused);
   EXPECT_EQ(display->Shown(), 1u);  // the first frame, at once
   // Held in pause: nothing more, however far the clock moves.
@@ -115,7 +115,7 @@ TEST(VideoRendererTest, PrerollsInPauseThenShowsEachFrameAtItsTimeAndCompletes) 
   }
   bool complete = false;
   GraphEvent e;
-  while (!complete && graph.Events().GetEvent(e, 10000ms) == kOk) complete = e.code == event::kComplete;
+  while (!complete && graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) complete = e.code == event::kComplete;
   ASSERT_TRUE(complete);
   const FrameStatistics stats = renderer->Statistics();
   EXPECT_EQ(stats.framesDrawn, 25);
@@ -136,11 +136,11 @@ TEST(VideoRendererTest, StepsFramesInPause) {
   EXPECT_EQ(renderer->Step(1), kWrongState);
   ASSERT_EQ(graph.Pause(), kOk);
   FilterState state = FilterState::Stopped;
-  ASSERT_EQ(graph.GetState(5000ms, state), kOk);
+  ASSERT_EQ(graph.GetState(qvl::testing::kWaitDeadline, state), kOk);
   ASSERT_EQ(display->Shown(), 1u);
   auto nextStep = [&]() -> std::intptr_t {
     GraphEvent e;
-    while (graph.Events().GetEvent(e, 10000ms) == kOk) {
+    while (graph.Events().GetEvent(e, qvl::testing::kWaitDeadline) == kOk) {
       if (e.code == event::kStepComplete) return e.param1;
     }
     return -1;

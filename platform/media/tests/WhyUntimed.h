@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -14,25 +15,29 @@
 
 namespace qvl::media::test {
 
-// The longest a thread may have waited for a CPU with nothing of the sound late: the renderer
-// writes each block 100 ms and more ahead of what the device holds.
-inline constexpr RefTime kKeptUp = 40 * kUnitsPerMs;
-// The same with each beep held to its time: a wait at the sound's alignment moves every beep
-// after it by as much, and the tests allow 20 ms.
-inline constexpr RefTime kKeptTime = 10 * kUnitsPerMs;
+// How near its time a beep leaves the sink where the sound's threads got a CPU at once. A wait
+// of one of them for a CPU (at the sound's alignment, or in a timing answer) moves the beeps by
+// as much at most: the bound held is this widened by the longest wait the witness saw.
+inline constexpr RefTime kOnTime = 20 * kUnitsPerMs;
+// Past this wait nothing is held: a bound widened by it would say nothing of the times, and the
+// renderer, which writes each block 100 ms and more ahead of what the device holds, may have
+// come late.
+inline constexpr RefTime kMostDelay = 50 * kUnitsPerMs;
 
-// Why what a sink played cannot be held to `tolerated` in this run, judged by witnesses outside
-// the renderer; empty when the machine kept up. It did not when a probe thread waited for a CPU
-// longer than that, or when the sink's monitor could not take what it recorded in time (its
-// onsets may then be wrong).
-inline std::string WhyUntimed(const qvl::testing::SchedulingProbe& probe, const qvl::testing::SinkMonitor& monitor,
-                              RefTime tolerated = kKeptTime) {
+// Why what a sink played cannot be judged in this run, by witnesses outside the renderer; empty
+// when it can. It cannot when one of the sound's threads waited longer than kMostDelay for a
+// CPU, or when the sink's monitor could not take what it recorded in time (its onsets may then
+// be wrong).
+inline std::string WhyUntimed(const qvl::testing::SchedulingProbe& probe, const qvl::testing::SinkMonitor& monitor) {
   std::string why;
-  if (probe.LongestDelay() > tolerated)
-    why += "a thread waited " + std::to_string(probe.LongestDelay() / kUnitsPerMs) + " ms for a CPU; ";
+  if (probe.LongestDelay() > kMostDelay)
+    why += "a sound thread waited " + std::to_string(probe.LongestDelay() / kUnitsPerMs) + " ms for a CPU; ";
   if (monitor.Overflows() > 0) why += "the monitor fell behind " + std::to_string(monitor.Overflows()) + " times; ";
   return why;
 }
+
+// The bound a beep's time is held to in this run (see kOnTime).
+inline RefTime OnTimeBound(const qvl::testing::SchedulingProbe& probe) { return kOnTime + probe.LongestDelay(); }
 
 // On a machine that kept up the renderer played nothing late and never ran its output dry; with
 // startLate, no block came too late for the device as the sound started and none was left out
@@ -47,22 +52,23 @@ inline void ExpectNothingLate(const AudioRenderer& renderer, bool startLate, con
   EXPECT_EQ(renderer.OutputBreaks(), 0u) << what << ": the output ran dry";
 }
 
-// Holds the sound to what the witnesses allow: nothing late where the machine kept up, and the
-// beeps' times (checkTimes) where it kept time too; what could not be held goes into untimed
-// with its reason.
+// Holds the sound to what the witnesses allow: nothing late, and the beeps' times within the
+// run's bound (checkTimes(bound)); a run that cannot be judged goes into untimed with its reason.
+// The test's report notes each run's bound in ms ("-" where it was not judged).
 inline void HoldWhereTheMachineKeptUp(const qvl::testing::SchedulingProbe& probe, const qvl::testing::SinkMonitor& monitor,
                                       const AudioRenderer& renderer, bool startLate, const std::string& what,
-                                      std::string& untimed, const std::function<void()>& checkTimes) {
-  if (const std::string why = WhyUntimed(probe, monitor, kKeptUp); !why.empty()) {
+                                      std::string& untimed, const std::function<void(RefTime)>& checkTimes) {
+  std::string key = "sound_times_bound_ms.";
+  for (const char c : what) key += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  if (const std::string why = WhyUntimed(probe, monitor); !why.empty()) {
+    ::testing::Test::RecordProperty(key, "-");
     untimed += what + ": " + why + "\n";
     return;
   }
+  const RefTime bound = OnTimeBound(probe);
+  ::testing::Test::RecordProperty(key, std::to_string(bound / kUnitsPerMs));
   ExpectNothingLate(renderer, startLate, what);
-  if (const std::string why = WhyUntimed(probe, monitor); !why.empty()) {
-    untimed += what + " (its times): " + why + "\n";
-    return;
-  }
-  checkTimes();
+  checkTimes(bound);
 }
 
 // Takes the graph's events until it tells it completed; false when it did not in kWaitDeadline.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 #include "platform/process/ProcessList.h"
 #include "platform/process/Spawn.h"
 #include "platform/process/tests/helper/CloseHelper.h"
+#include "testing/main/WaitFor.h"
 
 using namespace qvl::process;
 using namespace qvl::process::test_support;
@@ -39,7 +41,7 @@ TEST(ProcessList, FindOwnProcessNeedsTheExactExecutable) {
   ASSERT_TRUE(handle);
   EXPECT_FALSE(ProcessHandle::Open(child.pid, "/bin/true"));  // not that executable
   EXPECT_TRUE(handle->Signal(SIGTERM));
-  EXPECT_TRUE(handle->WaitForExit(5s));
+  EXPECT_TRUE(handle->WaitForExit(qvl::testing::kWaitDeadline));
   EXPECT_EQ(WaitForExit(child.pid), 0 + 128 + SIGTERM);
 }
 

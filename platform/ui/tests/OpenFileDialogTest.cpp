@@ -16,11 +16,13 @@
 #include "platform/ui/tests/FileDialogListing.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "testing/main/TempDir.h"
+#include "testing/main/WaitFor.h"
 
 namespace open_file_dialog_test {
 
 namespace fs = std::filesystem;
 using qvl::ui::FromQString;
+constexpr int kWaitMs = static_cast<int>(qvl::testing::kWaitDeadline.count());
 
 TEST(QtFileFilter, WindowsFilterTextsAsQtNameFilters) {
   struct Case {
@@ -69,15 +71,15 @@ TEST(OpenFileDialog, AProgramFilterListsTheFoldersProgramsWhateverTheirNames) {
     ASSERT_TRUE(dialog);
     labels = dialog->nameFilters();
     dialog->setDirectory(folder.Path());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (listedFirst = ListedInFileDialog(*dialog, folder.Path())) == programs; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (listedFirst = ListedInFileDialog(*dialog, folder.Path())) == programs; }, kWaitMs));
     // The other filter, chosen as the user does: the file type box has the focus, Down.
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_TRUE(types);
     types->setFocus();
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Down);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (listedAll = ListedInFileDialog(*dialog, folder.Path())) == everything; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (listedAll = ListedInFileDialog(*dialog, folder.Path())) == everything; }, kWaitMs));
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Up);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (listedAgain = ListedInFileDialog(*dialog, folder.Path())) == programs; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (listedAgain = ListedInFileDialog(*dialog, folder.Path())) == programs; }, kWaitMs));
     if (!ChooseInFileDialog(*dialog, folder.Path(), QStringLiteral("プレイヤー"))) {
       ADD_FAILURE() << "the program is not listed";
       dialog->reject();
@@ -102,7 +104,7 @@ TEST(OpenFileDialog, OtherFiltersKeepTheirPatterns) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->proxyModel(), nullptr);
     dialog->setDirectory(folder.Path());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (listed = ListedInFileDialog(*dialog, folder.Path())).size() == 2; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (listed = ListedInFileDialog(*dialog, folder.Path())).size() == 2; }, kWaitMs));
     dialog->reject();
   });
   EXPECT_FALSE(qvl::ui::ChooseOpenFile(nullptr, L"テキスト (*.txt)|*.txt||"));

@@ -36,7 +36,7 @@ TEST(FLVSplitter, FilePacketsEqualWhatFfprobeLists) {
     EXPECT_EQ(play.rig.audio != nullptr, spec.audio);
     EXPECT_EQ(play.rig.video != nullptr, spec.video);
     ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
-    ASSERT_TRUE(play.rig.WaitForEnd(30s));
+    ASSERT_TRUE(play.rig.WaitForEnd());
     ExpectSameAsProbe(play.rig.Video(), ProbePackets(path, true), "video");
     ExpectSameAsProbe(play.rig.Audio(), ProbePackets(path, false), "audio");
   }
@@ -96,7 +96,7 @@ TEST(FLVSplitter, SeeksStartAtTheKeyframeBeforeTheTarget) {
     const RefTime target = 3500 * 10000;  // between the keyframes at 3 s and 4 s
     ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.SetPositions(target, std::nullopt)));
     ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
-    ASSERT_TRUE(play.rig.WaitForEnd(30s));
+    ASSERT_TRUE(play.rig.WaitForEnd());
     const auto video = play.rig.Video();
     ASSERT_FALSE(video.empty());
     const auto probe = ProbePackets(c.probe, true);
@@ -135,7 +135,7 @@ TEST(FLVSplitter, EightBitPcmGetsATypeTheDecodersTake) {
   ASSERT_TRUE(qvl::media::Succeeded(rig.audio->Input().ConnectionMediaType(decoded)));
   EXPECT_EQ(decoded.audio.bitsPerSample, 16);
   ASSERT_TRUE(qvl::media::Succeeded(rig.graph.Run()));
-  ASSERT_TRUE(rig.WaitForEnd(30s));
+  ASSERT_TRUE(rig.WaitForEnd());
   std::size_t bytes = 0;
   for (const auto& s : rig.Audio()) bytes += s.length;
   EXPECT_GE(bytes, 22050u * 2 * 9 / 10);
@@ -198,7 +198,7 @@ TEST(FLVSplitter, SeekPastAnIndexOfImpossiblePositions) {
   const RefTime target = 750 * 10000;  // between the PCM tags at 500 and 1000 ms
   ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.SetPositions(target, std::nullopt)));
   ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
-  ASSERT_TRUE(play.rig.WaitForEnd(30s));
+  ASSERT_TRUE(play.rig.WaitForEnd());
   // From a tag at or before the target (the splitter starts one tag early) to the end.
   const auto audio = play.rig.Audio();
   ASSERT_GE(audio.size(), 2u);

@@ -12,6 +12,7 @@
 #include "testing/media/FlvFixture.h"
 #include "player/engine/FLVSplitterFilter.h"
 #include "player/engine/tests/RecordingSink.h"
+#include "testing/main/WaitFor.h"
 
 namespace dsp::test {
 
@@ -64,7 +65,7 @@ struct SplitterRig {
   bool Build(std::shared_ptr<qvl::media::Filter> source, qvl::media::OutputPin& output);
   std::vector<Delivered> Audio() const { return audio ? audio->Samples() : std::vector<Delivered>{}; }
   std::vector<Delivered> Video() const { return video ? video->Samples() : std::vector<Delivered>{}; }
-  bool WaitForEnd(std::chrono::milliseconds timeout) const;
+  bool WaitForEnd(std::chrono::milliseconds timeout = qvl::testing::kWaitDeadline) const;
   // Times each live tag on the tick clock(its timestamp, zero for timestamp 0), once the
   // packets before it have reached the sinks: a flush then takes nothing away.
   void PaceTags(std::function<std::uint32_t(std::uint32_t stamp)> clock, std::uint32_t zero);

@@ -163,7 +163,7 @@ TEST(LiveDemux, TimingTable) {
     rig.PaceTags(c.clock, 20000);
     ASSERT_TRUE(rig.Build(source, source->Output()));
     ASSERT_TRUE(Succeeded(rig.graph.Run()));
-    ASSERT_TRUE(rig.WaitForEnd(30s));
+    ASSERT_TRUE(rig.WaitForEnd());
     std::vector<long> reasons;
     GraphEvent event;
     while (rig.graph.Events().GetEvent(event, 0ms) == kOk) {

@@ -83,7 +83,7 @@ TEST(LiveStream, LoaderFillsTheMemorySourceFromEitherNodeForm) {
     EXPECT_EQ(play.source.getType(), 3);
     EXPECT_TRUE(play.source.memFilter()->loader().isConsuming());
     ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
-    ASSERT_TRUE(play.rig.WaitForEnd(30s));
+    ASSERT_TRUE(play.rig.WaitForEnd());
     // Every video packet, from the first keyframe; audio from the keyframe on.
     ExpectSuffixOfProbe(play.rig.Video(), video, true);
     EXPECT_EQ(play.rig.Video().size(), video.size());
@@ -109,7 +109,7 @@ TEST(LiveStream, StreamJoinedInTheMiddleOfATagIsResynchronised) {
   // before the splitter reads.
   ASSERT_TRUE(play.Open(node.StreamUrl(kId), static_cast<std::int64_t>(cut.size())));
   ASSERT_TRUE(qvl::media::Succeeded(play.rig.graph.Run()));
-  ASSERT_TRUE(play.rig.WaitForEnd(30s));
+  ASSERT_TRUE(play.rig.WaitForEnd());
   const auto texts = LogTexts(play.rig.log);
   EXPECT_TRUE(HasText(texts, L"不正タグ (")) << Joined(texts);
   EXPECT_TRUE(HasText(texts, L"再同期 (Sync)")) << Joined(texts);

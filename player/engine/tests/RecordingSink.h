@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/media/Filter.h"
+#include "testing/main/WaitFor.h"
 
 namespace dsp::test {
 
@@ -33,7 +34,7 @@ class RecordingSink : public qvl::media::Filter {
   qvl::media::HResult BeginFlush(qvl::media::InputPin& pin) override;
 
   std::vector<Delivered> Samples() const;
-  bool WaitForEnd(std::chrono::milliseconds timeout) const;
+  bool WaitForEnd(std::chrono::milliseconds timeout = qvl::testing::kWaitDeadline) const;
   bool WaitFor(std::size_t count, std::chrono::milliseconds timeout) const;
   int Flushes() const;
   void SetHold(bool hold);

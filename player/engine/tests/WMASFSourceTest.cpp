@@ -70,8 +70,8 @@ TEST(WMASFSource, DeliversSamplesAndBufferingFromAnMmshStream) {
   }
   ASSERT_TRUE(audio && video);
   ASSERT_TRUE(Succeeded(graph.Run()));
-  ASSERT_TRUE(audio->WaitForEnd(30s));
-  ASSERT_TRUE(video->WaitForEnd(30s));
+  ASSERT_TRUE(audio->WaitForEnd());
+  ASSERT_TRUE(video->WaitForEnd());
   const int delivered = static_cast<int>(audio->Samples().size() + video->Samples().size());
   int expected = 0;
   for (int n : probe.packets) expected += n;

@@ -34,6 +34,7 @@
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
+#include "testing/qt/ServeEventsUntil.h"
 
 namespace player_window_rig {
 
@@ -134,19 +135,7 @@ protected:
   // deadline, each time after twice the wait before (a run again may cut short the one before,
   // as a reload does a load).
   static bool UntilTaken(const std::function<void()>& command, const std::function<bool()>& done) {
-    command();
-    QElapsedTimer since;
-    since.start();
-    qint64 wait = 5000;
-    return ServeEventsUntil([&] {
-      if (done()) return true;
-      if (since.elapsed() > wait) {
-        command();
-        since.restart();
-        wait *= 2;
-      }
-      return false;
-    });
+    return qvl::testing::ServeEventsRepeatingUntil(command, done);
   }
   // A command that must not be taken twice (a toggle, a step from where the picture is): run
   // again only after the common deadline passed without its effect.

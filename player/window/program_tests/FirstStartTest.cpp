@@ -54,13 +54,13 @@ protected:
   }
   std::string XDo(const std::string& arguments) { return qvl::testing::Xdotool(server_.Display()).Run(arguments); }
   // The first shown window whose name holds the text (the main window's is "QVLPlayer").
-  std::string Window(const std::string& name) {
+  std::string Window(const std::string& name, std::chrono::milliseconds deadline = qvl::testing::kWaitDeadline) {
     std::string window;
     WaitFor([&] {
       window = XDo("search --all --onlyvisible --pid " + std::to_string(pid_) + " --name '" + name + "'");
       window = window.substr(0, window.find('\n'));
       return !window.empty();
-    });
+    }, deadline);
     return window;
   }
   std::string Placement() {
@@ -85,7 +85,7 @@ const std::string kCentred = "<placement left=\"" + std::to_string(kLeft) + "\" 
 TEST_F(FirstStart, TheWindowOpensCentredAndTheEndPageSavesThatPlacement) {
   ASSERT_FALSE(fs::exists(folder_ / "QVLPlayer.xml"));
   Start();
-  const std::string window = Window("QVLPlayer");
+  const std::string window = Window("QVLPlayer", qvl::testing::kProgramStartDeadline);
   ASSERT_FALSE(window.empty()) << "the window never showed";
   std::string geometry;
   EXPECT_TRUE(WaitFor([&] {
@@ -102,7 +102,7 @@ TEST_F(FirstStart, TheWindowOpensCentredAndTheEndPageSavesThatPlacement) {
          "<option><select option=\"7\"/></option>"
          "<operation><shortcut><item id=\"33023\" key=\"113\" mod=\"0\"/></shortcut></operation></root>\n";
   Start();
-  const std::string main = Window("QVLPlayer");
+  const std::string main = Window("QVLPlayer", qvl::testing::kProgramStartDeadline);
   ASSERT_FALSE(main.empty());
   std::string options;
   for (int press = 0; press < 3 && options.empty(); ++press) {

@@ -44,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLeft = 40, kTop = 40, kWidth = 320, kHeight = 240;
 
 // Our own events are served while waiting: the player reads the clipboard this process owns.
+using qvl::testing::ServeEventsRepeatingUntil;
 using qvl::testing::ServeEventsUntil;
 
 QImage GrabVideo() {
@@ -165,30 +166,26 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   EXPECT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, qvl::testing::kProgramStartDeadline))
       << "no video in the frame; windows \"" << WindowName() << "\", running " << Running();
   // A loaded machine may hold a frame for a while: the picture has to move within a while.
-  EXPECT_TRUE(ServeEventsUntil([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
+  EXPECT_TRUE(ServeEventsUntil([&] { return !Still(); })) << "the picture does not move while playing";
 
   // "一時停止". A command that finds the engine busy (still building, on a loaded machine) is
-  // dropped, as every window call is; a key that paused nothing is pressed again.
+  // dropped, as every window call is; a key that paused nothing is pressed again, only once its
+  // pause had all the time to show (a second press would play again).
   bool paused = false;
   for (int press = 0; press < 3 && !paused; ++press) {
     ASSERT_TRUE(Key("space"));
-    paused = ServeEventsUntil([&] { return Still(); }, std::chrono::seconds(8));
+    paused = ServeEventsUntil([&] { return Still(); });
   }
   EXPECT_TRUE(paused) << "space did not pause";
 
-  // "スナップショット保存", dropped as well by a busy engine.
+  // "スナップショット保存", dropped as well by a busy engine; another snapshot does no harm.
   const fs::path snapshots = folder_ / "snapshot";
-  bool snapshotted = false;
-  for (int press = 0; press < 3 && !snapshotted; ++press) {
-    ASSERT_TRUE(Key("p"));
-    snapshotted = ServeEventsUntil([&] {
-      std::error_code ec;
-      for (const auto& entry : fs::directory_iterator(snapshots, ec))
-        if (entry.path().extension() == ".png" && entry.file_size() > 0) return true;
-      return false;
-    }, std::chrono::seconds(10));
-  }
-  EXPECT_TRUE(snapshotted) << "no snapshot file";
+  EXPECT_TRUE(ServeEventsRepeatingUntil([&] { Key("p"); }, [&] {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(snapshots, ec))
+      if (entry.path().extension() == ".png" && entry.file_size() > 0) return true;
+    return false;
+  })) << "no snapshot file";
 
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
@@ -206,27 +203,23 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   Start({missing.string()});
   // The window takes the name of what it opened; the build then fails ("構築失敗") and the player
   // stays, waiting for the next address.
-  ASSERT_TRUE(ServeEventsUntil([&] { return WindowName().find("存在しない.flv") != std::string::npos; })) << WindowName();
+  ASSERT_TRUE(ServeEventsUntil([&] { return WindowName().find("存在しない.flv") != std::string::npos; },
+                               qvl::testing::kProgramStartDeadline))
+      << WindowName();
   EXPECT_TRUE(Running());
 
   // "クリップボードから開く" (Ctrl+V) with Japanese text that names no file, then with the clip's path.
   QClipboard* clipboard = QGuiApplication::clipboard();
+  // Each dropped as well by a busy engine; opened twice, it is the same.
   clipboard->setText(QStringLiteral("日本語のテキスト"));
-  bool opened = false;
-  for (int press = 0; press < 3 && !opened; ++press) {
-    ASSERT_TRUE(Key("ctrl+v"));
-    opened = ServeEventsUntil([&] { return WindowName().find("日本語のテキスト") != std::string::npos; }, std::chrono::seconds(8));
-  }
-  EXPECT_TRUE(opened) << WindowName();
+  EXPECT_TRUE(ServeEventsRepeatingUntil([&] { Key("ctrl+v"); },
+                                        [&] { return WindowName().find("日本語のテキスト") != std::string::npos; }))
+      << WindowName();
   EXPECT_TRUE(Running());
   clipboard->setText(QString::fromStdString(clip_.string()));
-  bool playing = false;
-  for (int press = 0; press < 3 && !playing; ++press) {
-    ASSERT_TRUE(Key("ctrl+v"));
-    playing = ServeEventsUntil([&] { return WindowName().find("日本語.flv") != std::string::npos && NonBlack(GrabVideo()); },
-                      std::chrono::seconds(10));
-  }
-  EXPECT_TRUE(playing) << WindowName();
+  EXPECT_TRUE(ServeEventsRepeatingUntil([&] { Key("ctrl+v"); }, [&] {
+    return WindowName().find("日本語.flv") != std::string::npos && NonBlack(GrabVideo());
+  })) << WindowName();
 
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
@@ -240,7 +233,8 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
 TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
   if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
   Start();
-  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
+  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, qvl::testing::kProgramStartDeadline))
+      << "no video in the frame";
   const std::string window = Window();
   ASSERT_FALSE(window.empty());
   const QSize start = WindowSize(window);
@@ -272,10 +266,10 @@ TEST_F(PlayerProgram, FramedWindowSizedByTheManagerKeepsTheVideosAspect) {
     xdotool_.Run("mousemove 1270 790 mousedown 1");
     xdotool_.Run("windowsize " + window + " " + std::to_string(d.dragged.width()) + " " +
                  std::to_string(d.dragged.height()));
-    const bool laidOut = ServeEventsUntil([&] { return shown(d.newlyShown); }, std::chrono::seconds(10));
+    const bool laidOut = ServeEventsUntil([&] { return shown(d.newlyShown); });
     xdotool_.Run("mouseup 1");
     ASSERT_TRUE(laidOut) << d.edge;
-    EXPECT_TRUE(ServeEventsUntil([&] { return WindowSize(window) == d.expected; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(ServeEventsUntil([&] { return WindowSize(window) == d.expected; }))
         << d.edge << ": " << WindowSize(window).width() << "x" << WindowSize(window).height();
   }
 }
@@ -343,7 +337,8 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   Start({live.address, "テストチャンネル", live.thread});
   // The bar reads the board and its thread list at once; the thread itself once the pointer
   // rests on the bar (the reload waits while the overlay is hidden).
-  ASSERT_TRUE(ServeEventsUntil([&] { return board.Log().CountPath("/b/subject.txt") > 0; }))
+  ASSERT_TRUE(ServeEventsUntil([&] { return board.Log().CountPath("/b/subject.txt") > 0; },
+                               qvl::testing::kProgramStartDeadline))
       << "the contact board was never read";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The board bar lies under the video: white text on its dark strip.
@@ -356,7 +351,7 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
     return board.Log().CountPath(dat) > 0;
   })) << "the contact thread was never read";
   // Only for the picture: the overlay's pale boxes over the video.
-  ServeEventsUntil([&] { return TextPixels(GrabVideo()) > 2000; }, std::chrono::seconds(5));
+  ServeEventsUntil([&] { return TextPixels(GrabVideo()) > 2000; });
   SaveScreen("player-board.png");
 
 
@@ -425,8 +420,9 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
                       L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n", 60, folder_,
                       kHeight, "browser=\"false\" side=\"1\" idealX=\"160\"");
   Start({live.address, "テストチャンネル", live.thread});
-  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); })) << "no video in the frame";
-  ASSERT_TRUE(ServeEventsUntil([&] { return !Still(); }, std::chrono::seconds(10))) << "the picture does not move while playing";
+  ASSERT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, qvl::testing::kProgramStartDeadline))
+      << "no video in the frame";
+  ASSERT_TRUE(ServeEventsUntil([&] { return !Still(); })) << "the picture does not move while playing";
   QScreen* screen = QGuiApplication::primaryScreen();
   // The view takes the window's left part: its pale page there; the video keeps the right part.
   auto pageShown = [&] {
@@ -448,11 +444,12 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
   };
   EXPECT_FALSE(engineLoaded());
 
-  // "内蔵BBSブラウザ表示" (the keypad's 5).
+  // "内蔵BBSブラウザ表示" (the keypad's 5), pressed again only once the view had all the time to
+  // show (a second press would hide it).
   bool opened = false;
   for (int press = 0; press < 3 && !opened && Running(); ++press) {
     ASSERT_TRUE(Key("KP_5"));
-    opened = ServeEventsUntil([&] { return pageShown(); }, std::chrono::seconds(10));
+    opened = ServeEventsUntil([&] { return pageShown(); });
   }
   ASSERT_TRUE(Running()) << "the player ended as the thread view opened";
   EXPECT_TRUE(opened) << "the thread view did not open";
@@ -465,13 +462,13 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
       for (int x = 0; x < image.width(); ++x)
         if (qGray(image.pixel(x, y)) < 100) ++dark;
     return dark > 40;
-  }, std::chrono::seconds(15))) << "no text in the thread view";
+  })) << "no text in the thread view";
   SaveScreen("player-thread-view-opened.png");
-  EXPECT_TRUE(ServeEventsUntil([&] { return NonBlack(videoPart()); }, std::chrono::seconds(10))) << "the video went black";
+  EXPECT_TRUE(ServeEventsUntil([&] { return NonBlack(videoPart()); })) << "the video went black";
   // The picture goes on moving, for a while after the view has appeared.
   for (int look = 0; look < 3; ++look) {
     const QImage first = videoPart();
-    EXPECT_TRUE(ServeEventsUntil([&] { return videoPart() != first; }, std::chrono::seconds(5))) << "the picture stopped";
+    EXPECT_TRUE(ServeEventsUntil([&] { return videoPart() != first; })) << "the picture stopped";
   }
   EXPECT_TRUE(Running());
 }
@@ -479,7 +476,8 @@ TEST_F(PlayerProgram, ThreadViewOpenedDuringPlaybackLeavesThePictureDrawing) {
 // Frames reaching an X server's screen, told by the clip's frame mark under one pixel, read
 // through a connection of the watch's own: each change of its grey is a new frame. Waits until
 // `wanted` were seen; false when the picture stops short, or the connection fails.
-bool FramesKeepComing(qvl::testing::XcbWindows& watch, int x, int y, int wanted, std::chrono::seconds deadline) {
+bool FramesKeepComing(qvl::testing::XcbWindows& watch, int x, int y, int wanted,
+                      std::chrono::milliseconds deadline = qvl::testing::kWaitDeadline) {
   xcb_connection_t* c = watch.Connection();
   int grey = -100, frames = -1;  // the first grey seen is no change
   const auto end = Clock::now() + deadline;
@@ -520,8 +518,9 @@ TEST_F(PlayerProgram, GlScalingAfterCpuScalingOnOneServerDrawsFrameAfterFrame) {
                                          live.address, "テストチャンネル", live.thread}});
     ASSERT_TRUE(started);
     pid_ = started.pid;
-    // Inside the mark, the top left corner of the picture.
-    EXPECT_TRUE(FramesKeepComing(watch, kLeft + 8, kTop + 8, 40, std::chrono::seconds(40))) << scaling << ": the picture stopped";
+    // Inside the mark, the top left corner of the picture, from the program's start.
+    EXPECT_TRUE(FramesKeepComing(watch, kLeft + 8, kTop + 8, 40, qvl::testing::kProgramStartDeadline))
+        << scaling << ": the picture stopped";
     EXPECT_TRUE(Running()) << scaling;
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(qvl::process::WaitForExit(pid_), 0) << scaling;
@@ -647,7 +646,7 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
     if (s.sized == Sized::AfterFrames) {
       // At its first size the picture fills the frame: the mark in its top left corner.
       const QRect first = geometry(window);
-      EXPECT_TRUE(FramesKeepComing(watch, first.x() + 8, first.y() + 8, 10, std::chrono::seconds(40)))
+      EXPECT_TRUE(FramesKeepComing(watch, first.x() + 8, first.y() + 8, 10))
           << s.name << ": no frames before the window was sized";
     }
     if (s.sized == Sized::WhileTheFirstFrameIsAwaited) {
@@ -681,7 +680,7 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
     });
     EXPECT_TRUE(laidOut) << s.name << ": no picture at the new size";
     if (laidOut) {
-      EXPECT_TRUE(FramesKeepComing(watch, now.x() + left + 6, now.y() + 8, 20, std::chrono::seconds(20)))
+      EXPECT_TRUE(FramesKeepComing(watch, now.x() + left + 6, now.y() + 8, 20))
           << s.name << ": the picture stopped";
     }
     EXPECT_TRUE(Running()) << s.name;

@@ -16,6 +16,7 @@
 
 #include "platform/process/Spawn.h"
 #include "recorder/settings/RecorderSettings.h"
+#include "recorder/window/tests/QuorvelInJapaneseFolder.h"
 #include "recorder/window/tests/TempEnvironment.h"
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/DialogButtons.h"
@@ -54,19 +55,14 @@ struct Started {
   qvl::process::SpawnResult child;
 };
 
-// Quorvel copied into a Japanese-named folder under dir (once), its settings there: no first-start
-// message, the menu bar shown, its window saved at that place. The program's folder.
+// Quorvel in its Japanese-named folder under dir, the menu bar shown, its window saved at that
+// place. The program's folder.
 fs::path ProgramSavedAt(const fs::path& dir, const qvl::RECT& placement) {
-  const fs::path program = dir / "テスト" / "番組";
-  fs::create_directories(program);
-  if (!fs::exists(program / "Quorvel")) fs::copy_file(QUORVEL_EXE, program / "Quorvel");
-  qvl::settings::SettingsEnvironment environment;
-  environment.folder = program;
-  qvl::settings::RecorderSettings store(environment);
-  store.boot = 2;
-  store.menuShowMenu = 1;
-  store.windowPlacement.rcNormalPosition = placement;
-  EXPECT_TRUE(store.SaveSettings());
+  const fs::path program = QuorvelInJapaneseFolder(dir, [&](qvl::settings::RecorderSettings& store) {
+    store.menuShowMenu = 1;
+    store.windowPlacement.rcNormalPosition = placement;
+  });
+  EXPECT_FALSE(program.empty());
   return program;
 }
 

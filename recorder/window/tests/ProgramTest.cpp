@@ -20,6 +20,7 @@
 #include "platform/text/Utf8.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/tests/FolderBlocker.h"
+#include "recorder/window/tests/QuorvelInJapaneseFolder.h"
 #include "recorder/window/tests/TempEnvironment.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/Xdotool.h"
@@ -61,10 +62,7 @@ const TempEnvironment::At kInstancePlaces{QVL_TEST_INSTANCE_PLACES};
 TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseFolder) {
   using qvl::testing::YpIndex;
   qvl::testing::TempDir dir;
-  const fs::path program = dir.path() / "テスト" / "番組";
   const fs::path recordings = dir.path() / "録画" / "保存先";
-  fs::create_directories(program);
-  fs::copy_file(QUORVEL_EXE, program / "Quorvel");
 
   const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
   qvl::testing::StandInNode node;
@@ -75,12 +73,8 @@ TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseF
   qvl::testing::YpServer yp;
   yp.SetBody(YpIndex::Join({YpIndex::ChannelLine("録画テスト", id, "127.0.0.1:7144", "Game", "desc", 3, 1, 300, "FLV", "1:05")},
                            YpIndex::LineEnd::CrLf));
-  {
-    // Its settings as an earlier run left them: refresh at start, one download filter.
-    qvl::settings::SettingsEnvironment environment;
-    environment.folder = program;
-    qvl::settings::RecorderSettings store(environment);
-    store.boot = 2;
+  // Its settings as an earlier run left them: refresh at start, one download filter.
+  const fs::path program = QuorvelInJapaneseFolder(dir.path(), [&](qvl::settings::RecorderSettings& store) {
     store.refreshAutoStart = 1;
     store.networkBaseHost = qvl::text::FromUtf8(node.HostPort());
     store.downloadBasePath = qvl::file::FromPath(recordings) + L"/";
@@ -92,8 +86,8 @@ TEST(RecorderProgram, FromAJapaneseFolderItRecordsAJapaneseChannelIntoAJapaneseF
     filter.name = L"録画";
     filter.search = L"録画";
     store.filters.AddItem(filter);
-    ASSERT_TRUE(store.SaveSettings());
-  }
+  });
+  ASSERT_FALSE(program.empty());
 
   // A start from a login session: the user's runtime folder is there.
   const TempEnvironment places(kInstancePlaces);
@@ -138,16 +132,8 @@ TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsW
   const qvl::testing::PrivateXServer server;
   if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
   qvl::testing::TempDir dir;
-  const fs::path program = dir.path() / "テスト" / "番組";
-  fs::create_directories(program);
-  fs::copy_file(QUORVEL_EXE, program / "Quorvel");
-  {
-    qvl::settings::SettingsEnvironment environment;
-    environment.folder = program;
-    qvl::settings::RecorderSettings store(environment);
-    store.boot = 2;  // no first-start message
-    ASSERT_TRUE(store.SaveSettings());
-  }
+  const fs::path program = QuorvelInJapaneseFolder(dir.path());
+  ASSERT_FALSE(program.empty());
   for (const FolderBlocker& c : FolderBlockers()) {
     if (c.needsRoot && ::geteuid() != 0) continue;
     // The programs on the test's own X server.
