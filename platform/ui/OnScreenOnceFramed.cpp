@@ -1,6 +1,7 @@
 #include "platform/ui/OnScreenOnceFramed.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -43,16 +44,34 @@ bool OnScreenOnceFramed::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Expose:
     case QEvent::Move:
     case QEvent::Resize:
-      if (watched == window_->windowHandle() && JudgeIfFramed()) {
-        window_->windowHandle()->removeEventFilter(this);
-        window_->removeEventFilter(this);
-        deleteLater();
-      }
+      if (watched == window_->windowHandle()) JudgeOrLookAgain();
       break;
     default:
       break;
   }
   return false;
+}
+
+void OnScreenOnceFramed::JudgeOrLookAgain() {
+  if (!window_) return;
+  if (JudgeIfFramed()) {
+    if (window_->windowHandle()) window_->windowHandle()->removeEventFilter(this);
+    window_->removeEventFilter(this);
+    window_ = nullptr;
+    deleteLater();
+    return;
+  }
+  // The frame's extents may reach Qt after the last event of the window's mapping: look again a
+  // little later, for a while, rather than wait for an event that need not come.
+  if (lookingAgain_ || !window_->windowHandle() || !window_->windowHandle()->isExposed() ||
+      looksLeft_ <= 0)
+    return;
+  lookingAgain_ = true;
+  --looksLeft_;
+  QTimer::singleShot(kLookAgainMs, this, [this] {
+    lookingAgain_ = false;
+    JudgeOrLookAgain();
+  });
 }
 
 bool OnScreenOnceFramed::JudgeIfFramed() {

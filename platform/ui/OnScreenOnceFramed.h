@@ -28,10 +28,15 @@ private:
   OnScreenOnceFramed(QWidget& window, Place place);
   // True once judged.
   bool JudgeIfFramed();
+  void JudgeOrLookAgain();
+
+  static constexpr int kLookAgainMs = 50;
 
   QPointer<QWidget> window_;
   Place place_;
   bool watchingHandle_ = false;
+  bool lookingAgain_ = false;
+  int looksLeft_ = 100;  // five seconds of looking
 };
 
 }  // namespace qvl::ui

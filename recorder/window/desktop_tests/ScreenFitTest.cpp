@@ -167,7 +167,10 @@ TEST(ScreenFit, AWindowSavedAtAnEdgeComesBackToThePixelAndOneOffTheScreenComesOn
   struct Shown {
     qvl::RECT client, frame, saved;
   };
-  const auto startSavedAt = [&](const qvl::RECT& placement) -> std::optional<Shown> {
+  // comes: where a window out of reach is to come, once the program has judged it with its frame
+  // (the frame may reach the program after the first drawing).
+  const auto startSavedAt = [&](const qvl::RECT& placement,
+                                std::optional<qvl::RECT> comes = std::nullopt) -> std::optional<Shown> {
     const fs::path program = ProgramSavedAt(dir.path(), placement);
     Started quorvel(program / "Quorvel");
     if (!quorvel.child) return std::nullopt;
@@ -189,6 +192,7 @@ TEST(ScreenFit, AWindowSavedAtAnEdgeComesBackToThePixelAndOneOffTheScreenComesOn
       return false;
     };
     if (!WaitFor(drawn)) return std::nullopt;
+    if (comes) (void)WaitFor([&] { return Text(x.ClientOf(main)) == Text(*comes); });
     shown.client = x.ClientOf(main);  // where it settled
     shown.frame = *x.FrameOf(main);
     EXPECT_EQ(quorvel.End(), 0);
@@ -236,7 +240,7 @@ TEST(ScreenFit, AWindowSavedAtAnEdgeComesBackToThePixelAndOneOffTheScreenComesOn
   };
   for (const auto& c : offTheScreen) {
     SCOPED_TRACE(c.what);
-    const auto shown = startSavedAt(c.saved);
+    const auto shown = startSavedAt(c.saved, c.comes);
     ASSERT_TRUE(shown) << "the window never showed framed";
     EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
     EXPECT_EQ(Text(shown->client), Text(c.comes));
