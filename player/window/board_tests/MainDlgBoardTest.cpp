@@ -405,6 +405,7 @@ TEST_F(MainDlgBoard, TheEmbeddedViewsPagesRunAtTheProgramsPriorityFromTheirFirst
   dialog_->SendCommand(33166);
   EXPECT_TRUE(dialog_->Layout()->IsSecondPaneShown());
   EXPECT_TRUE(Eval(*view, QStringLiteral("document.body.innerText.includes('最初の書き込み')")).toBool());
+}
 
 // The embedded view with "末尾で停止" off: new posts start the auto-scroll, which runs to the end of
 // the grown page and waits there asking nothing of the page, until the next posts come; each
