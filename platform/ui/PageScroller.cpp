@@ -8,6 +8,9 @@ namespace qvl::ui {
 
 PageScroller::PageScroller(QWidget* parent) : QScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
+  // No stop of its own in the dialog's tab order: Tab goes from field to field, and the view
+  // scrolls to the field that takes the focus.
+  setFocusPolicy(Qt::NoFocus);
   FieldWheelRule::Install();
 }
 
