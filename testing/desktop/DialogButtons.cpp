@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "testing/main/WaitFor.h"
+
 namespace qvl::testing {
 
 std::optional<std::pair<int, int>> OkButtonOf(XcbWindows& x, const qvl::RECT& client) {
@@ -35,6 +37,16 @@ std::optional<std::pair<int, int>> OkButtonOf(XcbWindows& x, const qvl::RECT& cl
   }
   if (runs.size() != 2) return std::nullopt;
   return std::pair{static_cast<int>(client.left) + (runs[0].first + runs[0].second) / 2, top + middle};
+}
+
+std::string ClickOk(XcbWindows& x, const Xdotool& user, const std::string& dialog, const std::function<bool()>& ended) {
+  std::optional<std::pair<int, int>> ok;
+  if (!WaitFor([&] { return (ok = OkButtonOf(x, x.ClientOf(dialog))).has_value(); }))
+    return "no OK and キャンセル in sight";
+  user.Run("mousemove " + std::to_string(ok->first) + " " + std::to_string(ok->second) + " click 1");
+  if (!WaitFor(ended))
+    return "the click at " + std::to_string(ok->first) + "," + std::to_string(ok->second) + " did not end it with OK";
+  return {};
 }
 
 }  // namespace qvl::testing

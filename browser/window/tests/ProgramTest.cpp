@@ -372,18 +372,25 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
           continue;
         user.Run("mousemove " + std::to_string((list.left + list.right) / 2) + " " + std::to_string(list.bottom - (scaled ? 15 : 10)) +
                  " click 1");
-        WaitFor([&] { return !(options = windowTitled("オプション")).empty(); }, std::chrono::seconds(10));
+        // The drop-down goes as it takes the click, and the dialog comes however slowly; one still
+        // shown after the common deadline missed it: it is closed and the button clicked again.
+        const auto menuShown = [&] {
+          for (const auto& [id, title] : user.Windows(child.pid))
+            if (id == menu) return true;
+          return false;
+        };
+        if (WaitFor([&] { return !(options = windowTitled("オプション")).empty() || !menuShown(); }) && options.empty())
+          WaitFor([&] { return !(options = windowTitled("オプション")).empty(); });
+        else if (options.empty())
+          user.Run("key Escape");
       }
       ASSERT_FALSE(options.empty()) << "it never opened";
       EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(options)); }))
           << "it lies at " << (frame ? Text(*frame) : "nowhere");
-      std::optional<std::pair<int, int>> ok;
-      ASSERT_TRUE(WaitFor([&] { return (ok = qvl::testing::OkButtonOf(x, x.ClientOf(options))).has_value(); }))
-          << "no OK and キャンセル in sight";
       fs::remove(folder / "QVLBrowser.xml");
-      user.Run("mousemove " + std::to_string(ok->first) + " " + std::to_string(ok->second) + " click 1");
-      EXPECT_TRUE(WaitFor([&] { return windowTitled("オプション").empty() && fs::exists(folder / "QVLBrowser.xml"); }))
-          << "the click at " << ok->first << "," << ok->second << " did not end it with OK";
+      EXPECT_EQ(qvl::testing::ClickOk(x, user, options,
+                                      [&] { return windowTitled("オプション").empty() && fs::exists(folder / "QVLBrowser.xml"); }),
+                "");
     }
     const qvl::RECT first = x.ClientOf(main);
     const sl::BoardBrowserConfig saved = EndBy(SIGTERM);

@@ -104,13 +104,10 @@ TEST(OptionFit, OnASmallAndACommonScreenTheOptionDialogLiesWithinItAndItsOkSaves
       std::optional<qvl::RECT> frame;
       EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(options)); }))
           << "it lies at " << (frame ? Text(*frame) : "nowhere");
-      std::optional<std::pair<int, int>> ok;
-      ASSERT_TRUE(WaitFor([&] { return (ok = qvl::testing::OkButtonOf(x, x.ClientOf(options))).has_value(); }))
-          << "no OK and キャンセル in sight";
       fs::remove(folder / "QVLPlayer.xml");
-      user.Run("mousemove " + std::to_string(ok->first) + " " + std::to_string(ok->second) + " click 1");
-      EXPECT_TRUE(WaitFor([&] { return windowTitled("オプション").empty() && fs::exists(folder / "QVLPlayer.xml"); }))
-          << "the click at " << ok->first << "," << ok->second << " did not end it with OK";
+      EXPECT_EQ(qvl::testing::ClickOk(x, user, options,
+                                      [&] { return windowTitled("オプション").empty() && fs::exists(folder / "QVLPlayer.xml"); }),
+                "");
     }
     EXPECT_EQ(player.End(), 0);
   }

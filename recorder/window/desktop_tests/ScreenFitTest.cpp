@@ -131,13 +131,9 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
       ASSERT_TRUE(WaitFor([&] { return !(shown = windowTitled(dialog.title)).empty(); })) << "it never opened";
       EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(shown)); }))
           << "it lies at " << (frame ? Text(*frame) : "nowhere") << " on " << screenText;
-      std::optional<std::pair<int, int>> ok;
-      ASSERT_TRUE(WaitFor([&] { return (ok = qvl::testing::OkButtonOf(x, x.ClientOf(shown))).has_value(); })) << "no OK and キャンセル in sight";
       const fs::path saved = program / dialog.savedFile;
       fs::remove(saved);
-      user.Run("mousemove " + std::to_string(ok->first) + " " + std::to_string(ok->second) + " click 1");
-      EXPECT_TRUE(WaitFor([&] { return windowTitled(dialog.title).empty() && fs::exists(saved); }))
-          << "the click at " << ok->first << "," << ok->second << " did not end it with OK";
+      EXPECT_EQ(qvl::testing::ClickOk(x, user, shown, [&] { return windowTitled(dialog.title).empty() && fs::exists(saved); }), "");
     }
     EXPECT_EQ(quorvel.End(), 0);
   }
