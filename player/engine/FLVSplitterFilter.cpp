@@ -272,6 +272,23 @@ void CFLVSplitterFilter::setPollWait(std::function<void()> wait) { pollWait = st
 
 std::uint32_t CFLVSplitterFilter::now() const { return tickSource ? tickSource() : utl::TimeGetTime(); }
 
+HResult CFLVSplitterFilter::OnRun(RefTime start) {
+  // Stream time 0 plays a little after the run (the graph's start delay, a sound device's latency).
+  RefTime ahead = 0;
+  if (const std::shared_ptr<qvl::media::ReferenceClock> clock = SyncSource())
+    ahead = std::max<RefTime>(start - clock->Now(), 0);
+  const std::uint32_t aheadMs = static_cast<std::uint32_t>(ahead / qvl::media::kUnitsPerMs);
+  runTick = static_cast<std::int64_t>(static_cast<std::uint32_t>(now() + aheadMs));
+  runLead = static_cast<RefTime>(aheadMs) * qvl::media::kUnitsPerMs;
+  return BaseSplitterFilter::OnRun(start);
+}
+
+HResult CFLVSplitterFilter::OnStop() {
+  runTick = -1;
+  runLead = 0;
+  return BaseSplitterFilter::OnStop();
+}
+
 bool CFLVSplitterFilter::abort(int reason) {
   // A stop or seek that cut a wait short is the loop check's end, not a broken stream.
   if (CheckRequest()) reason = kAbortLoopCheck;
@@ -1156,12 +1173,18 @@ bool CFLVSplitterFilter::DemuxLoop() {
       start = t - offset;
       live.lastPacketTime = start;
       // The wall clock runs from when the graph plays: packets timed while its start still
-      // waits (a sound server slow to answer) are queued ahead, not found missing later.
+      // waits (a sound server slow to answer) are queued ahead, not found missing later. It
+      // starts at the tick the graph plays stream time 0 at, as the renderers present by it, not
+      // when this thread next gets to a packet: held handing on what filled the queues before
+      // the start, it gets there later, and would find late data that much less late.
       if (!live.wallStarted && live.running) {
         live.wallStarted = true;
-        live.wallStart = tick;
+        const std::int64_t run = runTick.load();
+        live.wallStart = run >= 0 ? static_cast<std::uint32_t>(run) : tick;
       }
-      live.elapsed = live.wallStarted ? static_cast<RefTime>(tick - live.wallStart) * 10000 : 0;
+      // Before stream time 0 plays, less than none.
+      live.elapsed =
+          live.wallStarted ? static_cast<RefTime>(static_cast<std::int32_t>(tick - live.wallStart)) * 10000 : 0;
       if (!live.statusPublished || tick - live.statusTick > 1000) {
         live.statusPublished = true;
         live.statusTick = tick;
@@ -1177,10 +1200,15 @@ bool CFLVSplitterFilter::DemuxLoop() {
                                static_cast<RefTime>(tag.timeStamp - live.handedStamp) * 10000;
         live.longestWait = std::max(live.longestWait, waited);
       }
-      const bool queuesEmpty = (audioPin == nullptr || audioPin->Queue().Count() == 0) &&
-                               (videoPin == nullptr || videoPin->Queue().Count() == 0);
-      if (tag.timeStamp != 0 && live.lastPacketTime < live.elapsed && queuesEmpty) {
-        const RefTime deficit = live.lastPacketTime - live.elapsed;
+      // Dry: the sound's queue is empty (the pictures queued run ahead of it in their decoding
+      // order, so one there does not keep it playing); without sound, the pictures'.
+      const bool queuesEmpty = sound ? audioPin->Queue().Count() == 0
+                                     : (audioPin == nullptr || audioPin->Queue().Count() == 0) &&
+                                           (videoPin == nullptr || videoPin->Queue().Count() == 0);
+      // Late already when it comes within the time the renderers asked to present it on time
+      // (the graph's start delay: the sound's output latency), not only once its time has passed.
+      const RefTime deficit = live.lastPacketTime - live.elapsed - runLead.load();
+      if (tag.timeStamp != 0 && live.wallStarted && deficit < 0 && queuesEmpty) {
         logger.Print(L"バッファ不足 (Buffer:%lldms)", static_cast<long long>(deficit / 10000));
         // Played on with a cushion again, as a player waiting for its cache does: what has come
         // already past this tag counts towards it, and the rest is waited for.

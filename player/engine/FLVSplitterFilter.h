@@ -58,6 +58,8 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
   bool DemuxInit() override;
   void DemuxSeek(qvl::media::RefTime time) override;
   bool DemuxLoop() override;
+  qvl::media::HResult OnRun(qvl::media::RefTime start) override;
+  qvl::media::HResult OnStop() override;
 
  private:
   struct Tag {
@@ -111,6 +113,10 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
   FLVSplitterSettings settings;
 
   std::function<std::uint32_t()> tickSource;
+  // The tick at which the graph plays stream time 0 since its last run; -1 stopped.
+  std::atomic<std::int64_t> runTick{-1};
+  // How long before its time the graph's renderers need a sample (the run's start delay).
+  std::atomic<qvl::media::RefTime> runLead{0};
   std::function<void(std::uint32_t, std::uint8_t)> tagObserver;
   std::function<void()> pollWait;
 };

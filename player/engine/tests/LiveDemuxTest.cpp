@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/media/EventCodes.h"
@@ -369,6 +370,86 @@ TEST(LiveDemux, MalformedStreamsEndWithAReasonNeverACrash) {
     EXPECT_TRUE(reasons[0] == 0 || reasons[0] == 1 || reasons[0] == 2 || reasons[0] == 4 || reasons[0] == 5 ||
                 reasons[0] == 6 || reasons[0] == 7 || reasons[0] == 8)
         << reasons[0];
+  }
+}
+
+}  // namespace
+}  // namespace dsp::test
+
+namespace dsp::test {
+namespace {
+
+// The live time line is the one the renderers present by: it runs from when the graph plays
+// stream time 0, and a packet is late once it comes later than the time they asked for before
+// it (the graph's start delay; a sound output's latency). So a packet the splitter gets to only
+// a while after the start (its thread held handing on what filled the queues before it) is
+// found as late as the renderers find it, not on time from then on.
+TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
+  const struct {
+    const char* name;
+    RefTime latency;       // the renderers' start latency
+    std::int32_t after;    // each tag comes this long after its time from the run on, ms
+    std::optional<std::int64_t> deficit;  // the one dry buffer's, ms
+    bool picturesHeld = false;  // pictures every 40 ms, and their sink takes none until the end
+    std::uint32_t lateFrom = 20000;  // the tags before it come on time
+  } cases[] = {
+      {"the splitter gets to its packets as the graph plays", 0, 0, std::nullopt},
+      {"the splitter gets to its packets 600 ms after the graph plays", 0, 600, -600},
+      {"a renderer that needs 200 ms gets its packets 100 ms before their time", 200 * kUnitsPerMs, -100, -100},
+      {"a renderer that needs 200 ms gets its packets 300 ms before their time", 200 * kUnitsPerMs, -300, std::nullopt},
+      // Pictures queued run ahead of the sound: they do not keep it from running dry.
+      {"pictures wait in their queue, the sound comes 600 ms late", 0, 600, -600, true, 20500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplitterRig rig;
+    auto tags = Join({{{'k', 20000}}, Steady('a', 20000, 21000, 20), c.picturesHeld ? Steady('v', 20040, 21000, 40) : std::vector<T>{}});
+    std::stable_sort(tags.begin(), tags.end(), [](const T& a, const T& b) { return a.ms < b.ms; });
+    auto source = std::make_shared<qvl::testing::HeldSource>(LiveBytes(tags), qvl::testing::HeldSource::Form::Live);
+    rig.splitter->setSettings(With([](auto& s) { s.keyframe = false; }));
+    std::atomic<std::uint32_t> tick{1000};
+    rig.splitter->setTickSource([&] { return tick.load(); });
+    rig.splitter->setPollWait([] {});
+    ASSERT_TRUE(rig.Build(source, source->Output()));
+    rig.audio->SetStartLatency(c.latency);
+    rig.video->SetStartLatency(c.latency);
+    rig.video->SetHold(c.picturesHeld);
+    // Each tag once the graph plays and what came before it has reached the sinks (the sound's
+    // sink, when the pictures are held).
+    auto* soundQueue = &rig.splitter->GetOutputPin(8)->Queue();
+    rig.splitter->setTagObserver([&](std::uint32_t stamp, std::uint8_t) {
+      const auto handedOn = [&] { return c.picturesHeld ? soundQueue->Count() == 0 : rig.splitter->QueuedPackets() == 0; };
+      if (!qvl::testing::WaitFor([&] { return rig.audio->State() == FilterState::Running && handedOn(); }))
+        ADD_FAILURE() << "the graph did not play, or its queues did not empty, before tag " << stamp;
+      if (stamp != 0)
+        tick = static_cast<std::uint32_t>(1000 + c.latency / kUnitsPerMs + (stamp >= c.lateFrom ? c.after : 0) + (stamp - 20000));
+    });
+    ASSERT_TRUE(Succeeded(rig.graph.Run()));
+    // The stream's end waits for every queue to be handed on.
+    ASSERT_TRUE(rig.audio->WaitFor(51, qvl::testing::kWaitDeadline));
+    rig.video->SetHold(false);
+    ASSERT_TRUE(rig.WaitForEnd());
+    const auto texts = LogTexts(rig.log);
+    std::vector<std::int64_t> dry;
+    const std::wstring logged = L"バッファ不足 (Buffer:";
+    for (const auto& text : texts)
+      if (text.rfind(logged, 0) == 0) dry.push_back(std::wcstoll(text.c_str() + logged.size(), nullptr, 10));
+    const auto audio = rig.Audio();
+    ASSERT_EQ(audio.size(), 51u) << Joined(texts);
+    if (!c.deficit) {
+      EXPECT_TRUE(dry.empty()) << Joined(texts);
+      EXPECT_EQ(audio.front().start, 0);
+      continue;
+    }
+    ASSERT_EQ(dry.size(), 1u) << Joined(texts);
+    // The graph's start delay (a few ms past the run) is within the figure.
+    EXPECT_NEAR(dry[0], *c.deficit, 12) << Joined(texts);
+    // The sound moved on by the deficit and a cushion, from the first late packet on.
+    const std::size_t late = (c.lateFrom - 20000) / 20;
+    if (late > 0) {
+      EXPECT_EQ(audio[late - 1].start, (c.lateFrom - 20020) * kUnitsPerMs);
+    }
+    EXPECT_GE(audio[late].start, (c.lateFrom - 20000 - *c.deficit + 250) * kUnitsPerMs);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -27,6 +28,9 @@ class RecordingSink : public qvl::media::Filter {
 
   qvl::media::InputPin& Input() { return *input_; }
   bool IsRenderer() const override { return true; }
+  // How long after the run it needs before it presents stream time 0 (a sound output's latency).
+  qvl::media::RefTime StartLatency() override { return startLatency_.load(); }
+  void SetStartLatency(qvl::media::RefTime latency) { startLatency_ = latency; }
   qvl::media::HResult CheckMediaType(const qvl::media::Pin& pin, const qvl::media::MediaType& type) const override;
   std::vector<qvl::media::MediaType> PinMediaTypes(const qvl::media::Pin& pin) const override;
   qvl::media::HResult Receive(qvl::media::InputPin& pin, const qvl::media::SamplePtr& sample) override;
@@ -49,6 +53,7 @@ class RecordingSink : public qvl::media::Filter {
   bool end_ = false;
   bool hold_ = false;
   int flushes_ = 0;
+  std::atomic<qvl::media::RefTime> startLatency_{0};
 };
 
 }  // namespace dsp::test
