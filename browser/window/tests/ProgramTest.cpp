@@ -340,19 +340,19 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
       SCOPED_TRACE(opening);
       // "オプション" is the last of the seven buttons (更新's drop-down arrow stands apart from its
       // icon); its own drop-down ends with "オプション...".
-      std::vector<std::pair<int, int>> buttons;
-      // Read the same twice: the bar is drawn.
-      ASSERT_TRUE(WaitFor([&] {
-        const auto seen = ToolBarButtons(x, x.ClientOf(main), 7);
-        const bool same = !seen.empty() && seen == buttons;
-        buttons = seen;
-        return same;
-      })) << "no tool bar in sight";
       std::string options;
       // Its drop-down's last item, once the drop-down shows (a window more); a click the program
-      // missed is clicked again.
+      // missed is clicked again, where the button is then (the window may have moved meanwhile).
       for (int click = 0; click < 3 && options.empty(); ++click) {
         user.Run("windowactivate --sync " + main);
+        std::vector<std::pair<int, int>> buttons;
+        // Read the same twice: the bar is drawn.
+        ASSERT_TRUE(WaitFor([&] {
+          const auto seen = ToolBarButtons(x, x.ClientOf(main), 7);
+          const bool same = !seen.empty() && seen == buttons;
+          buttons = seen;
+          return same;
+        })) << "no tool bar in sight";
         std::set<std::string> before;
         for (const auto& [id, title] : user.Windows(child.pid)) before.insert(id);
         user.Run("mousemove " + std::to_string(buttons.back().first) + " " + std::to_string(buttons.back().second) + " click 1");
