@@ -1122,7 +1122,12 @@ bool CFLVSplitterFilter::DemuxLoop() {
       }
       if (!drop && !timed && live.optimisePending) {
         live.optimisePending = false;
-        live.baseTime = t;
+        // The line starts again at this packet: it plays the initial buffer after the renderers
+        // can present it, from where the graph's line stands now.
+        const std::int64_t run = runTick.load();
+        const RefTime played =
+            run >= 0 ? std::max<RefTime>(static_cast<std::int32_t>(tick - static_cast<std::uint32_t>(run)), 0) * 10000 : 0;
+        live.baseTime = t - played - runLead.load();
         currentTime = t;
         logBufferState();
         logger.Print(L"バッファ最適化 (Buffer:%lldms)", static_cast<long long>(s.buffer));

@@ -392,6 +392,8 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
     std::optional<std::int64_t> deficit;  // the one dry buffer's, ms
     bool picturesHeld = false;  // pictures every 40 ms, and their sink takes none until the end
     std::uint32_t lateFrom = 20000;  // the tags before it come on time
+    bool optimise = false;           // the buffer optimised at the start
+    std::int64_t firstStart = 0;     // where the first sound plays without a dry buffer, ms
   } cases[] = {
       {"the splitter gets to its packets as the graph plays", 0, 0, std::nullopt},
       {"the splitter gets to its packets 600 ms after the graph plays", 0, 600, -600},
@@ -399,6 +401,9 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
       {"a renderer that needs 200 ms gets its packets 300 ms before their time", 200 * kUnitsPerMs, -300, std::nullopt},
       // Pictures queued run ahead of the sound: they do not keep it from running dry.
       {"pictures wait in their queue, the sound comes 600 ms late", 0, 600, -600, true, 20500},
+      // The optimisation starts the line again where the graph's stands: nothing is late.
+      {"the buffer optimised, the splitter gets to its packets 600 ms after the graph plays", 0, 600, std::nullopt, false,
+       20000, true, 600},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,7 +411,10 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
     auto tags = Join({{{'k', 20000}}, Steady('a', 20000, 21000, 20), c.picturesHeld ? Steady('v', 20040, 21000, 40) : std::vector<T>{}});
     std::stable_sort(tags.begin(), tags.end(), [](const T& a, const T& b) { return a.ms < b.ms; });
     auto source = std::make_shared<qvl::testing::HeldSource>(LiveBytes(tags), qvl::testing::HeldSource::Form::Live);
-    rig.splitter->setSettings(With([](auto& s) { s.keyframe = false; }));
+    rig.splitter->setSettings(With([&](auto& s) {
+      s.keyframe = false;
+      s.optimize = c.optimise;
+    }));
     std::atomic<std::uint32_t> tick{1000};
     rig.splitter->setTickSource([&] { return tick.load(); });
     rig.splitter->setPollWait([] {});
@@ -438,7 +446,7 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
     ASSERT_EQ(audio.size(), 51u) << Joined(texts);
     if (!c.deficit) {
       EXPECT_TRUE(dry.empty()) << Joined(texts);
-      EXPECT_EQ(audio.front().start, 0);
+      EXPECT_EQ(audio.front().start, c.firstStart * kUnitsPerMs);
       continue;
     }
     ASSERT_EQ(dry.size(), 1u) << Joined(texts);
