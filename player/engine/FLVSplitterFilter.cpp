@@ -981,6 +981,16 @@ bool CFLVSplitterFilter::DemuxLoop() {
     }
     log->SetBufferStatus(status);
   };
+  // The wall clock, once the graph plays; before stream time 0 plays, less than none.
+  auto startWall = [&](std::uint32_t tick) {
+    if (live.wallStarted || !live.running) return;
+    live.wallStarted = true;
+    const std::int64_t run = runTick.load();
+    live.wallStart = run >= 0 ? static_cast<std::uint32_t>(run) : tick;
+  };
+  auto wallElapsed = [&](std::uint32_t tick) {
+    return live.wallStarted ? static_cast<RefTime>(static_cast<std::int32_t>(tick - live.wallStart)) * 10000 : 0;
+  };
   auto flushOutputs = [&] {
     DeliverBeginFlush();
     // The time line is set again from the next packet on.
@@ -1124,10 +1134,8 @@ bool CFLVSplitterFilter::DemuxLoop() {
         live.optimisePending = false;
         // The line starts again at this packet: it plays the initial buffer after the renderers
         // can present it, from where the graph's line stands now.
-        const std::int64_t run = runTick.load();
-        const RefTime played =
-            run >= 0 ? std::max<RefTime>(static_cast<std::int32_t>(tick - static_cast<std::uint32_t>(run)), 0) * 10000 : 0;
-        live.baseTime = t - played - runLead.load();
+        startWall(tick);
+        live.baseTime = t - std::max<RefTime>(wallElapsed(tick), 0) - runLead.load();
         currentTime = t;
         logBufferState();
         logger.Print(L"バッファ最適化 (Buffer:%lldms)", static_cast<long long>(s.buffer));
@@ -1182,14 +1190,8 @@ bool CFLVSplitterFilter::DemuxLoop() {
       // starts at the tick the graph plays stream time 0 at, as the renderers present by it, not
       // when this thread next gets to a packet: held handing on what filled the queues before
       // the start, it gets there later, and would find late data that much less late.
-      if (!live.wallStarted && live.running) {
-        live.wallStarted = true;
-        const std::int64_t run = runTick.load();
-        live.wallStart = run >= 0 ? static_cast<std::uint32_t>(run) : tick;
-      }
-      // Before stream time 0 plays, less than none.
-      live.elapsed =
-          live.wallStarted ? static_cast<RefTime>(static_cast<std::int32_t>(tick - live.wallStart)) * 10000 : 0;
+      startWall(tick);
+      live.elapsed = wallElapsed(tick);
       if (!live.statusPublished || tick - live.statusTick > 1000) {
         live.statusPublished = true;
         live.statusTick = tick;
