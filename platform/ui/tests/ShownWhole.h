@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
@@ -183,6 +184,32 @@ inline std::vector<std::string> ElidedCaptions(const QWidget& root) {
       if (!text.isEmpty() && header->sectionSizeHint(section) > header->sectionSize(section))
         add(text, header->sectionSize(section), header->sectionSizeHint(section));
     }
+  }
+  return cut;
+}
+
+// The cells of the tables under root drawn cut with "…": a text wider than its column.
+inline std::vector<std::string> CutCells(const QWidget& root) {
+  std::vector<std::string> cut;
+  for (QTableView* view : root.findChildren<QTableView*>()) {
+    if (!view->isVisibleTo(&root) || !view->model()) continue;
+    const QAbstractItemModel& model = *view->model();
+    for (int row = 0; row < model.rowCount(); ++row)
+      for (int column = 0; column < model.columnCount(); ++column) {
+        const QModelIndex index = model.index(row, column);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = text;
+        option.index = index;
+        if (!index.data(Qt::CheckStateRole).isNull()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const int need = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).width();
+        if (!text.isEmpty() && need > view->columnWidth(column))
+          cut.push_back("\"" + text.left(30).toStdString() + "\": " + std::to_string(view->columnWidth(column)) + " < " +
+                        std::to_string(need));
+      }
   }
   return cut;
 }
