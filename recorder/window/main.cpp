@@ -27,6 +27,9 @@
 #include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/SingleInstance.h"
 #include "recorder/window/WindowMessages.h"
+#ifdef QVL_TEST_INSTANCE_PLACES
+#include "testing/qt/FocusTrail.h"
+#endif
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
   application.setQuitOnLastWindowClosed(false);
 
 #ifdef QVL_TEST_INSTANCE_PLACES
+  qvl::testing::InstallFocusTrail();
   // The build the program tests start: its starts meet in the tests' own places only.
   const std::filesystem::path places = QVL_TEST_INSTANCE_PLACES;
   SingleInstance instance("Quorvel", SingleInstance::Places{places / "run-user", places});
