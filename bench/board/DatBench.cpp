@@ -21,12 +21,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "bench/ShortRun.h"
 #include "board/engine/BaseBBS.h"
 #include "board/engine/ShitarabaBBS.h"
 #include "platform/process/HeapTrim.h"
@@ -36,11 +36,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Short() {
-  const char* v = std::getenv("QVL_BENCH_SHORT");
-  return v != nullptr && std::strcmp(v, "1") == 0;
-}
 
 // The board kinds: their code page, their iconv name and how a post line reads.
 enum Kind : int { kDat = 0, kRawmode = 1 };
@@ -96,7 +91,7 @@ void CountPosts(benchmark::State& state, std::size_t bytes, long faults) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  if (Short()) {
+  if (ShortRun()) {
     b->Arg(1000)->Iterations(1);
   } else {
     b->Arg(1000)->Arg(10000)->Arg(100000);
@@ -272,7 +267,7 @@ void RegisterParses() {
     for (const int program : {kBrowser, kPlayer}) {
       const std::string name = std::string("BM_LoadParseLines/") + KindName(kind) + "/" + ProgramName(program);
       auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_LoadParseLines, kind, program)->UseManualTime();
-      if (Short()) {
+      if (ShortRun()) {
         b->Apply(Sizes);
       } else {
         Sizes(b);
