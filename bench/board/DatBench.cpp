@@ -267,12 +267,8 @@ void RegisterParses() {
     for (const int program : {kBrowser, kPlayer}) {
       const std::string name = std::string("BM_LoadParseLines/") + KindName(kind) + "/" + ProgramName(program);
       auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_LoadParseLines, kind, program)->UseManualTime();
-      if (ShortRun()) {
-        b->Apply(Sizes);
-      } else {
-        Sizes(b);
-        b->Iterations(5);
-      }
+      Sizes(b);
+      if (!ShortRun()) b->Iterations(5);
     }
   }
 }
