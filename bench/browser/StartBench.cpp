@@ -4,6 +4,7 @@
 // machine. Counters: the floor's time; the ratio of the two (of the sums, and the median, least and
 // most over the iterations); when the thread's first request reached the stand-in board and when
 // the first web engine helper process appeared (both from the spawn; the request must come first).
+// QVL_BENCH_SHORT=1: one pair.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "bench/browser/BrowserStage.h"
 #include "bench/browser/ProcessTree.h"
+#include "bench/ShortRun.h"
 
 namespace {
 
@@ -92,5 +94,5 @@ void BM_BoardBrowserStart(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ShortRun() ? 1 : 9);
 BENCHMARK_MAIN();
