@@ -5,7 +5,11 @@
 //
 // The listings come in two kinds: ones that never change, and ones that change as a real YP's
 // do between two refreshes: 1 % of each YP's channels end, as many new ones start, and every
-// channel's listeners, relays and uptime change. BM_RefreshCycleMemory runs the refresh cycle
+// channel's listeners, relays and uptime change. BM_RefreshAsRun times the refresh as the
+// program runs it (the program's own steps, its default settings: the sort menu's first entry
+// after every state pass) on the changing listings in both line orders a YP has, the order the
+// channels started in and by listeners, beside BM_SplitAsRun, the plain splits of the same
+// bodies; "x_splits" is the refresh over the splits of its own bodies. BM_RefreshCycleMemory runs the refresh cycle
 // as the program does (the refresh, the channel state pass with a few filters, the copy back,
 // twice, with the views) and reports the memory it holds.
 
@@ -14,7 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -29,6 +35,8 @@
 #include "recorder/channels/YellowPage.h"
 #include "recorder/filters/ChannelStatePass.h"
 #include "recorder/filters/ReserveList.h"
+#include "recorder/settings/ChannelRefresh.h"
+#include "recorder/settings/RecorderSettings.h"
 
 namespace {
 
@@ -86,12 +94,19 @@ class ChangingListing {
       : yellowPages_(yellowPages), channels_(channels), step_(std::max(1, channels / 100)) {}
   int YellowPages() const { return yellowPages_; }
   int Channels() const { return channels_; }
-  // YP yp's body at refresh r, written into body (its room kept).
-  void Body(int yp, int r, std::wstring& body) const {
+  // YP yp's body at refresh r, written into body (its room kept); byListeners lists the most
+  // listened first (ties in start order), as some YPs do, else in start order.
+  void Body(int yp, int r, std::wstring& body, bool byListeners = false) const {
     body.clear();
     const unsigned first = static_cast<unsigned>(r * step_);
-    for (int n = 0; n < channels_; ++n)
-      AppendLine(body, static_cast<unsigned>(yp) * 10000000u + first + static_cast<unsigned>(n), static_cast<unsigned>(r));
+    std::vector<unsigned> ids(static_cast<std::size_t>(channels_));
+    for (int n = 0; n < channels_; ++n) ids[static_cast<std::size_t>(n)] = static_cast<unsigned>(yp) * 10000000u + first + static_cast<unsigned>(n);
+    if (byListeners) {
+      // The listeners AppendLine writes at refresh r.
+      const auto listeners = [r](unsigned id) { return (id + 7 * static_cast<unsigned>(r)) % 50; };
+      std::stable_sort(ids.begin(), ids.end(), [&](unsigned a, unsigned b) { return listeners(a) > listeners(b); });
+    }
+    for (const unsigned id : ids) AppendLine(body, id, static_cast<unsigned>(r));
   }
 
  private:
@@ -290,6 +305,116 @@ void AddFewFilters(CReserveList& filters) {
     f.observe = false;
   });
 }
+
+// ---- The refresh as the program runs it ----
+
+// QVL_BENCH_SHORT=1: the smallest size alone.
+bool ShortRun() {
+  const char* value = std::getenv("QVL_BENCH_SHORT");
+  return value != nullptr && std::string(value) == "1";
+}
+
+void SizesAndOrders(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"yps", "channels", "order"});
+  for (const auto& size : {std::pair{10, 500}, std::pair{10, 5000}, std::pair{50, 5000}}) {
+    for (const int order : {0, 1}) b->Args({size.first, size.second, order});
+    if (ShortRun()) break;
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+
+// The splits of one refresh's bodies, in the order of range(2) (0 start order, 1 by listeners).
+void BM_SplitAsRun(benchmark::State& state) {
+  const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool byListeners = state.range(2) != 0;
+  Fields fields;
+  std::wstring body;
+  int r = kSettlingRefreshes;
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    for (int yp = 0; yp < listing.YellowPages(); ++yp) {
+      state.PauseTiming();
+      listing.Body(yp, r, body, byListeners);
+      state.ResumeTiming();
+      lines += SplitBody(body, fields);
+    }
+    benchmark::DoNotOptimize(lines);
+    benchmark::DoNotOptimize(fields);
+    ++r;
+  }
+  CountChannels(state, state.range(0) * state.range(1));
+}
+BENCHMARK(BM_SplitAsRun)->Apply(SizesAndOrders);
+
+// The program's lists and settings: its defaults (the sort menu on, its first entry
+// "フィルタ>リスナー"), Y YPs and a few filters.
+struct ProgramLists {
+  qvl::settings::RecorderSettings settings;
+  CChannelList channelList;
+  CChannelList downloadList;
+  int refreshes = 0;
+  explicit ProgramLists(int yps) {
+    qvl::settings::RecorderSettings::AddDefaultSortMenu(settings.sortMenu);
+    AddFewFilters(settings.filters);
+    for (int yp = 0; yp < yps; ++yp)
+      settings.yellowPages.Add(L"YP" + std::to_wstring(yp), Url(yp), L"", true, true, false, 0, 0xFFFFFF, false, false);
+  }
+  // What the refresh thread does with the bodies once fetched: the merge of each into the
+  // refresh's copy, the copy published, the state pass and the sort; then, after the
+  // notifications and automatic starts, the state pass and the sort once more.
+  template <class BodyOf>
+  void Refresh(BodyOf&& bodyOf) {
+    using qvl::settings::CChannelRefresh;
+    CChannelList copy;
+    copy.CopyFrom(channelList);
+    for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) CChannelRefresh::MergeYellowPage(copy, settings, yp, bodyOf(yp));
+    channelList.CopyFrom(copy);
+    const bool clearNew = refreshes == 0;
+    CChannelRefresh::UpdateChannelState(channelList, downloadList, settings, clearNew);
+    CChannelRefresh::UpdateChannelState(channelList, downloadList, settings, clearNew);
+    ++refreshes;
+  }
+};
+
+// One refresh of the changing listings in the order of range(2), as the program runs it; the
+// splits of the same bodies are timed beside it ("x_splits").
+void BM_RefreshAsRun(benchmark::State& state) {
+  const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool byListeners = state.range(2) != 0;
+  ProgramLists program(listing.YellowPages());
+  std::vector<std::wstring> bodies(static_cast<std::size_t>(listing.YellowPages()));
+  int r = 0;
+  auto write = [&] {
+    for (int yp = 0; yp < listing.YellowPages(); ++yp) listing.Body(yp, r, bodies[static_cast<std::size_t>(yp)], byListeners);
+  };
+  auto bodyOf = [&](int yp) -> const std::wstring& { return bodies[static_cast<std::size_t>(yp)]; };
+  while (r < kSettlingRefreshes) {
+    write();
+    program.Refresh(bodyOf);
+    ++r;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration refreshing{}, splitting{};
+  Fields fields;
+  for (auto _ : state) {
+    state.PauseTiming();
+    write();
+    const auto split = Clock::now();
+    std::size_t lines = 0;
+    for (const std::wstring& body : bodies) lines += SplitBody(body, fields);
+    benchmark::DoNotOptimize(lines);
+    splitting += Clock::now() - split;
+    state.ResumeTiming();
+    const auto begun = Clock::now();
+    program.Refresh(bodyOf);
+    refreshing += Clock::now() - begun;
+    ++r;
+  }
+  state.counters["channels"] = program.channelList.GetCount();
+  state.counters["x_splits"] = splitting.count() > 0 ? static_cast<double>(refreshing.count()) / static_cast<double>(splitting.count()) : 0;
+  CountChannels(state, state.range(0) * state.range(1));
+}
+BENCHMARK(BM_RefreshAsRun)->Apply(SizesAndOrders);
 
 // The lists and settings the program keeps, and its refresh cycle (the refresh thread's merge,
 // the copy back, then the channel state pass and the views twice, as after every refresh).

@@ -8,6 +8,7 @@
 
 #include "recorder/channels/ChannelSort.h"
 #include "recorder/filters/ChannelStatePass.h"
+#include "recorder/settings/ChannelRefresh.h"
 #include "recorder/window/ChannelLaunch.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/NotificationCenter.h"
@@ -73,47 +74,12 @@ void CMainApp::UpdateChannelState() {
   mainWindow.PostCall([this, downloadRows] {
     if (setDownloadRows) setDownloadRows(downloadRows);
   });
-
-  // The window's sort menu and column headers set these meanwhile.
-  bool menuSort = false;
-  int menuEntry = 0;
-  std::array<int, 3> targets{}, greater{};
-  {
-    const auto lock = settings.LockValues();
-    menuSort = settings.sortEnable != 0;
-    menuEntry = settings.sortIndex;
-    targets = settings.listSortTarget;
-    greater = settings.listSortGreater;
-  }
-  if (menuSort) {
-    ApplyMenuSort(menuEntry);
-    return;
-  }
-  for (int k = 0; k < 3; ++k) {
-    ColumnFormat column;
-    if (!settings.columnFormat.GetColumn(targets[k], column)) continue;
-    const SortKeys keys = column.sortKeys;
-    for (int j = 0; j < 3; ++j) {
-      if (keys.target[j] < 0) continue;
-      bool descending = keys.greater[j] != 0;
-      if (keys.toggle[j] && greater[k]) descending = !descending;
-      SortChannels(keys.target[j], descending);
-    }
-  }
+  qvl::settings::CChannelRefresh::SortAsSet(channelList, settings);
 }
 
 void CMainApp::SortChannels(int kind, bool descending) { ::SortChannels(channelList, kind, descending); }
 
-void CMainApp::ApplyMenuSort(int entry) {
-  MenuSortItem item;
-  if (!settings.sortMenu.GetEnabledAt(entry, item)) return;
-  for (int k = 0; k < 3; ++k) {
-    // An entry's "greater" flag asks for ascending order.
-    bool effective = item.descending[k] != 0;
-    if (item.toggle[k] && settings.Value(&RecorderSettings::sortToggle)) effective = !effective;
-    SortChannels(item.targets[k], !effective);
-  }
-}
+void CMainApp::ApplyMenuSort(int entry) { qvl::settings::CChannelRefresh::ApplyMenuSort(channelList, settings, entry); }
 
 void CMainApp::RebuildChannelViews() {
   std::wstring text;

@@ -6,6 +6,7 @@
 #include "platform/text/Utf8.h"
 #include "recorder/channels/HttpGetClient.h"
 #include "recorder/channels/TextUtilities.h"
+#include "recorder/settings/ChannelRefresh.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/WindowMessages.h"
@@ -184,12 +185,7 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
     client.Reset();
     if (client.Get(address)) {
       ++successCount;
-      const qvl::COLORREF text = s.yellowPages.GetTextColorEnabled(i) ? s.yellowPages.GetTextColor(i)
-                                                                     : s.Value(&RecorderSettings::listDefaultText);
-      const qvl::COLORREF bg = s.yellowPages.GetBgColorEnabled(i) ? s.yellowPages.GetBgColor(i)
-                                                                 : s.Value(&RecorderSettings::listDefaultBg);
-      copy.UpdateFromIndexText(name.c_str(), url.c_str(), s.yellowPages.GetNoAllList(i), text, bg,
-                               client.body.c_str(), s.Value(&RecorderSettings::refreshDropDelete));
+      qvl::settings::CChannelRefresh::MergeYellowPage(copy, s, i, client.body);
       std::lock_guard guard(app.yellowPageStateLock);
       bool& told = app.yellowPageSuccessState[key];
       if (!s.Value(&RecorderSettings::notifyYpSuccess)) told = false;

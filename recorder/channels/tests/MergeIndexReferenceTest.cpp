@@ -89,6 +89,59 @@ TEST(MergeIndexReference, RepeatedNamesAndIdsOverThreeYellowPages) {
   }
 }
 
+// The same with the list sorted after every merge, as the program sorts it after each refresh:
+// the index the sort keeps goes by where each channel now stands, and a line still goes to the
+// first of the channels with its name and ID.
+TEST(MergeIndexReference, RepeatedNamesAndIdsSortedBetweenMerges) {
+  MemoryChannelSettings settings;
+  CChannelList list;
+  std::vector<ModelChannel> model;
+  std::mt19937 random(7145);
+  const std::vector<std::wstring> urls = {L"http://a.example/", L"http://b.example/", L"http://c.example/"};
+  const std::vector<std::wstring> names = {L"配信", L"配信 ", L"ch", L"CH", L"予定地"};
+  const std::vector<std::function<void()>> sorts = {
+      [&] { list.SortByField(CChannelList::kTextListeners, true); },
+      [&] { list.SortByField(CChannelList::kTextName, false); },
+      [&] { list.SortByField(-1, true); },
+      [&] { list.SortByFilter(true); },
+      [&] { list.SortByYellowPageUrl(random() % 2 == 0); },
+      [&] { list.SortByField(CChannelList::kTextId, true); },
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<ModelChannel> lines;
+    const int count = static_cast<int>(random() % 12);
+    const std::wstring& url = urls[random() % urls.size()];
+    for (int k = 0; k < count; ++k) {
+      // Listeners repeat, so that the sorts meet ties.
+      lines.push_back({names[random() % names.size()], Id(static_cast<int>(random() % 5)),
+                       std::to_wstring(random() % 4), url});
+    }
+    Merge(list, url, lines, settings);
+    ReferenceMerge(model, lines);
+    ExpectSame(list, model, round);
+    sorts[random() % sorts.size()]();
+    // The model in the list's new order: the sort moved the channels, the merge is what is checked.
+    std::vector<ModelChannel> sorted;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      ModelChannel m;
+      list.GetText(i, CChannelList::kTextName, &m.name);
+      list.GetText(i, CChannelList::kTextId, &m.id);
+      list.GetText(i, CChannelList::kTextListeners, &m.listeners);
+      sorted.push_back(m);
+    }
+    ASSERT_EQ(sorted.size(), model.size());
+    model = sorted;
+    if (round % 5 == 4 && !model.empty()) {
+      // A channel held twice (added by hand): only the first of the two takes a line.
+      const int twice = static_cast<int>(random() % model.size());
+      CChannelList::CItem copy;
+      list.GetItem(twice, &copy);
+      list.AddItem(copy);
+      model.push_back(model[static_cast<std::size_t>(twice)]);
+    }
+  }
+}
+
 TEST(MergeIndexReference, LargeBodiesGrowTheIndex) {
   MemoryChannelSettings settings;
   CChannelList list;
