@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/process/HeapTrim.h"
 #include "platform/text/Utf8.h"
 #include "recorder/channels/HttpGetClient.h"
 #include "recorder/channels/TextUtilities.h"
@@ -135,6 +136,8 @@ void CMainDlg::RefreshYellowPages(bool oneShot) {
 
   for (;;) {
     RefreshCycle(window);
+    // The cycle's copy and the lists it replaced are gone: their pages go back.
+    qvl::process::TrimHeap();
     const int interval = app.settings.Value(&RecorderSettings::refreshAutoInterval);
     if (oneShot || interval < 1 || interval > 30) return finish();
     for (int s = interval * 60; s >= 1; --s) {
