@@ -360,8 +360,8 @@ struct ProgramLists {
       settings.yellowPages.Add(L"YP" + std::to_wstring(yp), Url(yp), L"", true, true, false, 0, 0xFFFFFF, false, false);
   }
   // What the refresh thread does with the bodies once fetched: the merge of each into the
-  // refresh's copy, the copy published, the state pass and the sort; then, after the
-  // notifications and automatic starts, the state pass and the sort once more.
+  // refresh's copy, the copy published, the state pass and the sort (which the program runs
+  // once more only when an automatic start changed a channel or a download row: none here).
   template <class BodyOf>
   void Refresh(BodyOf&& bodyOf) {
     using qvl::settings::CChannelRefresh;
@@ -370,7 +370,6 @@ struct ProgramLists {
     for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) CChannelRefresh::MergeYellowPage(copy, settings, yp, bodyOf(yp));
     channelList.CopyFrom(copy);
     const bool clearNew = refreshes == 0;
-    CChannelRefresh::UpdateChannelState(channelList, downloadList, settings, clearNew);
     CChannelRefresh::UpdateChannelState(channelList, downloadList, settings, clearNew);
     ++refreshes;
   }

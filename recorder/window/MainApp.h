@@ -162,8 +162,9 @@ public:
   void UpdateChannelState();
   void RebuildChannelViews();
   void NotifyRefreshResults();
-  void StartAutoDownloads();
-  void StartAutoPlayers();
+  // Each true when it changed a download row or a channel (flags taken, a player started).
+  bool StartAutoDownloads();
+  bool StartAutoPlayers();
   void ResetChannelFilterState(bool markNew);
   void RemoveChannelsOfDisabledYellowPages();
   void SortChannels(int kind, bool descending);

@@ -185,8 +185,9 @@ void CMainApp::NotifyRefreshResults() {
   notifications->lastBalloonTick = 0;  // the queue shows without waiting
 }
 
-void CMainApp::StartAutoDownloads() {
-  if (!mainWindow.IsAlive() || closing) return;
+bool CMainApp::StartAutoDownloads() {
+  if (!mainWindow.IsAlive() || closing) return false;
+  bool changed = false;
   StartPeerCastIfNotRunning(settings.Text(&RecorderSettings::peercastBasePath));
   const bool observing = settings.Value(&RecorderSettings::observeBaseEnable) && observeState == 1;
   std::lock_guard guard(downloadList.GetMutex());
@@ -196,6 +197,7 @@ void CMainApp::StartAutoDownloads() {
     auto consume = [&] {
       downloadList.SetDownloadExecute(row, false);
       downloadList.SetDownloadObserve(row, false);
+      changed = true;
     };
     if (downloadList.GetDownloadStarted(row)) {
       consume();
@@ -214,12 +216,13 @@ void CMainApp::StartAutoDownloads() {
     downloadWorker.StartDownload(row);
     consume();
   }
+  return changed;
 }
 
-void CMainApp::StartAutoPlayers() {
-  if (!mainWindow.IsAlive() || closing) return;
+bool CMainApp::StartAutoPlayers() {
+  if (!mainWindow.IsAlive() || closing) return false;
   const int max = settings.Value(&RecorderSettings::playerAutoMax);
-  if (max < 1 || max > 10) return;
+  if (max < 1 || max > 10) return false;
 
   struct Play {
     int filter = 0, download = 0;
@@ -242,7 +245,7 @@ void CMainApp::StartAutoPlayers() {
       channelList.SetPlaying(i);
     }
   }
-  if (plays.empty()) return;
+  if (plays.empty()) return false;
   std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.download < b.download; });
   std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.filter < b.filter; });
   StartPeerCastIfNotRunning(settings.Text(&RecorderSettings::peercastBasePath));
@@ -256,6 +259,7 @@ void CMainApp::StartAutoPlayers() {
     }
     launch.Run(*this);
   }
+  return true;
 }
 
 void CMainApp::ResetChannelFilterState(bool markNew) {

@@ -249,9 +249,11 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
   }
 
   app.NotifyRefreshResults();
-  app.StartAutoDownloads();
-  app.StartAutoPlayers();
-  app.UpdateChannelState();
+  const bool downloadsStarted = app.StartAutoDownloads();
+  const bool playersStarted = app.StartAutoPlayers();
+  // Only an automatic start changes what the pass above saw: without one the pass and the sort
+  // would find the lists as they are.
+  if (downloadsStarted || playersStarted) app.UpdateChannelState();
   app.RebuildChannelViews();
   if (!app.closing) window.PostApp(kMsgCountsChanged);
 
