@@ -215,8 +215,9 @@ BENCHMARK(BM_RefreshAllYellowPages)->Apply(Sizes);
 constexpr int kSettlingRefreshes = 6;
 
 // The yardstick of the changing listings: each YP's body of each refresh split. The bodies are
-// written, untimed, just before they are split, as the merge gets them just after their fetch.
-void BM_SplitChangingListing(benchmark::State& state) {
+// written, untimed, just before they are split, as the merge gets them just after their fetch;
+// their lines in start order or by listeners.
+void SplitEachRefresh(benchmark::State& state, bool byListeners) {
   const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Fields fields;
   std::wstring body;
@@ -225,7 +226,7 @@ void BM_SplitChangingListing(benchmark::State& state) {
     std::size_t lines = 0;
     for (int yp = 0; yp < listing.YellowPages(); ++yp) {
       state.PauseTiming();
-      listing.Body(yp, r, body);
+      listing.Body(yp, r, body, byListeners);
       state.ResumeTiming();
       lines += SplitBody(body, fields);
     }
@@ -235,6 +236,8 @@ void BM_SplitChangingListing(benchmark::State& state) {
   }
   CountChannels(state, state.range(0) * state.range(1));
 }
+
+void BM_SplitChangingListing(benchmark::State& state) { SplitEachRefresh(state, false); }
 BENCHMARK(BM_SplitChangingListing)->Apply(Sizes);
 
 // A whole refresh of the changing listings as the refresh thread runs it.
@@ -324,26 +327,7 @@ void SizesAndOrders(benchmark::internal::Benchmark* b) {
 }
 
 // The splits of one refresh's bodies, in the order of range(2) (0 start order, 1 by listeners).
-void BM_SplitAsRun(benchmark::State& state) {
-  const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const bool byListeners = state.range(2) != 0;
-  Fields fields;
-  std::wstring body;
-  int r = kSettlingRefreshes;
-  for (auto _ : state) {
-    std::size_t lines = 0;
-    for (int yp = 0; yp < listing.YellowPages(); ++yp) {
-      state.PauseTiming();
-      listing.Body(yp, r, body, byListeners);
-      state.ResumeTiming();
-      lines += SplitBody(body, fields);
-    }
-    benchmark::DoNotOptimize(lines);
-    benchmark::DoNotOptimize(fields);
-    ++r;
-  }
-  CountChannels(state, state.range(0) * state.range(1));
-}
+void BM_SplitAsRun(benchmark::State& state) { SplitEachRefresh(state, state.range(2) != 0); }
 BENCHMARK(BM_SplitAsRun)->Apply(SizesAndOrders);
 
 // The program's lists and settings: its defaults (the sort menu on, its first entry
