@@ -131,6 +131,11 @@ TEST(MergeIndexReference, RepeatedNamesAndIdsSortedBetweenMerges) {
       [&] { list.SortByFilter(true); },
       [&] { list.SortByYellowPageUrl(random() % 2 == 0); },
       [&] { list.SortByField(CChannelList::kTextId, true); },
+      [&] { list.SortByField(CChannelList::kTextUptime, false); },
+      [&] { list.SortByField(CChannelList::kTextRelays, true); },
+      [&] { list.SortByYellowPageName(false); },
+      [&] { list.SortByGenreDetail(false); },
+      [&] { list.SortByTrack(true); },
   };
   for (int round = 0; round < 300; ++round) {
     // Listeners repeat, so that the sorts meet ties.
