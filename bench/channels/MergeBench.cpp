@@ -344,17 +344,17 @@ struct ProgramLists {
       settings.yellowPages.Add(L"YP" + std::to_wstring(yp), Url(yp), L"", true, true, false, 0, 0xFFFFFF, false, false);
   }
   // What the refresh thread does with the bodies once fetched: the merge of each into the
-  // refresh's copy, the copy published, the state pass and the sort (which the program runs
-  // once more only when an automatic start changed a channel or a download row: none here).
+  // refresh's copy, the state pass and the sort over the copy, the copy published (the program
+  // runs the pass once more only when an automatic start changed a channel or a download row:
+  // none here).
   template <class BodyOf>
   void Refresh(BodyOf&& bodyOf) {
     using qvl::settings::CChannelRefresh;
     CChannelList copy;
     copy.CopyFrom(channelList);
     for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) CChannelRefresh::MergeYellowPage(copy, settings, yp, bodyOf(yp));
+    CChannelRefresh::UpdateRefreshedList(copy, downloadList, settings, refreshes == 0);
     channelList.CopyFrom(copy);
-    const bool clearNew = refreshes == 0;
-    CChannelRefresh::UpdateChannelState(channelList, downloadList, settings, clearNew);
     ++refreshes;
   }
 };

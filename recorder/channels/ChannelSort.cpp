@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,10 +43,33 @@ void StableSortByKey(CChannelList& list, const Items& items, bool descending, Ke
   list.PutInOrder(order);
 }
 
+// The collation keys of every channel's text in one buffer, each key a slice of it: no
+// allocation per channel, and the keys compare as the texts do.
 template <class TextOf>
 void SortByText(CChannelList& list, const Items& items, bool descending, TextOf&& textOf) {
+  struct Slice {
+    const std::string* keys;
+    std::uint32_t at, size;
+    bool operator<(const Slice& other) const {
+      return std::string_view(keys->data() + at, size) < std::string_view(other.keys->data() + other.at, other.size);
+    }
+  };
   const qvl::text::Collator collator;
-  StableSortByKey(list, items, descending, [&](const Item& item) { return collator.SortKey(textOf(item)); });
+  std::string keys;
+  std::vector<Slice> slices;
+  try {
+    slices.reserve(items.size());
+    for (const auto& item : items) {
+      const std::size_t at = keys.size();
+      collator.AppendSortKey(textOf(*item), keys);
+      slices.push_back({&keys, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(keys.size() - at)});
+    }
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  // StableSortByKey asks for the keys in item order, once each.
+  std::size_t next = 0;
+  StableSortByKey(list, items, descending, [&](const Item&) { return slices[next++]; });
 }
 
 // As the C library's decimal conversion reads it: blanks, a sign, digits; 0 without digits.
@@ -67,23 +91,23 @@ void CChannelList::SortByField(int kind, bool descending) {
     StableSortByKey(*this, items_, descending,
                     [kind](const Item& item) { return DecimalValue(item.texts[kind]); });
   } else if (kind >= 0 && kind < kTextCount) {
-    SortByText(*this, items_, descending, [kind](const Item& item) { return item.texts[kind]; });
+    SortByText(*this, items_, descending, [kind](const Item& item) -> const std::wstring& { return item.texts[kind]; });
   } else {
     // An empty sort key: by name, ascending whatever was asked.
-    SortByText(*this, items_, false, [](const Item& item) { return item.texts[kTextName]; });
+    SortByText(*this, items_, false, [](const Item& item) -> const std::wstring& { return item.texts[kTextName]; });
   }
 }
 
 void CChannelList::SortByYellowPageName(bool descending) {
   std::lock_guard guard(mutex_);
   if (items_.empty()) return;
-  SortByText(*this, items_, descending, [](const Item& item) { return item.ypName; });
+  SortByText(*this, items_, descending, [](const Item& item) -> const std::wstring& { return item.ypName; });
 }
 
 void CChannelList::SortByYellowPageUrl(bool descending) {
   std::lock_guard guard(mutex_);
   if (items_.empty()) return;
-  SortByText(*this, items_, descending, [](const Item& item) { return item.ypUrl; });
+  SortByText(*this, items_, descending, [](const Item& item) -> const std::wstring& { return item.ypUrl; });
 }
 
 void CChannelList::SortByFilter(bool descending) {

@@ -28,6 +28,13 @@ int CChannelRefresh::UpdateChannelState(CChannelList& channels, CChannelList& do
   return downloadRows;
 }
 
+int CChannelRefresh::UpdateRefreshedList(CChannelList& refreshed, CChannelList& downloads, const RecorderSettings& s,
+                                         bool clearNew) {
+  const int downloadRows = ApplyChannelStateInPlace(refreshed, downloads, s.filters, clearNew);
+  SortAsSet(refreshed, s);
+  return downloadRows;
+}
+
 void CChannelRefresh::SortAsSet(CChannelList& channels, const RecorderSettings& s) {
   // The window's sort menu and column headers set these meanwhile.
   bool menuSort = false;

@@ -21,6 +21,9 @@ class CChannelRefresh {
   // rows' count.
   static int UpdateChannelState(CChannelList& channels, CChannelList& downloads, const RecorderSettings& settings,
                                 bool clearNew);
+  // The same for a refresh's own copy before it is published: its items are written in place.
+  static int UpdateRefreshedList(CChannelList& refreshed, CChannelList& downloads, const RecorderSettings& settings,
+                                 bool clearNew);
   // The sort of the settings alone.
   static void SortAsSet(CChannelList& channels, const RecorderSettings& settings);
   // The three keys of sort-menu entry (among the offered ones), in stored order.

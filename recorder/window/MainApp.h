@@ -160,6 +160,8 @@ public:
 
   // The chain after a refresh (and after changes that alter what the filters select).
   void UpdateChannelState();
+  // The same pass and sort over a refresh's own copy before it is published (written in place).
+  void UpdateRefreshedList(CChannelList& refreshed);
   void RebuildChannelViews();
   void NotifyRefreshResults();
   // Each true when it changed a download row or a channel (flags taken, a player started).

@@ -77,6 +77,15 @@ void CMainApp::UpdateChannelState() {
   qvl::settings::CChannelRefresh::SortAsSet(channelList, settings);
 }
 
+void CMainApp::UpdateRefreshedList(CChannelList& refreshed) {
+  if (!mainWindow.IsAlive() || closing) return;
+  const bool clearNew = refreshTotalCount == 0 && !settings.Value(&RecorderSettings::refreshFirstNew);
+  const int downloadRows = qvl::settings::CChannelRefresh::UpdateRefreshedList(refreshed, downloadList, settings, clearNew);
+  mainWindow.PostCall([this, downloadRows] {
+    if (setDownloadRows) setDownloadRows(downloadRows);
+  });
+}
+
 void CMainApp::SortChannels(int kind, bool descending) { ::SortChannels(channelList, kind, descending); }
 
 void CMainApp::ApplyMenuSort(int entry) { qvl::settings::CChannelRefresh::ApplyMenuSort(channelList, settings, entry); }

@@ -222,10 +222,12 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
   }
   if (s.Value(&RecorderSettings::peercastInfoRefresh)) app.RefreshRelayStatus(copy, nullptr);
 
+  // The pass and the sort go over the copy while no one else holds its channels, so they are
+  // written in place instead of copied.
+  app.UpdateRefreshedList(copy);
   // The lists draw nothing half-published; the window thread turns them off and on again.
   window.PostCall([this] { FreezeLists(true); });
   app.channelList.CopyFrom(copy);
-  app.UpdateChannelState();
   app.RebuildChannelViews();
   if (!app.closing) window.PostApp(kMsgCountsChanged);
   window.PostApp(kMsgRefreshDone);
