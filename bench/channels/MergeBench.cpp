@@ -355,6 +355,9 @@ struct ProgramLists {
     for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) CChannelRefresh::MergeYellowPage(copy, settings, yp, bodyOf(yp));
     CChannelRefresh::UpdateRefreshedList(copy, downloadList, settings, refreshes == 0);
     channelList.CopyFrom(copy);
+    copy.Clear();
+    // After the cycle the program lets the channels kept for reuse go.
+    CChannelList::ReleaseSpareItems();
     ++refreshes;
   }
 };

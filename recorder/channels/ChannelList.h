@@ -384,6 +384,9 @@ class CChannelList {
   // Whether items no list holds any more are kept, with their strings' storage, for the next
   // merges to refill instead of making new ones (on by default). Off only to compare the two.
   static void SetItemReuse(bool on);
+  // Frees the items kept for reuse (reuse stays on): between two refreshes minutes apart they
+  // would hold as much memory as the list itself.
+  static void ReleaseSpareItems();
 
  private:
   // Items are shared between lists and never written while shared: see Own.

@@ -208,6 +208,16 @@ void CChannelList::SetItemReuse(bool on) {
   }
 }
 
+void CChannelList::ReleaseSpareItems() {
+  SpareItemStore& store = SpareItemsOfProcess();
+  std::vector<std::shared_ptr<const CChannelList::CItem>> items;
+  {
+    std::lock_guard<std::mutex> g(store.mutex);
+    items.swap(store.items);
+  }
+  // Freed outside the lock.
+}
+
 void CChannelList::KeepSpareItems(std::vector<ItemPtr>& released) {
   SpareItemStore& store = SpareItemsOfProcess();
   if (released.empty() || !store.enabled) return;

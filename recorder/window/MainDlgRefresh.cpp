@@ -136,7 +136,9 @@ void CMainDlg::RefreshYellowPages(bool oneShot) {
 
   for (;;) {
     RefreshCycle(window);
-    // The cycle's copy and the lists it replaced are gone: their pages go back.
+    // The cycle's copy and the lists it replaced are gone, and the channels kept for the next
+    // merge would hold as much as the list until then: their pages go back.
+    CChannelList::ReleaseSpareItems();
     qvl::process::TrimHeap();
     const int interval = app.settings.Value(&RecorderSettings::refreshAutoInterval);
     if (oneShot || interval < 1 || interval > 30) return finish();
