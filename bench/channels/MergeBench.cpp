@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/process/HeapTrim.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelViewSet.h"
 #include "recorder/channels/MemoryChannelSettings.h"
@@ -356,16 +357,22 @@ struct ProgramLists {
     for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) CChannelRefresh::MergeYellowPage(copy, settings, yp, bodyOf(yp));
     CChannelRefresh::UpdateRefreshedList(copy, downloadList, settings, refreshes == 0);
     channelList.CopyFrom(copy);
-    copy.Clear();
-    // After the cycle the program lets the channels kept for reuse go.
-    CChannelList::ReleaseSpareItems();
     ++refreshes;
+  }
+  // What the refresh thread does once the cycle has ended and the list is up: the channels kept
+  // for reuse go and the heap is trimmed.
+  static void AfterCycle() {
+    CChannelList::ReleaseSpareItems();
+    qvl::process::TrimHeap();
   }
 };
 
 // One refresh of the changing listings in the order of range(2), as the program runs it; the
 // splits of the same bodies are timed beside it ("x_splits").
 void BM_RefreshAsRun(benchmark::State& state) {
+  // The program's heap settings, made before its first thread.
+  static const bool heap = (qvl::process::KeepHeapReturnable(), true);
+  benchmark::DoNotOptimize(heap);
   const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const bool byListeners = state.range(2) != 0;
   ProgramLists program(listing.YellowPages());
@@ -378,6 +385,7 @@ void BM_RefreshAsRun(benchmark::State& state) {
   while (r < kSettlingRefreshes) {
     write();
     program.Refresh(bodyOf);
+    ProgramLists::AfterCycle();
     ++r;
   }
   using Clock = std::chrono::steady_clock;
@@ -395,6 +403,9 @@ void BM_RefreshAsRun(benchmark::State& state) {
     const auto begun = Clock::now();
     program.Refresh(bodyOf);
     refreshing += Clock::now() - begun;
+    state.PauseTiming();
+    ProgramLists::AfterCycle();
+    state.ResumeTiming();
     ++r;
   }
   state.counters["channels"] = program.channelList.GetCount();
