@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/file/ProgramFolder.h"
+#include "platform/process/HeapTrim.h"
 #include "platform/system/PowerAction.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Utf8.h"
@@ -32,6 +33,8 @@
 #endif
 
 int main(int argc, char** argv) {
+  // What a refresh of a large list frees, on its own thread, can go back to the system.
+  qvl::process::KeepHeapReturnable();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).
