@@ -74,10 +74,17 @@ const std::string kChannelId = "C4563F11FB63DAC1474E3D95570D570A";
 using Stage = qvl::bench::ProgramStage;
 
 Stage& TheStage() {
-  static Stage stage({Clip(), Seconds() + 40, kChannelId, "実況チャンネル", "1700003000", L"配信実況スレ",
-                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 見てる <>\n"
-                      L"名無し<>sage<>2024/09/10(火) 07:22:23.16 ID:AAAA0002<> 画質いいね <>\n",
-                      kVideoWidth, kVideoHeight, QVLPLAYER_EXE});
+  static Stage stage({.clip = Clip(),
+                      .streamSeconds = Seconds() + 40,
+                      .channelId = kChannelId,
+                      .channelName = "実況チャンネル",
+                      .threadKey = "1700003000",
+                      .threadTitle = L"配信実況スレ",
+                      .posts = L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 見てる <>\n"
+                               L"名無し<>sage<>2024/09/10(火) 07:22:23.16 ID:AAAA0002<> 画質いいね <>\n",
+                      .windowWidth = kVideoWidth,
+                      .windowHeight = kVideoHeight,
+                      .program = QVLPLAYER_EXE});
   return stage;
 }
 

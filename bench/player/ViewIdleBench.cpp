@@ -51,12 +51,22 @@ struct Stage {
   std::string error;
 
   Stage()
-      : program({[] {
-                   qvl::testing::FlvSpec spec;
-                   spec.seconds = 10;
-                   return qvl::testing::MakeFlv(spec);
-                 }(),
-                 10, kChannelId, "実況チャンネル", kKey, L"実況スレ", Posts(), 480, 640, QVLPLAYER_EXE, 0}) {
+      : program({.clip =
+                     [] {
+                       qvl::testing::FlvSpec spec;
+                       spec.seconds = 10;
+                       return qvl::testing::MakeFlv(spec);
+                     }(),
+                 .streamSeconds = 10,
+                 .channelId = kChannelId,
+                 .channelName = "実況チャンネル",
+                 .threadKey = kKey,
+                 .threadTitle = L"実況スレ",
+                 .posts = Posts(),
+                 .windowWidth = 480,
+                 .windowHeight = 640,
+                 .program = QVLPLAYER_EXE,
+                 .stallAfterBytes = 0}) {
     error = program.error;
     if (!error.empty()) return;
     manager = std::make_unique<qvl::testing::PrivateWindowManager>(program.x.Display(), program.dir.path());
