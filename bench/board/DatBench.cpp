@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ShortRun.h"
 #include "board/engine/BaseBBS.h"
 #include "utl/Mlang.h"
 
@@ -52,7 +53,8 @@ void CountPosts(benchmark::State& state, const std::string& dat, long faultsBefo
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+  b->Arg(1000)->Unit(benchmark::kMillisecond);
+  if (!qvl::bench::ShortRun()) b->Arg(10000)->Arg(100000);
 }
 
 void BM_DecodeMlang(benchmark::State& state) {

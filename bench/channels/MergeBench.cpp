@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ShortRun.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelViewSet.h"
 #include "recorder/channels/MemoryChannelSettings.h"
@@ -118,7 +119,8 @@ void CountChannels(benchmark::State& state, std::int64_t perIteration) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"yps", "channels"})->Args({10, 500})->Args({10, 5000})->Args({50, 5000})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"yps", "channels"})->Args({10, 500})->Unit(benchmark::kMillisecond);
+  if (!qvl::bench::ShortRun()) b->Args({10, 5000})->Args({50, 5000});
 }
 
 // One YP's body merged into a list that already holds every channel of all the YPs.
@@ -363,7 +365,7 @@ void BM_RefreshCycleMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshCycleMemory)
     ->ArgNames({"yps", "channels"})
-    ->Args({10, 5000})
+    ->Args({10, qvl::bench::ShortRun() ? 500 : 5000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

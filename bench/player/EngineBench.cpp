@@ -1,8 +1,8 @@
 // The playback engine against its yardsticks.
 // - Decoding: a 720p30 H.264+AAC FLV played through the engine to renderers that show nothing,
 //   on a clock that runs far ahead so nothing waits, in CPU seconds per minute of media, against
-//   "ffmpeg -threads 0 -i file -f null -" on the same file. QVL_BENCH_PLAYER_SECONDS (default 60)
-//   sizes the file.
+//   "ffmpeg -threads 0 -i file -f null -" on the same file. QVL_BENCH_PLAYER_SECONDS (default 60,
+//   5 in the short run) sizes the file.
 // - Start-up: a live channel from the local stand-in node, paced like a relay: the time from
 //   start to the first video frame at the renderer, less the configured initial buffer.
 
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "bench/ShortRun.h"
 #include "platform/file/PathText.h"
 #include "platform/media/SteadyTimeSource.h"
 #include "player/engine/DSPlayer.h"
@@ -33,8 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 
 int MediaSeconds() {
-  const char* s = std::getenv("QVL_BENCH_PLAYER_SECONDS");
-  return s && std::atoi(s) > 0 ? std::atoi(s) : 60;
+  return qvl::bench::Sized("QVL_BENCH_PLAYER_SECONDS", 60, 5);
 }
 
 const std::filesystem::path& File() {
@@ -202,6 +202,6 @@ void BM_LiveStartUp(benchmark::State& state) {
 
 BENCHMARK(BM_EngineDecode)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_FfmpegDecode)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LiveStartUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiveStartUp)->Iterations(qvl::bench::Repeated(5))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
