@@ -4,7 +4,9 @@
 //   "ffmpeg -threads 0 -i file -f null -" on the same file. QVL_BENCH_PLAYER_SECONDS (default 60,
 //   5 in the short run) sizes the file.
 // - Start-up: a live channel from the local stand-in node, paced like a relay: the time from
-//   start to the first video frame at the renderer, less the configured initial buffer.
+//   start to the first video frame at the renderer.
+// Both build with what the main window hands over at a first start (the settings' defaults: no
+// initial buffer, the keyframe wait on).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,7 @@
 #include "player/engine/DSR.h"
 #include "player/engine/IBaseBuilder.h"
 #include "player/engine/NullVideoRenderer.h"
+#include "player/settings/PlayerConfig.h"
 #include "utl/SyncLog.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
@@ -70,6 +73,12 @@ class RacingTime : public qvl::media::TimeSource {
 struct Events {
   dsp::PlayerWindow Window() { return {}; }
 };
+
+// What the main window hands over when it opens an address, from the settings of a first start.
+dsp::BuildConfig FirstStartConfig() {
+  const sl::PlayerConfig c;
+  return dsp::BuildConfig::FromSettings(c.audio.volume, c.audio.balance, c.audio.mute, c.video, c.detail);
+}
 
 void BM_EngineDecode(benchmark::State& state) {
   if (File().empty()) {
@@ -117,7 +126,7 @@ void BM_EngineDecode(benchmark::State& state) {
     };
     dsp::DSPlayer player(&log, parts);
     const double before = CpuSeconds(RUSAGE_SELF);
-    player.init(events.Window(), qvl::file::FromPath(File()), dsp::BuildConfig{});
+    player.init(events.Window(), qvl::file::FromPath(File()), FirstStartConfig());
     player.start();
     // Done when every frame has been shown and the sound has reached the last second.
     while (shown < frames || heard < audioEnd) std::this_thread::sleep_for(1ms);
@@ -146,7 +155,6 @@ void BM_FfmpegDecode(benchmark::State& state) {
 }
 
 void BM_LiveStartUp(benchmark::State& state) {
-  constexpr int kBufferMs = 500;
   qvl::testing::FlvSpec spec;
   spec.seconds = 20;
   spec.gop = 25;
@@ -185,17 +193,15 @@ void BM_LiveStartUp(benchmark::State& state) {
       };
       return renderer;
     };
-    dsp::BuildConfig config;
-    config.flv.buffer = kBufferMs;
     dsp::DSPlayer player(&log, parts);
-    player.init(dsp::PlayerWindow{}, address, config);
+    player.init(dsp::PlayerWindow{}, address, FirstStartConfig());
     const auto start = std::chrono::steady_clock::now();
     player.start();
     while (!shown) std::this_thread::sleep_for(1ms);
-    total += std::chrono::duration<double, std::milli>(first - start).count() - kBufferMs;
+    total += std::chrono::duration<double, std::milli>(first - start).count();
     player.stop();
   }
-  state.counters["startup_minus_buffer_ms"] = total / state.iterations();
+  state.counters["startup_ms"] = total / state.iterations();
 }
 
 }  // namespace
