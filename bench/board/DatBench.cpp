@@ -91,7 +91,7 @@ void CountPosts(benchmark::State& state, std::size_t bytes, long faults) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  if (ShortRun()) {
+  if (qvl::bench::ShortRun()) {
     b->Arg(1000)->Iterations(1);
   } else {
     b->Arg(1000)->Arg(10000)->Arg(100000);
@@ -268,7 +268,7 @@ void RegisterParses() {
       const std::string name = std::string("BM_LoadParseLines/") + KindName(kind) + "/" + ProgramName(program);
       auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_LoadParseLines, kind, program)->UseManualTime();
       Sizes(b);
-      if (!ShortRun()) b->Iterations(5);
+      if (!qvl::bench::ShortRun()) b->Iterations(5);
     }
   }
 }

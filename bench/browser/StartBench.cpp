@@ -4,7 +4,6 @@
 // machine. Counters: the floor's time; the ratio of the two (of the sums, and the median, least and
 // most over the iterations); when the thread's first request reached the stand-in board and when
 // the first web engine helper process appeared (both from the spawn; the request must come first).
-// QVL_BENCH_SHORT=1: one pair.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,5 +93,5 @@ void BM_BoardBrowserStart(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(ShortRun() ? 1 : 9);
+BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qvl::bench::Repeated(9));
 BENCHMARK_MAIN();

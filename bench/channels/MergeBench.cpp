@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ShortRun.h"
 #include "platform/process/HeapTrim.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelViewSet.h"
@@ -133,15 +134,9 @@ void CountChannels(benchmark::State& state, std::int64_t perIteration) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// QVL_BENCH_SHORT=1: the smallest size alone (BM_RefreshCycleMemory: 10 x 500).
-bool ShortRun() {
-  const char* value = std::getenv("QVL_BENCH_SHORT");
-  return value != nullptr && std::string(value) == "1";
-}
-
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"yps", "channels"})->Args({10, 500})->Unit(benchmark::kMillisecond);
-  if (!ShortRun()) b->Args({10, 5000})->Args({50, 5000});
+  if (!qvl::bench::ShortRun()) b->Args({10, 5000})->Args({50, 5000});
 }
 
 // One YP's body merged into a list that already holds every channel of all the YPs.
@@ -323,7 +318,7 @@ void SizesAndOrders(benchmark::internal::Benchmark* b) {
   b->ArgNames({"yps", "channels", "order"});
   for (const auto& size : {std::pair{10, 500}, std::pair{10, 5000}, std::pair{50, 5000}}) {
     for (const int order : {0, 1}) b->Args({size.first, size.second, order});
-    if (ShortRun()) break;
+    if (qvl::bench::ShortRun()) break;
   }
   b->Unit(benchmark::kMillisecond);
 }
@@ -486,7 +481,7 @@ void BM_RefreshCycleMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshCycleMemory)
     ->ArgNames({"yps", "channels"})
-    ->Args({10, ShortRun() ? 500 : 5000})
+    ->Args({10, qvl::bench::ShortRun() ? 500 : 5000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

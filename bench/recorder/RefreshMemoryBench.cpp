@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ShortRun.h"
 #include "platform/process/Spawn.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "testing/desktop/PrivateWindowManager.h"
@@ -35,11 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-bool ShortRun() {
-  const char* value = std::getenv("QVL_BENCH_SHORT");
-  return value != nullptr && std::string(value) == "1";
-}
 
 // A value of /proc/<pid>/status in KiB ("VmRSS", "VmHWM"); -1 when the process is gone.
 long StatusKiB(pid_t pid, const char* key) {
@@ -124,7 +120,7 @@ struct Folder {
 };
 
 void BM_RecorderRefreshMemory(benchmark::State& state) {
-  const bool brief = ShortRun();
+  const bool brief = qvl::bench::ShortRun();
   const int yellowPages = 10;
   const int channels = brief ? 500 : 5000;
   const int refreshes = brief ? 5 : 20;

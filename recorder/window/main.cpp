@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/file/ProgramFolder.h"
 #include "platform/process/HeapTrim.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path places = QVL_TEST_INSTANCE_PLACES;
   SingleInstance instance("Quorvel", SingleInstance::Places{places / "run-user", places});
 #else
-  SingleInstance instance("Quorvel");
+  SingleInstance instance("Quorvel", SingleInstance::PlacesUnder(std::getenv("QUORVEL_INSTANCE_PLACES")));
 #endif
   qvl::ui::WindowHandle window;
   instance.onShowRequest = [&window] { window.PostApp(kMsgShowInstance); };
