@@ -61,20 +61,24 @@ void BBSOperator::Open(const std::wstring& url, const BoardControl& control, boo
   openThreads_.remove_if([](boost::thread& t) { return t.timed_join(boost::posix_time::milliseconds(0)); });
   std::lock_guard lock(startLock_);
   if (stopping_) return;
+  const std::uint64_t open = NewOpen();
   if (!onlyNewContact) {
     // An address opened now goes before threads chosen from the list before it.
     std::lock_guard queue(requestLock_);
     openThreadRequests_.Clear();
   }
-  openThreads_.emplace_back([this, url, control, movable, onlyNewContact] {
+  openThreads_.emplace_back([this, url, control, movable, onlyNewContact, open] {
     try {
-      OpenWorker(url, control, movable, onlyNewContact);
+      OpenWorker(url, control, movable, onlyNewContact, open);
     } catch (...) {
     }
   });
 }
 
-bool BBSOperator::Reload() { return Ask({.kind = Kind::Reload}); }
+bool BBSOperator::Reload() {
+  if (loading_ != 0 && loading_ == threadSerial_) return false;
+  return Ask({.kind = Kind::Reload});
+}
 
 bool BBSOperator::StartAutoReload() { return Ask({.kind = Kind::AutoReload}); }
 
@@ -155,9 +159,21 @@ std::uint64_t BBSOperator::Target(Kind kind) const {
 }
 
 std::uint64_t BBSOperator::NewTarget(bool board) {
-  std::lock_guard lock(requestLock_);
-  if (board) ++boardSerial_;
-  return ++threadSerial_;
+  std::uint64_t thread = 0;
+  {
+    std::lock_guard lock(requestLock_);
+    if (board) ++boardSerial_;
+    thread = ++threadSerial_;
+  }
+  // A new board lets go of the thread lists asked before the open now current as well.
+  manager_.LetGo(thread, board ? openSerial_.load() : 0);
+  return thread;
+}
+
+std::uint64_t BBSOperator::NewOpen() {
+  const std::uint64_t open = ++openSerial_;
+  manager_.LetGo(0, open);
+  return open;
 }
 
 bool BBSOperator::Ask(Request request, bool waits) {
@@ -252,6 +268,8 @@ bool BBSOperator::Post(const std::wstring& name, const std::wstring& mail, const
 }
 
 void BBSOperator::StopAll() {
+  // First, so that no join below waits on a server.
+  manager_.StopTransfers();
   {
     std::lock_guard open(openLock_);
     {
@@ -306,6 +324,8 @@ bool BBSOperator::SetContactUrl(const std::wstring& url) {
   contactUrl.Set(url);
   currentUrl.Set(std::wstring());
   newContact.Set(true);
+  // The board of the channel before is let go, also while it is being opened.
+  NewOpen();
   Clear();
   UpdateView();
   return true;
