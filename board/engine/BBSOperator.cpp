@@ -61,6 +61,8 @@ void BBSOperator::Open(const std::wstring& url, const BoardControl& control, boo
   openThreads_.remove_if([](boost::thread& t) { return t.timed_join(boost::posix_time::milliseconds(0)); });
   std::lock_guard lock(startLock_);
   if (stopping_) return;
+  // Asked again for the contact already opened (every channel update asks): nothing to let go of.
+  if (onlyNewContact && !newContact.Get()) return;
   const std::uint64_t open = NewOpen();
   if (!onlyNewContact) {
     // An address opened now goes before threads chosen from the list before it.
