@@ -125,6 +125,47 @@ TEST(PeerCastManager, SecondUpdateWhileOneRunsIsDropped) {
   EXPECT_EQ(node.Log().CountPath("/admin"), 2u);
 }
 
+// A record asked for the channel before, coming after another was set (a channel change while the
+// node answers slowly), is dropped: neither the record nor its contact reaches the new channel.
+TEST(PeerCastManager, ARecordForTheChannelBeforeIsDropped) {
+  StandInNode node;
+  StandInNode::Channel channel;
+  channel.contact = "http://jbbs.shitaraba.net/bbs/read.cgi/game/1/2/";
+  node.AddChannel(kId, channel);
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool started = false, release = false;
+  Events events;
+  PeerCastManager manager;
+  manager.SetChannel(Playlist(node.HostPort()));
+  manager.onChanged.Set([&] { events.Add("changed"); });
+  manager.onUpdating.Set([&](bool starting) {
+    if (!starting) return events.Add("updated");
+    std::unique_lock lock(mutex);
+    started = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+  });
+  ASSERT_TRUE(manager.UpdateChannelInfo());
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return started; }));
+  }
+  EXPECT_FALSE(manager.SetChannel(L"/videos/次の動画.flv"));
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(events.WaitForEnds(1));
+  EXPECT_EQ(node.Log().CountPath("/admin"), 1u);  // asked, and answered
+  EXPECT_FALSE(manager.info.HasValue());
+  std::wstring contact;
+  EXPECT_FALSE(manager.GetContactUrl(contact));
+  std::lock_guard lock(events.mutex);
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"updated"}));
+}
+
 TEST(PeerCastManager, DestructionJoinsARunningUpdate) {
   RawHttpServer silent([](const qvl::testing::LoggedRequest&, RawHttpServer::Connection& c) {
     while (c.Wait(20)) {
