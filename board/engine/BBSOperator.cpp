@@ -63,6 +63,13 @@ void BBSOperator::Open(const std::wstring& url, const BoardControl& control, boo
   if (stopping_) return;
   // Asked again for the contact already opened (every channel update asks): nothing to let go of.
   if (onlyNewContact && !newContact.Get()) return;
+  // An address asked after the contact's open, which it lets go of, is opened after that contact
+  // as it was when each open ran in turn: the contact no longer waits.
+  if (onlyNewContact) {
+    contactAsked_ = true;
+  } else if (contactAsked_.exchange(false)) {
+    newContact.Set(false);
+  }
   const std::uint64_t open = NewOpen();
   if (!onlyNewContact) {
     // An address opened now goes before threads chosen from the list before it.
@@ -327,6 +334,7 @@ bool BBSOperator::SetContactUrl(const std::wstring& url) {
   currentUrl.Set(std::wstring());
   newContact.Set(true);
   // The board of the channel before is let go, also while it is being opened.
+  contactAsked_ = false;
   NewOpen();
   Clear();
   UpdateView();

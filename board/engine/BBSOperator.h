@@ -208,6 +208,8 @@ private:
   mutable std::mutex requestLock_;
   SlotRequests reloadRequests_, viewRequests_, openThreadRequests_;
   std::atomic<std::uint64_t> threadSerial_{1}, boardSerial_{1}, openSerial_{1};
+  // A contact open asked and not yet begun.
+  std::atomic<bool> contactAsked_{false};
   // The thread whose load waits on its server now (0: none).
   std::atomic<std::uint64_t> loading_{0};
   // Held while the posts are published with the check that their thread is still the current one.

@@ -19,6 +19,7 @@ void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movabl
   // Another open was asked meanwhile: that one decides.
   if (Stopping() || OpenLetGo(open)) return;
   if (onlyNewContact) {
+    contactAsked_ = false;
     if (!newContact.Get()) return;
     newContact.Set(false);
   }
@@ -216,8 +217,8 @@ void BBSOperator::ViewWorker(int move, bool reset, bool scroll) {
   {
     std::lock_guard publish(publishLock_);
     // Another thread was asked for meanwhile, or the cache still holds the one before it: what
-    // was read here is not this thread's posts.
-    if (thread != threadSerial_ || cached != thread) return;
+    // was read here is not this thread's posts, nor its title. (An emptied cache has no posts.)
+    if (thread != threadSerial_ || (cached != thread && cached != 0)) return;
     if (took) {
       newRes.Set(std::move(all));
       auto holder = fullReload.Lock();

@@ -780,6 +780,29 @@ TEST_F(Operator, AViewUpdateWhileTheNextThreadWaitsNeverPublishesThePostsBefore)
   }));
 }
 
+// The channel's contact opening on a server that holds its answer, then an address the user asks
+// for: the address opens at once and stays, also when the channel's next update asks for the contact
+// again; a contact asked again for the contact already opened changes nothing.
+TEST_F(Operator, AnAddressAskedWhileTheContactOpensStaysAfterIt) {
+  control.timeout = 120000;
+  server.SetFile("/s/SETTING.TXT", Sjis(L"BBS_TITLE=別板\n"));
+  EXPECT_TRUE(op.SetContactUrl(L"http://127.0.0.1:1/stream/A"));
+  server.Hold("/s/SETTING.TXT");
+  op.Open(server.WideUrl("/test/read.cgi/s/1800000000/"), control, false, true);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held("/s/SETTING.TXT") == 1; }));
+  OpenAndWait(ThreadUrl());
+  op.Open(server.WideUrl("/test/read.cgi/s/1800000000/"), control, false, true);
+  EXPECT_FALSE(op.newContact.Get());
+  ASSERT_TRUE(ReloadAndWait());
+  EXPECT_EQ(op.currentUrl.Get(), ThreadUrl());
+  EXPECT_EQ(op.title.Get().value_or(L""), L"[ スレ ] (5)");
+  server.Release("/s/SETTING.TXT");
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held("/s/SETTING.TXT") == 0; }));
+  ASSERT_TRUE(ReloadAndWait());
+  EXPECT_EQ(op.currentUrl.Get(), ThreadUrl());
+  EXPECT_EQ(server.Log().CountPath("/s/SETTING.TXT"), 1u);
+}
+
 // A channel change, a clear, a new address and the program's end never wait for a request on a
 // server that holds its answer: the settings, the thread list or the posts.
 TEST_F(Operator, NothingAskedWaitsForARequestOnItsServer) {
