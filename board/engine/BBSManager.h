@@ -41,7 +41,8 @@ public:
                  int logType = utl::kLogBBS, std::uint64_t open = 0, std::uint64_t thread = 0);
   static bool IsShitarabaHost(const std::wstring& host, const std::wstring& pattern);
   void Reset();
-  // thread: the cache's thread from now on.
+  // thread: the cache's thread from now on. Waits for a request running on the board object (a
+  // load of the thread before ends at once once its caller let go of it).
   bool SetThread(const std::wstring& key, std::uint64_t thread = 0);
   // open: as for OpenBoard; a list that comes for a board no longer current is dropped (-1).
   int LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status,

@@ -314,8 +314,8 @@ void BBSOperator::Clear() {
   for (auto* slot : {&reloadSlot_, &loaderSlot_, &viewSlot_, &threadListSlot_, &openThreadSlot_, &postSlot_})
     slot->Interrupt();
   NewTarget(true);
-  // Before the manager lets go of the thread, which waits for a load of it still running: the
-  // views show nothing of it from now on.
+  // The views show nothing of the thread before from now on; a load of it still on its way
+  // (its transfer stopped by the new target) is dropped by the manager.
   PublishEmpty();
   manager_.Reset();
   extractResult.Reset();
