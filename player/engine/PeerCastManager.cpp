@@ -31,6 +31,8 @@ PeerCastManager::PeerCastManager()
     : onChanged([] {}), onUpdated([] {}), onUpdating([](bool) {}) {}
 
 PeerCastManager::~PeerCastManager() {
+  // A node that does not answer never holds the program's end.
+  stops_->LetGoAll();
   updateSlot_.Join();
   std::vector<Worker> workers;
   {
@@ -51,6 +53,7 @@ bool PeerCastManager::SetChannel(const std::wstring& address) {
     channel_ = channel;
     ++serial_;
     info.Reset();
+    stops_->LetGoBefore(serial_);
   }
   PeerCast::LastBumpTime(false, true);
   displayInfo_ = ChannelInfo();
@@ -93,7 +96,12 @@ void PeerCastManager::Update(PeerCast channel, std::uint64_t serial) {
   Call(onUpdating, true);
   if (channel.valid) {
     ChannelInfo record;
-    if (channel.GetChannelInfo(record)) {
+    bool read = false;
+    {
+      const qvl::http::TransferStops::Scope scope(stops_, serial);
+      read = channel.GetChannelInfo(record);
+    }
+    if (read) {
       bool current = false;
       {
         std::lock_guard lock(channelMutex_);

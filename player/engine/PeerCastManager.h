@@ -17,6 +17,7 @@
 #include "player/engine/PeerCast.h"
 #include "player/settings/InformationConfig.h"
 #include "player/settings/PlayerConfig.h"
+#include "platform/http/TransferStops.h"
 
 namespace network {
 
@@ -92,6 +93,8 @@ private:
   mutable std::mutex channelMutex_;
   PeerCast channel_;
   std::uint64_t serial_ = 0;  // of channel_, under channelMutex_
+  // The record requests, by channel serial: one for a channel no longer set stops at once.
+  std::shared_ptr<qvl::http::TransferStops> stops_ = std::make_shared<qvl::http::TransferStops>();
   std::mutex workersMutex_;
   std::vector<Worker> workers_;
   utl::SyncThread updateSlot_;

@@ -158,12 +158,42 @@ TEST(PeerCastManager, ARecordForTheChannelBeforeIsDropped) {
   }
   cv.notify_all();
   ASSERT_TRUE(events.WaitForEnds(1));
-  EXPECT_EQ(node.Log().CountPath("/admin"), 1u);  // asked, and answered
+  EXPECT_EQ(node.Log().CountPath("/admin"), 0u);  // let go of before it was sent
   EXPECT_FALSE(manager.info.HasValue());
   std::wstring contact;
   EXPECT_FALSE(manager.GetContactUrl(contact));
   std::lock_guard lock(events.mutex);
   EXPECT_EQ(events.seen, (std::vector<std::string>{"updated"}));
+}
+
+// A node that takes the record's request and never answers, with a time-out far beyond the common
+// wait: another channel set lets go of the request (the next update starts at once), and so does
+// the manager's end.
+TEST(PeerCastManager, ARequestToASilentNodeHoldsNeitherTheNextChannelNorTheEnd) {
+  RawHttpServer silent([](const qvl::testing::LoggedRequest&, RawHttpServer::Connection& c) {
+    while (c.Wait(20)) {
+    }
+  });
+  StandInNode node;
+  node.AddChannel(kId, {});
+  Events events;
+  const auto asked = std::chrono::steady_clock::now();
+  {
+    PeerCastManager manager;
+    manager.SetRequestTimeout(120000);
+    manager.SetChannel(Playlist(silent.HostPort()));
+    events.Hook(manager);
+    ASSERT_TRUE(manager.UpdateChannelInfo());
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return silent.Log().Count() == 1; }));
+    manager.SetChannel(Playlist(node.HostPort()));
+    ASSERT_TRUE(StartUpdate(manager));
+    ASSERT_TRUE(events.WaitForEnds(2));
+    EXPECT_TRUE(manager.info.HasValue());  // the next channel's record
+    manager.SetChannel(Playlist(silent.HostPort()));
+    ASSERT_TRUE(StartUpdate(manager));
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return silent.Log().Count() == 2; }));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, qvl::testing::kWaitDeadline);
 }
 
 TEST(PeerCastManager, DestructionJoinsARunningUpdate) {
