@@ -130,30 +130,49 @@ bool BBSManager::IsShitarabaHost(const std::wstring& host, const std::wstring& p
 
 bool BBSManager::OpenBoard(const std::wstring& url, const std::wstring& hostPattern, const std::wstring& userAgent,
                            const network::ProxySettings& proxy, int timeout, utl::SyncLog* log,
-                           int logType) {
-  std::lock_guard object(objectLock_);
+                           int logType, std::uint64_t open, std::uint64_t thread) {
   const network::Url parsed(url);
-  std::shared_ptr<BaseBBS> board;
-  if (IsShitarabaHost(parsed.host, hostPattern)) {
-    board = std::make_shared<ShitarabaBBS>(url, userAgent, proxy, timeout, log, logType);
-  } else {
-    board = std::make_shared<BaseBBS>(url, userAgent, proxy, timeout, log, logType);
+  auto board = std::make_shared<Board>();
+  bool logReplies = false;
+  {
+    std::lock_guard object(objectLock_);
+    logReplies = logPostReplies_;
   }
-  board->SetLogPostReplies(logPostReplies_);
-  board->SetCookieJar(cookies_);
+  {
+    // Made (and its settings read) under no lock of the manager: the board before it stays
+    // current, and readable, meanwhile.
+    const qvl::http::TransferStops::Scope stops(boardStops_, open);
+    if (IsShitarabaHost(parsed.host, hostPattern)) {
+      board->object = std::make_shared<ShitarabaBBS>(url, userAgent, proxy, timeout, log, logType);
+    } else {
+      board->object = std::make_shared<BaseBBS>(url, userAgent, proxy, timeout, log, logType);
+    }
+  }
+  board->object->SetLogPostReplies(logReplies);
+  board->object->SetCookieJar(cookies_);
+  std::lock_guard object(objectLock_);
   board_ = board;
   std::lock_guard data(dataLock_);
   info_.reset();
   threads_.reset();
   resList_.reset();
   position_.reset();
-  if (!board_->IsValid()) return false;
-  info_ = board_->Info();
+  thread_ = thread;
+  if (!board->object->IsValid()) return false;
+  info_ = board->object->Info();
   return true;
 }
 
+std::shared_ptr<BBSManager::Board> BBSManager::Current() const {
+  std::lock_guard object(objectLock_);
+  return board_;
+}
+
+bool BBSManager::IsCurrent(const std::shared_ptr<Board>& board) const { return board && board == board_; }
+
 void BBSManager::Reset() {
   {
+    // A request still running on the board keeps its object alive and ends on its own.
     std::lock_guard object(objectLock_);
     board_.reset();
   }
@@ -162,49 +181,95 @@ void BBSManager::Reset() {
   threads_.reset();
   resList_.reset();
   position_.reset();
+  thread_ = 0;
+}
+
+void BBSManager::LetGo(std::uint64_t thread, std::uint64_t open) {
+  threadStops_->LetGoBefore(thread);
+  if (open != 0) boardStops_->LetGoBefore(open);
+}
+
+void BBSManager::StopTransfers() {
+  threadStops_->LetGoAll();
+  boardStops_->LetGoAll();
+  postStops_->LetGoAll();
+}
+
+std::uint64_t BBSManager::CacheThread() const {
+  std::lock_guard data(dataLock_);
+  return thread_;
 }
 
 void BBSManager::RefreshInfo() {
-  if (board_) info_ = board_->Info();
+  if (board_) info_ = board_->object->Info();
 }
 
-bool BBSManager::SetThread(const std::wstring& key) {
+bool BBSManager::SetThread(const std::wstring& key, std::uint64_t thread) {
+  const auto board = Current();
+  if (!board) return false;
+  // A load of the thread before, let go by the caller, ends at once.
+  std::lock_guard use(board->use);
+  if (!board->object->IsValid() || !board->object->SetThread(key)) return false;
   std::lock_guard object(objectLock_);
-  if (!board_ || !board_->IsValid() || !board_->SetThread(key)) return false;
+  if (!IsCurrent(board)) return false;
   std::lock_guard data(dataLock_);
   resList_.reset();
   position_.reset();
+  thread_ = thread;
   RefreshInfo();
   return true;
 }
 
 int BBSManager::LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
-                               int& status) {
-  std::lock_guard object(objectLock_);
-  if (!board_ || !board_->IsValid()) return kInvalidBoard;
-  const int r = board_->LoadSubject(userAgent, proxy, timeout, status);
+                               int& status, std::uint64_t open) {
+  const auto board = Current();
+  if (!board) return kInvalidBoard;
+  std::lock_guard use(board->use);
+  if (!board->object->IsValid()) return kInvalidBoard;
+  int r = 0;
+  {
+    const qvl::http::TransferStops::Scope stops(boardStops_, open);
+    r = board->object->LoadSubject(userAgent, proxy, timeout, status);
+  }
   if (r != kDone) return r;
+  std::lock_guard object(objectLock_);
+  if (!IsCurrent(board)) return kInvalidBoard;
   std::lock_guard data(dataLock_);
   RefreshInfo();
-  threads_ = board_->Threads();
+  threads_ = board->object->Threads();
   return r;
 }
 
 int BBSManager::LoadThread(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
-                           int& status) {
+                           int& status, std::uint64_t thread) {
+  const auto board = Current();
+  if (!board) return kInvalidBoard;
+  std::lock_guard use(board->use);
+  if (!board->object->IsValid()) return kInvalidBoard;
+  {
+    // The board object may be on another thread by now (set while this waited for it).
+    std::lock_guard object(objectLock_);
+    std::lock_guard data(dataLock_);
+    if (!IsCurrent(board) || thread_ != thread) return kLetGo;
+  }
+  int r = 0;
+  {
+    const qvl::http::TransferStops::Scope stops(threadStops_, thread);
+    r = board->object->LoadDat(userAgent, proxy, timeout, status);
+  }
   std::lock_guard object(objectLock_);
-  if (!board_ || !board_->IsValid()) return kInvalidBoard;
-  const int r = board_->LoadDat(userAgent, proxy, timeout, status);
-  if (r != kDone) return r;
   std::lock_guard data(dataLock_);
+  // Another board or thread was asked for while the server answered: not the cache's posts.
+  if (!IsCurrent(board) || thread_ != thread) return kLetGo;
+  if (r != kDone) return r;
   RefreshInfo();
   bool atEnd = !position_ || !resList_ || *position_ == static_cast<int>(resList_->all->size());
   if (!resList_) resList_.emplace();
   ResShare fresh;
   const int size = static_cast<int>(resList_->all->size());
   int from = size + 1;
-  board_->GetResFrom(fresh, from);
-  auto late = board_->TakeLatePosts();
+  board->object->GetResFrom(fresh, from);
+  auto late = board->object->TakeLatePosts();
   if (from == 0) {
     resList_.emplace();
     atEnd = true;
@@ -251,13 +316,16 @@ bool BBSManager::HasResList() const {
 }
 
 void BBSManager::ReloadAll() {
+  const auto board = Current();
+  if (!board) return;
+  std::lock_guard use(board->use);
   std::lock_guard object(objectLock_);
   std::lock_guard data(dataLock_);
-  if (!board_ || !board_->IsValid() || !resList_) return;
+  if (!IsCurrent(board) || !board->object->IsValid() || !resList_) return;
   resList_.emplace();
   int from = 1;
-  board_->ReadHeldAgain();
-  board_->GetResFrom(resList_->pending, from);
+  board->object->ReadHeldAgain();
+  board->object->GetResFrom(resList_->pending, from);
   resList_->oldUpTo = static_cast<int>(resList_->pending.size());
 }
 
@@ -353,9 +421,13 @@ void BBSManager::MergeRes(bool latest, int range, const std::vector<utl::Replace
 int BBSManager::Post(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
                      const std::wstring& name, const std::wstring& mail, const std::wstring& message, int& status,
                      std::wstring& refusal) {
-  std::lock_guard object(objectLock_);
-  if (!board_ || !board_->IsValid()) return kInvalidBoard;
-  return board_->Post(userAgent, proxy, timeout, name, mail, message, status, refusal);
+  const auto board = Current();
+  if (!board) return kInvalidBoard;
+  std::lock_guard use(board->use);
+  if (!board->object->IsValid()) return kInvalidBoard;
+  // A post sent is not taken back for another thread; only the program's end stops it.
+  const qvl::http::TransferStops::Scope stops(postStops_, 0);
+  return board->object->Post(userAgent, proxy, timeout, name, mail, message, status, refusal);
 }
 
 bool BBSManager::TakeAllRes(std::vector<ResInfo>& out, bool& rebuilt) {
@@ -489,7 +561,7 @@ bool BBSManager::SelectNumbers(std::vector<ResInfo>& out, const std::vector<int>
 
 bool BBSManager::IsValidUrl() const {
   std::lock_guard object(objectLock_);
-  return board_ && board_->IsValid();
+  return board_ && board_->object->IsValid();
 }
 
 bool BBSManager::GetCurrentUrl(std::wstring& out) const {

@@ -13,29 +13,51 @@
 #include "board/engine/ReplaceElement.h"
 #include "board/engine/ResList.h"
 #include "board/engine/ThreadInfo.h"
+#include "platform/http/TransferStops.h"
 
 namespace bbs {
 
-// Owns the board object of the current target and a cache of what the views read. Network
-// requests run under the object lock and cache changes under the data lock (always taken in
-// that order), so a window thread reading the cache never waits for a download.
+// Owns the board object of the current target and a cache of what the views read. A request
+// holds only its own board object's use lock while it waits on the server; the object lock
+// (which board is current) and the data lock (the cache) are held for moments, in that order.
+// So neither a window thread nor a request for another board or thread waits for a download.
+// The callers' serials say which thread (and which board open) a request is for: one for a
+// thread or an open let go (LetGo) has its transfer stopped and its answer dropped.
 class BBSManager {
 public:
   static constexpr int kMoveToEnd = 0x7fffffff;
+  // LoadThread's answer for a thread no longer the cache's (nothing was loaded or kept).
+  static constexpr int kLetGo = -7;
 
   BBSManager() = default;
   virtual ~BBSManager();
   BBSManager(const BBSManager&) = delete;
   BBSManager& operator=(const BBSManager&) = delete;
 
+  // open: the serial of the open it is for (its settings' transfer stops when let go); thread:
+  // the cache's thread from now on.
   bool OpenBoard(const std::wstring& url, const std::wstring& hostPattern, const std::wstring& userAgent,
                  const network::ProxySettings& proxy, int timeout, utl::SyncLog* log = nullptr,
-                 int logType = utl::kLogBBS);
+                 int logType = utl::kLogBBS, std::uint64_t open = 0, std::uint64_t thread = 0);
   static bool IsShitarabaHost(const std::wstring& host, const std::wstring& pattern);
   void Reset();
-  bool SetThread(const std::wstring& key);
-  int LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
-  int LoadThread(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  // thread: the cache's thread from now on. Waits for a request running on the board object (a
+  // load of the thread before ends at once once its caller let go of it).
+  bool SetThread(const std::wstring& key, std::uint64_t thread = 0);
+  // open: as for OpenBoard; a list that comes for a board no longer current is dropped (-1).
+  int LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status,
+                     std::uint64_t open = 0);
+  // thread: the cache's thread it is for; kLetGo when the cache is another's, before or after
+  // the request.
+  int LoadThread(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status,
+                 std::uint64_t thread = 0);
+  // Stops the transfers of the threads before `thread`, and (open not 0) of the opens before
+  // `open`; never waits.
+  void LetGo(std::uint64_t thread, std::uint64_t open);
+  // Stops every transfer, posts too, now and later (the program closes).
+  void StopTransfers();
+  // The thread the cached posts are for (data lock).
+  std::uint64_t CacheThread() const;
   bool ClearNewMarks();
   // Posts loaded and not merged yet: the view could not take their update.
   bool HasPendingRes() const;
@@ -86,6 +108,14 @@ public:
   std::unique_lock<std::recursive_mutex> LockData() const { return std::unique_lock(dataLock_); }
 
 private:
+  // A board object with the lock its requests hold while they wait on its server.
+  struct Board {
+    std::shared_ptr<BaseBBS> object;
+    std::recursive_mutex use;
+  };
+  std::shared_ptr<Board> Current() const;  // object lock for a moment
+  bool IsCurrent(const std::shared_ptr<Board>& board) const;  // object lock held
+
   void RefreshInfo();  // both locks held
   // Clears the new marks of the posts at the end and of the late ones; whether any was set (data
   // lock held, a res list present).
@@ -96,7 +126,8 @@ private:
 
   mutable std::recursive_mutex objectLock_;
   mutable std::recursive_mutex dataLock_;
-  std::shared_ptr<BaseBBS> board_;
+  std::shared_ptr<Board> board_;
+  std::uint64_t thread_ = 0;  // data lock
   std::optional<BoardInfo> info_;
   std::optional<std::vector<ThreadInfo>> threads_;
   std::optional<ResList> resList_;
@@ -104,6 +135,10 @@ private:
   bool logPostReplies_ = false;
   // One for the manager's life: board objects come and go with every open.
   std::shared_ptr<PostCookieJar> cookies_ = std::make_shared<PostCookieJar>();
+  // The thread loads, the board loads (settings, thread list) and the posts.
+  std::shared_ptr<qvl::http::TransferStops> threadStops_ = std::make_shared<qvl::http::TransferStops>();
+  std::shared_ptr<qvl::http::TransferStops> boardStops_ = std::make_shared<qvl::http::TransferStops>();
+  std::shared_ptr<qvl::http::TransferStops> postStops_ = std::make_shared<qvl::http::TransferStops>();
 };
 
 }  // namespace bbs

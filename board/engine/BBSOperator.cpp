@@ -61,20 +61,33 @@ void BBSOperator::Open(const std::wstring& url, const BoardControl& control, boo
   openThreads_.remove_if([](boost::thread& t) { return t.timed_join(boost::posix_time::milliseconds(0)); });
   std::lock_guard lock(startLock_);
   if (stopping_) return;
+  // Asked again for the contact already opened (every channel update asks): nothing to let go of.
+  if (onlyNewContact && !newContact.Get()) return;
+  // An address asked after the contact's open, which it lets go of, is opened after that contact
+  // as it was when each open ran in turn: the contact no longer waits.
+  if (onlyNewContact) {
+    contactAsked_ = true;
+  } else if (contactAsked_.exchange(false)) {
+    newContact.Set(false);
+  }
+  const std::uint64_t open = NewOpen();
   if (!onlyNewContact) {
     // An address opened now goes before threads chosen from the list before it.
     std::lock_guard queue(requestLock_);
     openThreadRequests_.Clear();
   }
-  openThreads_.emplace_back([this, url, control, movable, onlyNewContact] {
+  openThreads_.emplace_back([this, url, control, movable, onlyNewContact, open] {
     try {
-      OpenWorker(url, control, movable, onlyNewContact);
+      OpenWorker(url, control, movable, onlyNewContact, open);
     } catch (...) {
     }
   });
 }
 
-bool BBSOperator::Reload() { return Ask({.kind = Kind::Reload}); }
+bool BBSOperator::Reload() {
+  if (loading_ != 0 && loading_ == threadSerial_) return false;
+  return Ask({.kind = Kind::Reload});
+}
 
 bool BBSOperator::StartAutoReload() { return Ask({.kind = Kind::AutoReload}); }
 
@@ -155,9 +168,21 @@ std::uint64_t BBSOperator::Target(Kind kind) const {
 }
 
 std::uint64_t BBSOperator::NewTarget(bool board) {
-  std::lock_guard lock(requestLock_);
-  if (board) ++boardSerial_;
-  return ++threadSerial_;
+  std::uint64_t thread = 0;
+  {
+    std::lock_guard lock(requestLock_);
+    if (board) ++boardSerial_;
+    thread = ++threadSerial_;
+  }
+  // A new board lets go of the thread lists asked before the open now current as well.
+  manager_.LetGo(thread, board ? openSerial_.load() : 0);
+  return thread;
+}
+
+std::uint64_t BBSOperator::NewOpen() {
+  const std::uint64_t open = ++openSerial_;
+  manager_.LetGo(0, open);
+  return open;
 }
 
 bool BBSOperator::Ask(Request request, bool waits) {
@@ -252,6 +277,8 @@ bool BBSOperator::Post(const std::wstring& name, const std::wstring& mail, const
 }
 
 void BBSOperator::StopAll() {
+  // First, so that no join below waits on a server.
+  manager_.StopTransfers();
   {
     std::lock_guard open(openLock_);
     {
@@ -287,8 +314,8 @@ void BBSOperator::Clear() {
   for (auto* slot : {&reloadSlot_, &loaderSlot_, &viewSlot_, &threadListSlot_, &openThreadSlot_, &postSlot_})
     slot->Interrupt();
   NewTarget(true);
-  // Before the manager lets go of the thread, which waits for a load of it still running: the
-  // views show nothing of it from now on.
+  // The views show nothing of the thread before from now on; a load of it still on its way
+  // (its transfer stopped by the new target) is dropped by the manager.
   PublishEmpty();
   manager_.Reset();
   extractResult.Reset();
@@ -306,6 +333,9 @@ bool BBSOperator::SetContactUrl(const std::wstring& url) {
   contactUrl.Set(url);
   currentUrl.Set(std::wstring());
   newContact.Set(true);
+  // The board of the channel before is let go, also while it is being opened.
+  contactAsked_ = false;
+  NewOpen();
   Clear();
   UpdateView();
   return true;

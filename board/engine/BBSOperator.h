@@ -97,7 +97,11 @@ public:
   // not run: the engine stops, it would only repeat the running one, or it is an extraction
   // without an asker's onStart (its result would reach whoever is the target then) and the slot
   // is busy.
+  // The address asked last is the one opened: an open asked before it and not begun yet is not
+  // run, one running is let go of (its transfers stopped).
   void Open(const std::wstring& url, const BoardControl& control, bool movable, bool onlyNewContact = false);
+  // False also while a load of the current thread waits on its server: the reload would only
+  // repeat it.
   bool Reload();
   bool StartAutoReload();
   bool UpdateView();
@@ -165,12 +169,16 @@ private:
   // Another thread (and board, when board is set) from now on: what was asked for the one
   // before is let go and none of its posts is published any more. Returns the new thread's serial.
   std::uint64_t NewTarget(bool board);
+  // Another open (or contact) from now on: the one before is let go. Returns its serial.
+  std::uint64_t NewOpen();
+  bool OpenLetGo(std::uint64_t open) const { return open != openSerial_; }
   bool Stopping() const;
   void FireEvent(int code) const;
   void FireFlag(const utl::SyncValue<FlagCallback>& callback, bool value) const;
   void Sleep(int ms) const;
 
-  void OpenWorker(std::wstring url, BoardControl control, bool movable, bool onlyNewContact);
+  // open: the serial of the open; nothing is done once another was asked.
+  void OpenWorker(std::wstring url, BoardControl control, bool movable, bool onlyNewContact, std::uint64_t open);
   // thread: the serial of the thread it is asked for; nothing is done once that has gone.
   void ReloadWorker(ReloadControl rc, std::uint64_t thread);
   // thread: the serial of the thread it loads.
@@ -178,7 +186,8 @@ private:
   void ViewWorker(int move, bool reset, bool scroll);
   void ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest,
                      const Request& request);
-  bool ThreadListWorker();
+  // open: the open it is for (0: the one current now).
+  bool ThreadListWorker(std::uint64_t open = 0);
   void OpenThreadWorker(std::wstring key, ReloadControl rc);
   void PostWorker(std::wstring name, std::wstring mail, std::wstring message);
   // After a failed load of a thread none of whose posts were read since it was opened.
@@ -198,7 +207,11 @@ private:
   // Guards the three queues and the serials' changes; never held across a worker's run.
   mutable std::mutex requestLock_;
   SlotRequests reloadRequests_, viewRequests_, openThreadRequests_;
-  std::atomic<std::uint64_t> threadSerial_{1}, boardSerial_{1};
+  std::atomic<std::uint64_t> threadSerial_{1}, boardSerial_{1}, openSerial_{1};
+  // A contact open asked and not yet begun.
+  std::atomic<bool> contactAsked_{false};
+  // The thread whose load waits on its server now (0: none).
+  std::atomic<std::uint64_t> loading_{0};
   // Held while the posts are published with the check that their thread is still the current one.
   std::mutex publishLock_;
   std::mutex openThreadsLock_;

@@ -13,10 +13,13 @@ std::wstring WithNumber(const wchar_t* text, int value) { return text + (boost::
 
 }  // namespace
 
-void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movable, bool onlyNewContact) {
+void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movable, bool onlyNewContact,
+                             std::uint64_t open) {
   std::lock_guard lock(openLock_);
-  if (Stopping()) return;
+  // Another open was asked meanwhile: that one decides.
+  if (Stopping() || OpenLetGo(open)) return;
   if (onlyNewContact) {
+    contactAsked_ = false;
     if (!newContact.Get()) return;
     newContact.Set(false);
   }
@@ -33,7 +36,12 @@ void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movabl
   title.Set(L"通信中");
   FireEvent(kEventTitle);
 
-  if (manager_.OpenBoard(url, s.shitaraba, s.userAgent, s.proxy, s.timeout, GetLog(), LogType()) && ThreadListWorker()) {
+  const bool opened =
+      manager_.OpenBoard(url, s.shitaraba, s.userAgent, s.proxy, s.timeout, GetLog(), LogType(), open, thread) &&
+      ThreadListWorker(open);
+  // Let go of while its server answered: the open asked after it speaks from now on.
+  if (OpenLetGo(open)) return;
+  if (opened) {
     const ReloadControl rc{s.reload, true, movable, false};
     AddHistory(false);
     ThreadInfo target;
@@ -112,7 +120,11 @@ void BBSOperator::LoadWorker(ReloadControl rc, std::uint64_t thread) {
       s = settings.Get();
       if (thread != threadSerial_) break;  // another thread is on its way: not this one's load
       int value = 0;
-      const int r = manager_.LoadThread(s.userAgent, s.proxy, s.timeout, value);
+      loading_ = thread;
+      const int r = manager_.LoadThread(s.userAgent, s.proxy, s.timeout, value, thread);
+      loading_ = 0;
+      // The cache is on another thread, which its own load serves.
+      if (r == BBSManager::kLetGo) break;
       bool leave = false;
       bool update = false;
       {
@@ -191,13 +203,22 @@ void BBSOperator::ViewWorker(int move, bool reset, bool scroll) {
   manager_.MergeRes(s.latest, s.range, s.messageRules);
   std::shared_ptr<const std::vector<ResInfo>> all;
   bool rebuilt = false;
-  const bool took = move == 0 && manager_.TakeAllRes(all, rebuilt);
+  bool took = false;
   std::vector<ResInfo> window;
-  const bool moved = manager_.GetResWindow(window, move, s.res);
+  bool moved = false;
+  std::uint64_t cached = 0;
+  {
+    // The posts and the thread they are for, read together.
+    auto data = manager_.LockData();
+    took = move == 0 && manager_.TakeAllRes(all, rebuilt);
+    moved = manager_.GetResWindow(window, move, s.res);
+    cached = manager_.CacheThread();
+  }
   {
     std::lock_guard publish(publishLock_);
-    // Another thread was asked for meanwhile: what was read here is not its posts.
-    if (thread != threadSerial_) return;
+    // Another thread was asked for meanwhile, or the cache still holds the one before it: what
+    // was read here is not this thread's posts, nor its title. (An emptied cache has no posts.)
+    if (thread != threadSerial_ || (cached != thread && cached != 0)) return;
     if (took) {
       newRes.Set(std::move(all));
       auto holder = fullReload.Lock();
@@ -270,13 +291,13 @@ void BBSOperator::ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>
   }
 }
 
-bool BBSOperator::ThreadListWorker() {
+bool BBSOperator::ThreadListWorker(std::uint64_t open) {
   std::lock_guard lock(threadListLock_);
   if (Stopping()) return false;
   const BoardControl s = settings.Get();
   FireFlag(onThreadList, true);
   int value = 0;
-  if (manager_.LoadThreadList(s.userAgent, s.proxy, s.timeout, value) < 0) {
+  if (manager_.LoadThreadList(s.userAgent, s.proxy, s.timeout, value, open != 0 ? open : openSerial_.load()) < 0) {
     FireFlag(onThreadList, false);
     return false;
   }
@@ -300,7 +321,7 @@ void BBSOperator::OpenThreadWorker(std::wstring key, ReloadControl rc) {
     thread = NewTarget(false);
     PublishEmpty();
   }
-  if (!manager_.SetThread(key)) return;
+  if (!manager_.SetThread(key, thread)) return;
   if (thread != threadSerial_) return;  // another was asked for while the board was held
   AddHistory(true);
   std::wstring url;

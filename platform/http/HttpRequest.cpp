@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/http/TransferStops.h"
 #include "platform/http/Url.h"
 
 namespace qvl::http {
@@ -82,6 +83,8 @@ struct HttpRequest::Impl {
   std::string body;
   curl_slist* requestHeaders = nullptr;
   bool badHeader = false;
+  // Those that may stop this transfer from another thread.
+  std::shared_ptr<TransferStops> stops;
 
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
@@ -416,9 +419,15 @@ struct HttpRequest::Impl {
 };
 
 HttpRequest::HttpRequest(const HttpSession& session, std::string method, std::string url)
-    : impl_(std::make_unique<Impl>(session, std::move(method), std::move(url))) {}
+    : impl_(std::make_unique<Impl>(session, std::move(method), std::move(url))) {
+  std::uint64_t serial = 0;
+  impl_->stops = TransferStops::Current(serial);
+  if (impl_->stops) impl_->stops->Add(*this, serial);
+}
 
-HttpRequest::~HttpRequest() = default;
+HttpRequest::~HttpRequest() {
+  if (impl_->stops) impl_->stops->Remove(*this);
+}
 
 bool HttpRequest::AddHeader(std::string_view name, std::string_view value) {
   if (!IsToken(name) || HasLineBreakOrNul(value)) {

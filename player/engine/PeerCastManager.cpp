@@ -31,6 +31,8 @@ PeerCastManager::PeerCastManager()
     : onChanged([] {}), onUpdated([] {}), onUpdating([](bool) {}) {}
 
 PeerCastManager::~PeerCastManager() {
+  // A node that does not answer never holds the program's end.
+  stops_->LetGoAll();
   updateSlot_.Join();
   std::vector<Worker> workers;
   {
@@ -46,11 +48,14 @@ bool PeerCastManager::SetChannel(const std::wstring& address) {
   PeerCast channel(address);
   channel.SetRequestTimeout(requestTimeout_);
   {
+    // With the serial, so a record still on its way for the channel before is not taken.
     std::lock_guard lock(channelMutex_);
     channel_ = channel;
+    ++serial_;
+    info.Reset();
+    stops_->LetGoBefore(serial_);
   }
   PeerCast::LastBumpTime(false, true);
-  info.Reset();
   displayInfo_ = ChannelInfo();
   titleText_.clear();
   tooltipText_.clear();
@@ -67,18 +72,46 @@ bool PeerCastManager::UpdateChannelInfo() {
   auto lock = updateSlot_.Lock();
   updateSlot_.TryJoin();
   if (updateSlot_.Joinable()) return false;
-  updateSlot_.Assign(boost::thread([this, channel = Channel()] { UpdateWorker(channel); }));
+  std::uint64_t serial = 0;
+  PeerCast channel;
+  {
+    std::lock_guard channelLock(channelMutex_);
+    channel = channel_;
+    serial = serial_;
+  }
+  updateSlot_.Assign(boost::thread([this, channel, serial] { Update(channel, serial); }));
   return true;
 }
 
 void PeerCastManager::UpdateWorker(PeerCast channel) {
+  std::uint64_t serial = 0;
+  {
+    std::lock_guard lock(channelMutex_);
+    serial = serial_;
+  }
+  Update(std::move(channel), serial);
+}
+
+void PeerCastManager::Update(PeerCast channel, std::uint64_t serial) {
   Call(onUpdating, true);
   if (channel.valid) {
     ChannelInfo record;
-    if (channel.GetChannelInfo(record)) {
-      info.Set(std::move(record));
-      Call(onChanged);
-      Call(onUpdated);
+    bool read = false;
+    {
+      const qvl::http::TransferStops::Scope scope(stops_, serial);
+      read = channel.GetChannelInfo(record);
+    }
+    if (read) {
+      bool current = false;
+      {
+        std::lock_guard lock(channelMutex_);
+        current = serial == serial_;
+        if (current) info.Set(std::move(record));
+      }
+      if (current) {
+        Call(onChanged);
+        Call(onUpdated);
+      }
     }
   }
   Call(onUpdating, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "player/engine/PeerCast.h"
 #include "player/settings/InformationConfig.h"
 #include "player/settings/PlayerConfig.h"
+#include "platform/http/TransferStops.h"
 
 namespace network {
 
@@ -43,7 +45,8 @@ public:
   void StartBump(bool relayCheck);
   void StartStop(bool relayCheck);
 
-  // Worker bodies (public so a caller may run them on its own thread).
+  // Worker bodies (public so a caller may run them on its own thread). A record that comes for a
+  // channel set before the current one is dropped.
   void UpdateWorker(PeerCast channel);
   static void BumpWorker(PeerCast channel, bool relayCheck);
   static void StopWorker(PeerCast channel, bool relayCheck);
@@ -85,8 +88,13 @@ private:
   // The record with the fields whose flag is set taken from the display copy, combined texts built.
   bool WorkingCopy(const FieldFlags& useReplaced, ChannelInfo& out) const;
 
+  void Update(PeerCast channel, std::uint64_t serial);
+
   mutable std::mutex channelMutex_;
   PeerCast channel_;
+  std::uint64_t serial_ = 0;  // of channel_, under channelMutex_
+  // The record requests, by channel serial: one for a channel no longer set stops at once.
+  std::shared_ptr<qvl::http::TransferStops> stops_ = std::make_shared<qvl::http::TransferStops>();
   std::mutex workersMutex_;
   std::vector<Worker> workers_;
   utl::SyncThread updateSlot_;

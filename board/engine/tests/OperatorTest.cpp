@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
 
 #include "board/engine/tests/EncodedText.h"
@@ -132,6 +134,16 @@ struct Operator : ::testing::Test {
       rec.changed.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return rec.resUpdates > before || ended() > loads; });
       return rec.changed.wait_for(lock, 100ms, [&] { return rec.resUpdates > before; });
     });
+  }
+  // One reload, until its load has ended.
+  bool ReloadAndWait() {
+    const auto ended = [this] { return std::count(rec.events.begin(), rec.events.end(), bbs::kEventCountdown); };
+    std::unique_lock lock(rec.mutex);
+    const auto loads = ended();
+    lock.unlock();
+    if (!qvl::testing::WaitFor([&] { return op.Reload(); })) return false;
+    lock.lock();
+    return rec.changed.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return ended() > loads; });
   }
 };
 
@@ -641,31 +653,29 @@ TEST_F(Operator, WhatTheBusyViewSlotIsAskedRunsOnceItIsFree) {
   EXPECT_TRUE(startedNow().empty());
 }
 
-// The reload slot waits for the load before it to end: a reload asked then is not asked twice,
-// an automatic reload asked then starts once the slot is free.
-TEST_F(Operator, AReloadAskedDuringTheSameReloadIsNotKeptAnAutomaticOneIs) {
+// A reload asked while the same thread's load waits on its server would only ask again right after
+// its answer: it is dropped. An automatic reload asked then starts once that load ends.
+TEST_F(Operator, AReloadAskedDuringTheSameReloadIsDroppedAnAutomaticOneIsNot) {
   OpenAndWait(ThreadUrl());
   const std::string datPath = "/b/dat/1700000000.dat";
   server.Hold(datPath);
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(datPath) == 1; }));
-  // This one waits in the reload slot for the held load to end.
-  ASSERT_TRUE(op.Reload());
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return !op.Reload(); }));
+  EXPECT_FALSE(op.Reload());
   EXPECT_FALSE(op.Reload());
   EXPECT_EQ(op.WaitingRequests(), 0u);
   EXPECT_TRUE(op.StartAutoReload());
-  EXPECT_EQ(op.WaitingRequests(), 1u);
   EXPECT_FALSE(op.countdown.HasValue());
   server.Release(datPath);
   ASSERT_TRUE(rec.WaitFor([&] { return op.countdown.HasValue() && op.WaitingRequests() == 0; }));
-  ASSERT_TRUE(rec.WaitFor([&] { return DatRequests() >= 4; }));
-  EXPECT_EQ(DatRequests(), 4u);  // the open's, the held one, the reload after it, the automatic one
+  ASSERT_TRUE(rec.WaitFor([&] { return DatRequests() >= 3; }));
+  EXPECT_EQ(DatRequests(), 3u);  // the open's, the held one, the automatic one
 }
 
-// A thread chosen from the list while another opens (its load holds the board) opens after it;
-// of several chosen meanwhile the last; one chosen for the board before another was opened never.
-TEST_F(Operator, AThreadOfTheListChosenWhileAnotherOpensOpensAfterIt) {
+// Another thread of the list, chosen while the thread before waits on its server, opens at once:
+// the held load is let go, and its answer never shows.
+TEST_F(Operator, AThreadOfTheListChosenWhileAnotherWaitsOnItsServerOpensAtOnce) {
+  control.timeout = 120000;  // far beyond the common wait: only letting go of it can pass
   server.SetFile("/b/subject.txt",
                  Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (3)\n1700000200.dat<>三スレ (1)\n"));
   server.SetFile("/b/dat/1700000200.dat", Line(1));
@@ -674,47 +684,185 @@ TEST_F(Operator, AThreadOfTheListChosenWhileAnotherOpensOpensAfterIt) {
   server.Hold(held);
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(held) == 1; }));
+  const auto shows = [&](const std::string& key, std::size_t posts, const std::wstring& title) {
+    return rec.WaitFor([&] {
+      std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+      std::wstring url;
+      return op.Manager().GetThreadUrl(url) && url == ThreadUrl(key) && op.newRes.Get(shown) && shown &&
+             shown->size() == posts && op.title.Get().value_or(L"") == title && !op.status.HasValue();
+    });
+  };
   ASSERT_TRUE(op.OpenThread(L"1700000100"));
-  // It is on its way: nothing of the thread before shows, while its load still holds the board.
+  ASSERT_TRUE(shows("1700000100", 3, L"[ 次スレ ] (3)"));
+  EXPECT_EQ(server.Held(held), 1);  // shown while the server still holds the answer
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.OpenThread(L"1700000200"); }));
+  ASSERT_TRUE(shows("1700000200", 1, L"[ 三スレ ] (1)"));
+  server.Release(held);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(held) == 0; }));
+  ASSERT_TRUE(ReloadAndWait());
+  ASSERT_TRUE(shows("1700000200", 1, L"[ 三スレ ] (1)"));
+  EXPECT_EQ(DatRequests(), 2u);  // the open's and the held one: never asked again
+}
+
+// Going on from a thread to another whose server takes the request and never answers (or answers
+// late), then back to the first or on to a third: that one shows at once, the title speaks of it,
+// and the late answer never shows.
+TEST_F(Operator, AnotherAddressAskedWhileOneWaitsOnItsServerOpensAtOnce) {
+  control.timeout = 120000;  // far beyond the common wait: only letting go of it can pass
+  server.SetFile("/b/subject.txt",
+                 Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (3)\n1700000200.dat<>三スレ (1)\n"));
+  server.SetFile("/b/dat/1700000200.dat", Line(1));
+  server.SetFile("/s/SETTING.TXT", Sjis(L"BBS_TITLE=別板\n"));
+  server.SetFile("/s/subject.txt", Sjis(L"1800000000.dat<>別スレ (1)\n"));
+  server.SetFile("/s/dat/1800000000.dat", Line(1));
+  struct Case {
+    const char* name;
+    std::string b;     // the address of B
+    std::string held;  // what B's server holds
+    bool late;         // answers once the next thread shows
+    std::string next;  // A again or C
+    std::size_t posts;
+    const wchar_t* title;
+  };
+  const std::string a = "/test/read.cgi/b/1700000000/";
+  const std::string c = "/test/read.cgi/b/1700000200/";
+  const std::vector<Case> cases = {
+      {"other board silent, back", "/test/read.cgi/s/1800000000/", "/s/SETTING.TXT", false, a, 5, L"[ スレ ] (5)"},
+      {"other board late, on", "/test/read.cgi/s/1800000000/", "/s/SETTING.TXT", true, c, 1, L"[ 三スレ ] (1)"},
+      {"its list silent, on", "/test/read.cgi/s/1800000000/", "/s/subject.txt", false, c, 1, L"[ 三スレ ] (1)"},
+      {"same board silent, back", "/test/read.cgi/b/1700000100/", "/b/dat/1700000100.dat", false, a, 5,
+       L"[ スレ ] (5)"},
+      {"same board late, on", "/test/read.cgi/b/1700000100/", "/b/dat/1700000100.dat", true, c, 1,
+       L"[ 三スレ ] (1)"},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    op.Open(server.WideUrl(c == t.next ? a : c), control, false);
+    ASSERT_TRUE(rec.WaitFor([&] { return op.title.Get().value_or(L"") == (c == t.next ? L"[ スレ ] (5)" : L"[ 三スレ ] (1)"); }));
+    server.Hold(t.held);
+    op.Open(server.WideUrl(t.b), control, false);
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(t.held) == 1; }));
+    op.Open(server.WideUrl(t.next), control, false);
+    ASSERT_TRUE(rec.WaitFor([&] {
+      std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+      return op.currentUrl.Get() == server.WideUrl(t.next) && op.newRes.Get(shown) && shown &&
+             shown->size() == t.posts && op.title.Get().value_or(L"") == t.title && !op.status.HasValue();
+    }));
+    EXPECT_EQ(server.Held(t.held), 1);
+    server.Release(t.held);
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(t.held) == 0; }));
+    if (t.late) {
+      ASSERT_TRUE(ReloadAndWait());
+    }
+    std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+    ASSERT_TRUE(op.newRes.Get(shown) && shown);
+    EXPECT_EQ(shown->size(), t.posts);
+    EXPECT_EQ(op.title.Get().value_or(L""), t.title);
+    EXPECT_EQ(op.currentUrl.Get(), server.WideUrl(t.next));
+  }
+}
+
+// A view update made while the thread chosen waits to be set (the board held by a list load) hands
+// over nothing: the posts the manager holds are the thread's before.
+TEST_F(Operator, AViewUpdateWhileTheNextThreadWaitsNeverPublishesThePostsBefore) {
+  control.timeout = 120000;
+  OpenAndWait(ThreadUrl());
+  server.Hold("/b/subject.txt");
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.LoadThreadList(); }));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held("/b/subject.txt") == 1; }));
+  ASSERT_TRUE(op.OpenThread(L"1700000100"));
   ASSERT_TRUE(rec.WaitFor([&] {
     std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
     return op.newRes.Get(shown) && shown && shown->empty();
   }));
-  EXPECT_FALSE(op.windowLinks.HasValue());
-  EXPECT_TRUE(op.OpenThread(L"1700000000"));
-  EXPECT_TRUE(op.OpenThread(L"1700000200"));
-  EXPECT_FALSE(op.OpenThread(L"1700000100"));  // the one opening
-  EXPECT_EQ(op.WaitingRequests(), 1u);
-  server.Release(held);
+  std::atomic<int> answered{0};
+  bbs::RequestAsker asker{&answered, [] {}, [&answered](const std::vector<bbs::ResInfo>*) { ++answered; }};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.UpdateView(); }));
+    // An extraction after it in the same slot: once it answers, the update has ended.
+    ASSERT_TRUE(op.ExtractRange({1, 1}, 0, true, asker));
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return answered == i + 1; }));
+    std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+    ASSERT_TRUE(op.newRes.Get(shown) && shown);
+    EXPECT_TRUE(shown->empty()) << shown->size() << " posts of the thread before";
+  }
+  server.Release("/b/subject.txt");
   ASSERT_TRUE(rec.WaitFor([&] {
     std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
-    std::wstring url;
-    return op.Manager().GetThreadUrl(url) && url == ThreadUrl("1700000200") && op.newRes.Get(shown) && shown &&
-           shown->size() == 1;
+    return op.newRes.Get(shown) && shown && shown->size() == 3;
   }));
-  EXPECT_EQ(DatRequests(), 2u);  // the open's and the held reload's: the one chosen in between never
-  EXPECT_EQ(op.WaitingRequests(), 0u);
+}
 
-  // Chosen while the board's thread opens, then another address is opened: the choice goes.
-  const std::string third = "/b/dat/1700000200.dat";
-  server.Hold(third);
+// The channel's contact opening on a server that holds its answer, then an address the user asks
+// for: the address opens at once and stays, also when the channel's next update asks for the contact
+// again; a contact asked again for the contact already opened changes nothing.
+TEST_F(Operator, AnAddressAskedWhileTheContactOpensStaysAfterIt) {
+  control.timeout = 120000;
+  server.SetFile("/s/SETTING.TXT", Sjis(L"BBS_TITLE=別板\n"));
+  EXPECT_TRUE(op.SetContactUrl(L"http://127.0.0.1:1/stream/A"));
+  server.Hold("/s/SETTING.TXT");
+  op.Open(server.WideUrl("/test/read.cgi/s/1800000000/"), control, false, true);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held("/s/SETTING.TXT") == 1; }));
+  OpenAndWait(ThreadUrl());
+  op.Open(server.WideUrl("/test/read.cgi/s/1800000000/"), control, false, true);
+  EXPECT_FALSE(op.newContact.Get());
+  ASSERT_TRUE(ReloadAndWait());
+  EXPECT_EQ(op.currentUrl.Get(), ThreadUrl());
+  EXPECT_EQ(op.title.Get().value_or(L""), L"[ スレ ] (5)");
+  server.Release("/s/SETTING.TXT");
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held("/s/SETTING.TXT") == 0; }));
+  ASSERT_TRUE(ReloadAndWait());
+  EXPECT_EQ(op.currentUrl.Get(), ThreadUrl());
+  EXPECT_EQ(server.Log().CountPath("/s/SETTING.TXT"), 1u);
+}
+
+// A channel change, a clear, a new address and the program's end never wait for a request on a
+// server that holds its answer: the settings, the thread list or the posts.
+TEST_F(Operator, NothingAskedWaitsForARequestOnItsServer) {
+  control.timeout = 120000;
+  struct Case {
+    const char* name;
+    std::string held;
+    std::function<void()> ask;
+    std::string next;  // opened while it holds
+  };
+  server.SetFile("/s/SETTING.TXT", Sjis(L"BBS_TITLE=別板\n"));
+  server.SetFile("/s/subject.txt", Sjis(L"1800000000.dat<>別スレ (1)\n"));
+  server.SetFile("/s/dat/1800000000.dat", Line(1));
+  const std::string other = "/test/read.cgi/s/1800000000/";
+  const std::vector<Case> cases = {
+      {"posts", "/b/dat/1700000000.dat", [&] { ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); })); },
+       "/test/read.cgi/b/1700000100/"},
+      {"thread list", "/b/subject.txt", [&] { ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.LoadThreadList(); })); },
+       other},
+      {"settings", "/s/SETTING.TXT", [&] { op.Open(server.WideUrl(other), control, false); },
+       "/test/read.cgi/b/1700000100/"},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    OpenAndWait(ThreadUrl());
+    server.Hold(t.held);
+    t.ask();
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(t.held) == 1; }));
+    const auto within = [](const std::function<void()>& f) {
+      auto done = std::async(std::launch::async, f);
+      return done.wait_for(qvl::testing::kWaitDeadline) == std::future_status::ready;
+    };
+    ASSERT_TRUE(within([&] { op.SetContactUrl(server.WideUrl(t.held)); }));
+    ASSERT_TRUE(within([&] { op.Clear(); }));
+    EXPECT_EQ(server.Held(t.held), 1);
+    OpenAndWait(server.WideUrl(t.next));
+    EXPECT_EQ(server.Held(t.held), 1);
+    server.Release(t.held);
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(t.held) == 0; }));
+  }
+  OpenAndWait(ThreadUrl());
+  server.Hold("/b/dat/1700000000.dat");
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(third) == 1; }));
-  ASSERT_TRUE(op.OpenThread(L"1700000100"));
-  ASSERT_TRUE(op.OpenThread(L"1700000000"));
-  EXPECT_EQ(op.WaitingRequests(), 1u);
-  const std::size_t next = DatRequests("1700000100");
-  op.Open(ThreadUrl("1700000100"), control, false);
-  server.Release(third);
-  ASSERT_TRUE(rec.WaitFor([&] {
-    std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
-    std::wstring url;
-    return op.currentUrl.Get() == ThreadUrl("1700000100") && op.Manager().GetThreadUrl(url) &&
-           url == ThreadUrl("1700000100") && op.newRes.Get(shown) && shown && shown->size() == 3;
-  }));
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.WaitingRequests() == 0; }));
-  EXPECT_GT(DatRequests("1700000100"), next);
-  EXPECT_EQ(DatRequests(), 2u);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held("/b/dat/1700000000.dat") == 1; }));
+  auto stopped = std::async(std::launch::async, [&] { op.StopAll(); });
+  ASSERT_EQ(stopped.wait_for(qvl::testing::kWaitDeadline), std::future_status::ready);
+  EXPECT_EQ(server.Held("/b/dat/1700000000.dat"), 1);
 }
 
 }  // namespace

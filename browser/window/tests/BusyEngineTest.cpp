@@ -93,10 +93,10 @@ TEST_F(BrowserWindow, OptionsConfirmedWhileTheViewIsBusyRedrawTheThreadOnceItIsF
     EXPECT_EQ(Count(View(), (std::string("div[id=\"") + shown + "\"]").c_str()), 1) << shown;
 }
 
-// The update commands while the reload slot waits for a load the server holds: an 更新 that
-// only repeats the waiting one is not asked twice; 自動更新, and F5 in the view while the
-// automatic reload waits, are kept and run once the load has ended.
-TEST_F(BrowserWindow, UpdatesAskedWhileALoadIsHeldRunOnceItEnds) {
+// The update commands while a load of the thread waits on a server that holds its answer: an 更新
+// or an F5 then would only ask again right after that answer and is dropped; 自動更新 starts
+// counting once the load has ended.
+TEST_F(BrowserWindow, UpdatesAskedWhileTheSameLoadIsHeldAreDroppedTheAutomaticOneRuns) {
   const std::string dat = "/b/dat/1700000000.dat";
   WriteSettings("reload=\"false\" interval=\"600\"");
   Start(TwoChThread());
@@ -108,18 +108,18 @@ TEST_F(BrowserWindow, UpdatesAskedWhileALoadIsHeldRunOnceItEnds) {
   update->click();
   ASSERT_TRUE(ServeEventsUntil([&] { return server.Held(dat) == 1; }));
   std::size_t asked = server.Log().CountPath(dat);
-  update->click();  // waits in the reload slot for the held load to end
-  update->click();  // only repeats it
+  update->click();
+  update->click();
+  EXPECT_EQ(op.WaitingRequests(), 0u);
   main->OnCommand(CMainDlg::ID_AUTO_UPDATE);
-  EXPECT_EQ(op.WaitingRequests(), 1u);
   EXPECT_FALSE(op.countdown.HasValue());
   server.AppendFile(dat, DatLine(4));
   server.Release(dat);
   ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue(); }));
   ASSERT_TRUE(WaitRendered(4));
-  // The update after the held load, then the automatic reload's first.
-  ASSERT_TRUE(ServeEventsUntil([&] { return server.Log().CountPath(dat) >= asked + 2 && op.WaitingRequests() == 0; }));
-  EXPECT_EQ(server.Log().CountPath(dat), asked + 2);
+  // The automatic reload's first load, and nothing for the dropped updates.
+  ASSERT_TRUE(ServeEventsUntil([&] { return server.Log().CountPath(dat) >= asked + 1 && op.WaitingRequests() == 0; }));
+  EXPECT_EQ(server.Log().CountPath(dat), asked + 1);
   main->OnCommand(CMainDlg::ID_AUTO_UPDATE);
   ASSERT_TRUE(ServeEventsUntil([&] { return !op.countdown.HasValue(); }));
 
@@ -131,28 +131,28 @@ TEST_F(BrowserWindow, UpdatesAskedWhileALoadIsHeldRunOnceItEnds) {
   QWidget* page = CCustomDHtmlDialog::FindBrowserWindow(&View());
   ASSERT_NE(page, nullptr);
   QTest::keyClick(page, Qt::Key_F5);
-  EXPECT_EQ(op.WaitingRequests(), 1u);
+  EXPECT_EQ(op.WaitingRequests(), 0u);
   server.AppendFile(dat, DatLine(5));
   server.Release(dat);
   ASSERT_TRUE(WaitRendered(5));
-  // The automatic reload's first load, then F5's, which goes on counting down.
-  ASSERT_TRUE(ServeEventsUntil([&] { return server.Log().CountPath(dat) >= asked + 2 && op.WaitingRequests() == 0; }));
-  EXPECT_EQ(server.Log().CountPath(dat), asked + 2);
   ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue(); }));
+  ASSERT_TRUE(ServeEventsUntil([&] { return server.Log().CountPath(dat) >= asked + 1 && op.WaitingRequests() == 0; }));
+  EXPECT_EQ(server.Log().CountPath(dat), asked + 1);
 }
 
-// Another thread chosen from the thread list while one opens (a load of the thread before holds
-// the board): the last one chosen opens after it, and the one chosen in between never.
-TEST_F(BrowserWindow, AThreadChosenWhileAnotherOpensOpensAfterIt) {
+// Another thread chosen from the thread list while a load of the thread before waits on its
+// server: it opens at once, the title speaks of it, and so does one chosen after it; the held
+// answer never shows.
+TEST_F(BrowserWindow, AThreadChosenWhileAnotherWaitsOnItsServerOpensAtOnce) {
   const std::string held = "/b/dat/1700000000.dat";
   server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレA (3)\n1700000001.dat<>スレB (1)\n1700000002.dat<>スレC (2)\n"));
   server.SetFile(held, ThreadOf(3, L"スレA", L"本文"));
   server.SetFile("/b/dat/1700000001.dat", ThreadOf(1, L"スレB", L"Bの"));
   server.SetFile("/b/dat/1700000002.dat", ThreadOf(2, L"スレC", L"Cの"));
-  WriteSettings("reload=\"false\"");
+  // Far beyond the common wait: only letting go of the held load can open the next in time.
+  WriteSettings("reload=\"false\" timeout=\"120000\"");
   Start(TwoChThread());
   ASSERT_TRUE(WaitRendered(3));
-  auto& op = gl::GlobalValues::Get().bbsOperator;
   main->OnCommand(CMainDlg::ID_THREAD_LIST);
   ASSERT_NE(main->ThreadList(), nullptr);
   CThreadDlg& list = *main->ThreadList();
@@ -161,16 +161,19 @@ TEST_F(BrowserWindow, AThreadChosenWhileAnotherOpensOpensAfterIt) {
   main->OnCommand(CMainDlg::ID_UPDATE);
   ASSERT_TRUE(ServeEventsUntil([&] { return server.Held(held) == 1; }));
   ASSERT_TRUE(ClickThreadRow(list, L"1700000001"));
-  // On its way: nothing of スレA shows while its load still holds the board.
-  ASSERT_TRUE(ServeEventsUntil([&] { return View().Rendered() == 0 && Count(View(), "div[id^=\"res:\"]") == 0; }));
-  ASSERT_TRUE(ClickThreadRow(list, L"1700000000"));
+  ASSERT_TRUE(ServeEventsUntil([&] { return main->windowTitle().contains(QStringLiteral("スレB")); }))
+      << main->windowTitle().toStdString();
+  ASSERT_TRUE(WaitRendered(1));
+  EXPECT_TRUE(Eval(View(), QStringLiteral("document.body.innerText.includes('Bの1')")).toBool());
+  EXPECT_EQ(server.Held(held), 1);
   ASSERT_TRUE(ClickThreadRow(list, L"1700000002"));
-  EXPECT_EQ(op.WaitingRequests(), 1u);
-  server.Release(held);
   ASSERT_TRUE(ServeEventsUntil([&] { return main->windowTitle().contains(QStringLiteral("スレC")); }))
       << main->windowTitle().toStdString();
   ASSERT_TRUE(WaitRendered(2));
+  server.Release(held);
+  ASSERT_TRUE(ServeEventsUntil([&] { return server.Held(held) == 0; }));
   EXPECT_TRUE(Eval(View(), QStringLiteral("document.body.innerText.includes('Cの2')")).toBool());
+  EXPECT_TRUE(main->windowTitle().contains(QStringLiteral("スレC")));
   EXPECT_EQ(server.Log().CountPath(held), 2u);  // the first load and the held one
 }
 

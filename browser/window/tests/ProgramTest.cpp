@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -249,6 +250,131 @@ TEST_F(Program, TermWithAnExtractionAndTheSearchWindowOpenSavesTheirSizes) {
       EXPECT_EQ(saved.searchDialog.width, 460);
     }
   }
+}
+
+// The program on the screen with a board time-out far beyond the common wait, so that only letting
+// go of a held request can show what is asked next in time; the title of its main window.
+struct HeldServer : Program {
+  std::string main;
+  fs::path probe = folder / "probe.txt";
+  std::string StartHeld() {
+    if (std::string why = OpenScreen(); !why.empty()) return why;
+    std::ofstream(folder / "QVLBrowser.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><detail><board timeout=\"120000\"/></detail></root>\n";
+    server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>スレ (12)\n1700000100.dat<>次スレ (1)\n1700000200.dat<>三スレ (3)\n"));
+    std::string c;
+    for (int n = 1; n <= 3; ++n)
+      c += Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:CD<> 三 <>" + std::wstring(n == 1 ? L"三スレ" : L"")) + "\n";
+    server.SetFile("/b/dat/1700000200.dat", c);
+    server.SetFile("/b/dat/1700000100.dat", Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:EF<> 次 <>次スレ\n"));
+    server.SetFile("/s/SETTING.TXT", Sjis(L"BBS_TITLE=別板\n"));
+    server.SetFile("/s/subject.txt", Sjis(L"1800000000.dat<>別スレ (1)\n"));
+    server.SetFile("/s/dat/1800000000.dat", Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:GH<> 別 <>別スレ\n"));
+    return {};
+  }
+  std::string Title() const {
+    for (const auto& [id, title] : keys->Windows(child.pid))
+      if (id == main) return title;
+    return {};
+  }
+  // As typed into the address bar.
+  void OpenAddress(const std::string& path) {
+    std::ofstream(probe.string() + ".open", std::ios::trunc) << server.Url(path) << '\n';
+    ::kill(child.pid, SIGUSR1);
+  }
+  void Key(const std::string& key) {
+    keys->Run("windowactivate --sync " + main);
+    keys->Run("key --clearmodifiers " + key);
+  }
+  std::size_t Asked(const std::string& path) { return server.Log().CountPath(path); }
+};
+
+// Read スレA, then スレB whose server takes the request and answers never (or late), then back to
+// スレA or on to スレC: that one shows within the common wait, long before B's time-out, while B's
+// server still holds its answer, and the title speaks of it; B's late answer never shows.
+TEST_F(HeldServer, AThreadAskedWhileAnotherWaitsOnItsServerShowsAtOnce) {
+  if (const std::string why = StartHeld(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
+  const std::string a = "/test/read.cgi/b/1700000000/";
+  const std::string c = "/test/read.cgi/b/1700000200/";
+  const struct {
+    const char* name;
+    std::string b, held;
+    bool late;
+    std::string next;
+    int posts;
+    const char* title;
+  } cases[] = {
+      {"another board silent, back to A", "/test/read.cgi/s/1800000000/", "/s/SETTING.TXT", false, a, 12, "】 スレ"},
+      {"another board late, on to C", "/test/read.cgi/s/1800000000/", "/s/SETTING.TXT", true, c, 3, "】 三スレ"},
+      {"the same board silent, back to C", "/test/read.cgi/b/1700000100/", "/b/dat/1700000100.dat", false, c, 3, "】 三スレ"},
+      {"the same board late, on to A", "/test/read.cgi/b/1700000100/", "/b/dat/1700000100.dat", true, a, 12, "】 スレ"},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    server.Hold(t.held);
+    OpenAddress(t.b);
+    ASSERT_TRUE(WaitFor([&] { return server.Held(t.held) == 1; }));
+    OpenAddress(t.next);
+    ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == t.posts && Title().find(t.title) != std::string::npos; }))
+        << ReadProbe(probe) << " posts, titled " << Title();
+    EXPECT_EQ(server.Held(t.held), 1) << "shown only once B's server let go";
+    server.Release(t.held);
+    ASSERT_TRUE(WaitFor([&] { return server.Held(t.held) == 0; }));
+    if (t.late) {
+      // A reload of what shows, after B's answer came: still this thread.
+      const std::string dat = t.next == a ? "/b/dat/1700000000.dat" : "/b/dat/1700000200.dat";
+      const std::size_t asked = Asked(dat);
+      Key("F5");
+      ASSERT_TRUE(WaitFor([&] { return Asked(dat) > asked; }));
+    }
+    EXPECT_EQ(ReadProbe(probe), t.posts);
+    EXPECT_NE(Title().find(t.title), std::string::npos) << Title();
+  }
+  EndBy(SIGTERM);
+}
+
+// During a reload whose server holds its answer: a right-click on the page shows its menu while
+// the hold stays, F5 pressed again asks nothing more, and Alt+F4 ends the program at once.
+TEST_F(HeldServer, AHeldReloadHoldsNeitherTheMenuNorASecondRequestNorTheEnd) {
+  if (const std::string why = StartHeld(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
+  const std::string dat = "/b/dat/1700000000.dat";
+  const std::size_t before = Asked(dat);
+  server.Hold(dat);
+  Key("F5");
+  ASSERT_TRUE(WaitFor([&] { return server.Held(dat) == 1; }));
+  Key("F5");
+  const auto size = keys->Geometry(main);
+  std::set<std::string> windows;
+  for (const auto& [id, title] : keys->Windows(child.pid)) windows.insert(id);
+  keys->Run("mousemove --window " + main + " " + std::to_string(size.width / 2) + " " + std::to_string(size.height / 3) +
+            " click 3");
+  std::string menu;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& [id, title] : keys->Windows(child.pid))
+      if (!windows.contains(id)) menu = id;
+    return !menu.empty();
+  })) << "no menu";
+  EXPECT_EQ(server.Held(dat), 1) << "the menu came only once the reload ended";
+  keys->Run("key Escape");
+  // A post more, so the held answer shows when it comes.
+  server.AppendFile(dat, Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB<> 本文 qvl13 <>\n"));
+  server.Release(dat);
+  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 13; })) << ReadProbe(probe);
+  // A second request would have gone right after that answer, before this one.
+  server.Hold(dat);
+  Key("F5");
+  ASSERT_TRUE(WaitFor([&] { return server.Held(dat) == 1; }));
+  EXPECT_EQ(Asked(dat), before + 2) << "the F5 pressed during the held reload asked again";
+
+  Key("alt+F4");
+  int status = -1;
+  ASSERT_TRUE(WaitFor([&] { return ::waitpid(child.pid, &status, WNOHANG) == child.pid; }))
+      << "the program lived on while the load was held";
+  child = {};
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(server.Held(dat), 1);
 }
 
 // Where the tool bar's buttons are drawn along the top of the window's client area, left to right:

@@ -125,6 +125,77 @@ TEST(PeerCastManager, SecondUpdateWhileOneRunsIsDropped) {
   EXPECT_EQ(node.Log().CountPath("/admin"), 2u);
 }
 
+// A record asked for the channel before, coming after another was set (a channel change while the
+// node answers slowly), is dropped: neither the record nor its contact reaches the new channel.
+TEST(PeerCastManager, ARecordForTheChannelBeforeIsDropped) {
+  StandInNode node;
+  StandInNode::Channel channel;
+  channel.contact = "http://jbbs.shitaraba.net/bbs/read.cgi/game/1/2/";
+  node.AddChannel(kId, channel);
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool started = false, release = false;
+  Events events;
+  PeerCastManager manager;
+  manager.SetChannel(Playlist(node.HostPort()));
+  manager.onChanged.Set([&] { events.Add("changed"); });
+  manager.onUpdating.Set([&](bool starting) {
+    if (!starting) return events.Add("updated");
+    std::unique_lock lock(mutex);
+    started = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+  });
+  ASSERT_TRUE(manager.UpdateChannelInfo());
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, qvl::testing::kWaitDeadline, [&] { return started; }));
+  }
+  EXPECT_FALSE(manager.SetChannel(L"/videos/次の動画.flv"));
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(events.WaitForEnds(1));
+  EXPECT_EQ(node.Log().CountPath("/admin"), 0u);  // let go of before it was sent
+  EXPECT_FALSE(manager.info.HasValue());
+  std::wstring contact;
+  EXPECT_FALSE(manager.GetContactUrl(contact));
+  std::lock_guard lock(events.mutex);
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"updated"}));
+}
+
+// A node that takes the record's request and never answers, with a time-out far beyond the common
+// wait: another channel set lets go of the request (the next update starts at once), and so does
+// the manager's end.
+TEST(PeerCastManager, ARequestToASilentNodeHoldsNeitherTheNextChannelNorTheEnd) {
+  RawHttpServer silent([](const qvl::testing::LoggedRequest&, RawHttpServer::Connection& c) {
+    while (c.Wait(20)) {
+    }
+  });
+  StandInNode node;
+  node.AddChannel(kId, {});
+  Events events;
+  const auto asked = std::chrono::steady_clock::now();
+  {
+    PeerCastManager manager;
+    manager.SetRequestTimeout(120000);
+    manager.SetChannel(Playlist(silent.HostPort()));
+    events.Hook(manager);
+    ASSERT_TRUE(manager.UpdateChannelInfo());
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return silent.Log().Count() == 1; }));
+    manager.SetChannel(Playlist(node.HostPort()));
+    ASSERT_TRUE(StartUpdate(manager));
+    ASSERT_TRUE(events.WaitForEnds(2));
+    EXPECT_TRUE(manager.info.HasValue());  // the next channel's record
+    manager.SetChannel(Playlist(silent.HostPort()));
+    ASSERT_TRUE(StartUpdate(manager));
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return silent.Log().Count() == 2; }));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, qvl::testing::kWaitDeadline);
+}
+
 TEST(PeerCastManager, DestructionJoinsARunningUpdate) {
   RawHttpServer silent([](const qvl::testing::LoggedRequest&, RawHttpServer::Connection& c) {
     while (c.Wait(20)) {

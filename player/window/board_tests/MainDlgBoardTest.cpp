@@ -772,9 +772,9 @@ TEST_F(MainDlgBoard, TheWheelOverTheBarWhileTheViewIsBusyMovesItsPostsOnceItIsFr
   ASSERT_TRUE(ServeEventsUntil([&] { return overlayHolds(1); })) << QString::fromStdWString(OverlayTexts()).toStdString();
 }
 
-// "手動更新" and "自動更新" while the board holds a load: a second update waits for it, a third
-// only repeats the second and is not asked; the automatic reload asked then starts after them.
-TEST_F(MainDlgBoard, UpdatesAskedWhileALoadIsHeldRunOnceItEnds) {
+// "手動更新" and "自動更新" while the board holds a load of the thread: an update then would only
+// ask again right after its answer and is dropped; the automatic reload starts after the load.
+TEST_F(MainDlgBoard, UpdatesAskedWhileTheSameLoadIsHeldAreDroppedTheAutomaticOneRuns) {
   global_.config.detail.board.interval = 600;
   CBBSDlg* bar = dialog_->BoardBar();
   ASSERT_NE(bar, nullptr);
@@ -788,8 +788,8 @@ TEST_F(MainDlgBoard, UpdatesAskedWhileALoadIsHeldRunOnceItEnds) {
   const std::size_t asked = board_.Log().CountPath(DatPath());
   dialog_->SendCommand(33300);
   dialog_->SendCommand(33300);
+  EXPECT_EQ(op.WaitingRequests(), 0u);
   dialog_->SendCommand(33130);  // "自動更新"
-  EXPECT_EQ(op.WaitingRequests(), 1u);
   EXPECT_FALSE(op.countdown.HasValue());
   board_.AppendFile(DatPath(), Line(2, L"二番目の書き込み"));
   board_.Release(DatPath());
@@ -798,16 +798,17 @@ TEST_F(MainDlgBoard, UpdatesAskedWhileALoadIsHeldRunOnceItEnds) {
     MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
     return OverlayTexts().find(L"二番目の書き込み") != std::wstring::npos;
   }));
-  // The second update's load, then the automatic reload's first.
-  ASSERT_TRUE(ServeEventsUntil([&] { return board_.Log().CountPath(DatPath()) >= asked + 2 && op.WaitingRequests() == 0; }));
-  EXPECT_EQ(board_.Log().CountPath(DatPath()), asked + 2);
+  // The automatic reload's first load, nothing for the dropped updates.
+  ASSERT_TRUE(ServeEventsUntil([&] { return board_.Log().CountPath(DatPath()) >= asked + 1 && op.WaitingRequests() == 0; }));
+  EXPECT_EQ(board_.Log().CountPath(DatPath()), asked + 1);
   dialog_->SendCommand(33130);
   ASSERT_TRUE(ServeEventsUntil([&] { return !op.countdown.HasValue(); }));
 }
 
-// Threads chosen from the thread list while another opens (a load of the channel's thread holds
-// the board): the last one chosen opens once the board is free, the one chosen in between never.
-TEST_F(MainDlgBoard, AThreadChosenWhileAnotherOpensOpensAfterIt) {
+// Threads chosen from the thread list while a load of the channel's thread waits on its server:
+// each opens at once and the title speaks of it; the held answer never shows.
+TEST_F(MainDlgBoard, AThreadChosenWhileAnotherWaitsOnItsServerOpensAtOnce) {
+  global_.config.detail.board.timeout = 120000;  // only letting go of the held load can pass
   const std::string other = "1700002001", third = "1700002002";
   board_.SetFile("/b/subject.txt", Sjis(std::wstring(kKey.begin(), kKey.end()) + L".dat<>実況スレ (1)\n" +
                                         std::wstring(other.begin(), other.end()) + L".dat<>別スレ (1)\n" +
@@ -821,20 +822,58 @@ TEST_F(MainDlgBoard, AThreadChosenWhileAnotherOpensOpensAfterIt) {
   CThreadDlg* list = dialog_->ThreadDialog();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(ServeEventsUntil([&] { return list->VisibleRows().size() == 3; }));
-  auto& op = global_.bbsOperator;
   board_.Hold(DatPath());
   dialog_->SendCommand(33300);  // "手動更新"
   ASSERT_TRUE(ServeEventsUntil([&] { return board_.Held(DatPath()) == 1; }));
   ASSERT_TRUE(Choose(*list, other));
-  ASSERT_TRUE(ServeEventsUntil([&] { return view->Rendered() == 0 && !view->IsLoading(); }));
-  ASSERT_TRUE(Choose(*list, kKey));
+  ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"別スレ") != std::wstring::npos && view->Rendered() == 1 && !view->IsLoading(); }))
+      << QString::fromStdWString(Title()).toStdString() << " rendered " << view->Rendered();
+  EXPECT_EQ(board_.Held(DatPath()), 1);
   ASSERT_TRUE(Choose(*list, third));
-  EXPECT_EQ(op.WaitingRequests(), 1u);
-  board_.Release(DatPath());
   ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"三番目のスレ") != std::wstring::npos && view->Rendered() == 3 && !view->IsLoading(); }))
       << QString::fromStdWString(Title()).toStdString() << " rendered " << view->Rendered();
+  board_.Release(DatPath());
+  ASSERT_TRUE(ServeEventsUntil([&] { return board_.Held(DatPath()) == 0; }));
   EXPECT_TRUE(Eval(*view, QStringLiteral("document.body.innerText.includes('三番目の三')")).toBool());
+  EXPECT_NE(Title().find(L"三番目のスレ"), std::wstring::npos);
   EXPECT_EQ(board_.Log().CountPath(DatPath()), 2u);  // the first load and the held one
+}
+
+// Another stream played while the board load of the channel before waits on its server: the change
+// returns at once on the window's thread, and the board bar lets go of the channel's thread while
+// the old server still holds; its late answer never shows.
+class HeldBoardLoad : public MainDlgBoard {
+protected:
+  // held: the path the server holds; command: what asks for it (0: the channel's contact, as it
+  // is opened, with the board pane hidden).
+  void ChangeWhileHeld(const std::string& held, int command) {
+    global_.config.detail.board.timeout = 120000;  // only letting go of the held load can pass
+    if (command == 0) board_.Hold(held);
+    ASSERT_TRUE(dialog_->OpenStream(ChannelUrl(), L"", L"", false, false));
+    if (command != 0) {
+      ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"[ 実況スレ ]") != std::wstring::npos; }))
+          << QString::fromStdWString(Title()).toStdString();
+      ASSERT_TRUE(PointAtTheBar());  // the thread's loads wait while nothing of the board shows
+      board_.Hold(held);
+      dialog_->SendCommand(command);
+    }
+    ASSERT_TRUE(ServeEventsUntil([&] { return board_.Held(held) == 1; }));
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(dialog_->OpenStream(qvl::file::FromPath(clip_), L"", L"", false, false));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, qvl::testing::kWaitDeadline) << "the window waited for the board";
+    ASSERT_TRUE(ServeEventsUntil([&] { return Title().find(L"実況スレ") == std::wstring::npos && Title().find(L"通信中") == std::wstring::npos; }))
+        << QString::fromStdWString(Title()).toStdString();
+    EXPECT_EQ(board_.Held(held), 1);
+    board_.Release(held);
+    ASSERT_TRUE(ServeEventsUntil([&] { return board_.Held(held) == 0; }));
+    EXPECT_EQ(Title().find(L"実況スレ"), std::wstring::npos) << "the late answer showed";
+  }
+};
+
+TEST_F(HeldBoardLoad, AChannelChangeWhileItsPostsAreHeldReturnsAtOnce) { ChangeWhileHeld(DatPath(), 33300); }
+
+TEST_F(HeldBoardLoad, AChannelChangeWhileItsThreadListIsHeldReturnsAtOnce) {
+  ChangeWhileHeld("/b/subject.txt", 0);
 }
 
 // An extraction window opened from the embedded view's menu (the referrers of post 1) while an

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -365,6 +366,62 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
   ASSERT_NE(history, std::string::npos) << saved.substr(0, 400);
   EXPECT_NE(saved.find("実況スレ", history), std::string::npos);
   EXPECT_NE(saved.find(key, history), std::string::npos);
+}
+
+// Playing a channel whose contact board holds its answer (the thread list, the board pane hidden as
+// it is at first; a board time-out far beyond the common wait), under openbox: another stream
+// pasted with Ctrl+V plays at once, the window answers a right-click with its menu while the
+// server still holds, and Alt+F4 then ends the program at once.
+TEST_F(PlayerProgram, AChannelChangeWhileItsBoardHoldsItsAnswerLeavesTheWindowAnswering) {
+  if (Shell("command -v xdotool").empty() || Shell("command -v openbox").empty())
+    GTEST_SKIP() << "xdotool or openbox is missing";
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  const qvl::testing::PrivateWindowManager manager(display);
+  ASSERT_TRUE(ServeEventsUntil([&] { return manager.Managing(); })) << "openbox never managed the screen";
+  ContactChannel live("1700007000", L"1700007000.dat<>実況スレ (1)\n",
+                      L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の書き込み <>実況スレ\n", 60, folder_,
+                      kHeight, "browser=\"false\"");
+  std::string settings = SavedSettings();
+  settings.insert(settings.rfind("</root>"), "<detail><board timeout=\"120000\"/></detail>");
+  std::ofstream(folder_ / "QVLPlayer.xml", std::ios::trunc) << settings;
+  const std::string held = "/b/subject.txt";
+  live.board.Hold(held);
+  Start({live.address, "テストチャンネル", live.thread});
+  ASSERT_TRUE(ServeEventsUntil([&] { return live.board.Held(held) == 1; }, qvl::testing::kProgramStartDeadline))
+      << "the contact board was never asked";
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty());
+
+  QGuiApplication::clipboard()->setText(QString::fromStdString(clip_.string()));
+  EXPECT_TRUE(ServeEventsRepeatingUntil([&] { Key("ctrl+v"); }, [&] { return WindowName().find("日本語.flv") != std::string::npos; }))
+      << WindowName();
+  EXPECT_EQ(live.board.Held(held), 1);
+  std::set<std::string> before;
+  for (const auto& [id, title] : xdotool_.Windows(pid_)) before.insert(id);
+  xdotool_.Run("windowactivate --sync " + window);
+  xdotool_.Run("mousemove --window " + window + " " + std::to_string(kWidth / 2) + " " + std::to_string(kHeight / 2) +
+               " click 3");
+  std::string menu;
+  EXPECT_TRUE(ServeEventsUntil([&] {
+    for (const auto& [id, title] : xdotool_.Windows(pid_))
+      if (!before.contains(id)) menu = id;
+    return !menu.empty();
+  })) << "no menu";
+  EXPECT_EQ(live.board.Held(held), 1) << "the menu came only once the board let go";
+  xdotool_.Run("key Escape");
+
+  // Playing the channel again, its board held again: Alt+F4 through the window manager.
+  QGuiApplication::clipboard()->setText(QString::fromStdString(live.address));
+  EXPECT_TRUE(ServeEventsRepeatingUntil([&] { Key("ctrl+v"); }, [&] { return live.board.Held(held) == 2; }))
+      << "held " << live.board.Held(held);
+  xdotool_.Run("windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+  int status = -1;
+  ASSERT_TRUE(ServeEventsUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }))
+      << "the program lived on while its board held";
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_GE(live.board.Held(held), 1);
 }
 
 // "ページ内検索" from the embedded thread view's Ctrl+F, on an X server of its own where a window
