@@ -187,6 +187,10 @@ TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
   // Into the first posts, clear of the search window, which opens over the middle.
   EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, child.pid, main, size.width / 2, size.height / 5,
                                                          [](const std::function<bool()>& c) { return WaitFor(c); }));
+  // The three extraction windows, each opened centred on the main window, lie cascaded.
+  qvl::testing::XcbWindows screen(x->Display());
+  EXPECT_TRUE(qvl::testing::ExtractionWindowsLieApart(user, screen, child.pid, 1024, 768,
+                                                      [](const std::function<bool()>& c) { return WaitFor(c); }));
   EndBy(SIGTERM);
 }
 
@@ -405,6 +409,87 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
         << Text(again) << " against " << Text(saved.placement);
     EndBy(SIGTERM);
   }
+}
+
+
+// Started with its window saved there, under openbox on a 1024 x 768 screen: one saved off a
+// smaller screen (a second screen unplugged) comes on whole, one saved at the corner or at the
+// right edge comes back there to the pixel, and each is saved where it came.
+TEST_F(Program, AWindowSavedOffTheScreenComesOnWholeAndOneAtAnEdgeComesBackToThePixel) {
+  if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(WaitFor([&] { return manager->Managing(); })) << "openbox never managed the screen";
+  qvl::testing::XcbWindows screen(x->Display());
+  ASSERT_TRUE(screen.Ok());
+  constexpr int width = 1024, height = 768;
+  struct Shown {
+    qvl::RECT client, frame, saved;
+  };
+  // Where it shows framed, settled where it is to come once that is known, and where it saves it.
+  const auto startSavedAt = [&](const qvl::RECT& placement,
+                                const std::function<bool(const qvl::RECT& client, const qvl::RECT& frame)>& settled)
+      -> std::optional<Shown> {
+    fs::remove(folder / "QVLBrowser");
+    sl::BoardBrowserConfig config;
+    sl::BoardBrowserConfig::Load(folder, config);
+    config.placement = placement;
+    if (!sl::BoardBrowserConfig::Save(folder, config)) return std::nullopt;
+    Start(QVL_BROWSER_EXE, {"DISPLAY=" + x->Display(), "QT_QPA_PLATFORM=xcb"});
+    if (HasFatalFailure()) return std::nullopt;
+    std::string main;
+    if (!WaitFor([&] {
+          for (const auto& [id, title] : keys->Windows(child.pid))
+            if (title.find("QVLBrowser") != std::string::npos) main = id;
+          return !main.empty();
+        }, kProgramStart))
+      return std::nullopt;
+    if (!WaitFor([&] { return screen.FrameOf(main).has_value(); })) return std::nullopt;
+    (void)WaitFor([&] {
+      const auto frame = screen.FrameOf(main);
+      return frame && settled(screen.ClientOf(main), *frame);
+    });
+    Shown shown{screen.ClientOf(main), *screen.FrameOf(main), {}};
+    shown.saved = EndBy(SIGTERM).placement;
+    return shown;
+  };
+  const auto within = [](const qvl::RECT& frame) {
+    return frame.left >= 0 && frame.top >= 0 && frame.right <= width && frame.bottom <= height;
+  };
+
+  // In the middle: as saved. Its frame tells the borders openbox draws.
+  const qvl::RECT middle{300, 100, 700, 600};
+  const auto first = startSavedAt(middle, [&](const qvl::RECT& c, const qvl::RECT&) { return Text(c) == Text(middle); });
+  ASSERT_TRUE(first) << "the window never showed framed";
+  EXPECT_EQ(Text(first->client), Text(middle));
+  EXPECT_EQ(Text(first->saved), Text(middle));
+  const int left = first->client.left - first->frame.left, top = first->client.top - first->frame.top;
+  const int right = first->frame.right - first->client.right, bottom = first->frame.bottom - first->client.bottom;
+  ASSERT_GT(top, 0) << "openbox drew no title bar";
+
+  const struct {
+    const char* what;
+    qvl::RECT saved;
+  } onTheScreen[] = {
+      {"at the top left corner", {left, top, left + 400, top + 500}},
+      {"docked at the right edge", {width - right - 400, 120, width - right, 620}},
+      {"at the bottom right corner", {width - right - 400, height - bottom - 500, width - right, height - bottom}},
+  };
+  for (const auto& c : onTheScreen) {
+    SCOPED_TRACE(c.what);
+    const auto shown = startSavedAt(c.saved, [&](const qvl::RECT& client, const qvl::RECT&) { return Text(client) == Text(c.saved); });
+    ASSERT_TRUE(shown) << "the window never showed framed";
+    EXPECT_EQ(Text(shown->client), Text(c.saved));
+    EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
+    EXPECT_EQ(Text(shown->saved), Text(c.saved)) << "saved elsewhere";
+  }
+
+  // Saved at x 1300, on a screen that was wider: on whole, as large as it was, saved there.
+  const qvl::RECT off{1300, 100, 1700, 600};
+  const auto came = startSavedAt(off, [&](const qvl::RECT&, const qvl::RECT& frame) { return within(frame); });
+  ASSERT_TRUE(came) << "the window never showed framed";
+  EXPECT_TRUE(within(came->frame)) << Text(came->frame);
+  EXPECT_EQ(came->client.Width(), off.Width());
+  EXPECT_EQ(came->client.Height(), off.Height());
+  EXPECT_EQ(Text(came->saved), Text(came->client)) << "saved elsewhere";
 }
 
 }  // namespace program_test

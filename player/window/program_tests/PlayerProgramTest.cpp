@@ -405,6 +405,9 @@ TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
   })) << "no text in the thread view";
   EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, pid_, main, kWidth / 2, kHeight + 60,
                                                          [](const std::function<bool()>& c) { return ServeEventsUntil(c); }));
+  // The three extraction windows, each opened centred on the main window, lie cascaded.
+  EXPECT_TRUE(qvl::testing::ExtractionWindowsLieApart(user, screen, pid_, 1024, 768,
+                                                      [](const std::function<bool()>& c) { return ServeEventsUntil(c); }));
   // Ended by SIGTERM with three extraction windows open, it exits as its close button would.
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
