@@ -27,6 +27,8 @@ public:
   // client rectangle as it is where it lies on the screen, to the pixel; a place on a screen that
   // is gone or smaller, or partly off the screen, comes onto the screen it overlaps most, moved
   // (and shrunk) as little as that takes; judged again with the real frame once it is known.
+  // Given before the window shows: its mapping then carries the place (one asked while the
+  // manager is still mapping the window may be overtaken by the manager's own placing).
   static void Restore(QWidget& window, const QRect& client, Place place = {});
   // Only the judgement with the real frame, for a window placed already.
   static void Watch(QWidget& window, Place place = {});

@@ -17,6 +17,11 @@ void CMainDlg::RestorePlacement() {
   });
 }
 
+void CMainDlg::PlaceBeforeShowing() {
+  RestorePlacement();
+  placedBeforeShowing_ = true;
+}
+
 void CMainDlg::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   // The window manager moves the window; the snapped place is set right after each move. A move
