@@ -18,11 +18,10 @@
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
-#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/DialogButtons.h"
-#include "testing/desktop/PrivateWindowManager.h"
-#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/ManagedDesktop.h"
 #include "testing/desktop/SearchKeys.h"
+#include "testing/desktop/ScreenEdges.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
@@ -102,23 +101,18 @@ struct Program : ::testing::Test {
 
   // An X server of the test's own with a window manager on it (focus is the manager's business)
   // and the user's keys and pointer there; why not, when one cannot be had.
-  std::optional<qvl::testing::PrivateXServer> x;
-  std::optional<qvl::testing::PrivateWindowManager> manager;
-  std::optional<qvl::testing::Xdotool> keys;
+  std::optional<qvl::testing::ManagedDesktop> desktop;
   std::string OpenScreen() {
-    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-      return "xdotool or openbox is missing";
-    x.emplace();
-    if (x->Display().empty()) return "no Xvfb";
-    manager.emplace(x->Display());
-    keys.emplace(x->Display());
+    if (std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) return why;
+    desktop.emplace(1024, 768);
+    if (desktop->Display().empty()) return "no Xvfb";
     return {};
   }
   // The program on that screen with a word to find in every post ("qvl1" ... "qvl12", then the
   // word alone until it is there `words` times); main is its main window once the thread's posts
   // are shown.
   void StartOnScreen(std::string& main, int words = 1) {
-    ASSERT_TRUE(WaitFor([&] { return manager->Managing(); })) << "openbox never managed the screen";
+    ASSERT_EQ(desktop->Failure(), "");
     std::string dat;
     for (int n = 1; n <= 12; ++n) {
       std::wstring text = L"本文 qvl" + std::to_wstring(n);
@@ -129,11 +123,11 @@ struct Program : ::testing::Test {
     server.SetFile("/b/dat/1700000000.dat", dat);
     const fs::path probe = folder / "probe.txt";
     fs::remove(probe);
-    ASSERT_NO_FATAL_FAILURE(Start(QVL_BROWSER_PROBE_EXE, {"DISPLAY=" + x->Display(), "QT_QPA_PLATFORM=xcb",
+    ASSERT_NO_FATAL_FAILURE(Start(QVL_BROWSER_PROBE_EXE, {"DISPLAY=" + desktop->Display(), "QT_QPA_PLATFORM=xcb",
                                                           "QVLBROWSER_PROBE=" + probe.string(), "QVLBROWSER_PROBE_PAGE=0"}));
     ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; }, kProgramStart)) << ReadProbe(probe);
     ASSERT_TRUE(WaitFor([&] {
-      for (const auto& [id, title] : keys->Windows(child.pid))
+      for (const auto& [id, title] : desktop->User().Windows(child.pid))
         if (title.find("QVLBrowser") != std::string::npos) main = id;
       return !main.empty();
     }));
@@ -180,7 +174,7 @@ TEST_F(Program, TermAndHangUpSaveTheSettings) {
 // Ended by SIGTERM with three extraction windows open, it exits and saves as its close button would.
 TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
   if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
-  const qvl::testing::Xdotool& user = *keys;
+  const qvl::testing::Xdotool& user = desktop->User();
   std::string main;
   ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
   const auto size = user.Geometry(main);
@@ -188,7 +182,7 @@ TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
   EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, child.pid, main, size.width / 2, size.height / 5,
                                                          [](const std::function<bool()>& c) { return WaitFor(c); }));
   // The three extraction windows, each opened centred on the main window, lie cascaded.
-  qvl::testing::XcbWindows screen(x->Display());
+  qvl::testing::XcbWindows& screen = desktop->X();
   EXPECT_TRUE(qvl::testing::ExtractionWindowsLieApart(user, screen, child.pid, 1024, 768,
                                                       [](const std::function<bool()>& c) { return WaitFor(c); }));
   EndBy(SIGTERM);
@@ -202,7 +196,7 @@ TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
 // extraction window shows, and once right after the Enter that makes it.
 TEST_F(Program, TermWithAnExtractionAndTheSearchWindowOpenSavesTheirSizes) {
   if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
-  const qvl::testing::Xdotool& user = *keys;
+  const qvl::testing::Xdotool& user = desktop->User();
   const struct {
     const char* name;
     bool sized;  // the user sizes both windows, and the search is open again
@@ -297,8 +291,7 @@ std::string Text(const qvl::RECT& r) {
 // the tool bar's "オプション" opens a dialog within it whose OK is in sight and ends it, saving
 // the settings; twice. Started again at 100 %, the window comes back where it was saved.
 TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAndItsOkSaves) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   const struct {
     int width, height;
     const char* scale;
@@ -308,13 +301,10 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
     SCOPED_TRACE(name);
     fs::remove(folder / "QVLBrowser");
     fs::remove(folder / "QVLBrowser.xml");
-    const qvl::testing::PrivateXServer screen(c.width, c.height);
-    ASSERT_FALSE(screen.Display().empty()) << "no Xvfb";
-    const qvl::testing::PrivateWindowManager openbox(screen.Display());
-    ASSERT_TRUE(WaitFor([&] { return openbox.Managing(); })) << "openbox never managed the screen";
-    qvl::testing::XcbWindows x(screen.Display());
-    ASSERT_TRUE(x.Ok());
-    const qvl::testing::Xdotool user(screen.Display());
+    const qvl::testing::ManagedDesktop screen(c.width, c.height);
+    ASSERT_EQ(screen.Failure(), "");
+    qvl::testing::XcbWindows& x = screen.X();
+    const qvl::testing::Xdotool& user = screen.User();
     const bool scaled = std::string(c.scale) != "1";
     const auto start = [&] {
       Start(QVL_BROWSER_EXE, {"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + c.scale});
@@ -417,9 +407,8 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
 // right edge comes back there to the pixel, and each is saved where it came.
 TEST_F(Program, AWindowSavedOffTheScreenComesOnWholeAndOneAtAnEdgeComesBackToThePixel) {
   if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
-  ASSERT_TRUE(WaitFor([&] { return manager->Managing(); })) << "openbox never managed the screen";
-  qvl::testing::XcbWindows screen(x->Display());
-  ASSERT_TRUE(screen.Ok());
+  ASSERT_EQ(desktop->Failure(), "");
+  qvl::testing::XcbWindows& screen = desktop->X();
   constexpr int width = 1024, height = 768;
   struct Shown {
     qvl::RECT client, frame, saved;
@@ -433,11 +422,11 @@ TEST_F(Program, AWindowSavedOffTheScreenComesOnWholeAndOneAtAnEdgeComesBackToThe
     sl::BoardBrowserConfig::Load(folder, config);
     config.placement = placement;
     if (!sl::BoardBrowserConfig::Save(folder, config)) return std::nullopt;
-    Start(QVL_BROWSER_EXE, {"DISPLAY=" + x->Display(), "QT_QPA_PLATFORM=xcb"});
+    Start(QVL_BROWSER_EXE, {"DISPLAY=" + desktop->Display(), "QT_QPA_PLATFORM=xcb"});
     if (HasFatalFailure()) return std::nullopt;
     std::string main;
     if (!WaitFor([&] {
-          for (const auto& [id, title] : keys->Windows(child.pid))
+          for (const auto& [id, title] : desktop->User().Windows(child.pid))
             if (title.find("QVLBrowser") != std::string::npos) main = id;
           return !main.empty();
         }, kProgramStart))
@@ -461,25 +450,17 @@ TEST_F(Program, AWindowSavedOffTheScreenComesOnWholeAndOneAtAnEdgeComesBackToThe
   ASSERT_TRUE(first) << "the window never showed framed";
   EXPECT_EQ(Text(first->client), Text(middle));
   EXPECT_EQ(Text(first->saved), Text(middle));
-  const int left = first->client.left - first->frame.left, top = first->client.top - first->frame.top;
-  const int right = first->frame.right - first->client.right, bottom = first->frame.bottom - first->client.bottom;
-  ASSERT_GT(top, 0) << "openbox drew no title bar";
+  const qvl::testing::Borders borders = qvl::testing::BordersOf(first->client, first->frame);
+  ASSERT_GT(borders.top, 0) << "openbox drew no title bar";
 
-  const struct {
-    const char* what;
-    qvl::RECT saved;
-  } onTheScreen[] = {
-      {"at the top left corner", {left, top, left + 400, top + 500}},
-      {"docked at the right edge", {width - right - 400, 120, width - right, 620}},
-      {"at the bottom right corner", {width - right - 400, height - bottom - 500, width - right, height - bottom}},
-  };
-  for (const auto& c : onTheScreen) {
+  for (const auto& c : qvl::testing::PlacesAtTheEdges(width, height, borders, 400, 500)) {
     SCOPED_TRACE(c.what);
-    const auto shown = startSavedAt(c.saved, [&](const qvl::RECT& client, const qvl::RECT&) { return Text(client) == Text(c.saved); });
+    const auto shown =
+        startSavedAt(c.client, [&](const qvl::RECT& client, const qvl::RECT&) { return Text(client) == Text(c.client); });
     ASSERT_TRUE(shown) << "the window never showed framed";
-    EXPECT_EQ(Text(shown->client), Text(c.saved));
+    EXPECT_EQ(Text(shown->client), Text(c.client));
     EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
-    EXPECT_EQ(Text(shown->saved), Text(c.saved)) << "saved elsewhere";
+    EXPECT_EQ(Text(shown->saved), Text(c.client)) << "saved elsewhere";
   }
 
   // Saved at x 1300, on a screen that was wider: on whole, as large as it was, saved there.

@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/process/Spawn.h"
-#include "testing/desktop/CommandOutput.h"
-#include "testing/desktop/PrivateWindowManager.h"
-#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/ManagedDesktop.h"
+#include "testing/desktop/ScreenEdges.h"
+#include "testing/desktop/StartedProgram.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
@@ -29,33 +28,14 @@ namespace saved_place_test {
 namespace fs = std::filesystem;
 using qvl::testing::WaitFor;
 
-std::string Text(const qvl::RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
-}
-
-// The player started, ended with the test whatever becomes of it.
-struct Started {
-  explicit Started(const std::vector<std::string>& command) : child(qvl::process::Spawn({"env", command})) {}
-  ~Started() {
-    if (child.pid <= 0) return;
-    ::kill(child.pid, SIGKILL);
-    qvl::process::WaitForExit(child.pid);
-  }
-  int End() {
-    ::kill(child.pid, SIGTERM);
-    const auto code = qvl::process::WaitForExit(child.pid);
-    child.pid = -1;
-    return code.value_or(-1);
-  }
-  qvl::process::SpawnResult child;
-};
+using qvl::testing::StartedProgram;
+constexpr auto Text = qvl::testing::RectText;
 
 // The player in a Japanese-named folder of the test's own, on a screen of its own with openbox.
 class SavedPlace : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-      GTEST_SKIP() << "xdotool or openbox is missing";
+    if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
     folder_ = dir_.path() / "窓の位置" / "プレーヤー";
     fs::create_directories(folder_);
     fs::copy_file(QVLPLAYER_EXE, folder_ / "QVLPlayer");
@@ -78,8 +58,8 @@ protected:
     if (!std::regex_search(all, m, placement)) return std::nullopt;
     return qvl::RECT{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
   }
-  Started Start(const std::string& display, const std::string& scale = "1") const {
-    return Started({"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=" + scale, (folder_ / "QVLPlayer").string()});
+  StartedProgram Start(const std::string& display, const std::string& scale = "1") const {
+    return StartedProgram({"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=" + scale, (folder_ / "QVLPlayer").string()});
   }
 
   qvl::testing::TempDir dir_;
@@ -91,14 +71,11 @@ TEST_F(SavedPlace, TheFirstWindowLiesWithinASmallScreenAtEveryScale) {
   for (const char* scale : {"1", "1.5"}) {
     SCOPED_TRACE(std::string("at ") + scale);
     fs::remove(folder_ / "QVLPlayer.xml");
-    const qvl::testing::PrivateXServer screen(width, height);
-    ASSERT_FALSE(screen.Display().empty()) << "no Xvfb";
-    const qvl::testing::PrivateWindowManager openbox(screen.Display(), dir_.path());
-    ASSERT_TRUE(WaitFor([&] { return openbox.Managing(); })) << "openbox never managed the screen";
-    qvl::testing::XcbWindows x(screen.Display());
-    ASSERT_TRUE(x.Ok());
-    const qvl::testing::Xdotool user(screen.Display());
-    Started player = Start(screen.Display(), scale);
+    const qvl::testing::ManagedDesktop screen(width, height, dir_.path());
+    ASSERT_EQ(screen.Failure(), "");
+    qvl::testing::XcbWindows& x = screen.X();
+    const qvl::testing::Xdotool& user = screen.User();
+    StartedProgram player = Start(screen.Display(), scale);
     ASSERT_TRUE(player.child);
     std::string main;
     ASSERT_TRUE(WaitFor([&] {
@@ -117,13 +94,10 @@ TEST_F(SavedPlace, TheFirstWindowLiesWithinASmallScreenAtEveryScale) {
 
 TEST_F(SavedPlace, OneOffASmallerScreenComesOnWholeAndOneAtTheCornerOrTheRightEdgeComesBackToThePixel) {
   constexpr int width = 1024, height = 768;
-  const qvl::testing::PrivateXServer screen(width, height);
-  ASSERT_FALSE(screen.Display().empty()) << "no Xvfb";
-  const qvl::testing::PrivateWindowManager openbox(screen.Display(), dir_.path());
-  ASSERT_TRUE(WaitFor([&] { return openbox.Managing(); })) << "openbox never managed the screen";
-  qvl::testing::XcbWindows x(screen.Display());
-  ASSERT_TRUE(x.Ok());
-  const qvl::testing::Xdotool user(screen.Display());
+  const qvl::testing::ManagedDesktop screen(width, height, dir_.path());
+  ASSERT_EQ(screen.Failure(), "");
+  qvl::testing::XcbWindows& x = screen.X();
+  const qvl::testing::Xdotool& user = screen.User();
 
   struct Shown {
     qvl::RECT client, frame, saved;
@@ -133,7 +107,7 @@ TEST_F(SavedPlace, OneOffASmallerScreenComesOnWholeAndOneAtTheCornerOrTheRightEd
   const auto startSavedAt = [&](const qvl::RECT& placement,
                                 const std::function<bool(const qvl::RECT& client, const qvl::RECT& frame)>& settled) -> std::optional<Shown> {
     SaveAt(placement);
-    Started player = Start(screen.Display());
+    StartedProgram player = Start(screen.Display());
     if (!player.child) return std::nullopt;
     std::string main;
     if (!WaitFor([&] {
@@ -168,30 +142,21 @@ TEST_F(SavedPlace, OneOffASmallerScreenComesOnWholeAndOneAtTheCornerOrTheRightEd
   EXPECT_EQ(first->client.left, middle.left);
   EXPECT_EQ(first->client.top, middle.top);
   EXPECT_EQ(Text(first->saved), Text(middle));
-  const int left = first->client.left - first->frame.left, top = first->client.top - first->frame.top;
-  const int right = first->frame.right - first->client.right, bottom = first->frame.bottom - first->client.bottom;
+  const qvl::testing::Borders borders = qvl::testing::BordersOf(first->client, first->frame);
   const int bars = first->client.Height() - middle.Height();
-  ASSERT_GT(top, 0) << "openbox drew no title bar";
+  ASSERT_GT(borders.top, 0) << "openbox drew no title bar";
   ASSERT_GE(bars, 0);
 
-  const struct {
-    const char* what;
-    qvl::RECT saved;
-  } onTheScreen[] = {
-      {"at the top left corner", {left, top, left + 320, top + 240}},
-      {"docked at the right edge", {width - right - 320, 100, width - right, 340}},
-      {"at the bottom right corner", {width - right - 320, height - bottom - bars - 240, width - right, height - bottom - bars}},
-  };
-  for (const auto& c : onTheScreen) {
+  for (const auto& c : qvl::testing::PlacesAtTheEdges(width, height, borders, 320, 240, bars)) {
     SCOPED_TRACE(c.what);
-    const auto shown = startSavedAt(c.saved, [&](const qvl::RECT& client, const qvl::RECT&) {
-      return client.left == c.saved.left && client.top == c.saved.top;
+    const auto shown = startSavedAt(c.client, [&](const qvl::RECT& client, const qvl::RECT&) {
+      return client.left == c.client.left && client.top == c.client.top;
     });
     ASSERT_TRUE(shown) << "the window never showed framed";
-    EXPECT_EQ(shown->client.left, c.saved.left);
-    EXPECT_EQ(shown->client.top, c.saved.top);
+    EXPECT_EQ(shown->client.left, c.client.left);
+    EXPECT_EQ(shown->client.top, c.client.top);
     EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
-    EXPECT_EQ(Text(shown->saved), Text(c.saved)) << "saved elsewhere";
+    EXPECT_EQ(Text(shown->saved), Text(c.client)) << "saved elsewhere";
   }
 
   // Saved at x 1300 on a screen now 1024 wide: the whole window comes on, as large as it was,
