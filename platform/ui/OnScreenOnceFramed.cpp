@@ -16,7 +16,7 @@
 namespace qvl::ui {
 namespace {
 
-xcb_atom_t FrameExtentsAtom() {
+xcb_atom_t LookUpFrameExtentsAtom() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return XCB_ATOM_NONE;
@@ -24,6 +24,12 @@ xcb_atom_t FrameExtentsAtom() {
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr), &std::free);
   return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// The program has one connection to its X server: the atom is looked up once.
+xcb_atom_t FrameExtentsAtom() {
+  static const xcb_atom_t atom = LookUpFrameExtentsAtom();
+  return atom;
 }
 
 }  // namespace
