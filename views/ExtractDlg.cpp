@@ -1,6 +1,7 @@
 #include "views/ExtractDlg.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -10,7 +11,9 @@
 #include "views/ExtractBrowserDlg.h"
 #include "common/boardconfig/BoardViewConfig.h"
 #include "views/ViewEnvironment.h"
+#include "platform/ui/OnScreenOnceFramed.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace {
 
@@ -57,7 +60,18 @@ void CExtractDlg::Open() {
   if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->font.extract.name, config->font.extract.point);
   const QWidget* over = parentWidget();
   const QRect area = over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
-  if (!area.isNull()) move(area.center() - rect().center());
+  QRect place = geometry();
+  if (!area.isNull()) place.moveCenter(area.center());
+  // Centred on the owner; where another extraction lies there already, cascaded from it by a
+  // title bar's height, so that none hides another.
+  std::vector<QPoint> taken;
+  for (const CExtractDlg* other : List())
+    if (other != this && other->isVisible() && !other->closing_) taken.push_back(other->geometry().topLeft());
+  const QMargins frame = qvl::ui::LikelyFrameMargins();
+  const QScreen* on = QGuiApplication::screenAt(place.center());
+  if (!on) on = over ? over->screen() : screen();
+  if (on) place = qvl::ui::Cascaded(place, taken, std::max(frame.top(), 1), frame, qvl::ui::WindowArea(*on));
+  qvl::ui::OnScreenOnceFramed::Restore(*this, place);
   view_->Start();
   if (!view_->Caption().empty()) setWindowTitle(qvl::ui::ToQString(view_->Caption()));
   show();

@@ -13,6 +13,7 @@
 #include "views/ExtractDlg.h"
 #include "common/boardconfig/BoardViewConfig.h"
 #include "views/ViewEnvironment.h"
+#include "platform/ui/OnScreenOnceFramed.h"
 #include "platform/ui/PlainText.h"
 
 CSearchDlg::CSearchDlg(QWidget* owner) : QWidget(owner, Qt::Tool) {
@@ -64,7 +65,9 @@ void CSearchDlg::Open() {
     if (edit_->text().isEmpty() && targetView) SetSearchText(targetView->SelectedText());
     if (auto* config = ViewEnvironment::Get().config) ApplyFont(config->font.search.name, config->font.search.point);
     resize(std::max(width, minimumWidth()), minimumHeight());
-    if (const QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
+    QRect place = geometry();
+    if (const QWidget* owner = parentWidget()) place.moveCenter(owner->frameGeometry().center());
+    qvl::ui::OnScreenOnceFramed::Restore(*this, place);
     show();
   }
   // Every opening, the first too, takes the keyboard: the window comes forward (activated once

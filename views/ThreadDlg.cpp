@@ -14,6 +14,7 @@
 
 #include "views/FavoriteDlg.h"
 #include "platform/http/Url.h"
+#include "platform/ui/OnScreenOnceFramed.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogUnits.h"
@@ -166,7 +167,9 @@ void CThreadDlg::OnInitDialog() {
   model_.datetime = config.datetime;
   model_.Redraw();
   ApplyFont(font().family().toStdWString(), font().pointSize() > 0 ? font().pointSize() : 9);
-  if (QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
+  QRect place = geometry();
+  if (QWidget* owner = parentWidget()) place.moveCenter(owner->frameGeometry().center());
+  qvl::ui::OnScreenOnceFramed::Restore(*this, place);
   OnListUpdated();
 }
 

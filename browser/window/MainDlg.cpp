@@ -28,7 +28,6 @@
 #include "common/controls/LogDlg.h"
 #include "common/controls/MoveSnapper.h"
 #include "common/controls/VersionDlg.h"
-#include "common/xml/ScreenMetrics.h"
 #include "utl/ProgramUtility.h"
 #include "utl/TextUtility.h"
 #include "platform/file/PathText.h"
@@ -281,14 +280,8 @@ void CMainDlg::OnInitDialog() {
 
   const auto& p = live.placement;
   const QRect saved(p.left, p.top, std::max(1, p.right - p.left), std::max(1, p.bottom - p.top));
-  if (p == sl::DefaultWindowRect(sl::BoardBrowserConfig::kDefaultWidth, sl::BoardBrowserConfig::kDefaultHeight)) {
-    // The first window, not one the user left: on a screen smaller than it, it keeps within the
-    // work area, judged again with its frame once it shows. A saved one is taken as saved.
-    setGeometry(qvl::ui::KeptOnScreen(saved, QMargins()));
-    qvl::ui::OnScreenOnceFramed::Watch(*this);
-  } else {
-    setGeometry(saved);
-  }
+  // The first window and one the user left alike: on the screen, to the pixel.
+  qvl::ui::OnScreenOnceFramed::Restore(*this, saved);
   ApplyTopmost();
   // Made while the window is being shown: children made then start hidden.
   layout_->show();

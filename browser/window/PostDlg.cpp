@@ -6,6 +6,7 @@
 
 #include "browser/window/BasePostDlg.h"
 #include "browser/window/GlobalValues.h"
+#include "platform/ui/OnScreenOnceFramed.h"
 #include "platform/ui/PlainText.h"
 
 CPostDlg::CPostDlg(QWidget* owner) : QDialog(owner), form_(new CBasePostDlg(this)), status_(new QStatusBar(this)) {
@@ -22,10 +23,9 @@ void CPostDlg::OnInitDialog() {
   form_->SetSage(sage);
   UpdateTitle();
   Relayout();
-  if (parentWidget()) {
-    const QRect owner = parentWidget()->window()->frameGeometry();
-    move(owner.center() - rect().center());
-  }
+  QRect place = geometry();
+  if (parentWidget()) place.moveCenter(parentWidget()->window()->frameGeometry().center());
+  qvl::ui::OnScreenOnceFramed::Restore(*this, place);
 }
 
 void CPostDlg::Open() {

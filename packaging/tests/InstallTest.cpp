@@ -27,10 +27,8 @@
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/ProgramLaunch.h"
 #include "testing/desktop/CommandOutput.h"
-#include "testing/desktop/PrivateWindowManager.h"
-#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/ManagedDesktop.h"
 #include "testing/desktop/XcbWindows.h"
-#include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
@@ -218,11 +216,10 @@ protected:
   void SetUp() override {
     Installed::SetUp();
     if (HasFatalFailure()) return;
-    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-      GTEST_SKIP() << "xdotool or openbox is missing";
-    if (server_.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
-    manager_.emplace(server_.Display(), dir_.path());
-    ASSERT_TRUE(WaitFor([&] { return manager_->Managing(); })) << "openbox never managed the screen";
+    if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
+    desktop_.emplace(1024, 768, dir_.path());
+    if (desktop_->Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+    ASSERT_EQ(desktop_->Failure(), "");
     home_ = dir_.path() / "利用者" / "ホーム";
     config_ = home_ / "設定";
     fs::create_directories(home_ / "作業");
@@ -244,7 +241,7 @@ protected:
     if (!places_.empty()) fs::remove_all(places_, ignored);
   }
   void Start(const Program& p, std::vector<std::string> arguments = {}) {
-    std::vector<std::string> line = {"DISPLAY=" + server_.Display(), "HOME=" + home_.string(),
+    std::vector<std::string> line = {"DISPLAY=" + desktop_->Display(), "HOME=" + home_.string(),
                                      "XDG_CONFIG_HOME=" + config_.string(), "XDG_DATA_HOME=" + (home_ / "データ").string(),
                                      "XDG_CACHE_HOME=" + (home_ / "キャッシュ").string(), "QT_QPA_PLATFORM=xcb",
                                      "QUORVEL_INSTANCE_PLACES=" + places_.string(),
@@ -260,9 +257,9 @@ protected:
     const std::string klass = EntryValue(Entry(p), "StartupWMClass").value_or("no StartupWMClass");
     std::string found;
     WaitFor([&] {
-      std::istringstream ids(user_.Run("search --all --onlyvisible --pid " + std::to_string(pid_) + " --class '^" + klass + "$'"));
+      std::istringstream ids(desktop_->User().Run("search --all --onlyvisible --pid " + std::to_string(pid_) + " --class '^" + klass + "$'"));
       for (std::string id; std::getline(ids, id);)
-        if (user_.Run("getwindowname " + id).rfind(title, 0) == 0) found = id;
+        if (desktop_->User().Run("getwindowname " + id).rfind(title, 0) == 0) found = id;
       return !found.empty();
     }, qvl::testing::kProgramStartDeadline);
     return found;
@@ -276,7 +273,7 @@ protected:
   }
   // The icon the window shows (its _NET_WM_ICON) at a size, as ARGB rows; empty without one.
   std::vector<std::uint32_t> WindowIcon(const std::string& window, int size) {
-    qvl::testing::XcbWindows x(server_.Display());
+    qvl::testing::XcbWindows& x = desktop_->X();
     if (!x.Ok()) return {};
     xcb_connection_t* c = x.Connection();
     const auto cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(std::stoul(window)), x.Atom("_NET_WM_ICON"),
@@ -322,9 +319,7 @@ protected:
   fs::path RuntimeFolder() const { return places_ / "run-user" / std::to_string(::getuid()); }
 
   qvl::testing::TempDir dir_;
-  const qvl::testing::PrivateXServer server_;
-  std::optional<qvl::testing::PrivateWindowManager> manager_;
-  const qvl::testing::Xdotool user_{server_.Display()};
+  std::optional<qvl::testing::ManagedDesktop> desktop_;
   fs::path home_, config_, places_;
   pid_t pid_ = -1;
 };
@@ -388,11 +383,11 @@ TEST_F(OnScreen, ThePlayerPlaysTheRecordingsAFileManagerHandsOverByTheirAddresse
   Start(p, addresses);
   EXPECT_FALSE(Window(p, "録画 1.flv (160x120)").empty()) << "it never played the first file";
   std::string other;
-  EXPECT_TRUE(WaitFor([&] { return !(other = user_.Run("search --onlyvisible --name '^録画 2\\.flv \\(160x120\\)$'")).empty(); },
+  EXPECT_TRUE(WaitFor([&] { return !(other = desktop_->User().Run("search --onlyvisible --name '^録画 2\\.flv \\(160x120\\)$'")).empty(); },
                       qvl::testing::kProgramStartDeadline))
       << "no player played the second file";
   if (!other.empty()) {
-    const std::string pid = user_.Run("getwindowpid " + other.substr(0, other.find('\n')));
+    const std::string pid = desktop_->User().Run("getwindowpid " + other.substr(0, other.find('\n')));
     EXPECT_NE(pid, std::to_string(pid_)) << "the second file played in the first player";
     ::kill(std::stoi(pid), SIGTERM);
     EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + pid); })) << "the second player never ended";

@@ -51,6 +51,22 @@ QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work) 
   return kept;
 }
 
+QRect Cascaded(const QRect& client, const std::vector<QPoint>& taken, int step, const QMargins& frame,
+               const QRect& work) {
+  const auto isTaken = [&](const QRect& r) { return std::find(taken.begin(), taken.end(), r.topLeft()) != taken.end(); };
+  QRect place = KeptWithin(client, frame, work);
+  // One more try than there are places taken finds a free one.
+  for (std::size_t tries = 0; tries <= taken.size() && isTaken(place); ++tries) {
+    QRect next = place.translated(step, step);
+    if (KeptWithin(next, frame, work) != next) {
+      next.moveTopLeft(work.topLeft() + QPoint(frame.left(), frame.top()));
+      next = KeptWithin(next, frame, work);
+    }
+    place = next;
+  }
+  return place;
+}
+
 QRect WindowArea(const QScreen& screen) {
   const QRect work = screen.availableGeometry();
   const qreal ratio = screen.devicePixelRatio();

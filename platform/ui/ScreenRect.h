@@ -3,6 +3,8 @@
 #include <QMargins>
 #include <QRect>
 
+#include <vector>
+
 #include "platform/types/WinTypes.h"
 
 class QScreen;
@@ -25,6 +27,12 @@ QMargins LikelyFrameMargins();
 // whole with its frame (its title bar in reach); otherwise no larger than the work area leaves
 // inside the frame, and moved as little as brings its frame within the work area.
 QRect KeptWithin(const QRect& client, const QMargins& frame, const QRect& work);
+// A new window of a kind that opens at one place (centred on its owner), where others of its kind
+// may lie already: at that place kept within the work area, or where that is taken (another's
+// client corner is there), a step down and right of it, again until one is free; a step that
+// would reach past the work area starts again at its top left.
+QRect Cascaded(const QRect& client, const std::vector<QPoint>& taken, int step, const QMargins& frame,
+               const QRect& work);
 // The work area of a screen as a window's frame may fill it: where the screen is scaled by a
 // fraction, a unit less on each side, so that what fits in Qt's units fits in pixels too.
 QRect WindowArea(const QScreen& screen);

@@ -21,7 +21,9 @@
 
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/OnScreenOnceFramed.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ScreenRect.h"
 #include "platform/ui/VirtualKey.h"
 #include "views/SearchDlg.h"
 #include "views/ThreadDlg.h"
@@ -229,10 +231,14 @@ void CMainDlg::OnInitDialog() {
   qvl::RECT r = c.placement;
   if (r.Width() > 0 && r.Height() > 0) {
     PlacementToWindowRect(r);
-    SetWindowRect(r);
   } else {
     GrowWindow(0, 0, 0, BarsHeight() - before);
+    r = WindowRect();
   }
+  // The first window and one the user left alike: on the screen, to the pixel.
+  qvl::ui::OnScreenOnceFramed::Restore(*this, qvl::ui::ToQRect(r), [this](const QRect& client) {
+    if (NormalState()) SetWindowRect(qvl::ui::ToRect(client));
+  });
   framePending_ = false;
   ApplyWindowFlags();
   LayoutPanes();

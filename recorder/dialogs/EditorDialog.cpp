@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OnScreenOnceFramed.h"
 #include "platform/ui/PlainText.h"
 
 EditorDialog::EditorDialog(QWidget* parent, bool statusBar) : QDialog(parent) {
@@ -83,23 +84,16 @@ EditorDialog::LayoutUnits EditorDialog::MapDialogRect(int marginX, int marginY, 
 void EditorDialog::PlaceWindow(QSize defaultSize) {
   const QSize size = lastWindowRect.isValid() ? lastWindowRect.size() : defaultSize;
   resize(size);
-  QRect frame(QPoint(0, 0), size);
+  // Centred on its owner (or the screen), then on the screen whole, as every window that keeps
+  // a place comes.
+  QRect place(QPoint(0, 0), size);
   const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-  QScreen* screen = nullptr;
   if (owner) {
-    frame.moveCenter(owner->frameGeometry().center());
-    screen = QGuiApplication::screenAt(owner->frameGeometry().center());
+    place.moveCenter(owner->frameGeometry().center());
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    place.moveCenter(screen->availableGeometry().center());
   }
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!owner && screen) frame.moveCenter(screen->availableGeometry().center());
-  if (screen) {
-    const QRect work = screen->availableGeometry();
-    if (frame.right() > work.right()) frame.moveRight(work.right());
-    if (frame.bottom() > work.bottom()) frame.moveBottom(work.bottom());
-  }
-  if (frame.left() < 0) frame.moveLeft(0);
-  if (frame.top() < 0) frame.moveTop(0);
-  move(frame.topLeft());
+  qvl::ui::OnScreenOnceFramed::Restore(*this, place);
 }
 
 QRect EditorDialog::WorkingRect(int marginX, int marginY) const {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/Clipboard.h"
@@ -135,7 +136,7 @@ void CMainDlg::OnInitDialog() {
   toolBar_->setVisible(s.menuShowTool);
   InitMenus();
   ApplyDisplaySettings();
-  RestorePlacement();
+  if (!std::exchange(placedBeforeShowing_, false)) RestorePlacement();
   ApplyTabStyles();
   Handle().PostApp(kMsgCountsChanged);
   LayoutControls();

@@ -201,6 +201,10 @@ public:
   void ApplyTabStyles();
   // The saved placement, always shown restored (never minimised or maximised).
   void RestorePlacement();
+  // The saved placement given before the window first shows, so that its mapping carries it (a
+  // place asked of a window the manager is still mapping can be overtaken by the manager's own);
+  // the initialisation that follows leaves it.
+  void PlaceBeforeShowing();
   const DisplayFonts& Fonts() const { return fonts_; }
   // A main tab's caption: with its count when it shows one; the download tab counts the
   // recordings now, the downloads in progress and all entries.
@@ -308,6 +312,7 @@ private:
   std::int64_t lastTabClick_ = 0;
   int lastTabClickIndex_ = -1;
   bool placing_ = false;  // our own moves are not snapped
+  bool placedBeforeShowing_ = false;
 
   // Refresh and monitor threads: kept joinable and joined before the window goes.
   void RefreshCycle(const qvl::ui::WindowHandle& window);

@@ -9,19 +9,17 @@
 void CMainDlg::RestorePlacement() {
   const auto& r = app_.settings.windowPlacement.rcNormalPosition;
   if (r.Width() <= 0 || r.Height() <= 0) return;
-  // A placement saved on a screen that is gone or larger, or partly off the screen, would put
-  // the window out of reach: it comes onto the screen it overlaps most. Its frame is not known
-  // before it shows: a place whose own area lies on the screen is taken as saved, to the pixel,
-  // and judged again with the frame the window manager draws once it shows.
-  const QRect wanted = qvl::ui::KeptOnScreen(qvl::ui::ToQRect(r), QMargins());
-  const auto place = [this](const QRect& client) {
+  qvl::ui::OnScreenOnceFramed::Restore(*this, qvl::ui::ToQRect(r), [this](const QRect& client) {
     placing_ = true;
     if (isMinimized() || isMaximized() || isFullScreen()) showNormal();
     setGeometry(client);
     placing_ = false;
-  };
-  place(wanted);
-  qvl::ui::OnScreenOnceFramed::Watch(*this, place);
+  });
+}
+
+void CMainDlg::PlaceBeforeShowing() {
+  RestorePlacement();
+  placedBeforeShowing_ = true;
 }
 
 void CMainDlg::moveEvent(QMoveEvent* event) {

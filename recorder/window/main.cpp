@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   qvl::ui::SessionEnd sessionEnd([&dialog] { dialog.OnEndSession(); });
 
   app.StartPeerCastIfNotRunning(app.settings.peercastBasePath);
+  dialog.PlaceBeforeShowing();
   if (!(app.settings.tasktrayStart && dialog.startHidden)) dialog.show();
   // Inside the event loop, so a close during the first-start message still ends the program.
   QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnInitDialog(); });

@@ -4,8 +4,12 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "testing/desktop/XcbWindows.h"
 #include "testing/desktop/Xdotool.h"
 
 namespace qvl::testing {
@@ -38,6 +42,32 @@ inline ::testing::AssertionResult SearchesByKeysAtEveryOpening(
       return ::testing::AssertionFailure() << opening.name << ": the word went to " << user.ActiveTitle();
   }
   return ::testing::AssertionSuccess();
+}
+
+// The extraction windows of a process, once framed, lie apart (each new one cascaded from those
+// before it: no two at one place, none hiding another) and each whole on a screen of that size.
+inline ::testing::AssertionResult ExtractionWindowsLieApart(
+    const Xdotool& user, XcbWindows& x, pid_t pid, int width, int height,
+    const std::function<bool(const std::function<bool()>&)>& waitFor) {
+  std::string seen;
+  const auto apart = [&] {
+    seen.clear();
+    std::set<std::pair<int, int>> corners;
+    int count = 0;
+    for (const auto& [id, title] : user.Windows(pid)) {
+      if (title.rfind("抽出", 0) != 0) continue;
+      const std::optional<qvl::RECT> frame = x.FrameOf(id);
+      if (!frame) return false;
+      ++count;
+      corners.emplace(frame->left, frame->top);
+      seen += " " + std::to_string(frame->left) + "," + std::to_string(frame->top) + "-" + std::to_string(frame->right) +
+              "," + std::to_string(frame->bottom);
+      if (frame->left < 0 || frame->top < 0 || frame->right > width || frame->bottom > height) return false;
+    }
+    return count > 1 && static_cast<int>(corners.size()) == count;
+  };
+  if (waitFor(apart)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the extraction windows lie at" << seen;
 }
 
 }  // namespace qvl::testing

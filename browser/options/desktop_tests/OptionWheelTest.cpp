@@ -20,8 +20,8 @@
 #include "platform/ui/DialogFit.h"
 #include "platform/ui/PageScroller.h"
 #include "platform/ui/tests/WheelTargets.h"
-#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/Desktop.h"
+#include "testing/desktop/ManagedDesktop.h"
 #include "testing/main/TempDir.h"
 #include "testing/qt/ServeEventsUntil.h"
 #include "views/tests/ViewTestApp.h"
@@ -35,8 +35,7 @@ QPoint Middle(const QWidget& w) { return w.mapToGlobal(w.rect().center()); }
 std::string At(const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
 TEST(BrowserOptionWheel, OverAChoiceOfAScrolledPageTheWheelLeavesTheChoiceAndOkEndsTheDialog) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   Desktop& desktop = TheDesktop();
   ASSERT_TRUE(desktop.Ok()) << "no Xvfb with openbox";
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return desktop.Managed(); })) << "openbox does not manage the screen";

@@ -19,11 +19,10 @@
 #include "utl/Mlang.h"
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
-#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/DialogButtons.h"
-#include "testing/desktop/PrivateWindowManager.h"
-#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/ManagedDesktop.h"
 #include "testing/desktop/SearchKeys.h"
+#include "testing/desktop/ScreenEdges.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
@@ -103,23 +102,18 @@ struct Program : ::testing::Test {
 
   // An X server of the test's own with a window manager on it (focus is the manager's business)
   // and the user's keys and pointer there; why not, when one cannot be had.
-  std::optional<qvl::testing::PrivateXServer> x;
-  std::optional<qvl::testing::PrivateWindowManager> manager;
-  std::optional<qvl::testing::Xdotool> keys;
+  std::optional<qvl::testing::ManagedDesktop> desktop;
   std::string OpenScreen() {
-    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-      return "xdotool or openbox is missing";
-    x.emplace();
-    if (x->Display().empty()) return "no Xvfb";
-    manager.emplace(x->Display());
-    keys.emplace(x->Display());
+    if (std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) return why;
+    desktop.emplace(1024, 768);
+    if (desktop->Display().empty()) return "no Xvfb";
     return {};
   }
   // The program on that screen with a word to find in every post ("qvl1" ... "qvl12", then the
   // word alone until it is there `words` times); main is its main window once the thread's posts
   // are shown.
   void StartOnScreen(std::string& main, int words = 1) {
-    ASSERT_TRUE(WaitFor([&] { return manager->Managing(); })) << "openbox never managed the screen";
+    ASSERT_EQ(desktop->Failure(), "");
     std::string dat;
     for (int n = 1; n <= 12; ++n) {
       std::wstring text = L"本文 qvl" + std::to_wstring(n);
@@ -130,11 +124,11 @@ struct Program : ::testing::Test {
     server.SetFile("/b/dat/1700000000.dat", dat);
     const fs::path probe = folder / "probe.txt";
     fs::remove(probe);
-    ASSERT_NO_FATAL_FAILURE(Start(QVL_BROWSER_PROBE_EXE, {"DISPLAY=" + x->Display(), "QT_QPA_PLATFORM=xcb",
+    ASSERT_NO_FATAL_FAILURE(Start(QVL_BROWSER_PROBE_EXE, {"DISPLAY=" + desktop->Display(), "QT_QPA_PLATFORM=xcb",
                                                           "QVLBROWSER_PROBE=" + probe.string(), "QVLBROWSER_PROBE_PAGE=0"}));
     ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; }, kProgramStart)) << ReadProbe(probe);
     ASSERT_TRUE(WaitFor([&] {
-      for (const auto& [id, title] : keys->Windows(child.pid))
+      for (const auto& [id, title] : desktop->User().Windows(child.pid))
         if (title.find("QVLBrowser") != std::string::npos) main = id;
       return !main.empty();
     }));
@@ -181,13 +175,17 @@ TEST_F(Program, TermAndHangUpSaveTheSettings) {
 // Ended by SIGTERM with three extraction windows open, it exits and saves as its close button would.
 TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
   if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
-  const qvl::testing::Xdotool& user = *keys;
+  const qvl::testing::Xdotool& user = desktop->User();
   std::string main;
   ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
   const auto size = user.Geometry(main);
   // Into the first posts, clear of the search window, which opens over the middle.
   EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, child.pid, main, size.width / 2, size.height / 5,
                                                          [](const std::function<bool()>& c) { return WaitFor(c); }));
+  // The three extraction windows, each opened centred on the main window, lie cascaded.
+  qvl::testing::XcbWindows& screen = desktop->X();
+  EXPECT_TRUE(qvl::testing::ExtractionWindowsLieApart(user, screen, child.pid, 1024, 768,
+                                                      [](const std::function<bool()>& c) { return WaitFor(c); }));
   EndBy(SIGTERM);
 }
 
@@ -199,7 +197,7 @@ TEST_F(Program, SearchWindowTakesTheKeysAtEveryOpening) {
 // extraction window shows, and once right after the Enter that makes it.
 TEST_F(Program, TermWithAnExtractionAndTheSearchWindowOpenSavesTheirSizes) {
   if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
-  const qvl::testing::Xdotool& user = *keys;
+  const qvl::testing::Xdotool& user = desktop->User();
   const struct {
     const char* name;
     bool sized;  // the user sizes both windows, and the search is open again
@@ -419,8 +417,7 @@ std::string Text(const qvl::RECT& r) {
 // the tool bar's "オプション" opens a dialog within it whose OK is in sight and ends it, saving
 // the settings; twice. Started again at 100 %, the window comes back where it was saved.
 TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAndItsOkSaves) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   const struct {
     int width, height;
     const char* scale;
@@ -430,13 +427,10 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
     SCOPED_TRACE(name);
     fs::remove(folder / "QVLBrowser");
     fs::remove(folder / "QVLBrowser.xml");
-    const qvl::testing::PrivateXServer screen(c.width, c.height);
-    ASSERT_FALSE(screen.Display().empty()) << "no Xvfb";
-    const qvl::testing::PrivateWindowManager openbox(screen.Display());
-    ASSERT_TRUE(WaitFor([&] { return openbox.Managing(); })) << "openbox never managed the screen";
-    qvl::testing::XcbWindows x(screen.Display());
-    ASSERT_TRUE(x.Ok());
-    const qvl::testing::Xdotool user(screen.Display());
+    const qvl::testing::ManagedDesktop screen(c.width, c.height);
+    ASSERT_EQ(screen.Failure(), "");
+    qvl::testing::XcbWindows& x = screen.X();
+    const qvl::testing::Xdotool& user = screen.User();
     const bool scaled = std::string(c.scale) != "1";
     const auto start = [&] {
       Start(QVL_BROWSER_EXE, {"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + c.scale});
@@ -540,6 +534,78 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
         << Text(again) << " against " << Text(saved.placement);
     EndBy(SIGTERM);
   }
+}
+
+
+// Started with its window saved there, under openbox on a 1024 x 768 screen: one saved off a
+// smaller screen (a second screen unplugged) comes on whole, one saved at the corner or at the
+// right edge comes back there to the pixel, and each is saved where it came.
+TEST_F(Program, AWindowSavedOffTheScreenComesOnWholeAndOneAtAnEdgeComesBackToThePixel) {
+  if (const std::string why = OpenScreen(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(desktop->Failure(), "");
+  qvl::testing::XcbWindows& screen = desktop->X();
+  constexpr int width = 1024, height = 768;
+  struct Shown {
+    qvl::RECT client, frame, saved;
+  };
+  // Where it shows framed, settled where it is to come once that is known, and where it saves it.
+  const auto startSavedAt = [&](const qvl::RECT& placement,
+                                const std::function<bool(const qvl::RECT& client, const qvl::RECT& frame)>& settled)
+      -> std::optional<Shown> {
+    fs::remove(folder / "QVLBrowser");
+    sl::BoardBrowserConfig config;
+    sl::BoardBrowserConfig::Load(folder, config);
+    config.placement = placement;
+    if (!sl::BoardBrowserConfig::Save(folder, config)) return std::nullopt;
+    Start(QVL_BROWSER_EXE, {"DISPLAY=" + desktop->Display(), "QT_QPA_PLATFORM=xcb"});
+    if (HasFatalFailure()) return std::nullopt;
+    std::string main;
+    if (!WaitFor([&] {
+          for (const auto& [id, title] : desktop->User().Windows(child.pid))
+            if (title.find("QVLBrowser") != std::string::npos) main = id;
+          return !main.empty();
+        }, kProgramStart))
+      return std::nullopt;
+    if (!WaitFor([&] { return screen.FrameOf(main).has_value(); })) return std::nullopt;
+    (void)WaitFor([&] {
+      const auto frame = screen.FrameOf(main);
+      return frame && settled(screen.ClientOf(main), *frame);
+    });
+    Shown shown{screen.ClientOf(main), *screen.FrameOf(main), {}};
+    shown.saved = EndBy(SIGTERM).placement;
+    return shown;
+  };
+  const auto within = [](const qvl::RECT& frame) {
+    return frame.left >= 0 && frame.top >= 0 && frame.right <= width && frame.bottom <= height;
+  };
+
+  // In the middle: as saved. Its frame tells the borders openbox draws.
+  const qvl::RECT middle{300, 100, 700, 600};
+  const auto first = startSavedAt(middle, [&](const qvl::RECT& c, const qvl::RECT&) { return Text(c) == Text(middle); });
+  ASSERT_TRUE(first) << "the window never showed framed";
+  EXPECT_EQ(Text(first->client), Text(middle));
+  EXPECT_EQ(Text(first->saved), Text(middle));
+  const qvl::testing::Borders borders = qvl::testing::BordersOf(first->client, first->frame);
+  ASSERT_GT(borders.top, 0) << "openbox drew no title bar";
+
+  for (const auto& c : qvl::testing::PlacesAtTheEdges(width, height, borders, 400, 500)) {
+    SCOPED_TRACE(c.what);
+    const auto shown =
+        startSavedAt(c.client, [&](const qvl::RECT& client, const qvl::RECT&) { return Text(client) == Text(c.client); });
+    ASSERT_TRUE(shown) << "the window never showed framed";
+    EXPECT_EQ(Text(shown->client), Text(c.client));
+    EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
+    EXPECT_EQ(Text(shown->saved), Text(c.client)) << "saved elsewhere";
+  }
+
+  // Saved at x 1300, on a screen that was wider: on whole, as large as it was, saved there.
+  const qvl::RECT off{1300, 100, 1700, 600};
+  const auto came = startSavedAt(off, [&](const qvl::RECT&, const qvl::RECT& frame) { return within(frame); });
+  ASSERT_TRUE(came) << "the window never showed framed";
+  EXPECT_TRUE(within(came->frame)) << Text(came->frame);
+  EXPECT_EQ(came->client.Width(), off.Width());
+  EXPECT_EQ(came->client.Height(), off.Height());
+  EXPECT_EQ(Text(came->saved), Text(came->client)) << "saved elsewhere";
 }
 
 }  // namespace program_test

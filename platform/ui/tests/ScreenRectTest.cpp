@@ -56,6 +56,28 @@ TEST(ScreenRect, AWindowPartlyOffTheWorkAreaComesOntoItWhole) {
   for (const auto& c : cases) EXPECT_EQ(qvl::ui::KeptWithin(c.client, frame, work), c.kept) << c.what;
 }
 
+// Windows of a kind that open centred on their owner, on the same work area and frame: each new
+// one a title bar's step down and right of the last, back at the top left past the screen.
+TEST(ScreenRect, WindowsOpenedAtOnePlaceCascade) {
+  const QRect work(0, 24, 640, 456);
+  const QMargins frame(2, 20, 2, 2);
+  const QRect centred(120, 140, 400, 300);
+  const struct {
+    const char* what;
+    std::vector<QPoint> taken;
+    QPoint comes;
+  } cases[] = {
+      {"the first: at its place", {}, {120, 140}},
+      {"another there: a step on", {{120, 140}}, {140, 160}},
+      {"the second closed: into its place", {{120, 140}, {160, 180}}, {140, 160}},
+      {"one elsewhere: at its place", {{300, 10}}, {120, 140}},
+      {"the next step past the bottom: at the top left", {{120, 140}, {140, 160}}, {2, 44}},
+      {"that taken too: a step on from there", {{120, 140}, {140, 160}, {2, 44}}, {22, 64}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qvl::ui::Cascaded(centred, c.taken, 20, frame, work).topLeft(), c.comes) << c.what;
+  EXPECT_EQ(qvl::ui::Cascaded(centred, {{120, 140}}, 20, frame, work).size(), centred.size());
+}
+
 TEST(ScreenRect, AWindowKeptOnTheScreenItOverlapsMost) {
   QtTestApp();
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();

@@ -25,8 +25,8 @@
 #include "platform/ui/tests/WheelTargets.h"
 #include "player/options/OptionDlg.h"
 #include "player/options/tests/PageTestUtil.h"
-#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/Desktop.h"
+#include "testing/desktop/ManagedDesktop.h"
 #include "testing/main/TempDir.h"
 #include "testing/qt/ServeEventsUntil.h"
 
@@ -49,8 +49,7 @@ std::string Saved(const sl::PlayerConfig& config, const fs::path& folder) {
 }
 
 TEST(OptionWheel, OverAChoiceOfAScrolledPageTheWheelMovesThePageAndOkKeepsTheChoice) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   Desktop& desktop = TheDesktop();
   ASSERT_TRUE(desktop.Ok()) << "no Xvfb with openbox";
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return desktop.Managed(); })) << "openbox does not manage the screen";

@@ -7,12 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/process/Spawn.h"
-#include "testing/desktop/CommandOutput.h"
-#include "testing/desktop/PrivateWindowManager.h"
-#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/ManagedDesktop.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
@@ -28,9 +27,9 @@ constexpr int kLeft = 200, kTop = 150, kWidth = 320, kHeight = 240;
 class FramedWindowMove : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-      GTEST_SKIP() << "xdotool or openbox is missing";
-    if (server_.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+    if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
+    desktop_.emplace(1280, 800, dir_.path());
+    if (desktop_->Display().empty()) GTEST_SKIP() << "no Xvfb to start";
     folder_ = dir_.path() / "移動" / "プレーヤー";
     fs::create_directories(folder_);
     exe_ = folder_ / "QVLPlayer";
@@ -52,10 +51,10 @@ protected:
     qvl::process::WaitForExit(pid_);
   }
 
-  std::string Xdo(const std::string& arguments) const { return user_.Run(arguments); }
+  std::string Xdo(const std::string& arguments) const { return desktop_->User().Run(arguments); }
   std::string Pointer(int x, int y) const { return std::to_string(x) + " " + std::to_string(y); }
-  qvl::testing::Xdotool::Rect At() const { return user_.Geometry(main_); }
-  int Shown() const { return static_cast<int>(user_.Windows(pid_).size()); }
+  qvl::testing::Xdotool::Rect At() const { return desktop_->User().Geometry(main_); }
+  int Shown() const { return static_cast<int>(desktop_->User().Windows(pid_).size()); }
   // The player has read everything the pointer did before a right click when that click opens
   // its menu (a window held by a move of the manager's gets no menu); the menu is closed again.
   bool ContextMenuOpens(int x, int y) {
@@ -66,26 +65,24 @@ protected:
     return opened && WaitFor([&] { return Shown() == before; });
   }
 
-  qvl::testing::PrivateXServer server_{1280, 800};
   qvl::testing::TempDir dir_;
+  std::optional<qvl::testing::ManagedDesktop> desktop_;  // ends before the folder it reads
   fs::path folder_, exe_, clip_;
-  qvl::testing::Xdotool user_{server_.Display()};
   std::string main_;
   pid_t pid_ = -1;
 };
 
 TEST_F(FramedWindowMove, AClickLeavesTheWindowAndADragMovesItByTheDrag) {
-  const qvl::testing::PrivateWindowManager manager(server_.Display(), dir_.path());
-  ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox never managed the screen";
-  auto started = qvl::process::Spawn({"env", {"DISPLAY=" + server_.Display(), exe_.string(), clip_.string()}});
+  ASSERT_EQ(desktop_->Failure(), "");
+  auto started = qvl::process::Spawn({"env", {"DISPLAY=" + desktop_->Display(), exe_.string(), clip_.string()}});
   ASSERT_TRUE(started);
   pid_ = started.pid;
   // The main window: the tallest of the player's shown windows of the saved width (the video's
   // own window inside it is as wide).
   ASSERT_TRUE(WaitFor([&] {
     int tallest = 0;
-    for (const auto& [id, title] : user_.Windows(pid_)) {
-      const auto r = user_.Geometry(id);
+    for (const auto& [id, title] : desktop_->User().Windows(pid_)) {
+      const auto r = desktop_->User().Geometry(id);
       if (r.width == kWidth && r.height >= kHeight && r.height > tallest) {
         main_ = id;
         tallest = r.height;

@@ -11,11 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/process/Spawn.h"
-#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/DialogButtons.h"
-#include "testing/desktop/PrivateWindowManager.h"
-#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/ManagedDesktop.h"
+#include "testing/desktop/StartedProgram.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
@@ -26,30 +24,11 @@ namespace option_fit_test {
 namespace fs = std::filesystem;
 using qvl::testing::WaitFor;
 
-std::string Text(const qvl::RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
-}
-
-// The player started, ended with the test whatever becomes of it.
-struct Started {
-  explicit Started(const std::vector<std::string>& command) : child(qvl::process::Spawn({"env", command})) {}
-  ~Started() {
-    if (child.pid <= 0) return;
-    ::kill(child.pid, SIGKILL);
-    qvl::process::WaitForExit(child.pid);
-  }
-  int End() {
-    ::kill(child.pid, SIGTERM);
-    const auto code = qvl::process::WaitForExit(child.pid);
-    child.pid = -1;
-    return code.value_or(-1);
-  }
-  qvl::process::SpawnResult child;
-};
+using qvl::testing::StartedProgram;
+constexpr auto Text = qvl::testing::RectText;
 
 TEST(OptionFit, OnASmallAndACommonScreenTheOptionDialogLiesWithinItAndItsOkSaves) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   const struct {
     int width, height;
     const char* scale;
@@ -69,14 +48,11 @@ TEST(OptionFit, OnASmallAndACommonScreenTheOptionDialogLiesWithinItAndItsOkSaves
            "<placement left=\"20\" top=\"40\" right=\"340\" bottom=\"280\"/>"
            "<option><select option=\"1\"/></option>"
            "<operation><shortcut><item id=\"33023\" key=\"113\" mod=\"0\"/></shortcut></operation></root>\n";
-    const qvl::testing::PrivateXServer screen(c.width, c.height);
-    ASSERT_FALSE(screen.Display().empty()) << "no Xvfb";
-    const qvl::testing::PrivateWindowManager openbox(screen.Display(), dir.path());
-    ASSERT_TRUE(WaitFor([&] { return openbox.Managing(); })) << "openbox never managed the screen";
-    qvl::testing::XcbWindows x(screen.Display());
-    ASSERT_TRUE(x.Ok());
-    const qvl::testing::Xdotool user(screen.Display());
-    Started player({"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + c.scale,
+    const qvl::testing::ManagedDesktop screen(c.width, c.height, dir.path());
+    ASSERT_EQ(screen.Failure(), "");
+    qvl::testing::XcbWindows& x = screen.X();
+    const qvl::testing::Xdotool& user = screen.User();
+    StartedProgram player({"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + c.scale,
                     (folder / "QVLPlayer").string()});
     ASSERT_TRUE(player.child);
     const auto windowTitled = [&](const std::string& start) {

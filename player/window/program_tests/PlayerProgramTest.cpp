@@ -27,7 +27,7 @@
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/desktop/CommandOutput.h"
-#include "testing/desktop/PrivateWindowManager.h"
+#include "testing/desktop/ManagedDesktop.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/SearchKeys.h"
 #include "testing/desktop/Xdotool.h"
@@ -430,13 +430,11 @@ TEST_F(PlayerProgram, AChannelChangeWhileItsBoardHoldsItsAnswerLeavesTheWindowAn
 // the first opening, one after the window was closed, and one while it was still open behind the
 // main window.
 TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
-  if (Shell("command -v xdotool").empty() || Shell("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
-  const qvl::testing::PrivateXServer x(1024, 768);
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
+  const qvl::testing::ManagedDesktop x(1024, 768, {}, [](const std::function<bool()>& c) { return ServeEventsUntil(c); });
   if (x.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
-  const qvl::testing::PrivateWindowManager manager(x.Display());
-  ASSERT_TRUE(ServeEventsUntil([&] { return manager.Managing(); })) << "openbox never managed the screen";
-  const qvl::testing::Xdotool user(x.Display());
+  ASSERT_EQ(x.Failure(), "");
+  const qvl::testing::Xdotool& user = x.User();
   // The thread view under the video, the board bar under it.
   ContactChannel live("1700006000", L"1700006000.dat<>実況スレ (2)\n",
                       L"名無し<>sage<>2024/09/10(火) 07:22:21.16 ID:AAAA0000<> 最初の qvl <>実況スレ\n"
@@ -456,13 +454,16 @@ TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
   // would lie over the view), and the view shows its posts: dark text on its pale page.
   ASSERT_TRUE(ServeEventsUntil([&] { return live.board.Log().CountPath("/b/dat/1700006000.dat") > 0; }))
       << "the contact thread was never read";
-  qvl::testing::XcbWindows screen(x.Display());
+  qvl::testing::XcbWindows& screen = x.X();
   ASSERT_TRUE(ServeEventsUntil([&] {
     const auto at = user.Geometry(main);
     return screen.DarkPixels(at.x + 4, at.y + kHeight + 4, kWidth - 8, 100, 100) > 40;
   })) << "no text in the thread view";
   EXPECT_TRUE(qvl::testing::SearchesByKeysAtEveryOpening(user, pid_, main, kWidth / 2, kHeight + 60,
                                                          [](const std::function<bool()>& c) { return ServeEventsUntil(c); }));
+  // The three extraction windows, each opened centred on the main window, lie cascaded.
+  EXPECT_TRUE(qvl::testing::ExtractionWindowsLieApart(user, screen, pid_, 1024, 768,
+                                                      [](const std::function<bool()>& c) { return ServeEventsUntil(c); }));
   // Ended by SIGTERM with three extraction windows open, it exits as its close button would.
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(qvl::testing::ExitWithin(pid_), 0);
@@ -609,16 +610,15 @@ std::vector<int> ScreenRow(qvl::testing::XcbWindows& watch, int x, int y, int wi
 // window has its new size), with the first frame, or after frames showed. Whatever the order,
 // every start puts frame after frame on the screen, laid out at the new size.
 TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart) {
-  if (Shell("command -v xdotool").empty() || Shell("command -v openbox").empty()) GTEST_SKIP() << "xdotool or openbox is missing";
-  qvl::testing::PrivateXServer server(1280, 800);
-  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   // The window manager a user has, its home ours so that it reads no one's settings.
-  const qvl::testing::PrivateWindowManager manager(server.Display(), dir_.path());
-  qvl::testing::XcbWindows watch(server.Display());
-  ASSERT_TRUE(watch.Ok());
-  const qvl::testing::Xdotool xdotool(server.Display());
+  const qvl::testing::ManagedDesktop server(1280, 800, dir_.path(),
+                                            [](const std::function<bool()>& c) { return ServeEventsUntil(c); });
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+  ASSERT_EQ(server.Failure(), "");
+  qvl::testing::XcbWindows& watch = server.X();
+  const qvl::testing::Xdotool& xdotool = server.User();
   auto xdo = [&](const std::string& arguments) { return xdotool.Run(arguments); };
-  ASSERT_TRUE(ServeEventsUntil([&] { return manager.Managing(); })) << "openbox never managed the screen";
   // The player's own window on the screen as the server has it (inside the manager's frame).
   auto geometry = [&](const std::string& window) {
     xcb_connection_t* c = watch.Connection();

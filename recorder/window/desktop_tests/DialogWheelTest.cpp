@@ -27,7 +27,7 @@
 #include "recorder/dialogs/VisualSortDlg.h"
 #include "testing/desktop/Desktop.h"
 #include "recorder/window/tests/RefreshFixture.h"
-#include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/ManagedDesktop.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ QPoint Middle(const QWidget& w) { return w.mapToGlobal(w.rect().center()); }
 class DialogWheel : public RefreshFixture {
 protected:
   void SetUp() override {
-    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-      GTEST_SKIP() << "xdotool or openbox is missing";
+    if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(TheDesktop().Ok()) << "no Xvfb with openbox";
     ASSERT_TRUE(qvl::testing::WaitFor([] { return TheDesktop().Managed(); })) << "openbox does not manage the screen";
     RefreshFixture::SetUp();

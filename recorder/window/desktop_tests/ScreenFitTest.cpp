@@ -21,10 +21,9 @@
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/tests/QuorvelInJapaneseFolder.h"
 #include "recorder/window/tests/TempEnvironment.h"
-#include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/DialogButtons.h"
-#include "testing/desktop/PrivateWindowManager.h"
-#include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/ManagedDesktop.h"
+#include "testing/desktop/ScreenEdges.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
@@ -85,19 +84,15 @@ struct Dialog {
 };
 
 TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWithItsOk) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
     const std::string screenText = std::to_string(width) + "x" + std::to_string(height);
     SCOPED_TRACE(screenText);
     qvl::testing::TempDir dir;
-    const qvl::testing::PrivateXServer server(width, height);
-    ASSERT_FALSE(server.Display().empty()) << "no Xvfb";
-    const qvl::testing::PrivateWindowManager manager(server.Display(), dir.path());
-    ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox does not manage the screen";
-    qvl::testing::XcbWindows x(server.Display());
-    ASSERT_TRUE(x.Ok());
-    const qvl::testing::Xdotool user(server.Display());
+    const qvl::testing::ManagedDesktop server(width, height, dir.path());
+    ASSERT_EQ(server.Failure(), "");
+    qvl::testing::XcbWindows& x = server.X();
+    const qvl::testing::Xdotool& user = server.User();
 
     // Closed last on a larger screen, three quarters of it beyond this one's bottom right.
     const fs::path program = ProgramSavedAt(dir.path(), {width - 160, height - 120, width + 480, height + 360});
@@ -147,17 +142,13 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
 // one whose title bar would lie above the screen, or reaching off its left and bottom, comes on,
 // moved as little as that takes.
 TEST(ScreenFit, AWindowSavedAtAnEdgeComesBackToThePixelAndOneOffTheScreenComesOn) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   constexpr int width = 800, height = 600;
   qvl::testing::TempDir dir;
-  const qvl::testing::PrivateXServer server(width, height);
-  ASSERT_FALSE(server.Display().empty()) << "no Xvfb";
-  const qvl::testing::PrivateWindowManager manager(server.Display(), dir.path());
-  ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox does not manage the screen";
-  qvl::testing::XcbWindows x(server.Display());
-  ASSERT_TRUE(x.Ok());
-  const qvl::testing::Xdotool user(server.Display());
+  const qvl::testing::ManagedDesktop server(width, height, dir.path());
+  ASSERT_EQ(server.Failure(), "");
+  qvl::testing::XcbWindows& x = server.X();
+  const qvl::testing::Xdotool& user = server.User();
   const TempEnvironment environment(TempEnvironment::At{QVL_TEST_INSTANCE_PLACES},
                                     {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
 
@@ -208,25 +199,17 @@ TEST(ScreenFit, AWindowSavedAtAnEdgeComesBackToThePixelAndOneOffTheScreenComesOn
   ASSERT_TRUE(first) << "the window never showed framed";
   EXPECT_EQ(Text(first->client), Text(middle));
   EXPECT_EQ(Text(first->saved), Text(middle));
-  const int left = first->client.left - first->frame.left, top = first->client.top - first->frame.top;
-  const int right = first->frame.right - first->client.right, bottom = first->frame.bottom - first->client.bottom;
+  const qvl::testing::Borders borders = qvl::testing::BordersOf(first->client, first->frame);
+  const int left = borders.left, top = borders.top, bottom = borders.bottom;
   ASSERT_GT(top, 0) << "openbox drew no title bar";
 
-  const struct {
-    const char* what;
-    qvl::RECT saved;
-  } onTheScreen[] = {
-      {"at the top left corner", {left, top, left + 400, top + 300}},
-      {"docked at the right edge", {width - right - 400, 100, width - right, 400}},
-      {"at the bottom right corner", {width - right - 400, height - bottom - 300, width - right, height - bottom}},
-  };
-  for (const auto& c : onTheScreen) {
+  for (const auto& c : qvl::testing::PlacesAtTheEdges(width, height, borders, 400, 300)) {
     SCOPED_TRACE(c.what);
-    const auto shown = startSavedAt(c.saved);
+    const auto shown = startSavedAt(c.client);
     ASSERT_TRUE(shown) << "the window never showed framed";
-    EXPECT_EQ(Text(shown->client), Text(c.saved));
+    EXPECT_EQ(Text(shown->client), Text(c.client));
     EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
-    EXPECT_EQ(Text(shown->saved), Text(c.saved)) << "saved elsewhere";
+    EXPECT_EQ(Text(shown->saved), Text(c.client)) << "saved elsewhere";
   }
 
   const struct {

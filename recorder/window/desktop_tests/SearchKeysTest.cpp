@@ -16,7 +16,7 @@
 #include "recorder/window/ChannelDlg.h"
 #include "testing/desktop/Desktop.h"
 #include "recorder/window/tests/RefreshFixture.h"
-#include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/ManagedDesktop.h"
 #include "testing/yp/YpIndex.h"
 #include "testing/yp/YpServer.h"
 
@@ -27,8 +27,7 @@ using qvl::testing::YpIndex;
 class SearchKeys : public RefreshFixture {
 protected:
   void SetUp() override {
-    if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-      GTEST_SKIP() << "xdotool or openbox is missing";
+    if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(TheDesktop().Ok()) << "no Xvfb with openbox";
     // Before our first window: a window mapped before the window manager came is never managed.
     ASSERT_TRUE(qvl::testing::WaitFor([] { return TheDesktop().Managed(); })) << "openbox does not manage the screen";
