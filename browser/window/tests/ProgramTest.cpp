@@ -271,7 +271,7 @@ struct HeldServer : Program {
     return {};
   }
   std::string Title() const {
-    for (const auto& [id, title] : keys->Windows(child.pid))
+    for (const auto& [id, title] : desktop->User().Windows(child.pid))
       if (id == main) return title;
     return {};
   }
@@ -281,8 +281,8 @@ struct HeldServer : Program {
     ::kill(child.pid, SIGUSR1);
   }
   void Key(const std::string& key) {
-    keys->Run("windowactivate --sync " + main);
-    keys->Run("key --clearmodifiers " + key);
+    desktop->User().Run("windowactivate --sync " + main);
+    desktop->User().Run("key --clearmodifiers " + key);
   }
   std::size_t Asked(const std::string& path) { return server.Log().CountPath(path); }
 };
@@ -343,19 +343,19 @@ TEST_F(HeldServer, AHeldReloadHoldsNeitherTheMenuNorASecondRequestNorTheEnd) {
   Key("F5");
   ASSERT_TRUE(WaitFor([&] { return server.Held(dat) == 1; }));
   Key("F5");
-  const auto size = keys->Geometry(main);
+  const auto size = desktop->User().Geometry(main);
   std::set<std::string> windows;
-  for (const auto& [id, title] : keys->Windows(child.pid)) windows.insert(id);
-  keys->Run("mousemove --window " + main + " " + std::to_string(size.width / 2) + " " + std::to_string(size.height / 3) +
+  for (const auto& [id, title] : desktop->User().Windows(child.pid)) windows.insert(id);
+  desktop->User().Run("mousemove --window " + main + " " + std::to_string(size.width / 2) + " " + std::to_string(size.height / 3) +
             " click 3");
   std::string menu;
   ASSERT_TRUE(WaitFor([&] {
-    for (const auto& [id, title] : keys->Windows(child.pid))
+    for (const auto& [id, title] : desktop->User().Windows(child.pid))
       if (!windows.contains(id)) menu = id;
     return !menu.empty();
   })) << "no menu";
   EXPECT_EQ(server.Held(dat), 1) << "the menu came only once the reload ended";
-  keys->Run("key Escape");
+  desktop->User().Run("key Escape");
   // A post more, so the held answer shows when it comes.
   server.AppendFile(dat, Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB<> 本文 qvl13 <>\n"));
   server.Release(dat);

@@ -83,6 +83,10 @@ struct Dialog {
   const char* savedFile;  // written by OK, never by キャンセル
 };
 
+// The two dialogs through the menu keys, each twice: the second showing is laid out again.
+const Dialog kEachDialogTwice[] = {{"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"},
+                                   {"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"}};
+
 TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWithItsOk) {
   if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
@@ -119,9 +123,7 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
         << "the main window lies at " << (frame ? Text(*frame) : "nowhere");
 
     // Each twice: the second showing is laid out again.
-    const Dialog dialogs[] = {{"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"},
-                              {"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"}};
-    for (const Dialog& dialog : dialogs) {
+    for (const Dialog& dialog : kEachDialogTwice) {
       SCOPED_TRACE(dialog.title);
       user.Run("windowactivate --sync " + main);
       user.Run("key --clearmodifiers --delay 100 " + std::string(dialog.keys));
@@ -263,18 +265,14 @@ std::string Describe(const std::vector<FocusStop>& stops) {
 // stop of the dialog, the fields of the page, the tab row once (the arrows are no stop), OK and
 // キャンセル, and back; Shift+Tab goes the same round backwards. Each dialog twice.
 TEST(ScreenFit, TabGoesRoundEveryStopOfADialogWhoseTabRowScrollsAndShiftTabBack) {
-  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
-    GTEST_SKIP() << "xdotool or openbox is missing";
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   for (const char* scale : {"1", "1.5"}) {
     SCOPED_TRACE(std::string("at ") + scale);
     qvl::testing::TempDir dir;
-    const qvl::testing::PrivateXServer server(640, 480);
-    ASSERT_FALSE(server.Display().empty()) << "no Xvfb";
-    const qvl::testing::PrivateWindowManager manager(server.Display(), dir.path());
-    ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox does not manage the screen";
-    qvl::testing::XcbWindows x(server.Display());
-    ASSERT_TRUE(x.Ok());
-    const qvl::testing::Xdotool user(server.Display());
+    const qvl::testing::ManagedDesktop server(640, 480, dir.path());
+    ASSERT_EQ(server.Failure(), "");
+    qvl::testing::XcbWindows& x = server.X();
+    const qvl::testing::Xdotool& user = server.User();
     const fs::path program = ProgramSavedAt(dir.path(), {20, 20, 600, 440});
     const fs::path trail = dir.path() / "フォーカス.txt";
     const TempEnvironment environment(TempEnvironment::At{QVL_TEST_INSTANCE_PLACES},
@@ -292,9 +290,7 @@ TEST(ScreenFit, TabGoesRoundEveryStopOfADialogWhoseTabRowScrollsAndShiftTabBack)
     std::string main;
     ASSERT_TRUE(WaitFor([&] { return !(main = windowTitled("Quorvel")).empty(); }, qvl::testing::kProgramStartDeadline))
         << "no window";
-    const Dialog dialogs[] = {{"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"},
-                              {"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"}};
-    for (const Dialog& dialog : dialogs) {
+    for (const Dialog& dialog : kEachDialogTwice) {
       SCOPED_TRACE(dialog.title);
       user.Run("windowactivate --sync " + main);
       user.Run("key --clearmodifiers --delay 100 " + std::string(dialog.keys));
