@@ -279,13 +279,16 @@ HResult CFLVSplitterFilter::OnRun(RefTime start) {
     ahead = std::max<RefTime>(start - clock->Now(), 0);
   const std::uint32_t aheadMs = static_cast<std::uint32_t>(ahead / qvl::media::kUnitsPerMs);
   runTick = static_cast<std::int64_t>(static_cast<std::uint32_t>(now() + aheadMs));
-  runLead = static_cast<RefTime>(aheadMs) * qvl::media::kUnitsPerMs;
+  // A resume starts where the pause left the line, in the past: it tells nothing of how early
+  // the renderers need their samples, which the run from the stop found.
+  if (!leadFound.exchange(true)) runLead = static_cast<RefTime>(aheadMs) * qvl::media::kUnitsPerMs;
   return BaseSplitterFilter::OnRun(start);
 }
 
 HResult CFLVSplitterFilter::OnStop() {
   runTick = -1;
   runLead = 0;
+  leadFound = false;
   return BaseSplitterFilter::OnStop();
 }
 

@@ -117,6 +117,8 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
   std::atomic<std::int64_t> runTick{-1};
   // How long before its time the graph's renderers need a sample (the run's start delay).
   std::atomic<qvl::media::RefTime> runLead{0};
+  // Whether a run since the last stop has set the lead.
+  std::atomic<bool> leadFound{false};
   std::function<void(std::uint32_t, std::uint8_t)> tagObserver;
   std::function<void()> pollWait;
 };

@@ -394,6 +394,8 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
     std::uint32_t lateFrom = 20000;  // the tags before it come on time
     bool optimise = false;           // the buffer optimised at the start
     std::int64_t firstStart = 0;     // where the first sound plays without a dry buffer, ms
+    std::int32_t before = 0;         // each tag before lateFrom comes this long after its time, ms
+    std::uint32_t pauseAt = 0;       // the graph is paused and run again as this tag comes
   } cases[] = {
       {"the splitter gets to its packets as the graph plays", 0, 0, std::nullopt},
       {"the splitter gets to its packets 600 ms after the graph plays", 0, 600, -600},
@@ -404,6 +406,9 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
       // The optimisation starts the line again where the graph's stands: nothing is late.
       {"the buffer optimised, the splitter gets to its packets 600 ms after the graph plays", 0, 600, std::nullopt, false,
        20000, true, 600},
+      // A resume starts where the pause left the line: the renderers still need their lead.
+      {"a renderer that needs 200 ms, the graph paused and run again, gets its packets 100 ms before their time",
+       200 * kUnitsPerMs, -100, -100, false, 20500, false, 0, -300, 20200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,8 +434,18 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
       const auto handedOn = [&] { return c.picturesHeld ? soundQueue->Count() == 0 : rig.splitter->QueuedPackets() == 0; };
       if (!qvl::testing::WaitFor([&] { return rig.audio->State() == FilterState::Running && handedOn(); }))
         ADD_FAILURE() << "the graph did not play, or its queues did not empty, before tag " << stamp;
+      if (c.pauseAt != 0 && stamp == c.pauseAt) {
+        // Paused once the graph has played longer than its start's delay (its resume then starts
+        // in the past), from a thread of its own as a window does it.
+        std::thread([&] {
+          std::this_thread::sleep_for(2 * c.latency / kUnitsPerMs * 1ms);
+          EXPECT_TRUE(Succeeded(rig.graph.Pause()));
+          EXPECT_TRUE(Succeeded(rig.graph.Run()));
+        }).join();
+      }
       if (stamp != 0)
-        tick = static_cast<std::uint32_t>(1000 + c.latency / kUnitsPerMs + (stamp >= c.lateFrom ? c.after : 0) + (stamp - 20000));
+        tick = static_cast<std::uint32_t>(1000 + c.latency / kUnitsPerMs + (stamp >= c.lateFrom ? c.after : c.before) +
+                                          (stamp - 20000));
     });
     ASSERT_TRUE(Succeeded(rig.graph.Run()));
     // The stream's end waits for every queue to be handed on.
