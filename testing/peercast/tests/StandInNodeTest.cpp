@@ -220,5 +220,71 @@ TEST(StandInNode, ALateBroadcastersStreamIsHeldBackNowAndThenAndStaysBehind) {
   EXPECT_GE(since(arrivals.back().second) + std::chrono::milliseconds(5), pace + total);
 }
 
+// A broadcaster slow in stretches: the same stretches for every listener, each within its bounds,
+// the stream coming at that pace through each and that much later for good after it; the node
+// tells what it sent when.
+TEST(StandInNode, ASlowBroadcastersStreamComesAtAFractionOfItsPaceInStretches) {
+  StandInNode::Channel slow;
+  slow.stream.assign(240000, 0x5A);
+  slow.chunk = 2000;
+  slow.bytesPerSecond = 100000;
+  slow.burstBytes = 20000;
+  slow.slowEvery = std::chrono::milliseconds(600);
+  slow.slowMin = std::chrono::milliseconds(400);
+  slow.slowMax = std::chrono::milliseconds(600);
+  slow.slowMinPercent = 40;
+  slow.slowMaxPercent = 80;
+  const auto stretches = StandInNode::SlowStretches(slow, std::chrono::milliseconds(2200));
+  ASSERT_GE(stretches.size(), 2u);
+  std::chrono::milliseconds previousEnd{0}, behind{0};
+  for (const auto& stretch : stretches) {
+    EXPECT_GE(stretch.at - previousEnd, std::chrono::milliseconds(300));
+    EXPECT_LE(stretch.at - previousEnd, std::chrono::milliseconds(900));
+    EXPECT_GE(stretch.length, slow.slowMin);
+    EXPECT_LE(stretch.length, slow.slowMax);
+    EXPECT_GE(stretch.percent, 40);
+    EXPECT_LE(stretch.percent, 80);
+    previousEnd = stretch.at + stretch.Covers();
+    if (stretch.at + stretch.Covers() <= std::chrono::milliseconds(2200)) behind += stretch.Behind();
+  }
+  const auto again = StandInNode::SlowStretches(slow, std::chrono::milliseconds(2200));
+  ASSERT_EQ(again.size(), stretches.size());
+  for (std::size_t i = 0; i < stretches.size(); ++i) EXPECT_EQ(again[i].at, stretches[i].at) << "listener " << i;
+  // Half way through a stretch it is half its lateness behind; past it, all of it.
+  const auto& first = stretches.front();
+  const std::chrono::microseconds half = first.at + first.Covers() / 2;
+  EXPECT_NEAR(static_cast<double>(StandInNode::SlowedBy(stretches, half).count()),
+              static_cast<double>(std::chrono::microseconds(first.Behind()).count()) / 2, 1000);
+  EXPECT_EQ(StandInNode::SlowedBy(stretches, first.at), std::chrono::microseconds(0));
+  auto onTime = slow;
+  onTime.slowEvery = std::chrono::milliseconds(0);
+  EXPECT_TRUE(StandInNode::SlowStretches(onTime, std::chrono::hours(1)).empty());
+
+  StandInNode node;
+  node.AddChannel(kId, slow);
+  http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 5000});
+  http::HttpRequest request(session, "GET", node.StreamUrl(kId));
+  ASSERT_TRUE(request.Send());
+  std::size_t received = 0;
+  char buffer[4096];
+  for (std::size_t n = request.Read(buffer, sizeof buffer); n > 0; n = request.Read(buffer, sizeof buffer)) received += n;
+  EXPECT_EQ(received, slow.stream.size());
+  const auto sent = node.Sent(kId);
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent.back().first, slow.stream.size());
+  // Each piece goes once the one before it is due: no sooner than its pace and every stretch
+  // before it allow.
+  auto since = [&](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t - sent.front().second);
+  };
+  for (const auto& [count, when] : sent) {
+    if (count <= slow.burstBytes + slow.chunk) continue;
+    const std::chrono::microseconds pace((count - slow.chunk - slow.burstBytes) * 1000000 / slow.bytesPerSecond);
+    EXPECT_GE(since(when) + std::chrono::milliseconds(5), pace + StandInNode::SlowedBy(stretches, pace)) << count;
+  }
+  const std::chrono::milliseconds pace((slow.stream.size() - slow.chunk - slow.burstBytes) * 1000 / slow.bytesPerSecond);
+  EXPECT_GE(since(sent.back().second) + std::chrono::milliseconds(5), pace + behind);
+}
+
 }  // namespace
 }  // namespace qvl::testing
