@@ -292,7 +292,7 @@ std::chrono::microseconds StandInNode::SlowedBy(const std::vector<Stretch>& stre
 std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> StandInNode::Sent(const std::string& id) const {
   std::lock_guard guard(mutex_);
   auto found = sent_.find(NodeId(id));
-  return found == sent_.end() ? std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>>{} : found->second;
+  return found == sent_.end() ? std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>>{} : *found->second;
 }
 
 void StandInNode::ServeStream(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c) {
@@ -353,9 +353,13 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
   };
   const auto holds = LateHolds(*channel, paced(bytes.size()));
   const auto stretches = SlowStretches(*channel, paced(bytes.size()));
+  // What this serving sent when; a serving still writing to a listener that went away does not
+  // mix its own into the next one's.
+  auto progress = std::make_shared<std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>>>();
   {
     std::lock_guard guard(mutex_);
-    sent_[id] = {{0, begun}};
+    progress->emplace_back(0, begun);
+    sent_[id] = progress;
   }
   std::size_t nextHold = 0;
   std::chrono::milliseconds held{0};
@@ -380,7 +384,7 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
     sent = limit;
     {
       std::lock_guard guard(mutex_);
-      sent_[id].emplace_back(sent, std::chrono::steady_clock::now());
+      progress->emplace_back(sent, std::chrono::steady_clock::now());
     }
     if (channel->bytesPerSecond > 0 && sent > channel->burstBytes) {
       for (; nextHold < holds.size() && paced(sent) >= holds[nextHold].at; ++nextHold) held += holds[nextHold].length;

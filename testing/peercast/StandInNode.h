@@ -134,7 +134,8 @@ private:
   std::map<std::string, bool> ended_;  // broadcasts ended by a bump or stop
   std::map<std::string, int> commands_;  // "cmd id"
   std::map<std::string, int> streamRequests_;
-  std::map<std::string, std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>>> sent_;
+  // Each serving writes its own; the latest one's is kept.
+  std::map<std::string, std::shared_ptr<std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>>>> sent_;
   std::atomic<bool> released_{false};
   std::atomic<int> stalled_{0};
   RawHttpServer server_;
