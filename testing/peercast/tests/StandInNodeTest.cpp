@@ -150,14 +150,39 @@ TEST(StandInNode, AWindowsMediaChannelIsServedAsMmsOverHttp) {
   }
 }
 
+// 2.2 s of stream past a burst of 0.2 s, at 100 kB a second in pieces of 2 kB.
+StandInNode::Channel PacedChannel() {
+  StandInNode::Channel channel;
+  channel.stream.assign(240000, 0x5A);
+  channel.chunk = 2000;
+  channel.bytesPerSecond = 100000;
+  channel.burstBytes = 20000;
+  return channel;
+}
+
+// The channel's stream read to its end: each count of bytes received, and when; begun is when
+// the request was sent.
+std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> ReadStream(StandInNode& node,
+                                                                                    std::chrono::steady_clock::time_point& begun) {
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals;
+  http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 5000});
+  http::HttpRequest request(session, "GET", node.StreamUrl(kId));
+  if (!request.Send()) return arrivals;
+  begun = std::chrono::steady_clock::now();
+  std::size_t received = 0;
+  char buffer[4096];
+  for (std::size_t n = request.Read(buffer, sizeof buffer); n > 0; n = request.Read(buffer, sizeof buffer)) {
+    received += n;
+    arrivals.emplace_back(received, std::chrono::steady_clock::now());
+  }
+  EXPECT_TRUE(request.AtEnd());
+  return arrivals;
+}
+
 // A broadcaster that falls behind now and then: the same holds for every listener, each between
 // its bounds, and the stream comes that much later for good, each hold a gap in what arrives.
 TEST(StandInNode, ALateBroadcastersStreamIsHeldBackNowAndThenAndStaysBehind) {
-  StandInNode::Channel late;
-  late.stream.assign(240000, 0x5A);
-  late.chunk = 2000;
-  late.bytesPerSecond = 100000;
-  late.burstBytes = 20000;
+  StandInNode::Channel late = PacedChannel();
   late.lateEvery = std::chrono::milliseconds(700);
   late.lateMin = std::chrono::milliseconds(300);
   late.lateMax = std::chrono::milliseconds(450);
@@ -182,19 +207,10 @@ TEST(StandInNode, ALateBroadcastersStreamIsHeldBackNowAndThenAndStaysBehind) {
 
   StandInNode node;
   node.AddChannel(kId, late);
-  http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 5000});
-  http::HttpRequest request(session, "GET", node.StreamUrl(kId));
-  ASSERT_TRUE(request.Send());
-  const auto begun = std::chrono::steady_clock::now();
-  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals;
-  std::size_t received = 0;
-  char buffer[4096];
-  for (std::size_t n = request.Read(buffer, sizeof buffer); n > 0; n = request.Read(buffer, sizeof buffer)) {
-    received += n;
-    arrivals.emplace_back(received, std::chrono::steady_clock::now());
-  }
-  EXPECT_TRUE(request.AtEnd());
-  EXPECT_EQ(received, late.stream.size());
+  std::chrono::steady_clock::time_point begun;
+  const auto arrivals = ReadStream(node, begun);
+  ASSERT_FALSE(arrivals.empty());
+  EXPECT_EQ(arrivals.back().first, late.stream.size());
   // Each byte past a hold comes no sooner than its pace and every hold before it allow.
   auto since = [&](std::chrono::steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t - begun);
@@ -224,11 +240,7 @@ TEST(StandInNode, ALateBroadcastersStreamIsHeldBackNowAndThenAndStaysBehind) {
 // the stream coming at that pace through each and that much later for good after it; the node
 // tells what it sent when.
 TEST(StandInNode, ASlowBroadcastersStreamComesAtAFractionOfItsPaceInStretches) {
-  StandInNode::Channel slow;
-  slow.stream.assign(240000, 0x5A);
-  slow.chunk = 2000;
-  slow.bytesPerSecond = 100000;
-  slow.burstBytes = 20000;
+  StandInNode::Channel slow = PacedChannel();
   slow.slowEvery = std::chrono::milliseconds(600);
   slow.slowMin = std::chrono::milliseconds(400);
   slow.slowMax = std::chrono::milliseconds(600);
@@ -262,13 +274,10 @@ TEST(StandInNode, ASlowBroadcastersStreamComesAtAFractionOfItsPaceInStretches) {
 
   StandInNode node;
   node.AddChannel(kId, slow);
-  http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 5000});
-  http::HttpRequest request(session, "GET", node.StreamUrl(kId));
-  ASSERT_TRUE(request.Send());
-  std::size_t received = 0;
-  char buffer[4096];
-  for (std::size_t n = request.Read(buffer, sizeof buffer); n > 0; n = request.Read(buffer, sizeof buffer)) received += n;
-  EXPECT_EQ(received, slow.stream.size());
+  std::chrono::steady_clock::time_point begun;
+  const auto arrivals = ReadStream(node, begun);
+  ASSERT_FALSE(arrivals.empty());
+  EXPECT_EQ(arrivals.back().first, slow.stream.size());
   const auto sent = node.Sent(kId);
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent.back().first, slow.stream.size());
