@@ -9,9 +9,11 @@
 
 namespace qvl::bench {
 
-media::RefTime SteadyNow() {
+media::RefTime SteadyNow() { return SteadyTime(std::chrono::steady_clock::now()); }
+
+media::RefTime SteadyTime(std::chrono::steady_clock::time_point t) {
   using Units = std::chrono::duration<media::RefTime, std::ratio<1, media::kUnitsPerSecond>>;
-  return std::chrono::duration_cast<Units>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<Units>(t.time_since_epoch()).count();
 }
 
 PixelWatch::PixelWatch(const std::string& display, int x, int y, int markX) : x_(x), y_(y), markX_(markX) {

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -15,6 +16,8 @@ namespace qvl::bench {
 
 // Steady time in the media layer's units, the time base of every watch.
 media::RefTime SteadyNow();
+// A steady clock's time point on that line.
+media::RefTime SteadyTime(std::chrono::steady_clock::time_point t);
 
 // Watches one pixel of an X server's screen, read about every half millisecond, and notes each
 // change of its grey level (the mean of its three channels) with the time it was seen. Given a

@@ -23,7 +23,15 @@
 //
 // The Live rows play the channel as it comes; the LiveLate rows the same clip from a
 // broadcaster that falls behind now and then (held back 0.3-1 s about every 6 s, and staying
-// that late), so that the buffer runs dry again and again.
+// that late), so that the buffer runs dry again and again; the LiveSlowStretch rows from one slow
+// in stretches (at 40-80 % of its pace for 6-15 s, about every 20 s), so that it stays dry for a
+// while. Those rows also give how far behind the broadcaster the player plays 10 s after each
+// stretch that ended within the measure (delay_after_slow_s: the beep heard then against when the
+// node sent it, the n-th beep heard since the start taken as the clip's n-th second), and every
+// row the seconds the sound stood (stood_s).
+//
+// QVL_BENCH_SHORT=1: one short run (15 s measured unless QVL_BENCH_LIPSYNC_SECONDS says
+// otherwise, the slow stretches about every 6 s).
 //
 // --busy=N (or QVL_BENCH_BUSY=N) runs N busy-loop processes beside it for the whole run, so the
 // players share the cores as on a loaded machine. QVL_BENCH_QVLPLAYER names another build of the
@@ -43,6 +51,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -76,7 +85,8 @@ constexpr int kWatchX = 200, kWatchY = 100, kMarkX = 40;
 constexpr std::size_t kSettleFlashes = 4;
 
 int Seconds() {
-  return qvl::bench::Sized("QVL_BENCH_LIPSYNC_SECONDS", 30, 6);
+  // The short run's stretches come about every 6 s: 15 s holds two.
+  return qvl::bench::Sized("QVL_BENCH_LIPSYNC_SECONDS", 30, 15);
 }
 
 int Busy() {
@@ -108,6 +118,7 @@ std::string LoadAverage() {
 
 const std::string kChannelId = "5A1E5A1E5A1E5A1E5A1E5A1E5A1E5A1E";
 const std::string kLateChannelId = "1A7E1A7E1A7E1A7E1A7E1A7E1A7E1A7E";
+const std::string kSlowChannelId = "5107510751075107510751075107A5A5";
 
 const fs::path& Program() {
   // QVL_BENCH_QVLPLAYER: another build of the program to measure (a before beside an after).
@@ -120,9 +131,14 @@ const fs::path& Program() {
 
 // Everything the players run against, for the whole run.
 LipSyncStage& TheStage() {
-  static LipSyncStage stage({Clip(), Seconds() + 45, kChannelId, "同期チャンネル", "1700004000", L"同期確認スレ",
-                             L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 口と音合ってる？ <>\n", kWindowWidth,
-                             kWindowHeight, Program(), kLateChannelId});
+  static LipSyncStage stage([] {
+    LipSyncStage::Spec spec{Clip(), Seconds() + 45, kChannelId, "同期チャンネル", "1700004000", L"同期確認スレ",
+                            L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 口と音合ってる？ <>\n", kWindowWidth,
+                            kWindowHeight, Program(), kLateChannelId};
+    spec.slowChannelId = kSlowChannelId;
+    if (qvl::bench::ShortRun()) spec.slowEvery = 6s;
+    return spec;
+  }());
   return stage;
 }
 
@@ -131,11 +147,52 @@ BusyLoops& Load() {
   return loops;
 }
 
-void Measure(benchmark::State& state, const char* name, const qvl::process::SpawnRequest& request) {
+// How far behind the slow broadcaster a player played (s), 10 s after each of its stretches that
+// ended within from..to: the beep heard then against when the node sent that beep's first sound.
+std::vector<double> DelaysAfterSlow(RefTime started, RefTime from, RefTime to, const std::vector<RefTime>& beeps) {
+  const LipSyncStage& stage = TheStage();
+  const auto& channel = stage.slowChannel;
+  // Where the first sound of each second of the clip ends in the stream.
+  static const std::vector<std::size_t> beepEnds = [&channel] {
+    std::vector<std::size_t> ends;
+    for (const auto& tag : qvl::testing::ParseFlvTags(channel.stream)) {
+      const std::uint32_t next = 300000 + 1000 * static_cast<std::uint32_t>(ends.size());
+      if (tag.type == 8 && tag.data.size() > 2 && tag.data[1] == 1 && tag.timestamp >= next)
+        ends.push_back(static_cast<std::size_t>(tag.offset) + 11 + tag.data.size() + 4);
+    }
+    return ends;
+  }();
+  const auto sent = stage.node.Sent(kSlowChannelId);
+  auto sentAt = [&sent](std::size_t bytes) -> std::optional<RefTime> {
+    for (const auto& [count, when] : sent)
+      if (count >= bytes) return qvl::bench::SteadyTime(when);
+    return std::nullopt;
+  };
+  std::vector<RefTime> heard;
+  for (RefTime b : beeps)
+    if (b >= started) heard.push_back(b);
+  std::vector<double> delays;
+  for (const auto& stretch : qvl::testing::StandInNode::SlowStretches(channel, std::chrono::hours(1))) {
+    const auto paced = stretch.at + stretch.Covers();
+    const auto end = sentAt(channel.burstBytes + static_cast<std::size_t>(paced.count()) * channel.bytesPerSecond / 1000);
+    if (!end) break;
+    const RefTime at = *end + 10 * qvl::media::kUnitsPerSecond;
+    if (at < from || at > to) continue;
+    const auto beep = std::lower_bound(heard.begin(), heard.end(), at);
+    const auto n = static_cast<std::size_t>(beep - heard.begin());
+    if (beep == heard.end() || n >= beepEnds.size()) continue;
+    if (const auto sentBeep = sentAt(beepEnds[n]))
+      delays.push_back(static_cast<double>(*beep - *sentBeep) / qvl::media::kUnitsPerSecond);
+  }
+  return delays;
+}
+
+void Measure(benchmark::State& state, const char* name, const qvl::process::SpawnRequest& request, bool slow = false) {
   LipSyncStage& stage = TheStage();
   if (!stage.error.empty()) return state.SkipWithError(stage.error.c_str());
   for (auto _ : state) {
     PixelWatch watch(stage.x.Display(), kWatchX, kWatchY, kMarkX);
+    const RefTime started = SteadyNow();
     auto child = qvl::process::Spawn(request);
     if (!child) return state.SkipWithError("could not start");
     const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -169,14 +226,28 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
       largest = std::max(largest, std::abs(o));
     }
     std::string stood;
-    for (double ms : heard.stood) stood += (stood.empty() ? " (" : " ") + std::to_string(static_cast<int>(std::lround(ms)));
+    double stoodSeconds = 0;
+    for (double ms : heard.stood) {
+      stood += (stood.empty() ? " (" : " ") + std::to_string(static_cast<int>(std::lround(ms)));
+      stoodSeconds += ms / 1000;
+    }
     if (!stood.empty()) stood += " ms)";
+    const std::vector<double> delays = slow ? DelaysAfterSlow(started, from, to, beeps) : std::vector<double>{};
+    std::string behind;
+    for (double d : delays) {
+      char figure[32];
+      std::snprintf(figure, sizeof figure, " %.2f", d);
+      behind += figure;
+    }
+    if (slow)
+      behind = ", " + std::to_string(stage.node.StreamRequests(kSlowChannelId)) + " requests so far, behind the broadcaster 10 s after a slow stretch" +
+               (behind.empty() ? std::string(" -") : behind + " s");
     const PixelWatch::LeftOut unsure = watch.Unsure(from, to);
-    std::printf("pairs %s (load %s, busy %d, %.1f frames/s, %d beeps, %d stalls%s, %d flashes without a beep, %d of %d "
-                "flashes unsure, %d in a row%s):%s\n",
-                name, LoadAverage().c_str(), Busy(), frames.shown / seconds, heard.count, heard.stalls, stood.c_str(), pairs.unpaired,
-                unsure.count, unsure.flashes, unsure.longestRun, watch.RealTime() ? "" : ", the watch not real-time",
-                list.c_str());
+    std::printf("pairs %s (load %s, busy %d, %.1f frames/s, %d beeps, %d stalls%s, %.1f s standing, %d flashes without a "
+                "beep, %d of %d flashes unsure, %d in a row%s%s):%s\n",
+                name, LoadAverage().c_str(), Busy(), frames.shown / seconds, heard.count, heard.stalls, stood.c_str(),
+                stoodSeconds, pairs.unpaired, unsure.count, unsure.flashes, unsure.longestRun,
+                watch.RealTime() ? "" : ", the watch not real-time", behind.c_str(), list.c_str());
     std::fflush(stdout);
     if (const std::string failed = unsure.Failed(); !failed.empty()) return state.SkipWithError(failed.c_str());
     state.counters["pairs"] = static_cast<double>(pairs.offsets.size());
@@ -188,6 +259,11 @@ void Measure(benchmark::State& state, const char* name, const qvl::process::Spaw
     state.counters["unsure"] = unsure.count;
     state.counters["beeps"] = heard.count;
     state.counters["stalls"] = heard.stalls;
+    state.counters["stood_s"] = stoodSeconds;
+    if (!delays.empty()) {
+      state.counters["delay_after_slow_s"] = *std::max_element(delays.begin(), delays.end());
+      state.counters["slow_stretches"] = static_cast<double>(delays.size());
+    }
     state.counters["unpaired"] = pairs.unpaired;
     state.counters["load1"] = std::atof(LoadAverage().c_str());
     state.counters["busy"] = Busy();
@@ -211,14 +287,21 @@ void BM_LipSyncQVLPlayerLiveLate(benchmark::State& state) {
   Measure(state, "QVLPlayer-live-late", {stage.exe.string(), {address, "同期チャンネル", stage.thread}});
 }
 
-void Mpv(benchmark::State& state, const char* name, const std::string& target) {
+void BM_LipSyncQVLPlayerLiveSlowStretch(benchmark::State& state) {
+  LipSyncStage& stage = TheStage();
+  const std::string address = "http://" + stage.node.HostPort() + "/pls/" + kSlowChannelId + "?tip=127.0.0.1:7144";
+  Measure(state, "QVLPlayer-live-slow-stretch", {stage.exe.string(), {address, "同期チャンネル", stage.thread}}, true);
+}
+
+void Mpv(benchmark::State& state, const char* name, const std::string& target, bool slow = false) {
   if (qvl::testing::RunProgram({"mpv", "--version"}).find("mpv") == std::string::npos)
     return state.SkipWithError("mpv is not installed");
   Measure(state, name,
           {"mpv",
            {"--no-config", "--really-quiet", "--vo=x11", "--ao=pulse", "--hwdec=no",
             "--geometry=" + std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight) + "+0+0", "--osd-level=0",
-            "--no-osc", target}});
+            "--no-osc", target}},
+          slow);
 }
 
 void BM_LipSyncMpvX11File(benchmark::State& state) { Mpv(state, "mpv-x11-file", TheStage().file.string()); }
@@ -227,6 +310,9 @@ void BM_LipSyncMpvX11Live(benchmark::State& state) {
 }
 void BM_LipSyncMpvX11LiveLate(benchmark::State& state) {
   Mpv(state, "mpv-x11-live-late", TheStage().node.StreamUrl(kLateChannelId));
+}
+void BM_LipSyncMpvX11LiveSlowStretch(benchmark::State& state) {
+  Mpv(state, "mpv-x11-live-slow-stretch", TheStage().node.StreamUrl(kSlowChannelId), true);
 }
 
 }  // namespace
@@ -237,6 +323,8 @@ BENCHMARK(BM_LipSyncQVLPlayerLive)->Iterations(1)->Unit(benchmark::kSecond)->Use
 BENCHMARK(BM_LipSyncMpvX11Live)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LipSyncQVLPlayerLiveLate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LipSyncMpvX11LiveLate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncQVLPlayerLiveSlowStretch)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpvX11LiveSlowStretch)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   // --busy=N is ours; the rest is the benchmark library's.

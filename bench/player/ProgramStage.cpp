@@ -50,6 +50,12 @@ ProgramStage::ProgramStage(const Spec& spec) : windowWidth_(spec.windowWidth), w
     channel.lateMax = std::chrono::milliseconds(1000);
     node.AddChannel(spec.lateChannelId, channel);
   }
+  if (!spec.slowChannelId.empty()) {
+    slowChannel = channel;
+    slowChannel.lateEvery = std::chrono::milliseconds(0);
+    slowChannel.slowEvery = spec.slowEvery;
+    node.AddChannel(spec.slowChannelId, slowChannel);
+  }
 
   const fs::path folder = dir / "プレイヤー";
   fs::create_directories(folder);

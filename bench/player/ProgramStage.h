@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,8 +19,9 @@ namespace qvl::bench {
 // thread; the stand-in node relaying a clip as a live channel (its first two seconds at once,
 // then at its own pace) with that thread as its contact, and when asked the same clip on a second
 // channel whose broadcaster falls behind now and then (held back 0.3-1 s about every 6 s, and
-// staying that late); and QVLPlayer copied into a Japanese-named folder with its skins and a
-// window placement, as the build lays it out.
+// staying that late), and on a third whose broadcaster is slow in stretches; and QVLPlayer
+// copied into a Japanese-named folder with its skins and a window placement, as the build lays it
+// out.
 class ProgramStage {
  public:
   // Given with designated initialisers: a positional 0 meant for a count lands in a string
@@ -38,6 +40,10 @@ class ProgramStage {
     // The relay stalls once it has sent this many bytes of the stream (0: at its headers), and
     // holds the connection open.
     std::size_t stallAfterBytes = SIZE_MAX;
+    // The same clip on a channel whose broadcaster is slow in stretches (at 40-80 % of its pace
+    // for 6-15 s, about every slowEvery); none when empty.
+    std::string slowChannelId;
+    std::chrono::milliseconds slowEvery{20000};
   };
 
   explicit ProgramStage(const Spec& spec);
@@ -50,6 +56,7 @@ class ProgramStage {
   std::filesystem::path exe;
   std::string thread;  // the thread's address
   std::string error;   // why the stage is not ready; empty when it is
+  testing::StandInNode::Channel slowChannel;  // the slow broadcaster's, when asked for
 
   // Out of every window, so no player shows its pointer-driven parts.
   void ParkPointer();

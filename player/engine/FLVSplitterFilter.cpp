@@ -34,16 +34,25 @@ constexpr int kMaxBackSteps = 1000000;
 
 // What the output queues hold beyond the initial buffer.
 constexpr RefTime kQueueTime = 4 * qvl::media::kUnitsPerSecond;
-// A live stream that ran dry plays on with this much (or the initial buffer, if larger) in hand,
-// as a player waiting for its cache to fill again does: a source that stays late would otherwise
-// find the buffer dry again at its next packets ...
+// A live stream that ran dry plays on once this much past the tag it ran dry at has come: a
+// source that kept time till then was only a little late, and a short stop makes up for it ...
+constexpr RefTime kShortCushion = 250 * qvl::media::kUnitsPerMs;
+// ... one that fell behind more than that lately (slow, or held back) is waited for, as a player
+// waiting for its cache, until a second's worth has come ...
 constexpr RefTime kRefill = 1000 * qvl::media::kUnitsPerMs;
-// ... or with as much as the source has kept it waiting at most, up to this: one that falls
-// behind in bursts would otherwise run it dry at each burst.
-constexpr RefTime kMostRefill = 3000 * qvl::media::kUnitsPerMs;
-// ... and at least this much more than it was late, though more has come: a source that sends
-// in pieces, each just in time, would otherwise find it dry again at each piece.
-constexpr RefTime kLeastRefill = 250 * qvl::media::kUnitsPerMs;
+// ... and as much as the last time when it runs dry again within a while, a quarter more when
+// within three times the cushion (a source at less than two thirds of its pace), up to this:
+// what is waited for beyond a second's worth stays in hand unplayed once the source keeps time
+// again, and a hold of the source is waited out whatever the cushion. A source that keeps time
+// this long after a stop is judged afresh at the next.
+constexpr RefTime kMostGrown = 1500 * qvl::media::kUnitsPerMs;
+constexpr std::uint32_t kKeepTimeMs = 10000;
+// How far back the source's pace is looked at.
+constexpr std::uint32_t kPaceWindowMs = 2000;
+// A source at a quarter of its pace is waited for no longer.
+constexpr RefTime kSlowestPace = 4;
+// The packet the stream plays on with reaches the renderers this much before they need it.
+constexpr RefTime kResumeMargin = 40 * qvl::media::kUnitsPerMs;
 // Tags looked at for what has come already: more than a second's worth of any stream.
 constexpr int kMaxReachTags = 1000;
 // Sound frames further apart than this are no frame's length (a gap in the sound).
@@ -279,13 +288,16 @@ HResult CFLVSplitterFilter::OnRun(RefTime start) {
     ahead = std::max<RefTime>(start - clock->Now(), 0);
   const std::uint32_t aheadMs = static_cast<std::uint32_t>(ahead / qvl::media::kUnitsPerMs);
   runTick = static_cast<std::int64_t>(static_cast<std::uint32_t>(now() + aheadMs));
-  runLead = static_cast<RefTime>(aheadMs) * qvl::media::kUnitsPerMs;
+  // A resume starts where the pause left the line, in the past: it tells nothing of how early
+  // the renderers need their samples, which the run from the stop found.
+  if (!leadFound.exchange(true)) runLead = static_cast<RefTime>(aheadMs) * qvl::media::kUnitsPerMs;
   return BaseSplitterFilter::OnRun(start);
 }
 
 HResult CFLVSplitterFilter::OnStop() {
   runTick = -1;
   runLead = 0;
+  leadFound = false;
   return BaseSplitterFilter::OnStop();
 }
 
@@ -408,6 +420,30 @@ RefTime CFLVSplitterFilter::arrivedPast(std::int64_t from, std::uint32_t stamp, 
   file->KeepFrom(-1);
   file->Seek(back);
   return reach;
+}
+
+void CFLVSplitterFilter::waitForCushion(std::int64_t from, std::uint32_t stamp, RefTime cushion) {
+  const std::uint32_t begun = now();
+  std::int64_t length = -1;
+  int idle = 0;
+  for (;;) {
+    // Looked at again only once more has come.
+    const std::int64_t arrived = file->GetLength(true);
+    if (arrived != length) {
+      length = arrived;
+      idle = 0;
+      if (arrivedPast(from, stamp, cushion) >= cushion) return;
+    } else if (++idle > kWaitRounds) {
+      return;  // nothing comes: the loop check finds out why
+    }
+    if (file->HasEnded() || CheckRequest()) return;
+    if (static_cast<RefTime>(now() - begun) * 10000 > cushion * kSlowestPace) return;
+    if (pollWait) {
+      pollWait();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
 }
 
 bool CFLVSplitterFilter::resync(std::uint32_t& expectedSize, const Tag& broken) {
@@ -913,12 +949,12 @@ struct LiveState {
   RefTime soundEnd = 0;
   RefTime soundFrame = 0;
   RefTime lastSound = 0;
-  // The last packet handed on while playing (its tag time, and when), and the longest the source
-  // has kept the next one waiting beyond the time between them.
-  bool handedOn = false;
-  std::uint32_t handedStamp = 0;
-  std::uint32_t handedTick = 0;
-  RefTime longestWait = 0;
+  // The packets timed lately (tick, timestamp) of the kind that runs dry: how the source kept pace.
+  std::deque<std::pair<std::uint32_t, std::uint32_t>> paced;
+  // The cushion the stream last played on with, and when.
+  RefTime cushion = 0;
+  bool refilled = false;
+  std::uint32_t refillTick = 0;
 };
 
 bool DownstreamRunning(qvl::media::SplitterOutputPin* pin) {
@@ -1202,32 +1238,47 @@ bool CFLVSplitterFilter::DemuxLoop() {
         live.logTick = tick;
         logBufferState();
       }
-      if (live.handedOn && tag.timeStamp >= live.handedStamp) {
-        const RefTime waited = static_cast<RefTime>(static_cast<std::int32_t>(tick - live.handedTick)) * 10000 -
-                               static_cast<RefTime>(tag.timeStamp - live.handedStamp) * 10000;
-        live.longestWait = std::max(live.longestWait, waited);
-      }
       // Dry: the sound's queue is empty (the pictures queued run ahead of it in their decoding
       // order, so one there does not keep it playing); without sound, the pictures'.
       const bool queuesEmpty = sound ? audioPin->Queue().Count() == 0
                                      : (audioPin == nullptr || audioPin->Queue().Count() == 0) &&
                                            (videoPin == nullptr || videoPin->Queue().Count() == 0);
+      if (tag.timeStamp != 0 && (tag.type == kAudio) == sound) {
+        live.paced.emplace_back(tick, tag.timeStamp);
+        while (live.paced.size() > 2 && tick - live.paced[1].first >= kPaceWindowMs) live.paced.pop_front();
+      }
       // Late already when it comes within the time the renderers asked to present it on time
       // (the graph's start delay: the sound's output latency), not only once its time has passed.
       const RefTime deficit = live.lastPacketTime - live.elapsed - runLead.load();
       if (tag.timeStamp != 0 && live.wallStarted && deficit < 0 && queuesEmpty) {
         logger.Print(L"バッファ不足 (Buffer:%lldms)", static_cast<long long>(deficit / 10000));
-        // Played on with a cushion again, as a player waiting for its cache does: what has come
-        // already past this tag counts towards it, and the rest is waited for.
-        RefTime cushion = std::max(bufferUnits, std::clamp(live.longestWait, kRefill, kMostRefill));
+        // How much later the source has come lately than its timestamps say.
+        std::int64_t fellBehind = 0;
+        if (!live.paced.empty() && tag.timeStamp >= live.paced.front().second)
+          fellBehind = static_cast<std::int32_t>(tick - live.paced.front().first) -
+                       static_cast<std::int64_t>(tag.timeStamp - live.paced.front().second);
+        const std::uint32_t sinceRefill = tick - live.refillTick;
+        const bool again = live.refilled && sinceRefill < kKeepTimeMs;
+        const bool soon = again && static_cast<RefTime>(sinceRefill) * 10000 < 3 * live.cushion;
+        RefTime cushion = again || fellBehind * 10000 > kShortCushion ? kRefill : kShortCushion;
+        if (again) cushion = std::max(cushion, soon ? std::max(live.cushion, std::min(live.cushion * 5 / 4, kMostGrown)) : live.cushion);
+        cushion = std::max(bufferUnits, cushion);
         // Kept under the delay correction's limit, which would throw it away again.
         if (s.delay) cushion = std::min(cushion, std::max(bufferUnits, static_cast<RefTime>(s.limit) * 10000 / 2));
-        const RefTime shift = -deficit + std::max(kLeastRefill, cushion - arrivedPast(next, tag.timeStamp, cushion));
+        // The stream stands until the cushion past this tag has come, and plays on from it then.
+        waitForCushion(next, tag.timeStamp, cushion);
+        const std::uint32_t resumed = now();
+        const RefTime shift = -deficit + static_cast<RefTime>(static_cast<std::int32_t>(resumed - tick)) * 10000 + kResumeMargin;
+        live.cushion = cushion;
+        live.refilled = true;
+        live.refillTick = resumed;
+        // How the source keeps pace from here on tells the next time.
+        live.paced.clear();
         live.baseTime -= shift;
         offset = live.baseTime - bufferUnits;
         timeOffset = offset;
         start = currentTime.load() - offset;
-        live.correctionTick = tick;
+        live.correctionTick = resumed;
         // The sound moves on from where what was handed on ends (its packets come in the order
         // they play), and every picture from that instant with it, also those already on their
         // way; without sound, from this packet's decoding time.
@@ -1261,11 +1312,6 @@ bool CFLVSplitterFilter::DemuxLoop() {
       break;
     }
     result = DeliverPacket(std::move(packet));
-    if (streaming && tag.timeStamp != 0) {
-      live.handedOn = live.running;
-      live.handedStamp = tag.timeStamp;
-      live.handedTick = now();
-    }
     file->Seek(next);
   }
   if (streaming) publishStatus(false);

@@ -86,6 +86,10 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
   // How far past stamp (up to enough) the media tags that have already come from `from` on
   // reach; the read position stays.
   qvl::media::RefTime arrivedPast(std::int64_t from, std::uint32_t stamp, qvl::media::RefTime enough);
+  // Until the media tags that have come from `from` on reach cushion past stamp, the input
+  // ends, a command is pending, nothing more comes, or a source at a quarter of its pace would
+  // have brought it.
+  void waitForCushion(std::int64_t from, std::uint32_t stamp, qvl::media::RefTime cushion);
   bool syncTo(std::int64_t position);
   Candidate checkCandidate(std::int64_t tagPos, bool live);
   bool abort(int reason);
@@ -117,6 +121,8 @@ class CFLVSplitterFilter : public qvl::media::BaseSplitterFilter, public IFLVSpl
   std::atomic<std::int64_t> runTick{-1};
   // How long before its time the graph's renderers need a sample (the run's start delay).
   std::atomic<qvl::media::RefTime> runLead{0};
+  // Whether a run since the last stop has set the lead.
+  std::atomic<bool> leadFound{false};
   std::function<void(std::uint32_t, std::uint8_t)> tagObserver;
   std::function<void()> pollWait;
 };

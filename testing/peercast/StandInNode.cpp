@@ -259,6 +259,42 @@ std::vector<StandInNode::Hold> StandInNode::LateHolds(const Channel& channel, st
   return holds;
 }
 
+std::vector<StandInNode::Stretch> StandInNode::SlowStretches(const Channel& channel, std::chrono::milliseconds within) {
+  std::vector<Stretch> stretches;
+  if (channel.slowEvery.count() <= 0) return stretches;
+  std::minstd_rand random(channel.slowSeed);
+  auto between = [&random](long long low, long long high) {
+    return high > low ? low + static_cast<long long>(random() % (high - low + 1)) : low;
+  };
+  const long long every = channel.slowEvery.count();
+  for (auto at = std::chrono::milliseconds(between(every / 2, every * 3 / 2)); at < within;) {
+    Stretch stretch;
+    stretch.at = at;
+    stretch.length = std::chrono::milliseconds(between(channel.slowMin.count(), channel.slowMax.count()));
+    stretch.percent = static_cast<int>(between(channel.slowMinPercent, channel.slowMaxPercent));
+    stretches.push_back(stretch);
+    at += stretch.Covers() + std::chrono::milliseconds(between(every / 2, every * 3 / 2));
+  }
+  return stretches;
+}
+
+std::chrono::microseconds StandInNode::SlowedBy(const std::vector<Stretch>& stretches, std::chrono::microseconds paced) {
+  std::chrono::microseconds by{0};
+  for (const auto& stretch : stretches) {
+    const std::chrono::microseconds from = stretch.at;
+    if (paced <= from || stretch.percent <= 0) continue;
+    const auto within = std::min<std::chrono::microseconds>(paced - from, stretch.Covers());
+    by += within * (100 - stretch.percent) / stretch.percent;
+  }
+  return by;
+}
+
+std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> StandInNode::Sent(const std::string& id) const {
+  std::lock_guard guard(mutex_);
+  auto found = sent_.find(NodeId(id));
+  return found == sent_.end() ? std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>>{} : *found->second;
+}
+
 void StandInNode::ServeStream(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c) {
   std::shared_ptr<const Channel> channel;
   std::shared_ptr<const Channel> described;
@@ -319,6 +355,15 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
             : 0);
   };
   const auto holds = LateHolds(*channel, paced(bytes.size()));
+  const auto stretches = SlowStretches(*channel, paced(bytes.size()));
+  // What this serving sent when; a serving still writing to a listener that went away does not
+  // mix its own into the next one's.
+  auto progress = std::make_shared<std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>>>();
+  {
+    std::lock_guard guard(mutex_);
+    progress->emplace_back(0, begun);
+    sent_[id] = progress;
+  }
   std::size_t nextHold = 0;
   std::chrono::milliseconds held{0};
   while (sent < bytes.size()) {
@@ -340,11 +385,15 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
     }
     if (!c.Write(piece)) return;
     sent = limit;
+    {
+      std::lock_guard guard(mutex_);
+      progress->emplace_back(sent, std::chrono::steady_clock::now());
+    }
     if (channel->bytesPerSecond > 0 && sent > channel->burstBytes) {
       for (; nextHold < holds.size() && paced(sent) >= holds[nextHold].at; ++nextHold) held += holds[nextHold].length;
       // A relay passes the stream on at its own pace, as late as its broadcaster fell behind.
-      const auto due = begun + held +
-                       std::chrono::microseconds((sent - channel->burstBytes) * 1000000 / channel->bytesPerSecond);
+      const std::chrono::microseconds pace((sent - channel->burstBytes) * 1000000 / channel->bytesPerSecond);
+      const auto due = begun + held + pace + SlowedBy(stretches, pace);
       for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
         if (!c.Wait(static_cast<int>(std::clamp<long long>(left, 1, 50)))) return;

@@ -47,6 +47,14 @@ public:
     std::chrono::milliseconds lateEvery{0};
     std::chrono::milliseconds lateMin{300}, lateMax{1000};
     std::uint32_t lateSeed = 57;
+    // A broadcaster slow in stretches (an encoder on a machine too busy for it): past the burst,
+    // about every slowEvery of paced time (from half to one and a half times it) after the last
+    // stretch, the stream comes at slowMinPercent to slowMaxPercent of its pace for slowMin to
+    // slowMax, and stays that much later. The same for every listener (slowSeed); 0 never.
+    std::chrono::milliseconds slowEvery{0};
+    std::chrono::milliseconds slowMin{6000}, slowMax{15000};
+    int slowMinPercent = 40, slowMaxPercent = 80;
+    std::uint32_t slowSeed = 63;
     // Appended to the stream address in the playlist as "?auth=".
     std::string auth = "8c7935f962e9a14eea07f16127593c42";
     // Stream requests answered; later ones get 503 as for a channel that went away.
@@ -73,6 +81,20 @@ public:
   };
   // The holds of a channel's stream within its first `within` of paced time.
   static std::vector<Hold> LateHolds(const Channel& channel, std::chrono::milliseconds within);
+  // One slow stretch of a broadcaster: from this much paced time into the stream (past the
+  // burst), for this long as it comes, at this pace.
+  struct Stretch {
+    std::chrono::milliseconds at{0};
+    std::chrono::milliseconds length{0};
+    int percent = 100;
+    // How much paced time it covers, and how much later it leaves the stream.
+    std::chrono::milliseconds Covers() const { return length * percent / 100; }
+    std::chrono::milliseconds Behind() const { return length - Covers(); }
+  };
+  // The slow stretches of a channel's stream that begin within its first `within` of paced time.
+  static std::vector<Stretch> SlowStretches(const Channel& channel, std::chrono::milliseconds within);
+  // How much later than its pace a slow broadcaster sends the byte at this paced time.
+  static std::chrono::microseconds SlowedBy(const std::vector<Stretch>& stretches, std::chrono::microseconds paced);
 
   explicit StandInNode(Form form = Form::PeerCastYT);
   ~StandInNode();
@@ -90,6 +112,8 @@ public:
   // Admin commands received for id ("bump", "stop", "keep").
   int CommandCount(const std::string& command, const std::string& id = {}) const;
   int StreamRequests(const std::string& id) const;
+  // The latest stream request's progress: each count of bytes sent, and when.
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> Sent(const std::string& id) const;
   bool IsRelayed(const std::string& id) const;
   // A broadcast that a bump or stop ended.
   bool BroadcastEnded(const std::string& id) const;
@@ -113,6 +137,8 @@ private:
   std::map<std::string, bool> ended_;  // broadcasts ended by a bump or stop
   std::map<std::string, int> commands_;  // "cmd id"
   std::map<std::string, int> streamRequests_;
+  // Each serving writes its own; the latest one's is kept.
+  std::map<std::string, std::shared_ptr<std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>>>> sent_;
   std::atomic<bool> released_{false};
   std::atomic<int> stalled_{0};
   RawHttpServer server_;

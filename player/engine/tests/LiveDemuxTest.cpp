@@ -207,14 +207,77 @@ std::vector<T> WithBFrames(std::uint32_t from, std::uint32_t to) {
   return tags;
 }
 
+// A live stream a relay passes on as its broadcaster's clock (the tick each timestamp comes at)
+// says: in pieces, 100 ms beyond the tag being timed and always the tag after it, or all of it
+// there from the start. Each tag is timed on that clock once the packets before it have reached
+// the sinks; while the splitter waits as it times the stream, the clock runs on, and the relay
+// passes on what it has by then.
+std::shared_ptr<qvl::testing::HeldSource> Relay(SplitterRig& rig, const std::vector<std::uint8_t>& bytes,
+                                                std::function<std::uint32_t(std::uint32_t)> clock, bool inPieces) {
+  // Where each media tag ends in the stream, with its timestamp.
+  auto ends = std::make_shared<std::vector<std::pair<std::uint32_t, std::size_t>>>();
+  for (const auto& tag : qvl::testing::ParseFlvTags(bytes))
+    if (tag.timestamp != 0) ends->emplace_back(tag.timestamp, tag.offset + 11 + tag.data.size() + 4);
+  auto through = [ends](auto arrived) {
+    std::size_t upTo = ends->front().second;
+    for (const auto& [ms, end] : *ends)
+      if (arrived(ms)) upTo = std::max(upTo, end);
+    return upTo;
+  };
+  auto source = inPieces ? std::make_shared<qvl::testing::HeldSource>(bytes, through([](std::uint32_t ms) { return ms <= 20100; }), 0)
+                         : std::make_shared<qvl::testing::HeldSource>(bytes, qvl::testing::HeldSource::Form::Live);
+  auto timing = std::make_shared<std::atomic<bool>>(false);
+  rig.PaceTags(
+      [&rig, source, through, clock, inPieces, timing](std::uint32_t ms) {
+        if (inPieces) source->Arrive(through([&](std::uint32_t at) { return at <= ms + 40 || clock(at) <= clock(ms) + 100; }));
+        *timing = true;
+        return std::max(clock(ms), rig.tick.load());
+      },
+      20000);
+  rig.splitter->setPollWait([&rig, source, through, clock, inPieces, timing] {
+    if (!*timing || !rig.audio || rig.audio->State() != FilterState::Running) return;
+    ++rig.tick;
+    if (inPieces) source->Arrive(through([&](std::uint32_t at) { return clock(at) <= rig.tick + 100; }));
+  });
+  return source;
+}
+
+// The sound's own line, tag by tag: where each packet plays against its tag time (ms).
+std::vector<std::pair<std::int64_t, std::int64_t>> SoundLine(const std::vector<T>& tags, const std::vector<Delivered>& audio) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> line;
+  std::size_t a = 0;
+  for (const auto& tag : tags) {
+    if (tag.kind != 'a' || a >= audio.size()) continue;
+    line.emplace_back(tag.ms, audio[a++].start / 10000 - tag.ms);
+  }
+  return line;
+}
+
+// Each move of that line (ms).
+std::vector<std::int64_t> Moves(const std::vector<std::pair<std::int64_t, std::int64_t>>& line) {
+  std::vector<std::int64_t> moves;
+  for (std::size_t i = 1; i < line.size(); ++i)
+    if (line[i].second != line[i - 1].second) moves.push_back(line[i].second - line[i - 1].second);
+  return moves;
+}
+
+// How late the data was at each dry buffer, as logged (ms).
+std::vector<std::int64_t> DryBuffers(const std::vector<std::wstring>& texts) {
+  std::vector<std::int64_t> late;
+  const std::wstring dry = L"バッファ不足 (Buffer:";
+  for (const auto& text : texts)
+    if (text.rfind(dry, 0) == 0) late.push_back(-std::wcstoll(text.c_str() + dry.size(), nullptr, 10));
+  return late;
+}
+
 // A broadcaster late in bursts: now and then its stream is held back, and stays that late. Each
 // time the buffer runs dry the time line moves on, the sound from where what was handed on of it
 // ends, and every picture of that instant and after with it, also those handed on before (their
 // decoding order put them ahead of the sound): picture and sound of each instant are presented
-// together. The move leaves a cushion, as a player that waits for its cache: as long as the source
-// has kept it waiting at most, a second at least; what has come already counts towards it (all of
-// the stream, or the 100 ms a relay has passed on), and a quarter of a second more at least, so
-// that data coming just in time does not find it dry again.
+// together. The stream stands until a cushion past the tag it ran dry at has come, as a player
+// that waits for its cache: a second's worth for a source that fell behind (each hold here is
+// waited out, and the stream played a few seconds between them); what has come already counts
+// towards it (all of the stream, or the 100 ms a relay has passed on).
 TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
   // Held back 400 ms at 21 s, 2300 ms at 23 s, 2400 ms at 26 s: each time later than the
   // cushion the time line holds.
@@ -230,9 +293,9 @@ TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
     bool soundOnly;                  // a radio channel
     int limit;                       // the delay correction's limit, ms (checked every second)
     std::pair<std::int64_t, std::int64_t> beyond[3];  // each move beyond how late the data was, ms
-  } cases[] = {{"all of the stream there", false, false, 10000, {{250, 250}, {250, 250}, {250, 250}}},
-               {"passed on in 100 ms pieces", true, false, 10000, {{850, 1000}, {2150, 2300}, {2250, 2400}}},
-               {"sound only, in pieces", true, true, 10000, {{850, 1000}, {2150, 2300}, {2250, 2400}}},
+  } cases[] = {{"all of the stream there", false, false, 10000, {{40, 40}, {40, 40}, {40, 40}}},
+               {"passed on in 100 ms pieces", true, false, 10000, {{850, 1000}, {850, 1000}, {850, 1000}}},
+               {"sound only, in pieces", true, true, 10000, {{850, 1000}, {850, 1000}, {850, 1000}}},
                // The cushion stays under the limit, or the correction would throw it away.
                {"in pieces, the delay corrected past 2 s", true, false, 2000, {{850, 1000}, {850, 1000}, {850, 1000}}}};
   for (const auto& c : cases) {
@@ -240,33 +303,13 @@ TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
     auto tags = WithBFrames(20000, 29000);
     if (c.soundOnly) std::erase_if(tags, [](const T& t) { return t.kind != 'a'; });
     const auto bytes = LiveBytes(tags, !c.soundOnly);
-    // Where each media tag ends in the stream, with its timestamp.
-    std::vector<std::pair<std::uint32_t, std::size_t>> ends;
-    for (const auto& tag : qvl::testing::ParseFlvTags(bytes))
-      if (tag.timestamp != 0) ends.emplace_back(tag.timestamp, tag.offset + 11 + tag.data.size() + 4);
-    auto through = [&](auto arrived) {
-      std::size_t upTo = ends.front().second;
-      for (const auto& [ms, end] : ends)
-        if (arrived(ms)) upTo = std::max(upTo, end);
-      return upTo;
-    };
     SplitterRig rig;
-    auto source = c.inPieces ? std::make_shared<qvl::testing::HeldSource>(bytes, through([](std::uint32_t ms) { return ms <= 20100; }), 0)
-                             : std::make_shared<qvl::testing::HeldSource>(bytes, qvl::testing::HeldSource::Form::Live);
     rig.splitter->setSettings(With([&](auto& s) {
       s.keyframe = false;
       s.limit = c.limit;
       s.interval = 1000;
     }));
-    rig.PaceTags(
-        [&, source](std::uint32_t ms) {
-          // What the relay has passed on by the time this tag is timed: 100 ms beyond it on the
-          // clock, and always the tag after it.
-          if (c.inPieces)
-            source->Arrive(through([&](std::uint32_t at) { return at <= ms + 40 || clock(at) <= clock(ms) + 100; }));
-          return clock(ms);
-        },
-        20000);
+    auto source = Relay(rig, bytes, clock, c.inPieces);
     ASSERT_TRUE(rig.Build(source, source->Output()));
     ASSERT_TRUE(Succeeded(rig.graph.Run()));
     ASSERT_TRUE(rig.WaitForEnd(30s));
@@ -280,22 +323,10 @@ TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
     }
     EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::wstring& t) { return t.rfind(L"遅延補正", 0) == 0; }))
         << Joined(texts);
-    // The sound's own line, tag by tag: where each packet plays against its tag time.
-    std::vector<std::pair<std::int64_t, std::int64_t>> soundLine;  // tag ms, presented - tag ms
-    std::size_t a = 0;
-    for (const auto& tag : tags) {
-      if (tag.kind != 'a') continue;
-      ASSERT_LT(a, audio.size());
-      soundLine.emplace_back(tag.ms, audio[a++].start / 10000 - tag.ms);
-    }
-    // How late the data was at each dry buffer, as logged.
-    std::vector<std::int64_t> late;
-    const std::wstring dry = L"バッファ不足 (Buffer:";
-    for (const auto& text : texts)
-      if (text.rfind(dry, 0) == 0) late.push_back(-std::wcstoll(text.c_str() + dry.size(), nullptr, 10));
-    std::vector<std::int64_t> moves;
-    for (std::size_t i = 1; i < soundLine.size(); ++i)
-      if (soundLine[i].second != soundLine[i - 1].second) moves.push_back(soundLine[i].second - soundLine[i - 1].second);
+    ASSERT_EQ(SoundLine(tags, audio).size(), audio.size());
+    const auto soundLine = SoundLine(tags, audio);
+    const auto late = DryBuffers(texts);
+    const auto moves = Moves(soundLine);
     ASSERT_EQ(moves.size(), 3u) << Joined(texts);
     ASSERT_EQ(late.size(), moves.size()) << Joined(texts);
     for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -320,6 +351,79 @@ TEST(LiveDemux, ALateSourceMovesTheSoundAndThePictureOnTogether) {
       }
     }
     EXPECT_EQ(apart, 0u);
+  }
+}
+
+// After the buffer runs dry the stream stands until a cushion has come: a short one when the
+// source kept time till then, so that a short shortage costs a short stop; a larger one each time
+// it runs dry again soon after, so that a source slow for a while costs a few stops, not one a
+// second; and a short one again once the source has kept time for a while.
+TEST(LiveDemux, TheCushionAfterADryBufferGrowsWhileTheSourceRunsDryAndShrinksBack) {
+  struct Slow {
+    std::uint32_t from, to;  // ms of the stream
+    int percent;             // of its pace
+  };
+  const struct {
+    const char* name;
+    std::vector<Slow> slow;  // a hold: {at, at, -length}
+    std::uint32_t end;
+    std::function<void(const std::vector<std::int64_t>& moves, const std::vector<std::int64_t>& late)> check;
+  } cases[] = {
+      {"held back 150 ms once: a short stop", {{21000, 21000, -150}}, 26000,
+       [](auto& moves, auto& late) {
+         ASSERT_EQ(moves.size(), 1u);
+         // The shortage, the rest of a quarter of a second past what had come, and the margin.
+         EXPECT_GE(moves[0], late[0] + 250 - 100 + 40 - 10);
+         EXPECT_LE(moves[0], late[0] + 250 - 100 + 40 + 10);
+       }},
+      {"at half its pace for 6 s: each dry soon after the last waits for more", {{21000, 27000, 50}}, 30000,
+       [](auto& moves, auto&) {
+         // One a second would be some six stops of a second each.
+         ASSERT_GE(moves.size(), 3u);
+         EXPECT_LE(moves.size(), 4u);
+         // The last may end as the source comes on time again.
+         for (std::size_t i = 1; i < 3; ++i) EXPECT_GT(moves[i], moves[i - 1]) << "stop " << i;
+       }},
+      {"at half its pace for 2 s, on time for 12 s, then at half its pace again: waits as at the first",
+       {{21000, 23000, 50}, {35000, 37000, 50}}, 39000,
+       [](auto& moves, auto&) {
+         // A short stop and one for a second's cushion each time; not more once it kept time.
+         ASSERT_EQ(moves.size(), 3u);
+         EXPECT_LT(moves[0], moves[1]);
+         EXPECT_NEAR(moves[2], moves[1], 100);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clock = [&c](std::uint32_t ms) {
+      std::uint32_t extra = 0;
+      for (const auto& slow : c.slow) {
+        if (slow.percent < 0) {
+          if (ms >= slow.from) extra += static_cast<std::uint32_t>(-slow.percent);
+        } else if (ms > slow.from) {
+          extra += (std::min(ms, slow.to) - slow.from) * (100 - slow.percent) / slow.percent;
+        }
+      }
+      return 1000 + (ms - std::min(ms, 20000u)) + extra;
+    };
+    const auto tags = Steady('a', 20000, c.end, 23);
+    const auto bytes = LiveBytes(tags, false);
+    SplitterRig rig;
+    rig.splitter->setSettings(With([](auto& s) { s.keyframe = false; }));
+    auto source = Relay(rig, bytes, clock, true);
+    ASSERT_TRUE(rig.Build(source, source->Output()));
+    ASSERT_TRUE(Succeeded(rig.graph.Run()));
+    ASSERT_TRUE(rig.WaitForEnd(30s));
+    const auto texts = LogTexts(rig.log);
+    const auto audio = rig.Audio();
+    ASSERT_EQ(audio.size(), tags.size()) << Joined(texts);
+    const auto moves = Moves(SoundLine(tags, audio));
+    const auto late = DryBuffers(texts);
+    ASSERT_EQ(late.size(), moves.size()) << Joined(texts);
+    std::string list;
+    for (std::size_t i = 0; i < moves.size(); ++i) list += " " + std::to_string(moves[i]) + " (" + std::to_string(late[i]) + " late)";
+    SCOPED_TRACE("moves:" + list);
+    c.check(moves, late);
   }
 }
 
@@ -394,6 +498,8 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
     std::uint32_t lateFrom = 20000;  // the tags before it come on time
     bool optimise = false;           // the buffer optimised at the start
     std::int64_t firstStart = 0;     // where the first sound plays without a dry buffer, ms
+    std::int32_t before = 0;         // each tag before lateFrom comes this long after its time, ms
+    std::uint32_t pauseAt = 0;       // the graph is paused and run again as this tag comes
   } cases[] = {
       {"the splitter gets to its packets as the graph plays", 0, 0, std::nullopt},
       {"the splitter gets to its packets 600 ms after the graph plays", 0, 600, -600},
@@ -404,6 +510,9 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
       // The optimisation starts the line again where the graph's stands: nothing is late.
       {"the buffer optimised, the splitter gets to its packets 600 ms after the graph plays", 0, 600, std::nullopt, false,
        20000, true, 600},
+      // A resume starts where the pause left the line: the renderers still need their lead.
+      {"a renderer that needs 200 ms, the graph paused and run again, gets its packets 100 ms before their time",
+       200 * kUnitsPerMs, -100, -100, false, 20500, false, 0, -300, 20200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,8 +538,18 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
       const auto handedOn = [&] { return c.picturesHeld ? soundQueue->Count() == 0 : rig.splitter->QueuedPackets() == 0; };
       if (!qvl::testing::WaitFor([&] { return rig.audio->State() == FilterState::Running && handedOn(); }))
         ADD_FAILURE() << "the graph did not play, or its queues did not empty, before tag " << stamp;
+      if (c.pauseAt != 0 && stamp == c.pauseAt) {
+        // Paused once the graph has played longer than its start's delay (its resume then starts
+        // in the past), from a thread of its own as a window does it.
+        std::thread([&] {
+          std::this_thread::sleep_for(2 * c.latency / kUnitsPerMs * 1ms);
+          EXPECT_TRUE(Succeeded(rig.graph.Pause()));
+          EXPECT_TRUE(Succeeded(rig.graph.Run()));
+        }).join();
+      }
       if (stamp != 0)
-        tick = static_cast<std::uint32_t>(1000 + c.latency / kUnitsPerMs + (stamp >= c.lateFrom ? c.after : 0) + (stamp - 20000));
+        tick = static_cast<std::uint32_t>(1000 + c.latency / kUnitsPerMs + (stamp >= c.lateFrom ? c.after : c.before) +
+                                          (stamp - 20000));
     });
     ASSERT_TRUE(Succeeded(rig.graph.Run()));
     // The stream's end waits for every queue to be handed on.
@@ -452,12 +571,13 @@ TEST(LiveDemux, ADryBufferIsFoundAsTheRenderersFindIt) {
     ASSERT_EQ(dry.size(), 1u) << Joined(texts);
     // The graph's start delay (a few ms past the run) is within the figure.
     EXPECT_NEAR(dry[0], *c.deficit, 12) << Joined(texts);
-    // The sound moved on by the deficit and a cushion, from the first late packet on.
+    // The sound moved on by the deficit and the margin it plays on with (the rest of the stream
+    // is there already), from the first late packet on.
     const std::size_t late = (c.lateFrom - 20000) / 20;
     if (late > 0) {
       EXPECT_EQ(audio[late - 1].start, (c.lateFrom - 20020) * kUnitsPerMs);
     }
-    EXPECT_GE(audio[late].start, (c.lateFrom - 20000 - *c.deficit + 250) * kUnitsPerMs);
+    EXPECT_GE(audio[late].start, (c.lateFrom - 20000 - *c.deficit + 40) * kUnitsPerMs);
   }
 }
 

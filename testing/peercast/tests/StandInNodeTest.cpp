@@ -150,14 +150,39 @@ TEST(StandInNode, AWindowsMediaChannelIsServedAsMmsOverHttp) {
   }
 }
 
+// 2.2 s of stream past a burst of 0.2 s, at 100 kB a second in pieces of 2 kB.
+StandInNode::Channel PacedChannel() {
+  StandInNode::Channel channel;
+  channel.stream.assign(240000, 0x5A);
+  channel.chunk = 2000;
+  channel.bytesPerSecond = 100000;
+  channel.burstBytes = 20000;
+  return channel;
+}
+
+// The channel's stream read to its end: each count of bytes received, and when; begun is when
+// the request was sent.
+std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> ReadStream(StandInNode& node,
+                                                                                    std::chrono::steady_clock::time_point& begun) {
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals;
+  http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 5000});
+  http::HttpRequest request(session, "GET", node.StreamUrl(kId));
+  if (!request.Send()) return arrivals;
+  begun = std::chrono::steady_clock::now();
+  std::size_t received = 0;
+  char buffer[4096];
+  for (std::size_t n = request.Read(buffer, sizeof buffer); n > 0; n = request.Read(buffer, sizeof buffer)) {
+    received += n;
+    arrivals.emplace_back(received, std::chrono::steady_clock::now());
+  }
+  EXPECT_TRUE(request.AtEnd());
+  return arrivals;
+}
+
 // A broadcaster that falls behind now and then: the same holds for every listener, each between
 // its bounds, and the stream comes that much later for good, each hold a gap in what arrives.
 TEST(StandInNode, ALateBroadcastersStreamIsHeldBackNowAndThenAndStaysBehind) {
-  StandInNode::Channel late;
-  late.stream.assign(240000, 0x5A);
-  late.chunk = 2000;
-  late.bytesPerSecond = 100000;
-  late.burstBytes = 20000;
+  StandInNode::Channel late = PacedChannel();
   late.lateEvery = std::chrono::milliseconds(700);
   late.lateMin = std::chrono::milliseconds(300);
   late.lateMax = std::chrono::milliseconds(450);
@@ -182,19 +207,10 @@ TEST(StandInNode, ALateBroadcastersStreamIsHeldBackNowAndThenAndStaysBehind) {
 
   StandInNode node;
   node.AddChannel(kId, late);
-  http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 5000});
-  http::HttpRequest request(session, "GET", node.StreamUrl(kId));
-  ASSERT_TRUE(request.Send());
-  const auto begun = std::chrono::steady_clock::now();
-  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals;
-  std::size_t received = 0;
-  char buffer[4096];
-  for (std::size_t n = request.Read(buffer, sizeof buffer); n > 0; n = request.Read(buffer, sizeof buffer)) {
-    received += n;
-    arrivals.emplace_back(received, std::chrono::steady_clock::now());
-  }
-  EXPECT_TRUE(request.AtEnd());
-  EXPECT_EQ(received, late.stream.size());
+  std::chrono::steady_clock::time_point begun;
+  const auto arrivals = ReadStream(node, begun);
+  ASSERT_FALSE(arrivals.empty());
+  EXPECT_EQ(arrivals.back().first, late.stream.size());
   // Each byte past a hold comes no sooner than its pace and every hold before it allow.
   auto since = [&](std::chrono::steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t - begun);
@@ -218,6 +234,65 @@ TEST(StandInNode, ALateBroadcastersStreamIsHeldBackNowAndThenAndStaysBehind) {
   // The pace holds after each write: the last piece goes when the one before it is due.
   const std::chrono::milliseconds pace((late.stream.size() - late.burstBytes - late.chunk) * 1000 / late.bytesPerSecond);
   EXPECT_GE(since(arrivals.back().second) + std::chrono::milliseconds(5), pace + total);
+}
+
+// A broadcaster slow in stretches: the same stretches for every listener, each within its bounds,
+// the stream coming at that pace through each and that much later for good after it; the node
+// tells what it sent when.
+TEST(StandInNode, ASlowBroadcastersStreamComesAtAFractionOfItsPaceInStretches) {
+  StandInNode::Channel slow = PacedChannel();
+  slow.slowEvery = std::chrono::milliseconds(600);
+  slow.slowMin = std::chrono::milliseconds(400);
+  slow.slowMax = std::chrono::milliseconds(600);
+  slow.slowMinPercent = 40;
+  slow.slowMaxPercent = 80;
+  const auto stretches = StandInNode::SlowStretches(slow, std::chrono::milliseconds(2200));
+  ASSERT_GE(stretches.size(), 2u);
+  std::chrono::milliseconds previousEnd{0}, behind{0};
+  for (const auto& stretch : stretches) {
+    EXPECT_GE(stretch.at - previousEnd, std::chrono::milliseconds(300));
+    EXPECT_LE(stretch.at - previousEnd, std::chrono::milliseconds(900));
+    EXPECT_GE(stretch.length, slow.slowMin);
+    EXPECT_LE(stretch.length, slow.slowMax);
+    EXPECT_GE(stretch.percent, 40);
+    EXPECT_LE(stretch.percent, 80);
+    previousEnd = stretch.at + stretch.Covers();
+    if (stretch.at + stretch.Covers() <= std::chrono::milliseconds(2200)) behind += stretch.Behind();
+  }
+  const auto again = StandInNode::SlowStretches(slow, std::chrono::milliseconds(2200));
+  ASSERT_EQ(again.size(), stretches.size());
+  for (std::size_t i = 0; i < stretches.size(); ++i) EXPECT_EQ(again[i].at, stretches[i].at) << "listener " << i;
+  // Half way through a stretch it is half its lateness behind; past it, all of it.
+  const auto& first = stretches.front();
+  const std::chrono::microseconds half = first.at + first.Covers() / 2;
+  EXPECT_NEAR(static_cast<double>(StandInNode::SlowedBy(stretches, half).count()),
+              static_cast<double>(std::chrono::microseconds(first.Behind()).count()) / 2, 1000);
+  EXPECT_EQ(StandInNode::SlowedBy(stretches, first.at), std::chrono::microseconds(0));
+  auto onTime = slow;
+  onTime.slowEvery = std::chrono::milliseconds(0);
+  EXPECT_TRUE(StandInNode::SlowStretches(onTime, std::chrono::hours(1)).empty());
+
+  StandInNode node;
+  node.AddChannel(kId, slow);
+  std::chrono::steady_clock::time_point begun;
+  const auto arrivals = ReadStream(node, begun);
+  ASSERT_FALSE(arrivals.empty());
+  EXPECT_EQ(arrivals.back().first, slow.stream.size());
+  const auto sent = node.Sent(kId);
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent.back().first, slow.stream.size());
+  // Each piece goes once the one before it is due: no sooner than its pace and every stretch
+  // before it allow.
+  auto since = [&](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t - sent.front().second);
+  };
+  for (const auto& [count, when] : sent) {
+    if (count <= slow.burstBytes + slow.chunk) continue;
+    const std::chrono::microseconds pace((count - slow.chunk - slow.burstBytes) * 1000000 / slow.bytesPerSecond);
+    EXPECT_GE(since(when) + std::chrono::milliseconds(5), pace + StandInNode::SlowedBy(stretches, pace)) << count;
+  }
+  const std::chrono::milliseconds pace((slow.stream.size() - slow.chunk - slow.burstBytes) * 1000 / slow.bytesPerSecond);
+  EXPECT_GE(since(sent.back().second) + std::chrono::milliseconds(5), pace + behind);
 }
 
 }  // namespace
