@@ -17,8 +17,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The web engine starts its helper process and reads its resources; neither is linked.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libqt6webengine6-data")
+# The web engine starts its helper process and reads its resources; neither is linked. Qt's
+# Japanese translation gives Qt's own texts (edit menus, standard buttons) in Japanese.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libqt6webengine6-data, qt6-translations-l10n")
 # A sound server for the player's PulseAudio output, xdg-open for web links, a Japanese font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, xdg-utils, fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic")
 include(CPack)

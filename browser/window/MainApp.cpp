@@ -15,6 +15,7 @@
 #include "platform/text/Locale.h"
 #include "platform/ui/CaretBlinkTimeout.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/ProgramStart.h"
 #include "platform/ui/SessionEnd.h"
 
 int CMainApp::Run(int argc, char** argv, const Started& started) {
@@ -28,6 +29,7 @@ int CMainApp::Run(int argc, char** argv, const Started& started) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLBrowser"));
+  qvl::ui::ProgramStart::AfterApplication();
   qvl::ui::CaretBlinkTimeout::Install();
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLBrowser"));
   CMainApp app(argc, argv);

@@ -297,12 +297,13 @@ protected:
       for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
     return pixels;
   }
-  // The path of the web view module the program has mapped; empty before it loads it.
-  std::string MappedWebModule() const {
+  // The path of a file of that name the program has mapped (the web view module once it loads
+  // it, Qt's translation once it reads it); empty before.
+  std::string Mapped(const std::string& name) const {
     std::istringstream maps(ReadText("/proc/" + std::to_string(pid_) + "/maps"));
     for (std::string line; std::getline(maps, line);) {
       const auto at = line.find('/');
-      if (at != std::string::npos && line.ends_with("/libqvl_views_web.so")) return line.substr(at);
+      if (at != std::string::npos && line.ends_with("/" + name)) return line.substr(at);
     }
     return {};
   }
@@ -337,10 +338,12 @@ TEST_P(Started, FromItsCommandShowsItsWindowWithItsIconAndKeepsItsFilesInTheUser
   ASSERT_FALSE(window.empty()) << "its main window never showed";
   // Its own icon, drawn for it, as the installed files have it.
   EXPECT_EQ(WindowIcon(window, 32), FileIcon(Icon(p, 32)));
+  // Qt's own texts in Japanese in a user's C locale: it read Qt's translation (which stays mapped).
+  EXPECT_FALSE(Mapped("qtbase_ja.qm").empty()) << "it never loaded Qt's Japanese translation";
   if (p.threadViewAtStart) {
     // The web view module beside it, not the one of the build it came from.
     std::string module;
-    EXPECT_TRUE(WaitFor([&] { return !(module = MappedWebModule()).empty(); }, qvl::testing::kProgramStartDeadline))
+    EXPECT_TRUE(WaitFor([&] { return !(module = Mapped("libqvl_views_web.so")).empty(); }, qvl::testing::kProgramStartDeadline))
         << "it never loaded the web view module";
     EXPECT_EQ(module, (ProgramFolderOf(p) / "libqvl_views_web.so").string());
   }
@@ -351,6 +354,37 @@ TEST_P(Started, FromItsCommandShowsItsWindowWithItsIconAndKeepsItsFilesInTheUser
 
 INSTANTIATE_TEST_SUITE_P(Programs, Started, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
+// Installed, the lister records into the user's videos folder and the player saves snapshots
+// into the pictures folder, as the desktop names them (user-dirs.dirs), or ~/Videos and
+// ~/Pictures without it; not under ~/.config.
+TEST_F(OnScreen, RecordingsAndSnapshotsGoToTheUsersVideosAndPicturesFolders) {
+  if (ListerRunning()) GTEST_SKIP() << "a Quorvel of this user runs: the installed one would hand its start over to it";
+  struct Case {
+    const char* name;
+    const char* dirs;  // user-dirs.dirs, none when empty
+    fs::path videos, pictures;
+  };
+  const Case cases[] = {
+      {"a Japanese desktop", "XDG_VIDEOS_DIR=\"$HOME/ビデオ\"\nXDG_PICTURES_DIR=\"$HOME/画像\"\n", home_ / "ビデオ", home_ / "画像"},
+      {"no user-dirs.dirs", "", home_ / "Videos", home_ / "Pictures"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(config_);
+    fs::create_directories(config_);
+    if (*c.dirs) std::ofstream(config_ / "user-dirs.dirs") << c.dirs;
+    for (const Program& p : {kPrograms[0], kPrograms[1]}) {
+      Start(p);
+      ASSERT_FALSE(Window(p, p.name).empty()) << p.name << ": its main window never showed";
+      EXPECT_EQ(End(), 0);
+    }
+    const std::string lister = ReadText(config_ / "Quorvel" / "Quorvel.xml");
+    EXPECT_NE(lister.find("path=\"" + (c.videos / "Quorvel").string() + "/\""), std::string::npos) << lister;
+    const std::string player = ReadText(config_ / "QVLPlayer" / "QVLPlayer.xml");
+    EXPECT_NE(player.find("folder=\"" + (c.pictures / "QVLPlayer").string() + "\""), std::string::npos) << player;
+  }
+}
 
 // A file manager opens recordings by their addresses (Exec=qvlplayer %U), Japanese names with a
 // space as GIO escapes them: the player plays the first, and a player of its own each further one.

@@ -16,6 +16,7 @@
 #include "platform/process/Spawn.h"
 #include "platform/ui/CaretBlinkTimeout.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/ProgramStart.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
 #include "platform/text/Locale.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLPlayer"));
+  qvl::ui::ProgramStart::AfterApplication();
   qvl::ui::CaretBlinkTimeout::Install();
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLPlayer"));
   // A file manager names the files to open by file: addresses; each file past the first gets a

@@ -7,11 +7,13 @@
 #include <cstdio>
 
 #include "platform/file/ProgramFolder.h"
+#include "platform/file/XdgUserDir.h"
 #include "platform/system/PowerAction.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/ProgramStart.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/ui/WindowHandle.h"
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("Quorvel"));
+  qvl::ui::ProgramStart::AfterApplication();
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.Quorvel"));
   application.setQuitOnLastWindowClosed(false);
 
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
   const auto folders = qvl::file::ProgramFolder::Find("Quorvel");
   qvl::settings::SettingsEnvironment environment;
   environment.folder = folders.folder;
+  // Installed, recordings go where the user looks for videos; a copy of the build's folder keeps
+  // them beside itself.
+  if (!folders.BesideProgram()) environment.recordingFolder = qvl::file::XdgUserDir::Find("VIDEOS", "Videos") / "Quorvel";
   // A first start centres the window on this screen's work area and takes the desktop's
   // selection colours.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
