@@ -16,6 +16,7 @@
 #include "platform/ui/ProgramStart.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/SessionEnd.h"
+#include "platform/ui/StartupNotification.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/dialogs/TextDlg.h"
@@ -31,6 +32,8 @@
 #include "recorder/window/WindowMessages.h"
 
 int main(int argc, char** argv) {
+  // Before the application object: Qt takes both out of the environment for its own windows.
+  const SingleInstance::HandedStart launched = SingleInstance::HandedStart::FromEnvironment();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).
@@ -48,8 +51,16 @@ int main(int argc, char** argv) {
   SingleInstance instance("Quorvel");
 #endif
   qvl::ui::WindowHandle window;
-  instance.onShowRequest = [&window] { window.PostApp(kMsgShowInstance); };
-  switch (instance.Acquire()) {
+  instance.onShowRequest = [&window, &application](const SingleInstance::HandedStart& start) {
+    // A Wayland compositor lets a window come to the front with the start's token only.
+    if (!start.activationToken.empty() && QGuiApplication::platformName() == QLatin1String("wayland"))
+      qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(start.activationToken));
+    window.PostApp(kMsgShowInstance);
+    // The launcher shows the start as busy until it is said to be over: once the window is raised.
+    if (!start.startupId.empty())
+      QTimer::singleShot(0, &application, [id = start.startupId] { qvl::ui::StartupNotification::End(id); });
+  };
+  switch (instance.Acquire(launched)) {
     case SingleInstance::kSecond:
       return 0;
     case SingleInstance::kUnguarded: {

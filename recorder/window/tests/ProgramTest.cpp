@@ -23,6 +23,7 @@
 #include "recorder/window/tests/QuorvelInJapaneseFolder.h"
 #include "recorder/window/tests/TempEnvironment.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/StartupInfoListener.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
@@ -159,6 +160,44 @@ TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsW
     ::kill(first.pid, SIGTERM);
     EXPECT_EQ(ExitCode(first.pid), 0) << c.what;
   }
+}
+
+// A start from a menu entry (StartupNotify=true) while Quorvel runs is handed over to the running
+// one, which ends the start's notification, so the launcher stops showing it as starting. An id
+// that could not be quoted safely is not passed on; the start is still handed over.
+TEST(RecorderProgram, ASecondStartFromTheMenuEndsItsStartupNotification) {
+  const qvl::testing::PrivateXServer server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  qvl::testing::StartupInfoListener launcher(server.Display());
+  ASSERT_TRUE(launcher.Ok());
+  qvl::testing::TempDir dir;
+  const fs::path program = QuorvelInJapaneseFolder(dir.path());
+  ASSERT_FALSE(program.empty());
+  const TempEnvironment environment(kInstancePlaces, {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
+  const auto start = [&](const std::string& id) {
+    return qvl::process::Spawn({"env", {"DESKTOP_STARTUP_ID=" + id, (program / "Quorvel").string()}, {}});
+  };
+  const auto heard = [&](const std::string& id) {
+    for (const std::string& m : launcher.Messages())
+      if (m == "remove: ID=" + id || m == "remove: ID=\"" + id + "\"") return true;
+    return false;
+  };
+  const auto first = start("quorvel-first_TIME1000");
+  ASSERT_TRUE(first) << first.error;
+  ASSERT_TRUE(WaitFor([&] { return !qvl::testing::Xdotool(server.Display()).Windows(first.pid).empty(); }, kProgramStart))
+      << "no window";
+  for (const char* id : {"quorvel-bad\"id_TIME2000", "quorvel-second_TIME3000", "quorvel-third_TIME4000"}) {
+    SCOPED_TRACE(id);
+    const auto second = start(id);
+    ASSERT_TRUE(second) << second.error;
+    EXPECT_EQ(ExitCode(second.pid), 0);
+  }
+  EXPECT_TRUE(WaitFor([&] { return heard("quorvel-second_TIME3000") && heard("quorvel-third_TIME4000"); }))
+      << "the launcher heard: " << ::testing::PrintToString(launcher.Messages());
+  for (const std::string& m : launcher.Messages()) EXPECT_EQ(m.find("bad"), std::string::npos) << m;
+  EXPECT_EQ(::kill(first.pid, 0), 0) << "the running instance ended";
+  ::kill(first.pid, SIGTERM);
+  EXPECT_EQ(ExitCode(first.pid), 0);
 }
 
 }  // namespace recorder_program_test
