@@ -35,6 +35,7 @@
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
 #include "testing/qt/ServeEventsUntil.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     folder_ = dir_ / "テスト" / "番組";
     fs::create_directories(folder_);
     exe_ = folder_ / "QVLPlayer";
-    fs::copy_file(QVLPLAYER_EXE, exe_);
+    qvl::testing::CopyProgram(QVLPLAYER_EXE, exe_);
     fs::create_directories(dir_ / "動画");
     // A clip whose picture moves all the time, so a paused picture can be told apart.
     clip_ = dir_ / "動画" / "日本語.flv";
