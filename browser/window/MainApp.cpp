@@ -24,6 +24,7 @@ int CMainApp::Run(int argc, char** argv, const Started& started) {
   // The web engine's helper processes refuse to start sandboxed as root.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   ViewEngine::BeforeApplication();  // before the application and any thread (GL contexts, environment)
+  qvl::ui::ProgramStart::BeforeApplication();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).

@@ -232,11 +232,15 @@ protected:
       qvl::process::WaitForExit(pid_);
     }
   }
-  void Start(const Program& p, std::vector<std::string> arguments = {}) {
-    std::vector<std::string> line = {"DISPLAY=" + server_.Display(), "HOME=" + home_.string(),
+  // session: the variables of the desktop session beyond the display's; by default the X11
+  // platform as the user could choose it.
+  void Start(const Program& p, std::vector<std::string> arguments = {},
+             std::vector<std::string> session = {"QT_QPA_PLATFORM=xcb"}) {
+    std::vector<std::string> line = {"-u", "QT_QPA_PLATFORM", "DISPLAY=" + server_.Display(), "HOME=" + home_.string(),
                                      "XDG_CONFIG_HOME=" + config_.string(), "XDG_DATA_HOME=" + (home_ / "データ").string(),
-                                     "XDG_CACHE_HOME=" + (home_ / "キャッシュ").string(), "QT_QPA_PLATFORM=xcb",
-                                     (prefix_ / "bin" / p.command).string()};
+                                     "XDG_CACHE_HOME=" + (home_ / "キャッシュ").string()};
+    line.insert(line.end(), session.begin(), session.end());
+    line.push_back((prefix_ / "bin" / p.command).string());
     line.insert(line.end(), arguments.begin(), arguments.end());
     auto started = qvl::process::Spawn({"env", line, home_ / "作業"});
     ASSERT_TRUE(started) << started.error;
@@ -350,6 +354,19 @@ TEST_P(Started, FromItsCommandShowsItsWindowWithItsIconAndKeepsItsFilesInTheUser
   EXPECT_EQ(End(), 0);
   EXPECT_TRUE(fs::is_regular_file(config_ / p.name / p.settings)) << config_ / p.name / p.settings;
   EXPECT_EQ(Changed(before, TreeState(prefix_)), std::vector<std::string>{}) << "it wrote under the prefix";
+}
+
+// On a Wayland session (Qt would choose its Wayland platform there) each program still takes
+// X11 through XWayland, where its window's place is kept and snapping works, unless the user
+// chose a platform: its window is an X11 window of the session's display. The compositor's
+// socket names none here: a program that chose Wayland would not start at all.
+TEST_P(Started, OnAWaylandSessionItsWindowIsAnX11WindowOfTheDisplay) {
+  const Program& p = GetParam();
+  if (std::string(p.name) == "Quorvel" && ListerRunning())
+    GTEST_SKIP() << "a Quorvel of this user runs: the installed one would hand its start over to it";
+  Start(p, {}, {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=qvl-no-compositor-" + std::to_string(::getpid())});
+  EXPECT_FALSE(Window(p, p.name).empty()) << "no X11 window of the display showed";
+  EXPECT_EQ(End(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Started, ::testing::ValuesIn(kPrograms),

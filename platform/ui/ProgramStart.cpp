@@ -8,6 +8,11 @@
 
 namespace qvl::ui {
 
+void ProgramStart::BeforeApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 bool ProgramStart::AfterApplication() {
   QCoreApplication* application = QCoreApplication::instance();
   if (application == nullptr) return false;

@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
   // The media threads (decoders, splitter, renderers, sound) each took an arena of their own,
   // which kept freed memory resident; two arenas are shared by all without waiting on each other.
   ::mallopt(M_ARENA_MAX, 2);
-  // Window placement, snapping and topmost need X11 (XWayland on a Wayland session).
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  qvl::ui::ProgramStart::BeforeApplication();
   // The thread view's web engine, loaded when the view is first shown: its helper processes
   // refuse to start sandboxed as root, and the GL contexts it shares are asked for now.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -34,6 +34,7 @@
 int main(int argc, char** argv) {
   // Before the application object: Qt takes both out of the environment for its own windows.
   const SingleInstance::HandedStart launched = SingleInstance::HandedStart::FromEnvironment();
+  qvl::ui::ProgramStart::BeforeApplication();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).
