@@ -7,19 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ui/XcbAtom.h"
+
 namespace qvl::ui {
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  free(reply);
-  return atom;
-}
-
-}  // namespace
-
 std::string StartupNotification::Valid(const std::string& text) {
   if (text.size() > kMaxLength) return {};
   const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
@@ -35,8 +25,8 @@ bool StartupNotification::End(const std::string& id) {
   if (c == nullptr) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (screen == nullptr) return false;
-  const xcb_atom_t begin = Atom(c, "_NET_STARTUP_INFO_BEGIN");
-  const xcb_atom_t more = Atom(c, "_NET_STARTUP_INFO");
+  const xcb_atom_t begin = XcbAtom(c, "_NET_STARTUP_INFO_BEGIN");
+  const xcb_atom_t more = XcbAtom(c, "_NET_STARTUP_INFO");
   if (begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE) return false;
   // The message comes from a window of the sender's; one of its own, so no shown window's
   // events mix with it.

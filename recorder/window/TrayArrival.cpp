@@ -8,16 +8,11 @@
 
 #include <xcb/xcb.h>
 
-#include <cstring>
+#include "platform/ui/XcbAtom.h"
 
 TrayArrival::TrayArrival(std::function<void()> arrived) : arrived_(std::move(arrived)) {
   if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-    xcb_connection_t* c = x11->connection();
-    const char name[] = "MANAGER";
-    if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)) {
-      manager_ = reply->atom;
-      free(reply);
-    }
+    manager_ = qvl::ui::XcbAtom(x11->connection(), "MANAGER");
     // Qt's own connection watches the root window's structure, where the message comes.
     QCoreApplication::instance()->installNativeEventFilter(this);
   }

@@ -8,31 +8,13 @@
 #include <string>
 
 #include "platform/file/XdgUserDir.h"
+#include "testing/main/ScopedEnv.h"
 #include "testing/main/TempDir.h"
 
 namespace fs = std::filesystem;
 using qvl::file::XdgUserDir;
 
-namespace {
-
-class Env {
-public:
-  Env(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~Env() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
+using Env = qvl::testing::ScopedEnv;
 
 TEST(XdgUserDirTest, ReadsTheLinesAsXdgUserDirDoes) {
   const fs::path home = "/home/利用者";
