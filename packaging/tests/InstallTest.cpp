@@ -140,7 +140,13 @@ TEST_F(Installed, TheTreeHoldsTheProgramsWhatTheyReadAndTheirDesktopFilesAndNoth
     expected.insert("share/metainfo/" + std::string(p.id) + ".metainfo.xml");
     expected.insert("share/icons/hicolor/scalable/apps/" + std::string(p.id) + ".svg");
     for (int size : kIconSizes) expected.insert(Icon(p, size).lexically_relative(prefix_).string());
+    // Its manual page in English and in Japanese.
+    expected.insert("share/man/man1/" + std::string(p.command) + ".1.gz");
+    expected.insert("share/man/ja/man1/" + std::string(p.command) + ".1.gz");
   }
+  // The suite's copyright and changelog.
+  expected.insert("share/doc/quorvel/copyright");
+  expected.insert("share/doc/quorvel/changelog.gz");
   // No test program, benchmark or test build, and no file of a run from the build tree.
   std::set<std::string> files;
   for (const auto& file : fs::recursive_directory_iterator(prefix_))
