@@ -409,6 +409,33 @@ TEST_F(OnScreen, RecordingsAndSnapshotsGoToTheUsersVideosAndPicturesFolders) {
   }
 }
 
+// Settings saved by a player that kept snapshots under ~/.config by default ("snapshot", beside
+// its settings) move to the pictures folder; a folder the user chose, relative or not, stays.
+TEST_F(OnScreen, ThePlayersOldDefaultSnapshotFolderMovesAndAChosenOneStays) {
+  const Program& p = kPrograms[1];
+  struct Case {
+    const char* saved;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"snapshot", (home_ / "Pictures" / "QVLPlayer").string()},
+      {"/srv/スナップ", "/srv/スナップ"},
+      {"撮影", "撮影"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    fs::remove_all(config_);
+    fs::create_directories(config_ / p.name);
+    std::ofstream(config_ / p.name / p.settings) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
+                                                 << "<detail><snapshot folder=\"" << c.saved << "\"/></detail></root>\n";
+    Start(p);
+    ASSERT_FALSE(Window(p, p.name).empty()) << "its main window never showed";
+    EXPECT_EQ(End(), 0);
+    const std::string saved = ReadText(config_ / p.name / p.settings);
+    EXPECT_NE(saved.find("folder=\"" + c.expected + "\""), std::string::npos) << saved;
+  }
+}
+
 // A file manager opens recordings by their addresses (Exec=qvlplayer %U), Japanese names with a
 // space as GIO escapes them: the player plays the first, and a player of its own each further one.
 TEST_F(OnScreen, ThePlayerPlaysTheRecordingsAFileManagerHandsOverByTheirAddresses) {
