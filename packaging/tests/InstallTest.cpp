@@ -26,6 +26,7 @@
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/window/ProgramLaunch.h"
 #include "testing/desktop/CommandOutput.h"
+#include "testing/desktop/PrivateCompositor.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/desktop/XcbWindows.h"
@@ -362,15 +363,20 @@ TEST_P(Started, FromItsCommandShowsItsWindowWithItsIconAndKeepsItsFilesInTheUser
   EXPECT_EQ(Changed(before, TreeState(prefix_)), std::vector<std::string>{}) << "it wrote under the prefix";
 }
 
-// On a Wayland session (Qt would choose its Wayland platform there) each program still takes
-// X11 through XWayland, where its window's place is kept and snapping works, unless the user
-// chose a platform: its window is an X11 window of the session's display. The compositor's
-// socket names none here: a program that chose Wayland would not start at all.
+// On a Wayland session with Qt's Wayland platform installed (Qt would choose it there) each
+// program still takes X11 through XWayland, where its window's place is kept and snapping works,
+// unless the user chose a platform: its window is an X11 window of the session's display, beside
+// a running compositor it could have taken.
 TEST_P(Started, OnAWaylandSessionItsWindowIsAnX11WindowOfTheDisplay) {
   const Program& p = GetParam();
   if (std::string(p.name) == "Quorvel" && ListerRunning())
     GTEST_SKIP() << "a Quorvel of this user runs: the installed one would hand its start over to it";
-  Start(p, {}, {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=qvl-no-compositor-" + std::to_string(::getpid())});
+  if (qvl::testing::CommandOutput("command -v weston").empty())
+    GTEST_SKIP() << "weston is missing (scripts/install-deps installs it)";
+  const qvl::testing::PrivateCompositor compositor;
+  ASSERT_FALSE(compositor.Socket().empty()) << "weston never listened";
+  Start(p, {}, {"XDG_SESSION_TYPE=wayland", "XDG_RUNTIME_DIR=" + compositor.RuntimeFolder().string(),
+                "WAYLAND_DISPLAY=" + compositor.Socket()});
   EXPECT_FALSE(Window(p, p.name).empty()) << "no X11 window of the display showed";
   EXPECT_EQ(End(), 0);
 }
