@@ -21,8 +21,9 @@ std::string StartupNotification::Valid(const std::string& text) {
 bool StartupNotification::End(const std::string& id) {
   if (id.empty() || Valid(id) != id) return false;
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  // Other platforms (offscreen among them) may answer for X11 without a connection.
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (c == nullptr) return false;
+  if (c == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (screen == nullptr) return false;
   const xcb_atom_t begin = XcbAtom(c, "_NET_STARTUP_INFO_BEGIN");

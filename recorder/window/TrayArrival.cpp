@@ -11,7 +11,9 @@
 #include "platform/ui/XcbAtom.h"
 
 TrayArrival::TrayArrival(std::function<void()> arrived) : arrived_(std::move(arrived)) {
-  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+  // Other platforms (offscreen among them) may answer for X11 without a connection.
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection() && QGuiApplication::platformName() == QLatin1String("xcb")) {
     manager_ = qvl::ui::XcbAtom(x11->connection(), "MANAGER");
     // Qt's own connection watches the root window's structure, where the message comes.
     QCoreApplication::instance()->installNativeEventFilter(this);
