@@ -5,8 +5,6 @@
 
 #include <sys/types.h>
 
-#include "testing/main/TempDir.h"
-
 namespace qvl::testing {
 
 // A Wayland compositor of the test's own (weston without a screen, its headless backend) in a
@@ -20,11 +18,12 @@ public:
   PrivateCompositor& operator=(const PrivateCompositor&) = delete;
 
   // The client's XDG_RUNTIME_DIR and WAYLAND_DISPLAY.
-  std::filesystem::path RuntimeFolder() const { return folder_.path(); }
+  const std::filesystem::path& RuntimeFolder() const { return folder_; }
   const std::string& Socket() const { return socket_; }
 
 private:
-  TempDir folder_;
+  // Short, as a socket's path must be (a test's own temporary folder may be too long).
+  std::filesystem::path folder_;
   pid_t pid_ = -1;
   std::string socket_;
 };
