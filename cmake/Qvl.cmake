@@ -132,9 +132,14 @@ function(qvl_gl_test name)
     ENVIRONMENT "QVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVL_BINARY_DIR=${PROJECT_BINARY_DIR};QT_QPA_PLATFORM=xcb;${report}")
 endfunction()
 
-# qvl_bench(name SOURCES ... LIBS ...): a Google Benchmark executable (built, not run by ctest).
+# qvl_bench(name SOURCES ... LIBS ... [XVFB screen] [TIMEOUT s]): a Google Benchmark executable,
+# also run by ctest in its short run (a test of its name, label bench, QVL_BENCH_SHORT=1: the
+# smallest size, one repetition; bench/ShortRun.h) and judged by cmake/CheckBench.cmake: the test
+# fails when the bench aborts, gives no figure or a figure that is not a number. With XVFB (a
+# screen such as 1280x800x24) it runs on an X server of its own; the benches that need a desktop
+# or a sound server beyond that start their own.
 function(qvl_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "XVFB;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT QVL_BENCH OR NOT benchmark_FOUND)
     return()
   endif()
@@ -142,6 +147,17 @@ function(qvl_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set(test ${name})
+  qvl_test_report(${test} report)
+  add_test(NAME ${test}
+           COMMAND ${CMAKE_COMMAND} -DBENCH=$<TARGET_FILE:${name}> -DNAME=${name} -DXVFB=${A_XVFB}
+                   -DOUT=${PROJECT_BINARY_DIR}/bench-reports/${name}.json -P ${PROJECT_SOURCE_DIR}/cmake/CheckBench.cmake
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${test} PROPERTIES LABELS bench TIMEOUT ${A_TIMEOUT} SKIP_REGULAR_EXPRESSION "QVL_BENCH_SKIPPED"
+    ENVIRONMENT "QVL_BENCH_SHORT=1;QVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QVL_BINARY_DIR=${PROJECT_BINARY_DIR};${report}")
 endfunction()
 
 # qvl_program(name OUTPUT_SUBDIR dir SOURCES ... LIBS ...): a program written into bin/ in the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/DialogFit.h"
 #include "platform/ui/PlainText.h"
 
 CTemplateListCtrl::CTemplateListCtrl(utl::ITemplateList& list, bool checkColumn, QWidget* parent)
@@ -30,10 +31,48 @@ CTemplateListCtrl::CTemplateListCtrl(utl::ITemplateList& list, bool checkColumn,
 
 void CTemplateListCtrl::SetColumns(const std::vector<Column>& columns) {
   QStringList headers;
-  for (const auto& c : columns) headers << qvl::ui::ToQString(c.header);
+  base_.clear();
+  for (const auto& c : columns) {
+    headers << qvl::ui::ToQString(c.header);
+    base_.push_back(c.width);
+  }
   model_.SetHeaders(headers);
-  for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-    setColumnWidth(i, std::max(columns[static_cast<std::size_t>(i)].width, horizontalHeader()->sectionSizeHint(i)));
+  FitColumnsToTexts();
+}
+
+void CTemplateListCtrl::FitColumnsToTexts() {
+  const int count = static_cast<int>(base_.size());
+  if (count == 0) return;
+  std::vector<int> base(base_.size()), wanted(base_.size());
+  int baseTotal = 0, wantedTotal = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    base[at] = std::max(base_[at], horizontalHeader()->sectionSizeHint(i));
+    wanted[at] = base[at];
+    for (int row = 0; row < model_.rowCount(); ++row)
+      wanted[at] = std::max(wanted[at], sizeHintForIndex(model_.index(row, i)).width());
+    baseTotal += base[at];
+    wantedTotal += wanted[at];
+  }
+  // As wide as the texts where the screen has room beside what the dialog puts round the list;
+  // else the widest columns give back first, never below their own width (a cut cell shows its
+  // whole text as a tool tip).
+  const int budget = std::max(baseTotal, qvl::ui::DialogFit::RoomOnScreen(*this).width() * 3 / 4 -
+                                             verticalScrollBar()->sizeHint().width() - 2 * frameWidth());
+  const auto widthAt = [&](int level, std::size_t at) { return std::max(base[at], std::min(wanted[at], level)); };
+  int level = *std::max_element(wanted.begin(), wanted.end());
+  if (wantedTotal > budget) {
+    int low = 0, high = level;
+    while (low < high) {
+      const int mid = (low + high + 1) / 2;
+      int total = 0;
+      for (std::size_t at = 0; at < wanted.size(); ++at) total += widthAt(mid, at);
+      if (total <= budget) low = mid;
+      else high = mid - 1;
+    }
+    level = low;
+  }
+  for (int i = 0; i < count; ++i) setColumnWidth(i, widthAt(level, static_cast<std::size_t>(i)));
 }
 
 QSize CTemplateListCtrl::sizeHint() const {
@@ -95,6 +134,7 @@ void CTemplateListCtrl::ResetToFirst() {
     QSignalBlocker quiet(selectionModel());
     model_.Reset();
   }
+  FitColumnsToTexts();
   Select(0);
 }
 

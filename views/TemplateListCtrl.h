@@ -19,7 +19,8 @@ public:
 
   CTemplateListCtrl(utl::ITemplateList& list, bool checkColumn, QWidget* parent = nullptr);
 
-  // A column is never narrower than its caption.
+  // A column is never narrower than its caption, and as wide as its texts where the screen has
+  // the room.
   void SetColumns(const std::vector<Column>& columns);
   // As wide as its columns and its scroll bar.
   QSize sizeHint() const override;
@@ -47,6 +48,9 @@ public:
   void ClickCheck(int row);
 
 private:
+  void FitColumnsToTexts();
+
   utl::ITemplateList& list_;
+  std::vector<int> base_;
   CTemplateListModel model_;
 };

@@ -1,12 +1,13 @@
 // Windows Media copy throughput from the local MMS-over-HTTP stand-in node, against ffmpeg
 // copying the same stream ("ffmpeg -i mmsh://… -c copy"). QVL_BENCH_ASF_SECONDS (default 60)
-// sizes the stream (640x480 WMV2 at 2 Mbit/s and WMA2).
+// sizes the stream (640x480 WMV2 at 2 Mbit/s and WMA2; 5 s in the short run).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/ShortRun.h"
 #include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/wmcopy/WindowsMediaCopy.h"
@@ -27,8 +28,7 @@ struct Stream {
   std::size_t bytes = 0;
 
   Stream() {
-    const char* s = std::getenv("QVL_BENCH_ASF_SECONDS");
-    int seconds = s && std::atoi(s) > 0 ? std::atoi(s) : 60;
+    const int seconds = qvl::bench::Sized("QVL_BENCH_ASF_SECONDS", 60, 5);
     source = testing::MakeAsf({.seconds = seconds, .framed = false, .size = "640x480", .videoKbps = 2000});
     if (source.empty()) return;
     bytes = std::filesystem::file_size(source);

@@ -1,7 +1,8 @@
 // The road of a thread from the wire to skin HTML: LoadDat of a 1000-post Shift_JIS dat from a
 // local stand-in board, MergeRes (message rules, HTML links, ID counts, referrers) and the
-// rendering of every post through the default skin; then a 10-post append to it. The
-// yardstick is libcurl fetching the same dat bytes from the same server.
+// rendering of every post through the default skin; then a 10-post append to it. The board
+// sends gzip, as boards do to the program; the yardstick is libcurl fetching the same dat from
+// the same server the same way.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
@@ -42,7 +43,6 @@ struct Board {
   utl::ThreadSkin skin;
   bbs::BoardControl control;
   Board() {
-    server.SetOptions({.gzip = false});
     server.SetFile("/news/SETTING.TXT", Sjis(L"BBS_TITLE=ニュース\nBBS_NONAME_NAME=名無しさん＠お腹いっぱい。\n"));
     server.SetFile("/news/subject.txt", Sjis(L"1700000000.dat<>ベンチマーク用スレッド (1000)\n"));
     server.SetFile("/news/dat/1700000000.dat", Posts(1, 1000));
@@ -127,6 +127,7 @@ void BM_CurlFetchDat(benchmark::State& state) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // gzip, as the board sends it to the program
     curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     benchmark::DoNotOptimize(body.size());

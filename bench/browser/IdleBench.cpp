@@ -16,6 +16,7 @@
 #include "bench/browser/BrowserStage.h"
 #include "bench/browser/ProcessTree.h"
 #include "bench/browser/ScrollSettingsArgs.h"
+#include "bench/ShortRun.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/desktop/PrivateXServer.h"
 #include "testing/main/WaitFor.h"
@@ -24,10 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kPosts = 1000;
-constexpr double kIdleSeconds = 20;
+// (The short run stays 2 s after a settling of 2 s.)
+const double kIdleSeconds = qvl::bench::ShortRun() ? 2 : 20;
 // From the last post drawn until the view is at its end and its start-up is over: the caret of
 // the address bar, which has the focus, rests still 10 s after the start's last focus change.
-constexpr double kSettleSeconds = 12;
+const double kSettleSeconds = qvl::bench::ShortRun() ? 2 : 12;
 
 // The desktop the programs run on; empty when there is none.
 std::string TheDesktop(const std::filesystem::path& home) {

@@ -17,12 +17,14 @@
 
 #include "bench/browser/BrowserStage.h"
 #include "bench/browser/ProcessTree.h"
+#include "bench/ShortRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kSmallPosts = 5;
-constexpr int kLargePosts = 134718;
+// 2,000 in the short run.
+const int kLargePosts = qvl::bench::ShortRun() ? 2000 : 134718;
 
 struct Reading {
   double root = 0, tree = 0, web = 0;  // MB

@@ -13,6 +13,7 @@
 
 #include "bench/browser/BrowserStage.h"
 #include "bench/browser/ProcessTree.h"
+#include "bench/ShortRun.h"
 
 namespace {
 
@@ -92,5 +93,5 @@ void BM_BoardBrowserStart(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_BoardBrowserStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qvl::bench::Repeated(9));
 BENCHMARK_MAIN();

@@ -5,7 +5,11 @@
 //
 // The listings come in two kinds: ones that never change, and ones that change as a real YP's
 // do between two refreshes: 1 % of each YP's channels end, as many new ones start, and every
-// channel's listeners, relays and uptime change. BM_RefreshCycleMemory runs the refresh cycle
+// channel's listeners, relays and uptime change. BM_RefreshAsRun times the refresh as the
+// program runs it (the program's own steps, its default settings: the sort menu's first entry
+// after every state pass) on the changing listings in both line orders a YP has, the order the
+// channels started in and by listeners, beside BM_SplitAsRun, the plain splits of the same
+// bodies; "x_splits" is the refresh over the splits of its own bodies. BM_RefreshCycleMemory runs the refresh cycle
 // as the program does (the refresh, the channel state pass with a few filters, the copy back,
 // twice, with the views) and reports the memory it holds.
 
@@ -14,7 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -22,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ShortRun.h"
+#include "platform/process/HeapTrim.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelViewSet.h"
 #include "recorder/channels/MemoryChannelSettings.h"
@@ -29,6 +37,8 @@
 #include "recorder/channels/YellowPage.h"
 #include "recorder/filters/ChannelStatePass.h"
 #include "recorder/filters/ReserveList.h"
+#include "recorder/settings/ChannelRefresh.h"
+#include "recorder/settings/RecorderSettings.h"
 
 namespace {
 
@@ -86,12 +96,19 @@ class ChangingListing {
       : yellowPages_(yellowPages), channels_(channels), step_(std::max(1, channels / 100)) {}
   int YellowPages() const { return yellowPages_; }
   int Channels() const { return channels_; }
-  // YP yp's body at refresh r, written into body (its room kept).
-  void Body(int yp, int r, std::wstring& body) const {
+  // YP yp's body at refresh r, written into body (its room kept); byListeners lists the most
+  // listened first (ties in start order), as some YPs do, else in start order.
+  void Body(int yp, int r, std::wstring& body, bool byListeners = false) const {
     body.clear();
     const unsigned first = static_cast<unsigned>(r * step_);
-    for (int n = 0; n < channels_; ++n)
-      AppendLine(body, static_cast<unsigned>(yp) * 10000000u + first + static_cast<unsigned>(n), static_cast<unsigned>(r));
+    std::vector<unsigned> ids(static_cast<std::size_t>(channels_));
+    for (int n = 0; n < channels_; ++n) ids[static_cast<std::size_t>(n)] = static_cast<unsigned>(yp) * 10000000u + first + static_cast<unsigned>(n);
+    if (byListeners) {
+      // The listeners AppendLine writes at refresh r.
+      const auto listeners = [r](unsigned id) { return (id + 7 * static_cast<unsigned>(r)) % 50; };
+      std::stable_sort(ids.begin(), ids.end(), [&](unsigned a, unsigned b) { return listeners(a) > listeners(b); });
+    }
+    for (const unsigned id : ids) AppendLine(body, id, static_cast<unsigned>(r));
   }
 
  private:
@@ -118,7 +135,8 @@ void CountChannels(benchmark::State& state, std::int64_t perIteration) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"yps", "channels"})->Args({10, 500})->Args({10, 5000})->Args({50, 5000})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"yps", "channels"})->Args({10, 500})->Unit(benchmark::kMillisecond);
+  if (!qvl::bench::ShortRun()) b->Args({10, 5000})->Args({50, 5000});
 }
 
 // One YP's body merged into a list that already holds every channel of all the YPs.
@@ -200,8 +218,9 @@ BENCHMARK(BM_RefreshAllYellowPages)->Apply(Sizes);
 constexpr int kSettlingRefreshes = 6;
 
 // The yardstick of the changing listings: each YP's body of each refresh split. The bodies are
-// written, untimed, just before they are split, as the merge gets them just after their fetch.
-void BM_SplitChangingListing(benchmark::State& state) {
+// written, untimed, just before they are split, as the merge gets them just after their fetch;
+// their lines in start order or by listeners.
+void SplitEachRefresh(benchmark::State& state, bool byListeners) {
   const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Fields fields;
   std::wstring body;
@@ -210,7 +229,7 @@ void BM_SplitChangingListing(benchmark::State& state) {
     std::size_t lines = 0;
     for (int yp = 0; yp < listing.YellowPages(); ++yp) {
       state.PauseTiming();
-      listing.Body(yp, r, body);
+      listing.Body(yp, r, body, byListeners);
       state.ResumeTiming();
       lines += SplitBody(body, fields);
     }
@@ -220,6 +239,8 @@ void BM_SplitChangingListing(benchmark::State& state) {
   }
   CountChannels(state, state.range(0) * state.range(1));
 }
+
+void BM_SplitChangingListing(benchmark::State& state) { SplitEachRefresh(state, false); }
 BENCHMARK(BM_SplitChangingListing)->Apply(Sizes);
 
 // A whole refresh of the changing listings as the refresh thread runs it.
@@ -290,6 +311,103 @@ void AddFewFilters(CReserveList& filters) {
     f.observe = false;
   });
 }
+
+// ---- The refresh as the program runs it ----
+
+void SizesAndOrders(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"yps", "channels", "order"});
+  for (const auto& size : {std::pair{10, 500}, std::pair{10, 5000}, std::pair{50, 5000}}) {
+    for (const int order : {0, 1}) b->Args({size.first, size.second, order});
+    if (qvl::bench::ShortRun()) break;
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+
+// The splits of one refresh's bodies, in the order of range(2) (0 start order, 1 by listeners).
+void BM_SplitAsRun(benchmark::State& state) { SplitEachRefresh(state, state.range(2) != 0); }
+BENCHMARK(BM_SplitAsRun)->Apply(SizesAndOrders);
+
+// The program's lists and settings: its defaults (the sort menu on, its first entry
+// "フィルタ>リスナー"), Y YPs and a few filters.
+struct ProgramLists {
+  qvl::settings::RecorderSettings settings;
+  CChannelList channelList;
+  CChannelList downloadList;
+  int refreshes = 0;
+  explicit ProgramLists(int yps) {
+    qvl::settings::RecorderSettings::AddDefaultSortMenu(settings.sortMenu);
+    AddFewFilters(settings.filters);
+    for (int yp = 0; yp < yps; ++yp)
+      settings.yellowPages.Add(L"YP" + std::to_wstring(yp), Url(yp), L"", true, true, false, 0, 0xFFFFFF, false, false);
+  }
+  // What the refresh thread does with the bodies once fetched: the merge of each into the
+  // refresh's copy, the state pass and the sort over the copy, the copy published (the program
+  // runs the pass once more only when an automatic start changed a channel or a download row:
+  // none here).
+  template <class BodyOf>
+  void Refresh(BodyOf&& bodyOf) {
+    using qvl::settings::CChannelRefresh;
+    CChannelList copy;
+    copy.CopyFrom(channelList);
+    for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) CChannelRefresh::MergeYellowPage(copy, settings, yp, bodyOf(yp));
+    CChannelRefresh::UpdateRefreshedList(copy, downloadList, settings, refreshes == 0);
+    channelList.CopyFrom(copy);
+    ++refreshes;
+  }
+  // What the refresh thread does once the cycle has ended and the list is up: the channels kept
+  // for reuse go and the heap is trimmed.
+  static void AfterCycle() {
+    CChannelList::ReleaseSpareItems();
+    qvl::process::TrimHeap();
+  }
+};
+
+// One refresh of the changing listings in the order of range(2), as the program runs it; the
+// splits of the same bodies are timed beside it ("x_splits").
+void BM_RefreshAsRun(benchmark::State& state) {
+  // The program's heap settings, made before its first thread.
+  static const bool heap = (qvl::process::KeepHeapReturnable(), true);
+  benchmark::DoNotOptimize(heap);
+  const ChangingListing listing(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool byListeners = state.range(2) != 0;
+  ProgramLists program(listing.YellowPages());
+  std::vector<std::wstring> bodies(static_cast<std::size_t>(listing.YellowPages()));
+  int r = 0;
+  auto write = [&] {
+    for (int yp = 0; yp < listing.YellowPages(); ++yp) listing.Body(yp, r, bodies[static_cast<std::size_t>(yp)], byListeners);
+  };
+  auto bodyOf = [&](int yp) -> const std::wstring& { return bodies[static_cast<std::size_t>(yp)]; };
+  while (r < kSettlingRefreshes) {
+    write();
+    program.Refresh(bodyOf);
+    ProgramLists::AfterCycle();
+    ++r;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration refreshing{}, splitting{};
+  Fields fields;
+  for (auto _ : state) {
+    state.PauseTiming();
+    write();
+    const auto split = Clock::now();
+    std::size_t lines = 0;
+    for (const std::wstring& body : bodies) lines += SplitBody(body, fields);
+    benchmark::DoNotOptimize(lines);
+    splitting += Clock::now() - split;
+    state.ResumeTiming();
+    const auto begun = Clock::now();
+    program.Refresh(bodyOf);
+    refreshing += Clock::now() - begun;
+    state.PauseTiming();
+    ProgramLists::AfterCycle();
+    state.ResumeTiming();
+    ++r;
+  }
+  state.counters["channels"] = program.channelList.GetCount();
+  state.counters["x_splits"] = splitting.count() > 0 ? static_cast<double>(refreshing.count()) / static_cast<double>(splitting.count()) : 0;
+  CountChannels(state, state.range(0) * state.range(1));
+}
+BENCHMARK(BM_RefreshAsRun)->Apply(SizesAndOrders);
 
 // The lists and settings the program keeps, and its refresh cycle (the refresh thread's merge,
 // the copy back, then the channel state pass and the views twice, as after every refresh).
@@ -363,7 +481,7 @@ void BM_RefreshCycleMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshCycleMemory)
     ->ArgNames({"yps", "channels"})
-    ->Args({10, 5000})
+    ->Args({10, qvl::bench::ShortRun() ? 500 : 5000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 // FLV splitter throughput on a large local file (made at bench time: an ffmpeg-made 640x360
-// H.264/AAC FLV whose media is repeated to QVL_BENCH_FLV_MB megabytes, default 1024), against
+// H.264/AAC FLV whose media is repeated to QVL_BENCH_FLV_MB megabytes, default 1024, 16 in the
+// short run), against
 // libavformat's FLV demuxer reading the same file. Both deliver the same packets (count and
 // payload bytes are reported); the figure to compare is packets per second.
 
@@ -14,6 +15,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "bench/ShortRun.h"
 #include "bench/engine/BenchStreams.h"
 #include "platform/media/AsyncFileSource.h"
 
@@ -31,8 +33,7 @@ struct LargeFile {
       keep = true;
       return;
     }
-    const char* mb = std::getenv("QVL_BENCH_FLV_MB");
-    const std::uint64_t size = (mb && std::atoi(mb) > 0 ? std::atoi(mb) : 1024) * (1ull << 20);
+    const std::uint64_t size = qvl::bench::Sized("QVL_BENCH_FLV_MB", 1024, 16) * (1ull << 20);
     path = bench::MakeLargeFlv(size);
     if (const char* given = std::getenv("QVL_BENCH_FLV_PATH"); given && *given) {
       std::filesystem::rename(path, given);

@@ -1,5 +1,6 @@
 // Memory of a long live stream through the memory source in consuming mode: the stand-in node
-// serves QVL_BENCH_LIVE_MB megabytes (default 400, about 35 minutes of a 1.6 Mbit/s channel) of
+// serves QVL_BENCH_LIVE_MB megabytes (default 400, about 35 minutes of a 1.6 Mbit/s channel; 16 in
+// the short run) of
 // FLV as fast as loopback carries it, through the HTTP loader, the memory source and the FLV
 // splitter's live demux loop to counting sinks. The resident size is sampled as the stream
 // goes; the loader's window (bytes held for the splitter) stays small and the resident size
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/ShortRun.h"
 #include "bench/engine/BenchStreams.h"
 #include "player/engine/URLBufferSource.h"
 #include "testing/peercast/StandInNode.h"
@@ -21,8 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 void BM_MemorySourceLongLiveStream(benchmark::State& state) {
-  const char* mb = std::getenv("QVL_BENCH_LIVE_MB");
-  const std::uint64_t size = (mb && std::atoi(mb) > 0 ? std::atoi(mb) : 400) * (1ull << 20);
+  const std::uint64_t size = qvl::bench::Sized("QVL_BENCH_LIVE_MB", 400, 16) * (1ull << 20);
   qvl::testing::StandInNode node(qvl::testing::StandInNode::Form::PeerCastStation);
   qvl::testing::StandInNode::Channel channel;
   channel.stream = bench::MakeLongLiveStream(size);

@@ -1,10 +1,12 @@
 // The playback engine against its yardsticks.
 // - Decoding: a 720p30 H.264+AAC FLV played through the engine to renderers that show nothing,
 //   on a clock that runs far ahead so nothing waits, in CPU seconds per minute of media, against
-//   "ffmpeg -threads 0 -i file -f null -" on the same file. QVL_BENCH_PLAYER_SECONDS (default 60)
-//   sizes the file.
+//   "ffmpeg -threads 0 -i file -f null -" on the same file. QVL_BENCH_PLAYER_SECONDS (default 60,
+//   5 in the short run) sizes the file.
 // - Start-up: a live channel from the local stand-in node, paced like a relay: the time from
-//   start to the first video frame at the renderer, less the configured initial buffer.
+//   start to the first video frame at the renderer.
+// Both build with what the main window hands over at a first start (the settings' defaults: no
+// initial buffer, the keyframe wait on).
 
 #include <benchmark/benchmark.h>
 
@@ -18,12 +20,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "bench/ShortRun.h"
 #include "platform/file/PathText.h"
 #include "platform/media/SteadyTimeSource.h"
 #include "player/engine/DSPlayer.h"
 #include "player/engine/DSR.h"
 #include "player/engine/IBaseBuilder.h"
 #include "player/engine/NullVideoRenderer.h"
+#include "player/settings/PlayerConfig.h"
 #include "utl/SyncLog.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
@@ -33,8 +37,7 @@ namespace {
 using namespace std::chrono_literals;
 
 int MediaSeconds() {
-  const char* s = std::getenv("QVL_BENCH_PLAYER_SECONDS");
-  return s && std::atoi(s) > 0 ? std::atoi(s) : 60;
+  return qvl::bench::Sized("QVL_BENCH_PLAYER_SECONDS", 60, 5);
 }
 
 const std::filesystem::path& File() {
@@ -70,6 +73,12 @@ class RacingTime : public qvl::media::TimeSource {
 struct Events {
   dsp::PlayerWindow Window() { return {}; }
 };
+
+// What the main window hands over when it opens an address, from the settings of a first start.
+dsp::BuildConfig FirstStartConfig() {
+  const sl::PlayerConfig c;
+  return dsp::BuildConfig::FromSettings(c.audio.volume, c.audio.balance, c.audio.mute, c.video, c.detail);
+}
 
 void BM_EngineDecode(benchmark::State& state) {
   if (File().empty()) {
@@ -117,7 +126,7 @@ void BM_EngineDecode(benchmark::State& state) {
     };
     dsp::DSPlayer player(&log, parts);
     const double before = CpuSeconds(RUSAGE_SELF);
-    player.init(events.Window(), qvl::file::FromPath(File()), dsp::BuildConfig{});
+    player.init(events.Window(), qvl::file::FromPath(File()), FirstStartConfig());
     player.start();
     // Done when every frame has been shown and the sound has reached the last second.
     while (shown < frames || heard < audioEnd) std::this_thread::sleep_for(1ms);
@@ -146,7 +155,6 @@ void BM_FfmpegDecode(benchmark::State& state) {
 }
 
 void BM_LiveStartUp(benchmark::State& state) {
-  constexpr int kBufferMs = 500;
   qvl::testing::FlvSpec spec;
   spec.seconds = 20;
   spec.gop = 25;
@@ -185,23 +193,21 @@ void BM_LiveStartUp(benchmark::State& state) {
       };
       return renderer;
     };
-    dsp::BuildConfig config;
-    config.flv.buffer = kBufferMs;
     dsp::DSPlayer player(&log, parts);
-    player.init(dsp::PlayerWindow{}, address, config);
+    player.init(dsp::PlayerWindow{}, address, FirstStartConfig());
     const auto start = std::chrono::steady_clock::now();
     player.start();
     while (!shown) std::this_thread::sleep_for(1ms);
-    total += std::chrono::duration<double, std::milli>(first - start).count() - kBufferMs;
+    total += std::chrono::duration<double, std::milli>(first - start).count();
     player.stop();
   }
-  state.counters["startup_minus_buffer_ms"] = total / state.iterations();
+  state.counters["startup_ms"] = total / state.iterations();
 }
 
 }  // namespace
 
 BENCHMARK(BM_EngineDecode)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_FfmpegDecode)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LiveStartUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiveStartUp)->Iterations(qvl::bench::Repeated(5))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -44,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ShortRun.h"
 #include "bench/player/PixelWatch.h"
 #include "platform/file/PathText.h"
 #include "platform/media/AudioRenderer.h"
@@ -72,8 +73,7 @@ using qvl::bench::PixelWatch;
 using qvl::bench::SteadyNow;
 
 int Seconds() {
-  const char* s = std::getenv("QVL_BENCH_LIPSYNC_SECONDS");
-  return s && std::atoi(s) > 0 ? std::atoi(s) : 15;
+  return qvl::bench::Sized("QVL_BENCH_LIPSYNC_SECONDS", 15, 6);
 }
 
 const std::filesystem::path& File() {
@@ -410,12 +410,18 @@ void BM_LipSyncContent(benchmark::State& state) {
   Report(state, offsets);
 }
 
+// The output latencies; the short run has the smallest.
+void Latencies(benchmark::internal::Benchmark* b) {
+  b->Arg(30);
+  if (!qvl::bench::ShortRun()) b->Arg(200)->Arg(700)->Arg(1400);
+}
+
 }  // namespace
 
 BENCHMARK(BM_LipSyncContent)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LipSyncOurs)->Arg(30)->Arg(200)->Arg(700)->Arg(1400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LipSyncMpv)->Arg(30)->Arg(200)->Arg(700)->Arg(1400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LipSyncOursLive)->Arg(30)->Arg(200)->Arg(700)->Arg(1400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LipSyncMpvLive)->Arg(30)->Arg(200)->Arg(700)->Arg(1400)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncOurs)->Apply(Latencies)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpv)->Apply(Latencies)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncOursLive)->Apply(Latencies)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LipSyncMpvLive)->Apply(Latencies)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

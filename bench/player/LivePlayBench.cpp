@@ -8,7 +8,8 @@
 // `--vo=gpu --gpu-sw=yes` and `--vo=x11`, in the same run. Each of our rows starts from the same
 // settings file. bench/player/run-lipsync installs mpv and pulseaudio.
 //
-// Measured over QVL_BENCH_LIVE_SECONDS (default 30) from 8 s after the first frame: CPU seconds
+// Measured over QVL_BENCH_LIVE_SECONDS (default 30) from 8 s after the first frame (3 s from 2 s
+// after it in the short run): CPU seconds
 // per minute of the player's processes (/proc utime + stime), resident memory at the end and at
 // its peak, and the frames that reached the screen: the stream carries a box in its top left
 // corner whose grey steps through four levels, one step a frame; one pixel of it is read from
@@ -31,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ShortRun.h"
 #include "bench/player/PixelWatch.h"
 #include "bench/player/ProgramStage.h"
 #include "platform/process/Spawn.h"
@@ -47,13 +49,12 @@ using qvl::media::kUnitsPerSecond;
 using qvl::media::RefTime;
 
 constexpr int kVideoWidth = 960, kVideoHeight = 540;
-constexpr auto kSettle = 8s;
+const auto kSettle = qvl::bench::ShortRun() ? 2s : 8s;
 // Inside the frame mark (a quarter of the picture's height), scaled into the window.
 constexpr int kMarkX = 40, kMarkY = 40;
 
 int Seconds() {
-  const char* s = std::getenv("QVL_BENCH_LIVE_SECONDS");
-  return s && std::atoi(s) > 0 ? std::atoi(s) : 30;
+  return qvl::bench::Sized("QVL_BENCH_LIVE_SECONDS", 30, 3);
 }
 
 const fs::path& Clip() {
@@ -74,10 +75,17 @@ const std::string kChannelId = "C4563F11FB63DAC1474E3D95570D570A";
 using Stage = qvl::bench::ProgramStage;
 
 Stage& TheStage() {
-  static Stage stage({Clip(), Seconds() + 40, kChannelId, "実況チャンネル", "1700003000", L"配信実況スレ",
-                      L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 見てる <>\n"
-                      L"名無し<>sage<>2024/09/10(火) 07:22:23.16 ID:AAAA0002<> 画質いいね <>\n",
-                      kVideoWidth, kVideoHeight, QVLPLAYER_EXE});
+  static Stage stage({.clip = Clip(),
+                      .streamSeconds = Seconds() + 40,
+                      .channelId = kChannelId,
+                      .channelName = "実況チャンネル",
+                      .threadKey = "1700003000",
+                      .threadTitle = L"配信実況スレ",
+                      .posts = L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AAAA0001<> 見てる <>\n"
+                               L"名無し<>sage<>2024/09/10(火) 07:22:23.16 ID:AAAA0002<> 画質いいね <>\n",
+                      .windowWidth = kVideoWidth,
+                      .windowHeight = kVideoHeight,
+                      .program = QVLPLAYER_EXE});
   return stage;
 }
 

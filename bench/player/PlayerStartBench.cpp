@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/ShortRun.h"
 #include "platform/process/Spawn.h"
 #include "testing/main/ProgramCopy.h"
 
@@ -82,13 +83,15 @@ void BM_QVLPlayerFirstFrame(benchmark::State& state) {
 
 void BM_MpvFirstFrame(benchmark::State& state) {
   const fs::path f = Folder();
+  const auto version = qvl::process::Spawn({"mpv", {"--version"}});
+  if (!version || qvl::process::WaitForExit(version.pid) != 0) return state.SkipWithError("mpv is not installed");
   Measure(state, {"mpv", {"--no-config", "--really-quiet", "--ao=null", "--geometry=" + std::to_string(kWidth) + "x" +
                                   std::to_string(kHeight) + "+" + std::to_string(kLeft) + "+" + std::to_string(kTop),
                           (f / "clip.flv").string()}});
 }
 
-BENCHMARK(BM_QVLPlayerFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MpvFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QVLPlayerFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qvl::bench::Repeated(5));
+BENCHMARK(BM_MpvFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qvl::bench::Repeated(5));
 
 }  // namespace
 

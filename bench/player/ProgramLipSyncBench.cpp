@@ -48,6 +48,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ShortRun.h"
 #include "bench/player/BusyLoops.h"
 #include "bench/player/LipSyncPairs.h"
 #include "bench/player/LipSyncStage.h"
@@ -75,8 +76,7 @@ constexpr int kWatchX = 200, kWatchY = 100, kMarkX = 40;
 constexpr std::size_t kSettleFlashes = 4;
 
 int Seconds() {
-  const char* s = std::getenv("QVL_BENCH_LIPSYNC_SECONDS");
-  return s && std::atoi(s) > 0 ? std::atoi(s) : 30;
+  return qvl::bench::Sized("QVL_BENCH_LIPSYNC_SECONDS", 30, 6);
 }
 
 int Busy() {

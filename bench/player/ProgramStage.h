@@ -22,6 +22,8 @@ namespace qvl::bench {
 // window placement, as the build lays it out.
 class ProgramStage {
  public:
+  // Given with designated initialisers: a positional 0 meant for a count lands in a string
+  // when a field is added before it.
   struct Spec {
     std::filesystem::path clip;
     int streamSeconds = 0;  // how long the relayed stream lasts

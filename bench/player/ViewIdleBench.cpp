@@ -19,6 +19,7 @@
 #include "bench/browser/ProcessTree.h"
 #include "bench/browser/ScrollSettingsArgs.h"
 #include "bench/player/ProgramStage.h"
+#include "bench/ShortRun.h"
 #include "platform/process/Spawn.h"
 #include "testing/desktop/PrivateWindowManager.h"
 #include "testing/media/FlvFixture.h"
@@ -30,10 +31,11 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPosts = 1000;
-constexpr auto kIdle = 20s;
+// (The short run stays 2 s after a settling of 2 s.)
+const auto kIdle = qvl::bench::ShortRun() ? 2s : 20s;
 // From the thread's request until the view is drawn at its end and the start is over: the
 // post box's caret rests still 10 s after the start's last focus change.
-constexpr auto kSettle = 15s;
+const auto kSettle = qvl::bench::ShortRun() ? 2s : 15s;
 const std::string kChannelId = "C4563F11FB63DAC1474E3D95570D570A";
 const std::string kKey = "1700004000";
 
@@ -51,12 +53,22 @@ struct Stage {
   std::string error;
 
   Stage()
-      : program({[] {
-                   qvl::testing::FlvSpec spec;
-                   spec.seconds = 10;
-                   return qvl::testing::MakeFlv(spec);
-                 }(),
-                 10, kChannelId, "実況チャンネル", kKey, L"実況スレ", Posts(), 480, 640, QVLPLAYER_EXE, 0}) {
+      : program({.clip =
+                     [] {
+                       qvl::testing::FlvSpec spec;
+                       spec.seconds = 10;
+                       return qvl::testing::MakeFlv(spec);
+                     }(),
+                 .streamSeconds = 10,
+                 .channelId = kChannelId,
+                 .channelName = "実況チャンネル",
+                 .threadKey = kKey,
+                 .threadTitle = L"実況スレ",
+                 .posts = Posts(),
+                 .windowWidth = 480,
+                 .windowHeight = 640,
+                 .program = QVLPLAYER_EXE,
+                 .stallAfterBytes = 0}) {
     error = program.error;
     if (!error.empty()) return;
     manager = std::make_unique<qvl::testing::PrivateWindowManager>(program.x.Display(), program.dir.path());

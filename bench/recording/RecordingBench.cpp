@@ -1,6 +1,7 @@
 // Recorder throughput against curl on the same stream from the local stand-in node, and the
 // keyframe index of a large recording against yamdi and flvmeta.
-// QVL_BENCH_STREAM_MB (default 200) and QVL_BENCH_INDEX_MB (default 1024) size the inputs.
+// QVL_BENCH_STREAM_MB (default 200, 8 in the short run) and QVL_BENCH_INDEX_MB (default 1024, 16)
+// size the inputs.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/ShortRun.h"
 #include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/recording/FLVMetaData.h"
@@ -30,9 +32,8 @@ namespace {
 using namespace qvl::recording;
 const std::string kId = "C4563F11FB63DAC1474E3D95570D570A";
 
-std::size_t Megabytes(const char* name, std::size_t fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && std::atoi(value) > 0 ? static_cast<std::size_t>(std::atoi(value)) : fallback;
+std::size_t Megabytes(const char* name, int whole, int shortRun) {
+  return static_cast<std::size_t>(qvl::bench::Sized(name, whole, shortRun));
 }
 
 // Removes the work folder at exit; holds its own copy of the path.
@@ -94,7 +95,7 @@ qvl::testing::StandInNode& Node() {
   }();
   static bool added = [] {
     qvl::testing::StandInNode::Channel channel;
-    channel.stream = SyntheticFlv(Megabytes("QVL_BENCH_STREAM_MB", 200) << 20);
+    channel.stream = SyntheticFlv(Megabytes("QVL_BENCH_STREAM_MB", 200, 8) << 20);
     channel.chunk = 256 * 1024;
     node.AddChannel(kId, std::move(channel));
     return true;
@@ -152,7 +153,7 @@ void BM_RecorderFromNode(benchmark::State& state) {
   }
   ReportRate(state, bytes, cpu);
 }
-BENCHMARK(BM_RecorderFromNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RecorderFromNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qvl::bench::Repeated(3));
 
 void BM_CurlFromNode(benchmark::State& state) {
   auto& node = Node();
@@ -165,12 +166,12 @@ void BM_CurlFromNode(benchmark::State& state) {
   }
   ReportRate(state, bytes, cpu);
 }
-BENCHMARK(BM_CurlFromNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CurlFromNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qvl::bench::Repeated(3));
 
 std::filesystem::path LargeRecording() {
   static const std::filesystem::path path = [] {
     auto p = Folder() / "large.flv";
-    const auto bytes = SyntheticFlv(Megabytes("QVL_BENCH_INDEX_MB", 1024) << 20);
+    const auto bytes = SyntheticFlv(Megabytes("QVL_BENCH_INDEX_MB", 1024, 16) << 20);
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<std::streamsize>(bytes.size()));
     return p;
@@ -217,7 +218,7 @@ void BM_IndexRebuild(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(RebuildIndexOf(path));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
-BENCHMARK(BM_IndexRebuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_IndexRebuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qvl::bench::Repeated(2));
 
 void BM_IndexYamdi(benchmark::State& state) {
   const auto path = LargeRecording();
@@ -226,7 +227,7 @@ void BM_IndexYamdi(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
   std::filesystem::remove(out);
 }
-BENCHMARK(BM_IndexYamdi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_IndexYamdi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qvl::bench::Repeated(2));
 
 void BM_IndexFlvmeta(benchmark::State& state) {
   const auto path = LargeRecording();
@@ -235,7 +236,7 @@ void BM_IndexFlvmeta(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(path)));
   std::filesystem::remove(out);
 }
-BENCHMARK(BM_IndexFlvmeta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_IndexFlvmeta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qvl::bench::Repeated(2));
 
 }  // namespace
 

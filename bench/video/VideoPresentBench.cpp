@@ -4,7 +4,8 @@
 // display. Reports CPU seconds per minute of video (decoding included, both sides) and dropped
 // frames; mpv runs twice, with its own frame dropping and drawing every frame. Draw/ gives the
 // window's own cost of a frame (no decoding, no scheduler). Needs an X server with OpenGL: run it as bench/video/run (Xvfb and Mesa) or on a desktop.
-// QVL_BENCH_VIDEO_SECONDS (default 20) sizes the files.
+// QVL_BENCH_VIDEO_SECONDS (default 20, 2 in the short run, where Draw/ draws a frame once and 720p
+// alone is presented) sizes the files.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "bench/ShortRun.h"
 #include "platform/media/SteadyTimeSource.h"
 #include "platform/media/SystemClock.h"
 #include "platform/media/VideoFrame.h"
@@ -47,8 +49,7 @@ namespace {
 using namespace qvl;
 
 int Seconds() {
-  const char* s = std::getenv("QVL_BENCH_VIDEO_SECONDS");
-  return s && std::atoi(s) > 0 ? std::atoi(s) : 20;
+  return qvl::bench::Sized("QVL_BENCH_VIDEO_SECONDS", 20, 2);
 }
 
 std::filesystem::path Fixture(int height) {
@@ -302,27 +303,36 @@ void Mpv(benchmark::State& state, int height, double scale, bool allFrames) {
   }
 }
 
-BENCHMARK_CAPTURE(Draw, 720p_1x, 720, 1.0, 6, false)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 720p_1x_adjusted, 720, 1.0, 6, true)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 720p_0_75x, 720, 0.75, 0, false)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 720p_0_75x_adjusted, 720, 0.75, 0, true)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic, 720, 1.5, 6, false)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic_two_pass, 720, 1.5, 12, false)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 1080p_1x, 1080, 1.0, 6, false)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 1080p_1_5x_bicubic, 1080, 1.5, 6, false)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Draw, 1080p_1_5x_linear, 1080, 1.5, 0, false)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Present, 720p_1x, 720, 1.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 720p_1x, 720, 1.0, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 720p_1x_all_frames, 720, 1.0, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Present, 720p_1_5x, 720, 1.5)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 720p_1_5x, 720, 1.5, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 720p_1_5x_all_frames, 720, 1.5, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Present, 1080p_1x, 1080, 1.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 1080p_1x, 1080, 1.0, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 1080p_1x_all_frames, 1080, 1.0, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Present, 1080p_1_5x, 1080, 1.5)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 1080p_1_5x, 1080, 1.5, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Mpv, 1080p_1_5x_all_frames, 1080, 1.5, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Draw, 720p_1x, 720, 1.0, 6, false)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1x_adjusted, 720, 1.0, 6, true)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_0_75x, 720, 0.75, 0, false)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_0_75x_adjusted, 720, 0.75, 0, true)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic, 720, 1.5, 6, false)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 720p_1_5x_bicubic_two_pass, 720, 1.5, 12, false)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1x, 1080, 1.0, 6, false)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1_5x_bicubic, 1080, 1.5, 6, false)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Draw, 1080p_1_5x_linear, 1080, 1.5, 0, false)->Iterations(qvl::bench::Repeated(60))->Unit(benchmark::kMillisecond);
+// Each size presented, beside mpv with and without its frame dropping; the short run has the
+// smallest size alone.
+const bool kPresentRows = [] {
+  const struct {
+    const char* name;
+    int height;
+    double scale;
+  } sizes[] = {{"720p_1x", 720, 1.0}, {"720p_1_5x", 720, 1.5}, {"1080p_1x", 1080, 1.0}, {"1080p_1_5x", 1080, 1.5}};
+  for (const auto& size : sizes) {
+    if (qvl::bench::ShortRun() && size.height != 720) break;
+    if (qvl::bench::ShortRun() && size.scale != 1.0) continue;
+    const std::string name = size.name;
+    benchmark::RegisterBenchmark(("Present/" + name).c_str(), Present, size.height, size.scale)
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark(("Mpv/" + name).c_str(), Mpv, size.height, size.scale, false)
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark(("Mpv/" + name + "_all_frames").c_str(), Mpv, size.height, size.scale, true)
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+  }
+  return true;
+}();
 
 }  // namespace
 

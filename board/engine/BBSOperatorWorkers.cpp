@@ -230,6 +230,9 @@ void BBSOperator::PublishNoPosts() {
 void BBSOperator::PublishEmpty() {
   {
     std::lock_guard publish(publishLock_);
+    // Nothing published yet (the program's first thread): the views hold nothing of another
+    // thread, and a view made now loads the thread's posts as its first page, not an empty one.
+    if (!newRes.HasValue()) return;
     PublishEmptyLocked();
   }
   FireFlag(onResUpdate, false);

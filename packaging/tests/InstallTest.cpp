@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -232,12 +233,22 @@ protected:
     home_ = dir_.path() / "利用者" / "ホーム";
     config_ = home_ / "設定";
     fs::create_directories(home_ / "作業");
+    // The lister's single-instance places of its own: a Quorvel the user runs never takes its
+    // start over. Short, as a socket's address must be; its runtime folder is as logind makes one,
+    // the user's alone.
+    char places[] = "/tmp/qvl-places-XXXXXX";
+    ASSERT_NE(::mkdtemp(places), nullptr);
+    places_ = places;
+    fs::create_directories(RuntimeFolder());
+    fs::permissions(RuntimeFolder(), fs::perms::owner_all);
   }
   void TearDown() override {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       qvl::process::WaitForExit(pid_);
     }
+    std::error_code ignored;
+    if (!places_.empty()) fs::remove_all(places_, ignored);
   }
   // session: the variables of the desktop session beyond the display's; by default the X11
   // platform as the user could choose it.
@@ -245,7 +256,8 @@ protected:
              std::vector<std::string> session = {"QT_QPA_PLATFORM=xcb"}) {
     std::vector<std::string> line = {"-u", "QT_QPA_PLATFORM", "DISPLAY=" + server_.Display(), "HOME=" + home_.string(),
                                      "XDG_CONFIG_HOME=" + config_.string(), "XDG_DATA_HOME=" + (home_ / "データ").string(),
-                                     "XDG_CACHE_HOME=" + (home_ / "キャッシュ").string()};
+                                     "XDG_CACHE_HOME=" + (home_ / "キャッシュ").string(),
+                                     "QUORVEL_INSTANCE_PLACES=" + places_.string()};
     line.insert(line.end(), session.begin(), session.end());
     line.push_back((prefix_ / "bin" / p.command).string());
     line.insert(line.end(), arguments.begin(), arguments.end());
@@ -318,22 +330,14 @@ protected:
     }
     return {};
   }
-  // Another instance of the lister of this user would take the installed one's start over.
-  static bool ListerRunning() {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      std::error_code ec;
-      const fs::path exe = fs::read_symlink(entry.path() / "exe", ec);
-      struct stat st {};
-      if (!ec && exe.filename() == "Quorvel" && ::stat(entry.path().c_str(), &st) == 0 && st.st_uid == ::getuid()) return true;
-    }
-    return false;
-  }
+  // The stand-in of /run/user/<uid> under the lister's own places.
+  fs::path RuntimeFolder() const { return places_ / "run-user" / std::to_string(::getuid()); }
 
   qvl::testing::TempDir dir_;
   const qvl::testing::PrivateXServer server_;
   std::optional<qvl::testing::PrivateWindowManager> manager_;
   const qvl::testing::Xdotool user_{server_.Display()};
-  fs::path home_, config_;
+  fs::path home_, config_, places_;
   pid_t pid_ = -1;
 };
 
@@ -341,12 +345,14 @@ class Started : public OnScreen, public ::testing::WithParamInterface<Program> {
 
 TEST_P(Started, FromItsCommandShowsItsWindowWithItsIconAndKeepsItsFilesInTheUsersFolder) {
   const Program& p = GetParam();
-  if (std::string(p.name) == "Quorvel" && ListerRunning())
-    GTEST_SKIP() << "a Quorvel of this user runs: the installed one would hand its start over to it";
   const auto before = TreeState(prefix_);
   Start(p);
   const std::string window = Window(p, p.name);
   ASSERT_FALSE(window.empty()) << "its main window never showed";
+  // The lister listens in its own places, whatever instance of it the user runs.
+  if (std::string(p.name) == "Quorvel") {
+    EXPECT_TRUE(fs::exists(RuntimeFolder() / "Quorvel.instance"));
+  }
   // Its own icon, drawn for it, as the installed files have it.
   EXPECT_EQ(WindowIcon(window, 32), FileIcon(Icon(p, 32)));
   // Qt's own texts in Japanese in a user's C locale: it read Qt's translation (which stays mapped).
@@ -369,8 +375,6 @@ TEST_P(Started, FromItsCommandShowsItsWindowWithItsIconAndKeepsItsFilesInTheUser
 // a running compositor it could have taken.
 TEST_P(Started, OnAWaylandSessionItsWindowIsAnX11WindowOfTheDisplay) {
   const Program& p = GetParam();
-  if (std::string(p.name) == "Quorvel" && ListerRunning())
-    GTEST_SKIP() << "a Quorvel of this user runs: the installed one would hand its start over to it";
   if (qvl::testing::CommandOutput("command -v weston").empty())
     GTEST_SKIP() << "weston is missing (scripts/install-deps installs it)";
   const qvl::testing::PrivateCompositor compositor;
@@ -388,7 +392,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, Started, ::testing::ValuesIn(kPrograms),
 // into the pictures folder, as the desktop names them (user-dirs.dirs), or ~/Videos and
 // ~/Pictures without it; not under ~/.config.
 TEST_F(OnScreen, RecordingsAndSnapshotsGoToTheUsersVideosAndPicturesFolders) {
-  if (ListerRunning()) GTEST_SKIP() << "a Quorvel of this user runs: the installed one would hand its start over to it";
   struct Case {
     const char* name;
     const char* dirs;  // user-dirs.dirs, none when empty

@@ -3,7 +3,7 @@
 #include <unicode/coll.h>
 #include <unicode/unistr.h>
 
-#include <vector>
+#include <algorithm>
 
 namespace qvl::text {
 namespace {
@@ -33,28 +33,36 @@ Collator::Collator(const char* locale) : impl_(std::make_unique<Impl>()) {
 Collator::~Collator() = default;
 
 std::string Collator::SortKey(std::wstring_view text) const {
+  std::string key;
+  AppendSortKey(text, key);
+  return key;
+}
+
+void Collator::AppendSortKey(std::wstring_view text, std::string& out) const {
   const icu::UnicodeString u = ToUnicode(text);
   if (!impl_->collator) {
     // Without a collator: case-folded code units, still a consistent order.
     icu::UnicodeString folded = u;
     folded.foldCase();
-    std::string key;
     for (int32_t i = 0; i < folded.length(); ++i) {
       const UChar c = folded.charAt(i);
-      key.push_back(static_cast<char>(c >> 8));
-      key.push_back(static_cast<char>(c & 0xFF));
+      out.push_back(static_cast<char>(c >> 8));
+      out.push_back(static_cast<char>(c & 0xFF));
     }
-    return key;
+    return;
   }
-  std::vector<uint8_t> buffer(64 + static_cast<std::size_t>(u.length()) * 4);
-  int32_t length = impl_->collator->getSortKey(u, buffer.data(), static_cast<int32_t>(buffer.size()));
-  if (length > static_cast<int32_t>(buffer.size())) {
-    buffer.resize(static_cast<std::size_t>(length));
-    length = impl_->collator->getSortKey(u, buffer.data(), length);
+  const std::size_t at = out.size();
+  std::size_t room = 64 + static_cast<std::size_t>(u.length()) * 4;
+  out.resize(at + room);
+  int32_t length = impl_->collator->getSortKey(u, reinterpret_cast<uint8_t*>(out.data() + at), static_cast<int32_t>(room));
+  if (length > static_cast<int32_t>(room)) {
+    room = static_cast<std::size_t>(length);
+    out.resize(at + room);
+    length = impl_->collator->getSortKey(u, reinterpret_cast<uint8_t*>(out.data() + at), length);
   }
   // The key ends with a zero byte, which adds nothing to the order.
   if (length > 0) --length;
-  return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
+  out.resize(at + static_cast<std::size_t>(std::max(length, 0)));
 }
 
 int Collator::Compare(std::wstring_view a, std::wstring_view b) const {

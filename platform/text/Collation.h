@@ -17,6 +17,8 @@ class Collator {
   Collator& operator=(const Collator&) = delete;
 
   std::string SortKey(std::wstring_view text) const;
+  // The same key appended to out, for keys of many texts kept in one buffer.
+  void AppendSortKey(std::wstring_view text, std::string& out) const;
   // Negative, zero or positive like strcmp.
   int Compare(std::wstring_view a, std::wstring_view b) const;
 

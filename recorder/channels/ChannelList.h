@@ -370,6 +370,10 @@ class CChannelList {
   bool DecodeEntities(std::wstring* text) const;
 
   // ---- Sorting (stable, in place; defined with the sort comparators) ----
+  // The items put in the order given (order[k]: the position now of the item to stand at k, a
+  // permutation of every position); the merge's index, when valid, moves with them
+  // (ChannelListMerge.cpp). The sorts' last step; an order of another size is ignored.
+  void PutInOrder(const std::vector<std::uint32_t>& order);
   void SortByField(int kind, bool descending);
   void SortByYellowPageName(bool descending);
   void SortByYellowPageUrl(bool descending);
@@ -380,6 +384,9 @@ class CChannelList {
   // Whether items no list holds any more are kept, with their strings' storage, for the next
   // merges to refill instead of making new ones (on by default). Off only to compare the two.
   static void SetItemReuse(bool on);
+  // Frees the items kept for reuse (reuse stays on): between two refreshes minutes apart they
+  // would hold as much memory as the list itself.
+  static void ReleaseSpareItems();
 
  private:
   // Items are shared between lists and never written while shared: see Own.
@@ -431,7 +438,8 @@ class CChannelList {
   struct NameIdIndex;
   mutable std::shared_ptr<NameIdIndex> nameIdIndex_;
   // Counts the writes the index depends on: a name or an ID written in place, a missing mark
-  // set, and every change of which item stands where (added, removed, moved, sorted).
+  // set, and every change of which item stands where (added, removed, moved) that the index
+  // is not told of; a sort tells it.
   std::uint64_t textsVersion_ = 0;
 
   mutable std::recursive_mutex mutex_;

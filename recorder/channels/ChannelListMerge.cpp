@@ -208,6 +208,16 @@ void CChannelList::SetItemReuse(bool on) {
   }
 }
 
+void CChannelList::ReleaseSpareItems() {
+  SpareItemStore& store = SpareItemsOfProcess();
+  std::vector<std::shared_ptr<const CChannelList::CItem>> items;
+  {
+    std::lock_guard<std::mutex> g(store.mutex);
+    items.swap(store.items);
+  }
+  // Freed outside the lock.
+}
+
 void CChannelList::KeepSpareItems(std::vector<ItemPtr>& released) {
   SpareItemStore& store = SpareItemsOfProcess();
   if (released.empty() || !store.enabled) return;
@@ -259,12 +269,14 @@ CChannelList::ItemPtr CChannelList::CopyOfItem(const CItem& item) {
   return spare;
 }
 
-// The items by hash of name and ID, kept in step with the list by the merges and valid while
-// the list's count of the writes it depends on (textsVersion_) and its number of items are what
-// they were when it was made or when a merge last kept it in step. Each item has an entry,
-// numbered in list order and never renumbered: a merge that erases items only marks their
-// entries gone and moves the positions after them, so a YP that leaves channels out keeps the
-// index. The entries sit in one flat open-addressed table of 32-bit hash tags; the names and
+// The items by hash of name and ID, kept in step with the list by the merges and the sorts and
+// valid while the list's count of the writes it depends on (textsVersion_) and its number of
+// items are what they were when it was made or when a merge last kept it in step. Each item has
+// an entry, numbered in the order it came and never renumbered: a merge that erases items only
+// marks their entries gone and moves the positions after them, so a YP that leaves channels out
+// keeps the index, and a sort moves the positions alone, so the hints of each YP's line order
+// hold however the list is sorted. Of items with the same name and ID the one that stands first
+// is marked first. The entries sit in one flat open-addressed table of 32-bit hash tags; the names and
 // IDs are compared in the items themselves. Beside it, per entry: whether no earlier entry
 // holds the same name and ID, the YP by number, the merge that last listed it and its item's
 // position; per YP its count of items and its entries, so that a merge looks for the channels
@@ -418,7 +430,7 @@ struct CChannelList::NameIdIndex {
       const std::wstring& id = item.texts[kTextId];
       Number heir = kEmpty;
       ForEach(Tag(name, id), [&](Number other) {
-        if (other < heir && Holds(items, other, name, id)) heir = other;
+        if ((heir == kEmpty || where[other] < where[heir]) && Holds(items, other, name, id)) heir = other;
       });
       if (heir != kEmpty) first[heir] = 1;
     }
@@ -433,6 +445,33 @@ struct CChannelList::NameIdIndex {
       entryAt[to++] = entryAt[at];
     }
     entryAt.resize(to);
+  }
+  // The entries moved with their items: order[k] is the position of the item that comes to
+  // stand at k. All or nothing: the room is made first.
+  void Reorder(const std::vector<std::uint32_t>& order) {
+    std::vector<Number> moved(entryAt.size());
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+      moved[k] = entryAt[order[k]];
+      where[moved[k]] = static_cast<Number>(k);
+    }
+    entryAt.swap(moved);
+  }
+  // After a reorder: of each name and ID held more than once, the item now first is marked so.
+  // Each such group has an entry not marked first, so only those are looked at.
+  void MarkFirsts(const std::vector<ItemPtr>& items) {
+    for (Number e = 0; e < Entries(); ++e) {
+      if (first[e] || where[e] == kGone) continue;
+      const CItem& item = *items[where[e]];
+      const std::wstring& name = item.texts[kTextName];
+      const std::wstring& id = item.texts[kTextId];
+      Number best = kEmpty;
+      ForEach(Tag(name, id), [&](Number other) {
+        if (!Holds(items, other, name, id)) return;
+        first[other] = 0;
+        if (best == kEmpty || where[other] < where[best]) best = other;
+      });
+      first[best] = 1;  // e itself is among them
+    }
   }
   // Whether the item of entry (one not gone) holds this name and ID.
   bool Holds(const std::vector<ItemPtr>& items, Number entry, const std::wstring& name, const std::wstring& id) const {
@@ -468,6 +507,25 @@ struct CChannelList::NameIdIndex {
       if (slot.entry != kEmpty) Place(slot.tag, slot.entry);
   }
 };
+
+void CChannelList::PutInOrder(const std::vector<std::uint32_t>& order) {
+  Guard g(mutex_);
+  if (order.size() != items_.size()) return;
+  std::vector<ItemPtr> moved;
+  moved.reserve(items_.size());  // a failure here leaves everything as it was
+  const bool keep = nameIdIndex_ && nameIdIndex_->IsFor(items_, textsVersion_);
+  if (keep) {
+    try {
+      nameIdIndex_->Reorder(order);
+    } catch (const std::bad_alloc&) {
+      nameIdIndex_.reset();
+    }
+  }
+  for (const std::uint32_t from : order) moved.push_back(std::move(items_[from]));
+  items_.swap(moved);
+  if (keep && nameIdIndex_) nameIdIndex_->MarkFirsts(items_);
+  if (!keep) ++textsVersion_;  // an index made before, not valid now, stays so
+}
 
 int CChannelList::ParseIndexLine(Texts* texts, std::wstring_view body, std::size_t* pos) const {
   if (!texts || !pos) return 0;
@@ -571,10 +629,12 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
       }
       tag = NameIdIndex::Tag(itemName, itemId);
       tagged = true;
-      // Entries stand in list order: the first of them is the first item.
+      // Of the items with this name and ID, the one that stands first.
       NameIdIndex::Number best = NameIdIndex::kEmpty;
       index.ForEach(tag, [&](NameIdIndex::Number entry) {
-        if (entry < best && index.Holds(items_, entry, itemName, itemId)) best = entry;
+        if ((best == NameIdIndex::kEmpty || index.where[entry] < index.where[best]) &&
+            index.Holds(items_, entry, itemName, itemId))
+          best = entry;
       });
       return best == NameIdIndex::kEmpty ? items_.size() : index.where[best];
     };

@@ -105,9 +105,13 @@ void CAllConfigDlg::CopyToValues(OptionValues& v) const {
 }
 
 void CAllConfigDlg::setVisible(bool visible) {
-  if (visible && !isVisible()) resize(fit_->Fit(qvl::ui::DialogFit::RoomOnScreen(*this), true));
+  const bool showing = visible && !isVisible();
+  if (showing) resize(fit_->Fit(qvl::ui::DialogFit::RoomOnScreen(*this), true));
   QDialog::setVisible(visible);
+  if (showing) fit_->FocusTabRow();
 }
+
+bool CAllConfigDlg::focusNextPrevChild(bool next) { return fit_->Step(next); }
 
 void CAllConfigDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

@@ -76,6 +76,7 @@ public:
   CConfigBrowserDlg browserPage;
 
 protected:
+  bool focusNextPrevChild(bool next) override;
   // Made smaller by hand, its pages scroll as on a small screen.
   void resizeEvent(QResizeEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@
 TabbedDialogFit::TabbedDialogFit(QDialog& dialog, const qvl::ui::DialogUnits& units, const TabbedDialogTemplate& layout,
                                  QTabWidget& tabs, const std::vector<QWidget*>& pages, QPushButton& ok,
                                  QPushButton& cancel)
-    : tabs_(tabs), ok_(ok), cancel_(cancel) {
+    : dialog_(dialog), tabs_(tabs), ok_(ok), cancel_(cancel) {
   natural_ = LayoutTabbedDialog(units, layout, tabs, pages, ok, cancel);
   tabRect_ = tabs.geometry();
   okRect_ = ok.geometry();
@@ -42,8 +43,58 @@ TabbedDialogFit::TabbedDialogFit(QDialog& dialog, const qvl::ui::DialogUnits& un
   });
   // Another page opens at its top, not where the last one was scrolled to.
   QObject::connect(&tabs, &QTabWidget::currentChanged, scroller_, [scroller = scroller_] { scroller->ToTheStart(); });
-  // OK and キャンセル follow the pages when tabbing, as before the pages went into the view.
-  dialog.setTabOrder(&tabs, &ok);
+  // The arrows scroll the row with the pointer; the keyboard changes the tab with the arrow keys.
+  for (QTabBar* bar : {row_, tabs.tabBar()})
+    for (QToolButton* arrow : bar->findChildren<QToolButton*>()) arrow->setFocusPolicy(Qt::NoFocus);
+}
+
+std::vector<QWidget*> TabbedDialogFit::Stops() const {
+  QWidget* page = tabs_.currentWidget();
+  QTabBar* row = row_->isVisible() ? row_ : tabs_.tabBar();
+  std::vector<QWidget*> fields, others;
+  const auto within = [](const QWidget* w, const QWidget* outer) {
+    for (; w; w = w->parentWidget())
+      if (w == outer) return true;
+    return false;
+  };
+  for (QWidget* w = dialog_.nextInFocusChain(); w && w != &dialog_; w = w->nextInFocusChain()) {
+    // A control that hands its focus to another is reached as that one.
+    if (w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&dialog_) || !w->isEnabled()) continue;
+    if (w == row || within(w, row_) || within(w, tabs_.tabBar())) continue;
+    if (page && within(w, page)) fields.push_back(w);
+    else if (!within(w, &tabs_)) others.push_back(w);
+  }
+  fields.push_back(row);
+  // OK and キャンセル first among the controls round the pages.
+  std::stable_partition(others.begin(), others.end(), [this](QWidget* w) { return w == &ok_ || w == &cancel_; });
+  fields.insert(fields.end(), others.begin(), others.end());
+  return fields;
+}
+
+bool TabbedDialogFit::Step(bool next) {
+  const std::vector<QWidget*> stops = Stops();
+  if (stops.empty()) return false;
+  QWidget* focus = dialog_.focusWidget();
+  // The focused field went with its page (another tab chosen): the focus goes to the row of tabs.
+  if (focus && !focus->isVisible()) {
+    FocusTabRow();
+    return true;
+  }
+  std::size_t at = stops.size();
+  for (QWidget* w = focus; w && at == stops.size(); w = w->parentWidget())
+    at = static_cast<std::size_t>(std::find(stops.begin(), stops.end(), w) - stops.begin());
+  std::size_t to = 0;
+  if (at == stops.size()) to = next ? 0 : stops.size() - 1;
+  else to = next ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size();
+  QWidget* target = stops[to];
+  target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  if (scroller_->widget() && scroller_->widget()->isAncestorOf(target)) scroller_->ensureWidgetVisible(target);
+  return true;
+}
+
+void TabbedDialogFit::FocusTabRow() {
+  QTabBar* row = row_->isVisible() ? row_ : tabs_.tabBar();
+  row->setFocus(Qt::TabFocusReason);
 }
 
 QSize TabbedDialogFit::Fit(QSize room, bool fromTheStart) {

@@ -31,9 +31,20 @@ class TabbedDialogFit {
   QSize Fit(QSize room, bool fromTheStart = false);
   bool Scrolls() const { return scrolls_; }
   qvl::ui::PageScroller* Scroller() const { return scroller_; }
+  // The keyboard's round of the dialog: the fields of the current page in their order, the row
+  // of tabs (one stop; its scroll arrows are none), then OK, キャンセル and the dialog's other
+  // controls, and round again. Step moves the focus one stop on (or back), as Tab does; what the
+  // dialog's focusNextPrevChild calls.
+  bool Step(bool next);
+  // The row of tabs takes the focus, as a dialog of tabs opens with it (a showing; another page
+  // chosen under the focused field).
+  void FocusTabRow();
   QTabBar* TabRow() const { return row_; }
 
  private:
+  std::vector<QWidget*> Stops() const;
+
+  QDialog& dialog_;
   QTabWidget& tabs_;
   QPushButton& ok_;
   QPushButton& cancel_;

@@ -72,9 +72,13 @@ CVisualDlg::CVisualDlg(QWidget* parent) : QDialog(parent) {
 CVisualDlg::~CVisualDlg() = default;
 
 void CVisualDlg::setVisible(bool visible) {
-  if (visible && !isVisible()) setFixedSize(fit_->Fit(qvl::ui::DialogFit::RoomOnScreen(*this), true));
+  const bool showing = visible && !isVisible();
+  if (showing) setFixedSize(fit_->Fit(qvl::ui::DialogFit::RoomOnScreen(*this), true));
   QDialog::setVisible(visible);
+  if (showing) fit_->FocusTabRow();
 }
+
+bool CVisualDlg::focusNextPrevChild(bool next) { return fit_->Step(next); }
 
 void CVisualDlg::LoadFrom(const RecorderSettings& s) {
   const FontSetting defaultFont{s.Environment().dialogFont, 9};

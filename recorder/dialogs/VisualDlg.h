@@ -75,6 +75,7 @@ class CVisualDlg : public QDialog {
   int lastPage = 0;  // dialog main
 
  protected:
+  bool focusNextPrevChild(bool next) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

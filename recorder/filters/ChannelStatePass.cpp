@@ -12,7 +12,12 @@
 int ApplyChannelState(CChannelList& channels, CChannelList& downloads, const CReserveList& filters, bool clearNew) {
   CChannelList copy;
   copy.CopyFrom(channels);
+  const int rows = ApplyChannelStateInPlace(copy, downloads, filters, clearNew);
+  channels.CopyFrom(copy);
+  return rows;
+}
 
+int ApplyChannelStateInPlace(CChannelList& copy, CChannelList& downloads, const CReserveList& filters, bool clearNew) {
   if (clearNew) {
     for (int i = 0; i < copy.GetCount(); ++i) copy.SetNew(i, false);
     std::lock_guard guard(downloads.GetMutex());
@@ -59,6 +64,5 @@ int ApplyChannelState(CChannelList& channels, CChannelList& downloads, const CRe
     }
   }
 
-  channels.CopyFrom(copy);
   return rows;
 }

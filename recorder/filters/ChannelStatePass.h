@@ -9,3 +9,7 @@ class CReserveList;
 // and the copy published as the channel list. With clearNew (the first list after start-up,
 // unless asked otherwise) no channel and no download row is new. The download rows' count.
 int ApplyChannelState(CChannelList& channels, CChannelList& downloads, const CReserveList& filters, bool clearNew);
+
+// The same pass over a list no other thread reads yet (a refresh's own copy, before it is
+// published): its items are written in place.
+int ApplyChannelStateInPlace(CChannelList& channels, CChannelList& downloads, const CReserveList& filters, bool clearNew);

@@ -151,6 +151,7 @@ void CDownloadWorker::DownloadWorker(std::wstring name, std::wstring id, std::ws
 
     // IDs and TIPs come from a YP: they reach the node only through the checked builders.
     std::wstring message;
+    int wait = -1;
     std::wstring body;
     const auto playlist = node::PlaylistUrl(options.networkBaseHost, id, tip);
     bool fetched = playlist && FetchPlaylist(*playlist, body);
@@ -185,10 +186,14 @@ void CDownloadWorker::DownloadWorker(std::wstring name, std::wstring id, std::ws
         }
         host_.RedrawDownloadRow(id);
         message = L"ダウンロード終了";
+        // The channel went on where the file could not: the next file need not wait the whole
+        // interval. A second lets the node move past what ended it (the tags it held from
+        // before a stall, which a listener that comes at once would be given again).
+        if (run == CWMVCopyList::kEndedAtBrokenTag) wait = std::min(kBrokenTagRetrySeconds, settings_.Get().downloadLimitRetryInterval);
         break;
       }
     }
-    if (!RetryWait(id, message)) return;
+    if (!RetryWait(id, message, wait)) return;
   }
 }
 
@@ -202,7 +207,7 @@ void CDownloadWorker::EndWithEmptySplit(const std::wstring& id, const std::wstri
   FinishDownload(id);
 }
 
-bool CDownloadWorker::RetryWait(const std::wstring& id, const std::wstring& message) {
+bool CDownloadWorker::RetryWait(const std::wstring& id, const std::wstring& message, int waitSeconds) {
   CChannelList& list = host_.DownloadList();
   const RecordingOptions options = settings_.Get();
   const int retries = list.GetRetryCountById(id.c_str());
@@ -214,7 +219,7 @@ bool CDownloadWorker::RetryWait(const std::wstring& id, const std::wstring& mess
   }
   const int every = options.downloadLimitRetryForeach;
   if (options.downloadLimitRetryEnableForeach && every > 0 && (retries + 1) % every == 0) host_.StopChannel(id);
-  for (int k = options.downloadLimitRetryInterval; k >= 1; --k) {
+  for (int k = waitSeconds >= 0 ? waitSeconds : options.downloadLimitRetryInterval; k >= 1; --k) {
     Status(id, message + L"(" + std::to_wstring(k) + L")");
     if (list.IsStopRequestedById(id.c_str())) {
       if (!host_.IsClosing()) {

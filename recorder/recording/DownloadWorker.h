@@ -23,6 +23,8 @@ public:
   static constexpr int kMaxFolderLength = 250;
   // A playlist is one address; a larger body is not a playlist.
   static constexpr std::size_t kMaxPlaylistBytes = 64 * 1024;
+  // The wait after a file that ended at a tag the recorder would not append, the node sending on.
+  static constexpr int kBrokenTagRetrySeconds = 1;
 
   CDownloadWorker(RecordingHost& host, const RecordingSettings& settings, CWMVCopyList& copies);
   ~CDownloadWorker();  // joins every worker
@@ -39,7 +41,8 @@ public:
   void DownloadWorker(std::wstring name, std::wstring id, std::wstring tip, std::wstring type);
   bool BuildRecordingPath(std::wstring& output, const std::wstring& id, const std::wstring& name,
                           const std::wstring& type);
-  bool RetryWait(const std::wstring& id, const std::wstring& message);
+  // waitSeconds: the countdown, the retry interval when negative.
+  bool RetryWait(const std::wstring& id, const std::wstring& message, int waitSeconds = -1);
   void FinishDownload(const std::wstring& id);
 
   // The status of a recording file that could not be made, from what MakeUniqueFileName left:

@@ -152,6 +152,7 @@ bool CFLVRecorder::Record(const std::wstring& filePath, const std::wstring& stre
   // The stop request is not cleared here: one that came while the owner was starting the copy
   // must still end it. A recorder records one file.
   writeFailed_ = false;
+  endedAtBrokenTag_ = false;
   streamUrl_ = streamUrl;
   timeoutMs_ = timeoutMs;
   debug_ = !logPath.empty();
@@ -275,6 +276,7 @@ CFLVRecorder::TagAction CFLVRecorder::ProcessTag(std::uint8_t header[11], std::v
       log_.DumpTagHeader(header);
     }
     if (BumpAllowed(channelId_)) RequestBump();
+    endedAtBrokenTag_ = true;
     return TagAction::Stop;
   }
   const int type = header[0] & 0x1F;
@@ -326,6 +328,7 @@ CFLVRecorder::TagAction CFLVRecorder::RewriteTimestamp(std::uint8_t header[11], 
                  rebased, raw, static_cast<int>(diff), read, written, keyframe ? " keyframe" : "");
     }
     if (BumpAllowed(channelId_)) RequestBump();
+    endedAtBrokenTag_ = true;
     return TagAction::Stop;
   }
   if (keyframe) keyframes_.emplace_back(static_cast<double>(bytesWritten_), rebased / 1000.0);

@@ -43,6 +43,13 @@ public:
   void RequestStop();
   bool IsStopRequested() const { return stop_.load(); }
 
+  // Whether the last Record ended at a tag the recorder would not append (a timestamp that
+  // steps back or leaps, a tag whose sizes disagree) while the node was still sending: the
+  // channel went on, the file did not. After a stall the node gives a new listener the tags it
+  // held from before it, then the broadcaster's next ones, many seconds later: such a file
+  // ends at once, and the next one may start at once too.
+  bool EndedAtBrokenTag() const { return endedAtBrokenTag_; }
+
   void ReportStatus(const std::wstring& text);
   void ReportProgress(const std::wstring& text, std::uint64_t streamTimeMs, const DownloadStats& stats);
   void ReportPosition(std::uint64_t streamTimeMs, const DownloadStats& stats);
@@ -101,6 +108,7 @@ private:
   RecordingHost* host_;
   const RecordingSettings& settings_;
   bool writeFailed_ = false;
+  bool endedAtBrokenTag_ = false;
   // The tag being read, kept to spare an allocation per tag.
   std::vector<std::uint8_t> tagData_;
 

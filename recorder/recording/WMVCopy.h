@@ -44,6 +44,8 @@ public:
   // The last copy met a limit before it wrote a single sample into its file: going on in a new
   // file would only meet it again. The FLV recorder looks at its limits only after a tag it wrote.
   bool SplitBeforeAnySample() const { return split_ != 0 && emptyFile_; }
+  // The last FLV copy ended at a tag its recorder would not append, the node still sending.
+  bool EndedAtBrokenTag() const { return type == kFlv && flv_.EndedAtBrokenTag(); }
 
   // Filled in by the owner before Copy.
   std::wstring channelId;

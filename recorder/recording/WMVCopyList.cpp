@@ -50,7 +50,10 @@ int CWMVCopyList::Run(const std::wstring& id, const std::wstring& url, const std
   if (!copier) return kNoItem;
   if (copier->IsBusy()) return kEnded;
   copier->Copy(url, path);
-  const int result = copier->SplitBeforeAnySample() ? kSplitEmpty : copier->SplitFlag() != 0 ? kSplit : kEnded;
+  const int result = copier->SplitBeforeAnySample() ? kSplitEmpty
+                     : copier->SplitFlag() != 0    ? kSplit
+                     : copier->EndedAtBrokenTag()  ? kEndedAtBrokenTag
+                                                   : kEnded;
   std::lock_guard guard(lock_);
   items_.erase(std::remove_if(items_.begin(), items_.end(),
                               [&](const auto& item) { return SameChannelId(item->channelId, id) && item->copier == copier; }),

@@ -24,9 +24,10 @@ public:
 
   // 1 after creating a copier; 0 when the ID already has one. Type "wma" 1, "flv" 2, else 0.
   int Add(const std::wstring& id, const std::wstring& tip, const std::wstring& host, const std::wstring& type);
-  enum RunResult : int { kNoItem = 0, kEnded = 1, kSplit = -1, kSplitEmpty = -2 };
-  // kEnded when the copy ended, kSplit when it stopped at a limit, kSplitEmpty when it met a
-  // limit before its file got a sample, kNoItem for no such item.
+  enum RunResult : int { kNoItem = 0, kEnded = 1, kEndedAtBrokenTag = 2, kSplit = -1, kSplitEmpty = -2 };
+  // kEnded when the copy ended, kEndedAtBrokenTag when it ended at a tag the recorder would not
+  // append while the node went on sending, kSplit when it stopped at a limit, kSplitEmpty when
+  // it met a limit before its file got a sample, kNoItem for no such item.
   int Run(const std::wstring& id, const std::wstring& url, const std::wstring& path);
   asf::HResult Stop(const std::wstring& id);
   bool IsRunning(const std::wstring& id) const;

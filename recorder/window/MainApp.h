@@ -160,10 +160,13 @@ public:
 
   // The chain after a refresh (and after changes that alter what the filters select).
   void UpdateChannelState();
+  // The same pass and sort over a refresh's own copy before it is published (written in place).
+  void UpdateRefreshedList(CChannelList& refreshed);
   void RebuildChannelViews();
   void NotifyRefreshResults();
-  void StartAutoDownloads();
-  void StartAutoPlayers();
+  // Each true when it changed a download row or a channel (flags taken, a player started).
+  bool StartAutoDownloads();
+  bool StartAutoPlayers();
   void ResetChannelFilterState(bool markNew);
   void RemoveChannelsOfDisabledYellowPages();
   void SortChannels(int kind, bool descending);

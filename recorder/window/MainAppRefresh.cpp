@@ -8,6 +8,7 @@
 
 #include "recorder/channels/ChannelSort.h"
 #include "recorder/filters/ChannelStatePass.h"
+#include "recorder/settings/ChannelRefresh.h"
 #include "recorder/window/ChannelLaunch.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/NotificationCenter.h"
@@ -73,47 +74,21 @@ void CMainApp::UpdateChannelState() {
   mainWindow.PostCall([this, downloadRows] {
     if (setDownloadRows) setDownloadRows(downloadRows);
   });
+  qvl::settings::CChannelRefresh::SortAsSet(channelList, settings);
+}
 
-  // The window's sort menu and column headers set these meanwhile.
-  bool menuSort = false;
-  int menuEntry = 0;
-  std::array<int, 3> targets{}, greater{};
-  {
-    const auto lock = settings.LockValues();
-    menuSort = settings.sortEnable != 0;
-    menuEntry = settings.sortIndex;
-    targets = settings.listSortTarget;
-    greater = settings.listSortGreater;
-  }
-  if (menuSort) {
-    ApplyMenuSort(menuEntry);
-    return;
-  }
-  for (int k = 0; k < 3; ++k) {
-    ColumnFormat column;
-    if (!settings.columnFormat.GetColumn(targets[k], column)) continue;
-    const SortKeys keys = column.sortKeys;
-    for (int j = 0; j < 3; ++j) {
-      if (keys.target[j] < 0) continue;
-      bool descending = keys.greater[j] != 0;
-      if (keys.toggle[j] && greater[k]) descending = !descending;
-      SortChannels(keys.target[j], descending);
-    }
-  }
+void CMainApp::UpdateRefreshedList(CChannelList& refreshed) {
+  if (!mainWindow.IsAlive() || closing) return;
+  const bool clearNew = refreshTotalCount == 0 && !settings.Value(&RecorderSettings::refreshFirstNew);
+  const int downloadRows = qvl::settings::CChannelRefresh::UpdateRefreshedList(refreshed, downloadList, settings, clearNew);
+  mainWindow.PostCall([this, downloadRows] {
+    if (setDownloadRows) setDownloadRows(downloadRows);
+  });
 }
 
 void CMainApp::SortChannels(int kind, bool descending) { ::SortChannels(channelList, kind, descending); }
 
-void CMainApp::ApplyMenuSort(int entry) {
-  MenuSortItem item;
-  if (!settings.sortMenu.GetEnabledAt(entry, item)) return;
-  for (int k = 0; k < 3; ++k) {
-    // An entry's "greater" flag asks for ascending order.
-    bool effective = item.descending[k] != 0;
-    if (item.toggle[k] && settings.Value(&RecorderSettings::sortToggle)) effective = !effective;
-    SortChannels(item.targets[k], !effective);
-  }
-}
+void CMainApp::ApplyMenuSort(int entry) { qvl::settings::CChannelRefresh::ApplyMenuSort(channelList, settings, entry); }
 
 void CMainApp::RebuildChannelViews() {
   std::wstring text;
@@ -219,8 +194,9 @@ void CMainApp::NotifyRefreshResults() {
   notifications->lastBalloonTick = 0;  // the queue shows without waiting
 }
 
-void CMainApp::StartAutoDownloads() {
-  if (!mainWindow.IsAlive() || closing) return;
+bool CMainApp::StartAutoDownloads() {
+  if (!mainWindow.IsAlive() || closing) return false;
+  bool changed = false;
   StartPeerCastIfNotRunning(settings.Text(&RecorderSettings::peercastBasePath));
   const bool observing = settings.Value(&RecorderSettings::observeBaseEnable) && observeState == 1;
   std::lock_guard guard(downloadList.GetMutex());
@@ -230,6 +206,7 @@ void CMainApp::StartAutoDownloads() {
     auto consume = [&] {
       downloadList.SetDownloadExecute(row, false);
       downloadList.SetDownloadObserve(row, false);
+      changed = true;
     };
     if (downloadList.GetDownloadStarted(row)) {
       consume();
@@ -248,12 +225,13 @@ void CMainApp::StartAutoDownloads() {
     downloadWorker.StartDownload(row);
     consume();
   }
+  return changed;
 }
 
-void CMainApp::StartAutoPlayers() {
-  if (!mainWindow.IsAlive() || closing) return;
+bool CMainApp::StartAutoPlayers() {
+  if (!mainWindow.IsAlive() || closing) return false;
   const int max = settings.Value(&RecorderSettings::playerAutoMax);
-  if (max < 1 || max > 10) return;
+  if (max < 1 || max > 10) return false;
 
   struct Play {
     int filter = 0, download = 0;
@@ -276,7 +254,7 @@ void CMainApp::StartAutoPlayers() {
       channelList.SetPlaying(i);
     }
   }
-  if (plays.empty()) return;
+  if (plays.empty()) return false;
   std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.download < b.download; });
   std::stable_sort(plays.begin(), plays.end(), [](const Play& a, const Play& b) { return a.filter < b.filter; });
   StartPeerCastIfNotRunning(settings.Text(&RecorderSettings::peercastBasePath));
@@ -290,6 +268,7 @@ void CMainApp::StartAutoPlayers() {
     }
     launch.Run(*this);
   }
+  return true;
 }
 
 void CMainApp::ResetChannelFilterState(bool markNew) {

@@ -3,9 +3,11 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/process/HeapTrim.h"
 #include "platform/text/Utf8.h"
 #include "recorder/channels/HttpGetClient.h"
 #include "recorder/channels/TextUtilities.h"
+#include "recorder/settings/ChannelRefresh.h"
 #include "recorder/window/MainApp.h"
 #include "recorder/window/MainDlg.h"
 #include "recorder/window/WindowMessages.h"
@@ -134,6 +136,10 @@ void CMainDlg::RefreshYellowPages(bool oneShot) {
 
   for (;;) {
     RefreshCycle(window);
+    // The cycle's copy and the lists it replaced are gone, and the channels kept for the next
+    // merge would hold as much as the list until then: their pages go back.
+    CChannelList::ReleaseSpareItems();
+    qvl::process::TrimHeap();
     const int interval = app.settings.Value(&RecorderSettings::refreshAutoInterval);
     if (oneShot || interval < 1 || interval > 30) return finish();
     for (int s = interval * 60; s >= 1; --s) {
@@ -184,12 +190,7 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
     client.Reset();
     if (client.Get(address)) {
       ++successCount;
-      const qvl::COLORREF text = s.yellowPages.GetTextColorEnabled(i) ? s.yellowPages.GetTextColor(i)
-                                                                     : s.Value(&RecorderSettings::listDefaultText);
-      const qvl::COLORREF bg = s.yellowPages.GetBgColorEnabled(i) ? s.yellowPages.GetBgColor(i)
-                                                                 : s.Value(&RecorderSettings::listDefaultBg);
-      copy.UpdateFromIndexText(name.c_str(), url.c_str(), s.yellowPages.GetNoAllList(i), text, bg,
-                               client.body.c_str(), s.Value(&RecorderSettings::refreshDropDelete));
+      qvl::settings::CChannelRefresh::MergeYellowPage(copy, s, i, client.body);
       std::lock_guard guard(app.yellowPageStateLock);
       bool& told = app.yellowPageSuccessState[key];
       if (!s.Value(&RecorderSettings::notifyYpSuccess)) told = false;
@@ -223,10 +224,12 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
   }
   if (s.Value(&RecorderSettings::peercastInfoRefresh)) app.RefreshRelayStatus(copy, nullptr);
 
+  // The pass and the sort go over the copy while no one else holds its channels, so they are
+  // written in place instead of copied.
+  app.UpdateRefreshedList(copy);
   // The lists draw nothing half-published; the window thread turns them off and on again.
   window.PostCall([this] { FreezeLists(true); });
   app.channelList.CopyFrom(copy);
-  app.UpdateChannelState();
   app.RebuildChannelViews();
   if (!app.closing) window.PostApp(kMsgCountsChanged);
   window.PostApp(kMsgRefreshDone);
@@ -250,9 +253,11 @@ void CMainDlg::RefreshCycle(const qvl::ui::WindowHandle& window) {
   }
 
   app.NotifyRefreshResults();
-  app.StartAutoDownloads();
-  app.StartAutoPlayers();
-  app.UpdateChannelState();
+  const bool downloadsStarted = app.StartAutoDownloads();
+  const bool playersStarted = app.StartAutoPlayers();
+  // Only an automatic start changes what the pass above saw: without one the pass and the sort
+  // would find the lists as they are.
+  if (downloadsStarted || playersStarted) app.UpdateChannelState();
   app.RebuildChannelViews();
   if (!app.closing) window.PostApp(kMsgCountsChanged);
 

@@ -54,6 +54,13 @@ SingleInstance::SingleInstance(const std::string& name, const Places& places) {
 
 SingleInstance::SingleInstance(const std::string& name) : SingleInstance(name, Places{}) {}
 
+SingleInstance::Places SingleInstance::PlacesUnder(const char* folder) {
+  if (folder == nullptr || *folder != '/') return {};
+  std::filesystem::path root = std::filesystem::path(folder).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();
+  return {root / "run-user", root};
+}
+
 SingleInstance::SingleInstance(const std::string& name, const std::filesystem::path& folder) {
   const auto socket = folder / (name + ".instance");
   if (socket.native().size() < sizeof(sockaddr_un::sun_path)) {

@@ -48,6 +48,11 @@ public:
     std::filesystem::path runUserRoot = "/run/user";
     std::filesystem::path tempRoot = "/tmp";
   };
+  // The system's places, or, given an absolute folder, places of a separate instance under it
+  // (its run-user folder for /run/user, itself for /tmp): set in QUORVEL_INSTANCE_PLACES, a run
+  // beside the user's own instance, as the install test starts one. A relative or empty folder
+  // gives the system's.
+  static Places PlacesUnder(const char* folder);
 
   // name: the program's base name. Listens in the runtime folder when it is a real folder of
   // ours closed to others, and in UserTempFolder(tempRoot).

@@ -5,9 +5,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/file/ProgramFolder.h"
 #include "platform/file/XdgUserDir.h"
+#include "platform/process/HeapTrim.h"
 #include "platform/system/PowerAction.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Utf8.h"
@@ -30,8 +32,13 @@
 #include "recorder/window/ProgramLaunch.h"
 #include "recorder/window/SingleInstance.h"
 #include "recorder/window/WindowMessages.h"
+#ifdef QVL_TEST_INSTANCE_PLACES
+#include "testing/qt/FocusTrail.h"
+#endif
 
 int main(int argc, char** argv) {
+  // What a refresh of a large list frees, on its own thread, can go back to the system.
+  qvl::process::KeepHeapReturnable();
   // Before the application object: Qt takes both out of the environment for its own windows.
   const SingleInstance::HandedStart launched = SingleInstance::HandedStart::FromEnvironment();
   qvl::ui::ProgramStart::BeforeApplication();
@@ -45,11 +52,12 @@ int main(int argc, char** argv) {
   application.setQuitOnLastWindowClosed(false);
 
 #ifdef QVL_TEST_INSTANCE_PLACES
+  qvl::testing::InstallFocusTrail();
   // The build the program tests start: its starts meet in the tests' own places only.
   const std::filesystem::path places = QVL_TEST_INSTANCE_PLACES;
   SingleInstance instance("Quorvel", SingleInstance::Places{places / "run-user", places});
 #else
-  SingleInstance instance("Quorvel");
+  SingleInstance instance("Quorvel", SingleInstance::PlacesUnder(std::getenv("QUORVEL_INSTANCE_PLACES")));
 #endif
   qvl::ui::WindowHandle window;
   instance.onShowRequest = [&window, &application](const SingleInstance::HandedStart& start) {

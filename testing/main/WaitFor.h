@@ -35,4 +35,33 @@ bool WaitFor(Condition&& condition, std::chrono::milliseconds deadline = kWaitDe
                  [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
 }
 
+// For a command that does not say whether it was taken and may run twice (a key or a click a
+// starting program may miss, a reload): runs it, and again while its effect does not show, each
+// time after twice the wait before, within the deadline; whether the effect showed.
+template <class Command, class Condition, class Meanwhile>
+bool WaitForRepeating(Command&& command, Condition&& condition, std::chrono::milliseconds deadline,
+                      std::chrono::milliseconds firstWait, Meanwhile&& meanwhile) {
+  command();
+  auto since = std::chrono::steady_clock::now();
+  auto wait = firstWait;
+  return WaitFor(
+      [&] {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() - since > wait) {
+          command();
+          since = std::chrono::steady_clock::now();
+          wait *= 2;
+        }
+        return false;
+      },
+      deadline, std::forward<Meanwhile>(meanwhile));
+}
+
+template <class Command, class Condition>
+bool WaitForRepeating(Command&& command, Condition&& condition, std::chrono::milliseconds deadline = kWaitDeadline,
+                      std::chrono::milliseconds firstWait = std::chrono::seconds(5)) {
+  return WaitForRepeating(std::forward<Command>(command), std::forward<Condition>(condition), deadline, firstWait,
+                          [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
+}
+
 }  // namespace qvl::testing

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/media/SteadyTimeSource.h"
+
 namespace qvl::testing {
 
 namespace {
@@ -24,6 +27,8 @@ constexpr auto kLookEvery = std::chrono::milliseconds(1);
 constexpr auto kListEvery = std::chrono::milliseconds(10);
 // What libpulse names the thread of a threaded main loop.
 constexpr const char* kClientLoop = "threaded-ml";
+// Shorter waits are not kept with their time: nothing a moment of a run is judged by.
+constexpr media::RefTime kKeptWait = media::kUnitsPerMs;
 
 // One watched thread's schedstat, kept open: a read from its start gives the figures anew.
 struct Watched {
@@ -66,6 +71,21 @@ void SchedulingProbe::WatchThisThread() {
   asked_.push_back(::gettid());
 }
 
+void SchedulingProbe::Clear() {
+  longest_ = 0;
+  std::lock_guard guard(waitsLock_);
+  waits_.clear();
+}
+
+media::RefTime SchedulingProbe::LongestDelayBetween(media::RefTime from, media::RefTime to) const {
+  std::lock_guard guard(waitsLock_);
+  media::RefTime longest = 0;
+  for (const Wait& w : waits_) {
+    if (w.seen >= from && w.seen <= to) longest = std::max(longest, w.wait);
+  }
+  return longest;
+}
+
 void SchedulingProbe::Note(media::RefTime wait) {
   for (media::RefTime longest = longest_.load(); wait > longest && !longest_.compare_exchange_weak(longest, wait);) {
   }
@@ -73,6 +93,7 @@ void SchedulingProbe::Note(media::RefTime wait) {
 
 void SchedulingProbe::Probe() {
   std::map<pid_t, Watched> watched;
+  const media::SteadyTimeSource steady;
   const auto watch = [&](pid_t tid) {
     if (watched.count(tid)) return;
     const std::string path = "/proc/self/task/" + std::to_string(tid) + "/schedstat";
@@ -105,6 +126,7 @@ void SchedulingProbe::Probe() {
       for (const pid_t tid : asked_) watch(tid);
       asked_.clear();
     }
+    media::RefTime lookWait = 0;
     for (auto it = watched.begin(); it != watched.end();) {
       long long waited = 0;
       if (!ReadWaited(it->second.fd, waited)) {
@@ -112,9 +134,15 @@ void SchedulingProbe::Probe() {
         it = watched.erase(it);
         continue;
       }
-      Note((waited - it->second.waited) / 100);
+      const media::RefTime wait = (waited - it->second.waited) / 100;
+      Note(wait);
+      lookWait = std::max(lookWait, wait);
       it->second.waited = waited;
       ++it;
+    }
+    if (lookWait >= kKeptWait) {
+      std::lock_guard guard(waitsLock_);
+      waits_.push_back({steady.Now(), lookWait});
     }
   }
   for (auto& [tid, w] : watched) ::close(w.fd);

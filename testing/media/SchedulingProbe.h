@@ -18,7 +18,8 @@ namespace qvl::testing {
 // (the renderer's output and the sink's monitor). A thread of its own looks every millisecond
 // at how long each of them has waited in a run queue so far (the kernel adds a wait when it
 // ends) and keeps the longest wait one of them added between two looks: a single wait, as near
-// as looks a millisecond apart tell, not the sum of many.
+// as looks a millisecond apart tell, not the sum of many. Each wait is also kept with when it was
+// seen, for the judgement of a moment of the run alone (LongestDelayBetween).
 class SchedulingProbe {
  public:
   SchedulingProbe();
@@ -30,9 +31,15 @@ class SchedulingProbe {
   void WatchThisThread();
   // The longest wait for a CPU since the start or the last Clear, in 100 ns units.
   media::RefTime LongestDelay() const { return longest_.load(); }
-  void Clear() { longest_ = 0; }
+  // The longest wait seen between the two times (the steady clock in 100 ns units, as the
+  // engine's clocks count), since the start or the last Clear.
+  media::RefTime LongestDelayBetween(media::RefTime from, media::RefTime to) const;
+  void Clear();
 
  private:
+  struct Wait {
+    media::RefTime seen, wait;
+  };
   void Probe();
   void Note(media::RefTime wait);
 
@@ -42,6 +49,8 @@ class SchedulingProbe {
   std::atomic<media::RefTime> longest_{0};
   std::mutex lock_;
   std::vector<pid_t> asked_;  // by WatchThisThread, for the probe's thread to take up
+  mutable std::mutex waitsLock_;
+  std::vector<Wait> waits_;  // those of a millisecond and more
   std::thread thread_;
 };
 

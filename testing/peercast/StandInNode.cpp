@@ -262,6 +262,7 @@ std::vector<StandInNode::Hold> StandInNode::LateHolds(const Channel& channel, st
 void StandInNode::ServeStream(const std::string& id, const LoggedRequest& request, RawHttpServer::Connection& c) {
   std::shared_ptr<const Channel> channel;
   std::shared_ptr<const Channel> described;
+  const std::vector<std::uint8_t>* body = nullptr;  // within channel
   bool windowsMedia = false;
   {
     std::lock_guard guard(mutex_);
@@ -273,6 +274,8 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
       const int served = streamRequests_[id]++;
       if (found != channels_.end() && relayed_[id] && static_cast<std::size_t>(served) < found->second->servings) {
         channel = found->second;
+        body = static_cast<std::size_t>(served) < channel->firstStreams.size() ? &channel->firstStreams[served]
+                                                                               : &channel->stream;
       }
     }
   }
@@ -305,7 +308,7 @@ void StandInNode::ServeStream(const std::string& id, const LoggedRequest& reques
     headers = "Content-Type: video/x-flv\r\nAccess-Control-Allow-Origin: *\r\nTransfer-Encoding: chunked\r\n";
   }
   if (!c.Write(Head(200, "OK", headers))) return;
-  const auto& bytes = channel->stream;
+  const auto& bytes = *body;
   const auto begun = std::chrono::steady_clock::now();
   std::size_t sent = 0;
   // A late broadcaster's holds, each put off the pace for good.

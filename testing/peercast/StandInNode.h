@@ -27,6 +27,9 @@ public:
     std::string name = "TestCh テスト";
     std::string type = "FLV";
     std::vector<std::uint8_t> stream;  // the whole stream body
+    // The bodies of the first stream requests, one each (say, a retry that comes just after a
+    // stall, given what the node held from before it); later requests get stream.
+    std::vector<std::vector<std::uint8_t>> firstStreams;
     // Bytes per write; the node sends as fast as the reader takes them.
     std::size_t chunk = 16384;
     // Bytes per second the node sends at most, as a live relay does; 0 sends as fast as read.

@@ -8,6 +8,7 @@
 #include "board/engine/BoardControl.h"
 #include "views/ReplaceDlg.h"
 #include "views/TemplateListCtrl.h"
+#include "platform/ui/DialogFit.h"
 #include "platform/ui/PlainText.h"
 #include "views/tests/ViewTestApp.h"
 
@@ -85,6 +86,43 @@ TEST_F(ReplaceDlgTest, DuplicateAppendsAndDefaultsReplaceTheList) {
   EXPECT_EQ(page->ListCtrl().Selected(), 0);
   EXPECT_EQ(page->ListCtrl().RowCount(), static_cast<int>(defaults.size()));
   EXPECT_EQ(page->RegexEdit().text(), qvl::ui::ToQString(defaults[0].regex));
+}
+
+// Where the screen has room a column is as wide as its longest text; a text too long for any
+// screen leaves the list within it, and its cell's tool tip holds it whole.
+TEST_F(ReplaceDlgTest, RuleColumnsFollowTheirTextsWithinTheRoomTheScreenHas) {
+  const std::wstring tooLong(400, L'長');
+  rules = {{true, L"画像リンクを短く表示する", L"^ttps?://画像\\.jp/(.+)$", L"[画像:$1]"},
+           {true, L"全角の英数字を半角に", L"[Ａ-Ｚａ-ｚ０-９]", L"$&"},
+           {false, L"名無し", L"^名無しさん$", L""}};
+  struct Case {
+    const char* what;
+    bool withTooLong;
+  };
+  for (const Case c : {Case{"every text fits", false}, Case{"one text fits no screen", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.withTooLong) rules.push_back({true, tooLong, L"a", L"b"});
+    auto page = Make();
+    page->resize(page->sizeHint());
+    const CTemplateListCtrl& list = page->ListCtrl();
+    const QFontMetrics metrics(list.font());
+    const int room = qvl::ui::DialogFit::RoomOnScreen(*page).width();
+    int total = 0;
+    for (int column = 0; column < 5; ++column) total += list.columnWidth(column);
+    EXPECT_LE(total, room);
+    for (int row = 0; row < list.RowCount(); ++row)
+      for (int column = 1; column < 5; ++column) {
+        const QString text = list.CellText(row, column);
+        if (c.withTooLong && row == list.RowCount() - 1 && column == 1) {
+          EXPECT_LT(list.columnWidth(column), metrics.horizontalAdvance(text));
+          EXPECT_EQ(list.model()->data(list.model()->index(row, column), Qt::ToolTipRole).toString(),
+                    qvl::ui::ToolTipText(tooLong));
+          continue;
+        }
+        if (c.withTooLong) continue;  // the others may give back too
+        EXPECT_GT(list.columnWidth(column), metrics.horizontalAdvance(text)) << row << "," << column << " " << text.toStdString();
+      }
+  }
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ struct Operator : ::testing::Test {
     return server.WideUrl("/test/read.cgi/b/" + key + "/");
   }
   std::size_t DatRequests(const std::string& key = "1700000000") { return server.Log().CountPath("/b/dat/" + key + ".dat"); }
-  // Until the thread's posts are published (the open publishes it empty first).
+  // Until the thread's posts are published (an open after a thread was shown publishes it empty
+  // first).
   void OpenAndWait(const std::wstring& url, bool movable = false) {
     int before = 0;
     {
@@ -346,14 +347,26 @@ TEST_F(Operator, ClearAndContactUrl) {
   EXPECT_TRUE(op.newContact.Get());
 }
 
+// The first thread a program opens (its views show nothing yet) is published with its posts, not
+// as an empty list first, and a clear before anything was shown publishes nothing; once a thread
+// was shown, the next one opened clears the views at once (ClearAndContactUrl).
+TEST_F(Operator, TheFirstThreadOpenedPublishesItsPostsFirst) {
+  op.Clear();
+  EXPECT_FALSE(op.newRes.HasValue());
+  EXPECT_EQ(rec.ResUpdates(), 0);
+  OpenAndWait(ThreadUrl());
+  std::lock_guard lock(rec.mutex);
+  EXPECT_EQ(rec.resUpdates, rec.postUpdates);
+}
+
 TEST_F(Operator, ThreadHistoryKeepsNewestFirstWithoutDuplicates) {
   server.SetFile("/b/subject.txt", Sjis(L"1700000000.dat<>A (5)\n1700000100.dat<>B (3)\n1700000200.dat<>C (1)\n"));
   server.SetFile("/b/dat/1700000200.dat", Line(1));
   {
     const int before = rec.ResUpdates();
     op.Open(server.WideUrl("/b/"), control, false);
-    // The open's reset publishes nothing shown, the open its board.
-    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates >= before + 2; }));
+    // The open publishes its board (nothing was shown before it: its reset publishes nothing).
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.resUpdates >= before + 1; }));
   }
   // The thread list loads on a worker of its own; a thread is found by key only once it is there.
   ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.threadList.HasValue(); }));

@@ -25,6 +25,7 @@
 #include "browser/window/GlobalValues.h"
 #include "browser/window/MainApp.h"
 #include "browser/window/MainDlg.h"
+#include "testing/qt/FocusTrail.h"
 #include "utl/TextUtility.h"
 
 namespace {
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   const char* pageSwitch = std::getenv("QVLBROWSER_PROBE_PAGE");
   const bool withPage = !pageSwitch || std::strcmp(pageSwitch, "0") != 0;
   return CMainApp::Run(argc, argv, [path, withPage](CMainDlg& main) {
+    qvl::testing::InstallFocusTrail();
     if (path.empty()) return;
     OpenOnSignal(path);
     CBrowserDlg& view = main.Frame().View();

@@ -133,7 +133,8 @@ TEST_F(BrowserWindow, EveryOptionPageShowsWholeAtTheDialogsFirstOpening) {
 
 // "オプション" with the room of a 1024 x 768 screen at the desktop's font: the dialog takes the
 // size its pages and captions ask, and no caption is cut with "…" on any page, in its tree or in
-// a table's headers (an edit is as wide as its value needs, the caption column as its texts).
+// a table's headers (an edit is as wide as its value needs, the caption column as its texts), nor
+// a cell of the default rules.
 TEST_F(BrowserWindow, WithACommonScreensRoomNoCaptionOfTheOptionDialogIsCut) {
   WriteSettings("reload=\"false\"");
   Start(TwoChThread());
@@ -154,6 +155,8 @@ TEST_F(BrowserWindow, WithACommonScreensRoomNoCaptionOfTheOptionDialogIsCut) {
       if (!d.Pages()[page].page->HasWindow()) continue;
       EXPECT_EQ(ElidedCaptions(*d.Pages()[page].page->Window()), std::vector<std::string>{}) << name;
       EXPECT_EQ(CutControls(*d.Pages()[page].page->Window()), std::vector<std::string>{}) << name;
+      // The rule tables: their columns as wide as their texts.
+      EXPECT_EQ(CutCells(*d.Pages()[page].page->Window()), std::vector<std::string>{}) << name;
     }
     d.Tree().expandAll();
     QCoreApplication::processEvents();

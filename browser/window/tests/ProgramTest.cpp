@@ -343,27 +343,36 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
       // icon); its own drop-down ends with "オプション...".
       std::string options;
       // Its drop-down's last item, once the drop-down shows (a window more); a click the program
-      // missed is clicked again, where the button is then (the window may have moved meanwhile).
+      // missed is clicked again within the common deadline, where the button is then (the window
+      // may have moved meanwhile).
       for (int click = 0; click < 3 && options.empty(); ++click) {
-        user.Run("windowactivate --sync " + main);
-        std::vector<std::pair<int, int>> buttons;
-        // Read the same twice: the bar is drawn.
-        ASSERT_TRUE(WaitFor([&] {
-          const auto seen = ToolBarButtons(x, x.ClientOf(main), 7);
-          const bool same = !seen.empty() && seen == buttons;
-          buttons = seen;
-          return same;
-        })) << "no tool bar in sight";
         std::set<std::string> before;
-        for (const auto& [id, title] : user.Windows(child.pid)) before.insert(id);
-        user.Run("mousemove " + std::to_string(buttons.back().first) + " " + std::to_string(buttons.back().second) + " click 1");
+        bool bar = true;
+        const auto clickButton = [&] {
+          user.Run("windowactivate --sync " + main);
+          std::vector<std::pair<int, int>> buttons;
+          // Read the same twice: the bar is drawn.
+          bar = WaitFor([&] {
+            const auto seen = ToolBarButtons(x, x.ClientOf(main), 7);
+            const bool same = !seen.empty() && seen == buttons;
+            buttons = seen;
+            return same;
+          });
+          if (!bar) return;
+          before.clear();
+          for (const auto& [id, title] : user.Windows(child.pid)) before.insert(id);
+          user.Run("mousemove " + std::to_string(buttons.back().first) + " " + std::to_string(buttons.back().second) +
+                   " click 1");
+        };
         std::string menu;
-        if (!WaitFor([&] {
-              for (const auto& [id, title] : user.Windows(child.pid))
-                if (!before.contains(id)) menu = id;
-              return !menu.empty();
-            }, std::chrono::seconds(10)))
-          continue;
+        const bool dropped = qvl::testing::WaitForRepeating(clickButton, [&] {
+          if (!bar) return true;
+          for (const auto& [id, title] : user.Windows(child.pid))
+            if (!before.contains(id)) menu = id;
+          return !menu.empty();
+        });
+        ASSERT_TRUE(bar) << "no tool bar in sight";
+        ASSERT_TRUE(dropped) << "its drop-down never showed";
         // Drawn (its captions dark on it): it takes the click.
         qvl::RECT list;
         if (!WaitFor([&] {

@@ -145,6 +145,7 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
       // The stream starts once the server has taken it, however long a loaded machine keeps it.
       ASSERT_EQ(graph.Pause(), kOk);
       ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << what;
+      const RefTime run = clock->Now();
       ASSERT_EQ(graph.Run(), kOk);
       {
         SCOPED_TRACE(what);
@@ -161,6 +162,16 @@ TEST(AudioStartDeviceTest, ALiveStreamIsHeardFromItsFirstSampleAtItsTime) {
                                            << bound / kMs << " ms";
         }
       });
+      // The start: the first beep, held to the start's own bound wherever its threads kept up.
+      if (const auto onsets = monitor.Onsets(); !onsets.empty()) {
+        test::HoldTheStartWhereItsThreadsKeptUp(sound.Probe(), monitor, run, onsets[0], what, untimed,
+                                                [&](RefTime bound) {
+                                                  const RefTime late = onsets[0] - renderer->StartTime();
+                                                  EXPECT_LE(std::abs(late), bound)
+                                                      << what << ": the first beep heard " << test::Ms(late)
+                                                      << " ms late, beyond " << test::Ms(bound) << " ms";
+                                                });
+      }
       EXPECT_EQ(graph.Stop(), kOk);
     }
   }
@@ -183,6 +194,7 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
     auto& [graph, renderer, times, clock, source] = file;
     ASSERT_EQ(graph.Pause(), kOk);
     ASSERT_TRUE(qvl::testing::WaitFor([&] { return renderer->HasDevice(); })) << sink;
+    const RefTime firstRun = clock->Now();
     ASSERT_EQ(graph.Run(), kOk);
     const RefTime firstStart = renderer->StartTime();
     // Paused between two beeps, for half a second.
@@ -190,6 +202,7 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
     ASSERT_EQ(graph.Pause(), kOk);
     const RefTime pausedAt = clock->Now();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const RefTime secondRun = clock->Now();
     ASSERT_EQ(graph.Run(), kOk);
     const RefTime secondStart = renderer->StartTime();
     {
@@ -200,12 +213,29 @@ TEST(AudioStartDeviceTest, AFilePausedAndRunAgainIsHeardWholeAtItsTime) {
       const auto onsets = monitor.Onsets();
       EXPECT_EQ(onsets.size(), static_cast<std::size_t>(kSeconds)) << sink;
       for (std::size_t i = 0; i < onsets.size(); ++i) {
-        const RefTime start = onsets[i] < pausedAt ? firstStart : secondStart;
+        const bool resumed = onsets[i] >= pausedAt;
+        const RefTime start = resumed ? secondStart : firstStart;
         const RefTime late = onsets[i] - start - static_cast<RefTime>(i) * kUnitsPerSecond;
         EXPECT_LE(std::abs(late), bound) << sink << ": beep " << i << " heard " << late / kMs << " ms late, beyond "
                                          << bound / kMs << " ms";
       }
     });
+    // Each start: the first beep of each run, held to that start's own bound wherever its threads
+    // kept up.
+    const auto onsets = monitor.Onsets();
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+      const bool resumed = onsets[i] >= pausedAt;
+      if (i > 0 && resumed == (onsets[i - 1] >= pausedAt)) continue;
+      const std::string run = sink + (resumed ? ", run again" : ", first run");
+      test::HoldTheStartWhereItsThreadsKeptUp(
+          sound.Probe(), monitor, resumed ? secondRun : firstRun, onsets[i], run, untimed, [&](RefTime bound) {
+            // Its beep by its time: a beep the run left out before it is the rest's to tell.
+            const RefTime since = onsets[i] - (resumed ? secondStart : firstStart);
+            const RefTime late = since - (since + kUnitsPerSecond / 2) / kUnitsPerSecond * kUnitsPerSecond;
+            EXPECT_LE(std::abs(late), bound)
+                << run << ": beep " << i << " heard " << test::Ms(late) << " ms late, beyond " << test::Ms(bound) << " ms";
+          });
+    }
     EXPECT_EQ(graph.Stop(), kOk);
   }
   if (!untimed.empty()) GTEST_SKIP() << "times not held where the machine fell behind:\n" << untimed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,48 @@ inline void HoldWhereTheMachineKeptUp(const qvl::testing::SchedulingProbe& probe
   ::testing::Test::RecordProperty(key, std::to_string(bound / kUnitsPerMs));
   ExpectNothingLate(renderer, startLate, what);
   checkTimes(bound);
+}
+
+// A start is judged by the threads it depends on, at the start alone: the renderer's streaming
+// thread as it aligns the sound, the clock's that wakes it, and the client loops of its output
+// and of the monitor, from the run until the monitor has read the first beep (kStartRead after
+// it left the sink). Where they got a CPU at once a first beep leaves within 3 ms of its time, or
+// 10 ms early on a sink just started; the bound is kStartOnTime widened by their longest wait
+// there, up to kMostStartDelay. A wider bound could no longer tell a start 30 ms late (as a fault
+// of the renderer's start has put it, 20 ms on a sink just started): such a start is not judged.
+inline constexpr RefTime kStartOnTime = 15 * kUnitsPerMs;
+inline constexpr RefTime kMostStartDelay = 3 * kUnitsPerMs;
+inline constexpr RefTime kStartRead = 100 * kUnitsPerMs;
+
+// Holds a start to what its threads allow: checkStart(bound), the bound from their waits between
+// from (just before the run) and to (when the start's first beep left the sink); a start that
+// cannot be judged goes into untimed with its reason. The report notes the bound
+// ("start_bound_ms.<what>", "-" where it was not judged).
+// Whatever the machine did after it: the start is judged apart from the rest of its run.
+inline void HoldTheStartWhereItsThreadsKeptUp(const qvl::testing::SchedulingProbe& probe,
+                                              const qvl::testing::SinkMonitor& monitor, RefTime from, RefTime to,
+                                              const std::string& what, std::string& untimed,
+                                              const std::function<void(RefTime)>& checkStart) {
+  std::string key = "start_bound_ms.";
+  for (const char c : what) key += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  const RefTime delay = probe.LongestDelayBetween(from, to + kStartRead);
+  std::string why;
+  if (delay > kMostStartDelay) why = "its start's thread waited " + std::to_string(delay / kUnitsPerMs) + " ms for a CPU";
+  else if (monitor.Overflows() > 0) why = "the monitor fell behind";
+  if (!why.empty()) {
+    ::testing::Test::RecordProperty(key, "-");
+    untimed += what + ", its start: " + why + "\n";
+    return;
+  }
+  ::testing::Test::RecordProperty(key, std::to_string((kStartOnTime + delay) / kUnitsPerMs));
+  checkStart(kStartOnTime + delay);
+}
+
+// A time in ms with a tenth, for a message.
+inline std::string Ms(RefTime time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(time) / kUnitsPerMs);
+  return text;
 }
 
 // Takes the graph's events until it tells it completed; false when it did not in kWaitDeadline.

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
@@ -136,6 +137,19 @@ inline void AtTheDesktopsFontAndALargerOne(const std::function<void(int percent)
   QApplication::setFont(normal);
 }
 
+// How wide an item's text, icon and check box are drawn whole by the view's style.
+inline int ItemWidthNeeded(const QAbstractItemView& view, const QModelIndex& index) {
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  option.font = view.font();
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  option.text = index.data(Qt::DisplayRole).toString();
+  option.index = index;
+  if (!index.data(Qt::DecorationRole).isNull()) option.features |= QStyleOptionViewItem::HasDecoration;
+  if (!index.data(Qt::CheckStateRole).isNull()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width();
+}
+
 // The captions under root that are drawn cut with "…" (or would be): a name in the first column
 // of a tree (a tree of pages, a property grid's names) narrower than its text, the header of a
 // column narrower than its caption. What a list or table holds (a rule, a path) may be longer
@@ -162,16 +176,8 @@ inline std::vector<std::string> ElidedCaptions(const QWidget& root) {
         const QString text = index.data(Qt::DisplayRole).toString();
         const QRect rect = view->visualRect(index);
         if (text.isEmpty() || rect.isEmpty()) continue;  // a row of a closed branch
-        QStyleOptionViewItem option;
-        option.initFrom(view);
-        option.font = view->font();
-        option.features |= QStyleOptionViewItem::HasDisplay;
-        option.text = text;
-        option.index = index;
-        if (!index.data(Qt::DecorationRole).isNull()) option.features |= QStyleOptionViewItem::HasDecoration;
-        if (!index.data(Qt::CheckStateRole).isNull()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QSize need = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view);
-        if (need.width() > rect.width()) add(text, rect.width(), need.width());
+        const int need = ItemWidthNeeded(*view, index);
+        if (need > rect.width()) add(text, rect.width(), need);
       }
     }
   }
@@ -183,6 +189,25 @@ inline std::vector<std::string> ElidedCaptions(const QWidget& root) {
       if (!text.isEmpty() && header->sectionSizeHint(section) > header->sectionSize(section))
         add(text, header->sectionSize(section), header->sectionSizeHint(section));
     }
+  }
+  return cut;
+}
+
+// The cells of the tables under root drawn cut with "…": a text wider than its column.
+inline std::vector<std::string> CutCells(const QWidget& root) {
+  std::vector<std::string> cut;
+  for (QTableView* view : root.findChildren<QTableView*>()) {
+    if (!view->isVisibleTo(&root) || !view->model()) continue;
+    const QAbstractItemModel& model = *view->model();
+    for (int row = 0; row < model.rowCount(); ++row)
+      for (int column = 0; column < model.columnCount(); ++column) {
+        const QModelIndex index = model.index(row, column);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int need = ItemWidthNeeded(*view, index);
+        if (!text.isEmpty() && need > view->columnWidth(column))
+          cut.push_back("\"" + text.left(30).toStdString() + "\": " + std::to_string(view->columnWidth(column)) + " < " +
+                        std::to_string(need));
+      }
   }
   return cut;
 }

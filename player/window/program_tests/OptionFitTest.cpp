@@ -96,12 +96,13 @@ TEST(OptionFit, OnASmallAndACommonScreenTheOptionDialogLiesWithinItAndItsOkSaves
       SCOPED_TRACE(opening);
       std::string options;
       // A key the program missed while it was starting is pressed again.
-      for (int press = 0; press < 3 && options.empty(); ++press) {
-        user.Run("windowactivate --sync " + main);
-        user.Run("key --window " + main + " F2");
-        WaitFor([&] { return !(options = windowTitled("オプション")).empty(); }, std::chrono::seconds(10));
-      }
-      ASSERT_FALSE(options.empty()) << "F2 did not open the option dialog";
+      ASSERT_TRUE(qvl::testing::WaitForRepeating(
+          [&] {
+            user.Run("windowactivate --sync " + main);
+            user.Run("key --window " + main + " F2");
+          },
+          [&] { return !(options = windowTitled("オプション")).empty(); }))
+          << "F2 did not open the option dialog";
       std::optional<qvl::RECT> frame;
       EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(options)); }))
           << "it lies at " << (frame ? Text(*frame) : "nowhere");

@@ -31,6 +31,7 @@
 #include "testing/desktop/SearchKeys.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/desktop/XcbWindows.h"
+#include "testing/main/ExitWithin.h"
 #include "testing/main/TempDir.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
@@ -189,7 +190,7 @@ TEST_F(PlayerProgram, PlaysPausesSnapshotsAndSavesItsPlacement) {
   })) << "no snapshot file";
 
   ::kill(pid_, SIGTERM);
-  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+  EXPECT_EQ(qvl::testing::ExitWithin(pid_), 0);
   pid_ = -1;
   const std::string saved = SavedSettings();
   EXPECT_NE(saved.find("<placement left=\"" + std::to_string(kLeft) + "\" top=\"" + std::to_string(kTop) + "\""),
@@ -223,7 +224,7 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   })) << WindowName();
 
   ::kill(pid_, SIGTERM);
-  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+  EXPECT_EQ(qvl::testing::ExitWithin(pid_), 0);
   pid_ = -1;
   EXPECT_NE(SavedSettings().find(clip_.string()), std::string::npos) << "the recent entry";
 }
@@ -357,7 +358,7 @@ TEST_F(PlayerProgram, ChannelWithAContactThreadShowsTheThreadInTheBoardBar) {
 
 
   ::kill(pid_, SIGTERM);
-  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+  EXPECT_EQ(qvl::testing::ExitWithin(pid_), 0);
   pid_ = -1;
   // The thread the bar opened is in the saved thread history, with its title.
   const std::string saved = SavedSettings();
@@ -408,7 +409,7 @@ TEST_F(PlayerProgram, SearchWindowOfTheThreadViewTakesTheKeysAtEveryOpening) {
                                                          [](const std::function<bool()>& c) { return ServeEventsUntil(c); }));
   // Ended by SIGTERM with three extraction windows open, it exits as its close button would.
   ::kill(pid_, SIGTERM);
-  EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+  EXPECT_EQ(qvl::testing::ExitWithin(pid_), 0);
   pid_ = -1;
 }
 
@@ -524,7 +525,7 @@ TEST_F(PlayerProgram, GlScalingAfterCpuScalingOnOneServerDrawsFrameAfterFrame) {
         << scaling << ": the picture stopped";
     EXPECT_TRUE(Running()) << scaling;
     ::kill(pid_, SIGTERM);
-    EXPECT_EQ(qvl::process::WaitForExit(pid_), 0) << scaling;
+    EXPECT_EQ(qvl::testing::ExitWithin(pid_), 0) << scaling;
     pid_ = -1;
   }
 }
@@ -686,7 +687,7 @@ TEST_F(PlayerProgram, EveryStartDrawsItsFramesWhereverItsWindowIsSizedInTheStart
     }
     EXPECT_TRUE(Running()) << s.name;
     ::kill(pid_, SIGTERM);
-    EXPECT_EQ(qvl::process::WaitForExit(pid_), 0) << s.name;
+    EXPECT_EQ(qvl::testing::ExitWithin(pid_), 0) << s.name;
     pid_ = -1;
   }
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "platform/text/Collation.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/MenuSortItem.h"
 #include "recorder/channels/SortList.h"
@@ -42,6 +45,63 @@ TEST(ChannelSort, NamesIgnoreCaseAndEqualKeysKeepTheirOrderBothWays) {
   EXPECT_EQ(viewtest::Names(list), (Names{L"B2", L"b", L"b", L"a", L"A"}));
   list.GetGenre(2, &genre);
   EXPECT_EQ(genre, L"second b");
+}
+
+// Keys made once a sort give the order of a sort that works the keys out at every comparison,
+// ties kept where they stood, in both directions, over one list sorted by key after key.
+TEST(ChannelSort, KeysMadeOnceOrderAsKeysMadeAtEveryComparison) {
+  const std::vector<std::wstring> names = {L"配信", L"ch", L"CH", L"Ch2", L"あ", L"ア", L""};
+  const std::vector<std::wstring> counts = {L"3", L"03", L"-1", L"x", L"12", L" 7"};
+  CChannelList list;
+  for (int n = 0; n < 60; ++n) {
+    CChannelList::Texts texts;
+    texts[CChannelList::kTextName] = names[n * 7 % names.size()];
+    texts[CChannelList::kTextId] = std::to_wstring(n);
+    texts[CChannelList::kTextGenre] = names[n * 5 % names.size()];
+    texts[CChannelList::kTextDetail] = counts[n % counts.size()];
+    texts[CChannelList::kTextListeners] = counts[n * 11 % counts.size()];
+    texts[CChannelList::kTextArtist] = names[n % 3];
+    texts[CChannelList::kTextTitle] = counts[n % 4];
+    list.AddItem(CChannelList::CItem(L"YP", L"http://yp.example/", false, 0, 0xFFFFFF, texts));
+  }
+  const qvl::text::Collator collator;
+  using Texts = CChannelList::Texts;
+  // The comparison with its joined texts and numbers worked out each time.
+  auto textOf = [](int kind, const Texts& t) -> std::wstring {
+    if (kind == kSortKindGenreDetail) return t[CChannelList::kTextGenre] + t[CChannelList::kTextDetail];
+    if (kind == kSortKindTrack) return t[CChannelList::kTextArtist] + t[CChannelList::kTextTitle] + t[CChannelList::kTextAlbum];
+    return t[kind < 0 ? CChannelList::kTextName : kind];
+  };
+  auto before = [&](int kind, bool descending, const Texts& a, const Texts& b) {
+    if (kind < 0) descending = false;
+    if (kind == CChannelList::kTextListeners) {
+      const long long x = std::wcstoll(a[kind].c_str(), nullptr, 10), y = std::wcstoll(b[kind].c_str(), nullptr, 10);
+      return descending ? x > y : x < y;
+    }
+    const int order = collator.Compare(textOf(kind, a), textOf(kind, b));
+    return descending ? order > 0 : order < 0;
+  };
+  std::vector<Texts> model;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    Texts t;
+    list.GetTexts(i, &t);
+    model.push_back(t);
+  }
+  const int kinds[] = {CChannelList::kTextName, CChannelList::kTextListeners, CChannelList::kTextGenre,
+                       kSortKindGenreDetail,    kSortKindTrack,               -1};
+  for (const int kind : kinds) {
+    for (const bool descending : {false, true}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + (descending ? " descending" : " ascending"));
+      SortChannels(list, kind, descending);
+      std::stable_sort(model.begin(), model.end(),
+                       [&](const Texts& a, const Texts& b) { return before(kind, descending, a, b); });
+      for (int i = 0; i < list.GetCount(); ++i) {
+        std::wstring id;
+        list.GetText(i, CChannelList::kTextId, &id);
+        ASSERT_EQ(id, model[static_cast<std::size_t>(i)][CChannelList::kTextId]) << "at " << i;
+      }
+    }
+  }
 }
 
 TEST(ChannelSort, NumbersAreNumeric) {

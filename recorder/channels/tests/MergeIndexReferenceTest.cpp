@@ -53,6 +53,19 @@ void ExpectSame(const CChannelList& list, const std::vector<ModelChannel>& model
   }
 }
 
+// The list's channels as the model holds them, in list order.
+std::vector<ModelChannel> ModelOf(const CChannelList& list) {
+  std::vector<ModelChannel> model;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    ModelChannel m;
+    list.GetText(i, CChannelList::kTextName, &m.name);
+    list.GetText(i, CChannelList::kTextId, &m.id);
+    list.GetText(i, CChannelList::kTextListeners, &m.listeners);
+    model.push_back(m);
+  }
+  return model;
+}
+
 void Merge(CChannelList& list, const std::wstring& url, const std::vector<ModelChannel>& lines,
            const MemoryChannelSettings& settings, int keepCount = 999) {
   std::wstring body;
@@ -60,21 +73,35 @@ void Merge(CChannelList& list, const std::wstring& url, const std::vector<ModelC
   list.UpdateFromIndexText(L"YP", url.c_str(), false, 0, 0xFFFFFF, body.c_str(), keepCount, &settings);
 }
 
+// Up to eleven lines of one of three YPs (its URL into url), with names and IDs out of a few that
+// repeat.
+std::vector<ModelChannel> RandomLines(std::mt19937& random, const std::function<std::wstring(int k)>& listeners,
+                                      std::wstring& url) {
+  static const std::vector<std::wstring> urls = {L"http://a.example/", L"http://b.example/", L"http://c.example/"};
+  static const std::vector<std::wstring> names = {L"配信", L"配信 ", L"ch", L"CH", L"予定地"};
+  std::vector<ModelChannel> lines;
+  const int count = static_cast<int>(random() % 12);
+  url = urls[random() % urls.size()];
+  for (int k = 0; k < count; ++k) {
+    ModelChannel line;
+    line.name = names[random() % names.size()];
+    line.id = Id(static_cast<int>(random() % 5));
+    line.listeners = listeners(k);
+    line.url = url;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(MergeIndexReference, RepeatedNamesAndIdsOverThreeYellowPages) {
   MemoryChannelSettings settings;
   CChannelList list;
   std::vector<ModelChannel> model;
   std::mt19937 random(7144);
-  const std::vector<std::wstring> urls = {L"http://a.example/", L"http://b.example/", L"http://c.example/"};
-  const std::vector<std::wstring> names = {L"配信", L"配信 ", L"ch", L"CH", L"予定地"};
   for (int round = 0; round < 300; ++round) {
-    std::vector<ModelChannel> lines;
-    const int count = static_cast<int>(random() % 12);
-    const std::wstring& url = urls[random() % urls.size()];
-    for (int k = 0; k < count; ++k) {
-      lines.push_back({names[random() % names.size()], Id(static_cast<int>(random() % 5)),
-                       std::to_wstring(round * 100 + k), url});
-    }
+    std::wstring url;
+    const std::vector<ModelChannel> lines =
+        RandomLines(random, [&](int k) { return std::to_wstring(round * 100 + k); }, url);
     Merge(list, url, lines, settings);
     ReferenceMerge(model, lines);
     ExpectSame(list, model, round);
@@ -85,6 +112,50 @@ TEST(MergeIndexReference, RepeatedNamesAndIdsOverThreeYellowPages) {
       Merge(copy, url, lines, settings);
       ExpectSame(list, model, round);
       ExpectSame(copy, model, round);
+    }
+  }
+}
+
+// The same with the list sorted after every merge, as the program sorts it after each refresh:
+// the index the sort keeps goes by where each channel now stands, and a line still goes to the
+// first of the channels with its name and ID.
+TEST(MergeIndexReference, RepeatedNamesAndIdsSortedBetweenMerges) {
+  MemoryChannelSettings settings;
+  CChannelList list;
+  std::vector<ModelChannel> model;
+  std::mt19937 random(7145);
+  const std::vector<std::function<void()>> sorts = {
+      [&] { list.SortByField(CChannelList::kTextListeners, true); },
+      [&] { list.SortByField(CChannelList::kTextName, false); },
+      [&] { list.SortByField(-1, true); },
+      [&] { list.SortByFilter(true); },
+      [&] { list.SortByYellowPageUrl(random() % 2 == 0); },
+      [&] { list.SortByField(CChannelList::kTextId, true); },
+      [&] { list.SortByField(CChannelList::kTextUptime, false); },
+      [&] { list.SortByField(CChannelList::kTextRelays, true); },
+      [&] { list.SortByYellowPageName(false); },
+      [&] { list.SortByGenreDetail(false); },
+      [&] { list.SortByTrack(true); },
+  };
+  for (int round = 0; round < 300; ++round) {
+    // Listeners repeat, so that the sorts meet ties.
+    std::wstring url;
+    const std::vector<ModelChannel> lines = RandomLines(random, [&](int) { return std::to_wstring(random() % 4); }, url);
+    Merge(list, url, lines, settings);
+    ReferenceMerge(model, lines);
+    ExpectSame(list, model, round);
+    sorts[random() % sorts.size()]();
+    // The model in the list's new order: the sort moved the channels, the merge is what is checked.
+    const std::vector<ModelChannel> sorted = ModelOf(list);
+    ASSERT_EQ(sorted.size(), model.size());
+    model = sorted;
+    if (round % 5 == 4 && !model.empty()) {
+      // A channel held twice (added by hand): only the first of the two takes a line.
+      const int twice = static_cast<int>(random() % model.size());
+      CChannelList::CItem copy;
+      list.GetItem(twice, &copy);
+      list.AddItem(copy);
+      model.push_back(model[static_cast<std::size_t>(twice)]);
     }
   }
 }
@@ -182,14 +253,7 @@ TEST(MergeIndexReference, ChannelsMovedAddedOrRemovedBetweenMerges) {
   };
   for (std::size_t c = 0; c <= changes.size(); ++c) {
     SCOPED_TRACE(c == 0 ? "the first merges" : changes[c - 1].first);
-    std::vector<ModelChannel> model;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      ModelChannel m;
-      list.GetText(i, CChannelList::kTextName, &m.name);
-      list.GetText(i, CChannelList::kTextId, &m.id);
-      list.GetText(i, CChannelList::kTextListeners, &m.listeners);
-      model.push_back(m);
-    }
+    std::vector<ModelChannel> model = ModelOf(list);
     for (const wchar_t* url : {L"http://a.example/", L"http://b.example/"}) {
       std::vector<ModelChannel> lines;
       for (int n = 0; n < 30; ++n) {

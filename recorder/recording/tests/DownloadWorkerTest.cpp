@@ -9,6 +9,7 @@
 #include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "recorder/recording/DownloadWorker.h"
+#include "recorder/recording/FLVRecorder.h"
 #include "recorder/recording/WMVCopyList.h"
 #include "recorder/recording/tests/FakeHost.h"
 #include "testing/asf/AsfFixture.h"
@@ -408,6 +409,124 @@ TEST_F(DownloadWorkerTest, CloseStopsRunningCopiesAndWaitsForThem) {
   EXPECT_EQ(host.list.GetDownloadCount(), 0);
   EXPECT_EQ(host.list.GetActiveCount(), 0);
   ASSERT_EQ(Files().size(), 1u);
+}
+
+// What the node gives a listener that comes just after its broadcaster stalled: the FLV header
+// and the head tags, the tags it held from the keyframe at heldFromMs to the stall (heldMs of
+// them), then what came next, as `next` says.
+enum class AfterStall { Leap, Restart, BrokenSize, Nothing };
+std::vector<std::uint8_t> HeldThenNext(const std::vector<std::uint8_t>& live, std::uint32_t offsetMs,
+                                       std::uint32_t heldFromMs, std::uint32_t heldMs, AfterStall next) {
+  std::vector<std::uint8_t> out(live.begin(), live.begin() + 13);
+  bool broken = false;
+  for (const auto& tag : qvl::testing::ParseFlvTags(live)) {
+    if (tag.timestamp == 0) {
+      qvl::testing::AppendFlvTag(out, tag.type, 0, tag.data);
+      continue;
+    }
+    const std::uint32_t at = tag.timestamp - offsetMs;
+    if (at < heldFromMs) continue;
+    if (at < heldFromMs + heldMs) {
+      qvl::testing::AppendFlvTag(out, tag.type, tag.timestamp, tag.data);
+      continue;
+    }
+    switch (next) {
+      case AfterStall::Leap:  // the broadcaster's clock ran on through the stall
+        qvl::testing::AppendFlvTag(out, tag.type, tag.timestamp + 20000, tag.data);
+        break;
+      case AfterStall::Restart:  // the broadcaster started again from its beginning
+        qvl::testing::AppendFlvTag(out, tag.type, at - heldFromMs - heldMs + 40, tag.data);
+        break;
+      case AfterStall::BrokenSize:
+        if (broken) break;
+        broken = true;
+        qvl::testing::AppendFlvTag(out, tag.type, tag.timestamp, tag.data);
+        out.back() ^= 0x10;  // its previous-tag-size
+        break;
+      case AfterStall::Nothing:
+        break;
+    }
+  }
+  return out;
+}
+
+// A file that ended at once because the node gave what it held from before a stall and then
+// tags the recorder would not append is followed by the next one after a second, not after the
+// whole interval: the channel went on. A file that ended with the stream waits the interval.
+// The same for a channel the node relays (which is bumped) and one it broadcasts itself.
+TEST_F(DownloadWorkerTest, AFileCutShortWhileTheNodeSendsOnIsFollowedAtOnce) {
+  const auto made = qvl::testing::MakeFlv({.seconds = 6});
+  ASSERT_FALSE(made.empty()) << "ffmpeg made no FLV";
+  constexpr std::uint32_t kOffset = 3600000;
+  const auto live = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(made), kOffset);
+  CFLVRecorder::SetTickSource([tick = std::uint32_t{0}]() mutable { return tick += CFLVRecorder::kBumpIntervalMs; });
+  struct Case {
+    AfterStall next;
+    bool quick;
+    const char* what;
+  };
+  const Case cases[] = {{AfterStall::Leap, true, "the broadcaster's next tags 20 s later"},
+                        {AfterStall::Restart, true, "the broadcaster started again"},
+                        {AfterStall::BrokenSize, true, "a tag whose sizes disagree"},
+                        {AfterStall::Nothing, false, "the stream ended after the held tags"}};
+  options.downloadLimitRetryMax = 2;
+  options.downloadLimitRetryInterval = 3;
+  Apply();
+  int round = 0;
+  for (const Case& c : cases) {
+    for (const bool own : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (own ? ", the node's own broadcast" : ", a relayed channel"));
+      StandInNode here;
+      options.networkBaseHost = text::FromUtf8(here.HostPort());
+      options.downloadBasePath = qvl::file::FromPath(folder) + L"/" + std::to_wstring(++round) + L"/";
+      Apply();
+      StandInNode::Channel channel;
+      channel.broadcast = own;
+      channel.firstStreams = {live, HeldThenNext(live, kOffset, 2000, 1800, c.next)};
+      channel.stream = live;
+      here.AddChannel(kId, channel);
+      {
+        std::lock_guard guard(host.lock);
+        host.statuses.clear();
+      }
+      RunToEnd();
+      std::vector<std::wstring> countdowns;
+      for (const auto& status : host.Statuses()) {
+        if (status.rfind(L"ダウンロード終了(", 0) == 0) countdowns.push_back(status);
+      }
+      std::vector<std::wstring> expected = {L"ダウンロード終了(3)", L"ダウンロード終了(2)", L"ダウンロード終了(1)"};
+      if (c.quick) {
+        expected.push_back(L"ダウンロード終了(1)");
+      } else {
+        expected.insert(expected.end(), {L"ダウンロード終了(3)", L"ダウンロード終了(2)", L"ダウンロード終了(1)"});
+      }
+      EXPECT_EQ(countdowns, expected);
+      EXPECT_EQ(host.Statuses().back(), L"リトライ終了");
+      EXPECT_EQ(here.StreamRequests(kId), 3);
+      EXPECT_EQ(host.list.GetRetryCount(0), 2) << "a quick retry is still a retry";
+      std::vector<std::filesystem::path> files;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(qvl::file::ToPath(options.downloadBasePath))) {
+        if (e.is_regular_file()) files.push_back(e.path());
+      }
+      std::sort(files.begin(), files.end());
+      ASSERT_EQ(files.size(), 3u);
+      // The cut file holds the held tags alone, rebased, and is whole.
+      const auto cut = qvl::testing::ParseFlvTags(qvl::testing::ReadFileBytes(files[1]));
+      ASSERT_FALSE(cut.empty());
+      std::uint32_t last = 0;
+      for (const auto& tag : cut) last = std::max(last, tag.timestamp);
+      EXPECT_LT(last, 1800u);
+      EXPECT_GT(last, 1500u);
+      EXPECT_EQ(qvl::testing::ParseFlvTags(qvl::testing::ReadFileBytes(files[2])).size(),
+                qvl::testing::ParseFlvTags(live).size());
+      if (own) {
+        EXPECT_EQ(here.CommandCount("bump"), 0) << "the node's own broadcast is never bumped";
+      } else if (c.quick) {
+        EXPECT_EQ(here.CommandCount("bump", kId), 1);
+      }
+    }
+  }
+  CFLVRecorder::SetTickSource({});
 }
 
 TEST(WMVCopyList, AddRunStopAndTypes) {

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -241,6 +244,125 @@ TEST(ScreenFit, AWindowSavedAtAnEdgeComesBackToThePixelAndOneOffTheScreenComesOn
     EXPECT_TRUE(within(shown->frame)) << Text(shown->frame);
     EXPECT_EQ(Text(shown->client), Text(c.comes));
     EXPECT_EQ(Text(shown->saved), Text(c.comes));
+  }
+}
+
+
+// One stop of the keyboard focus as the program wrote it: the control, its class and caption.
+struct FocusStop {
+  std::string widget, kind, caption, window;
+  bool operator==(const FocusStop& o) const { return widget == o.widget; }
+};
+
+std::vector<FocusStop> ReadFocusTrail(const fs::path& file) {
+  std::vector<FocusStop> stops;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    FocusStop stop;
+    std::getline(fields, stop.widget, '\t');
+    std::getline(fields, stop.kind, '\t');
+    std::getline(fields, stop.caption, '\t');
+    std::getline(fields, stop.window);
+    stops.push_back(stop);
+  }
+  return stops;
+}
+
+std::string Describe(const std::vector<FocusStop>& stops) {
+  std::string text;
+  for (const FocusStop& stop : stops) text += stop.kind + (stop.caption.empty() ? "" : "(" + stop.caption + ")") + " ";
+  return text;
+}
+
+// On a small screen, at 100 % and at 150 %, where the tab row of 全般の設定 and 表示の設定 shows
+// its scroll arrows: the dialog opens with the focus on its row of tabs, and Tab goes round every
+// stop of the dialog, the fields of the page, the tab row once (the arrows are no stop), OK and
+// キャンセル, and back; Shift+Tab goes the same round backwards. Each dialog twice.
+TEST(ScreenFit, TabGoesRoundEveryStopOfADialogWhoseTabRowScrollsAndShiftTabBack) {
+  if (qvl::testing::CommandOutput("command -v xdotool").empty() || qvl::testing::CommandOutput("command -v openbox").empty())
+    GTEST_SKIP() << "xdotool or openbox is missing";
+  for (const char* scale : {"1", "1.5"}) {
+    SCOPED_TRACE(std::string("at ") + scale);
+    qvl::testing::TempDir dir;
+    const qvl::testing::PrivateXServer server(640, 480);
+    ASSERT_FALSE(server.Display().empty()) << "no Xvfb";
+    const qvl::testing::PrivateWindowManager manager(server.Display(), dir.path());
+    ASSERT_TRUE(WaitFor([&] { return manager.Managing(); })) << "openbox does not manage the screen";
+    qvl::testing::XcbWindows x(server.Display());
+    ASSERT_TRUE(x.Ok());
+    const qvl::testing::Xdotool user(server.Display());
+    const fs::path program = ProgramSavedAt(dir.path(), {20, 20, 600, 440});
+    const fs::path trail = dir.path() / "フォーカス.txt";
+    const TempEnvironment environment(TempEnvironment::At{QVL_TEST_INSTANCE_PLACES},
+                                      {{"DISPLAY", server.Display()},
+                                       {"QT_QPA_PLATFORM", "xcb"},
+                                       {"QT_SCALE_FACTOR", scale},
+                                       {"QVL_FOCUS_TRAIL", trail.string()}});
+    Started quorvel(program / "Quorvel");
+    ASSERT_TRUE(quorvel.child) << quorvel.child.error;
+    const auto windowTitled = [&](const std::string& title) {
+      for (const auto& [id, name] : user.Windows(quorvel.child.pid))
+        if (name == title) return id;
+      return std::string();
+    };
+    std::string main;
+    ASSERT_TRUE(WaitFor([&] { return !(main = windowTitled("Quorvel")).empty(); }, qvl::testing::kProgramStartDeadline))
+        << "no window";
+    const Dialog dialogs[] = {{"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"},
+                              {"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"}};
+    for (const Dialog& dialog : dialogs) {
+      SCOPED_TRACE(dialog.title);
+      user.Run("windowactivate --sync " + main);
+      user.Run("key --clearmodifiers --delay 100 " + std::string(dialog.keys));
+      std::string shown;
+      ASSERT_TRUE(WaitFor([&] { return !(shown = windowTitled(dialog.title)).empty(); })) << "it never opened";
+      user.Run("windowactivate --sync " + shown);
+      // The focus in the dialog, on its row of tabs.
+      std::vector<FocusStop> stops;
+      ASSERT_TRUE(WaitFor([&] {
+        stops = ReadFocusTrail(trail);
+        return !stops.empty() && stops.back().window == dialog.title;
+      })) << "the dialog never took the focus: " << Describe(stops) << (stops.empty() ? "" : stops.back().window);
+      const FocusStop first = stops.back();
+      EXPECT_EQ(first.kind, "QTabBar");
+      // Each press moves the focus (a line more); the round ends back at the first stop.
+      const auto round = [&](const char* key) {
+        std::vector<FocusStop> went;
+        for (int press = 0; press < 80; ++press) {
+          const std::size_t before = ReadFocusTrail(trail).size();
+          user.Run(std::string("key --clearmodifiers ") + key);
+          if (!WaitFor([&] { return (stops = ReadFocusTrail(trail)).size() > before; })) {
+            ADD_FAILURE() << key << " moved the focus no more after " << Describe(went);
+            return went;
+          }
+          went.push_back(stops.back());
+          if (stops.back() == first) return went;
+        }
+        ADD_FAILURE() << key << " never came back to the first stop: " << Describe(went);
+        return went;
+      };
+      const std::vector<FocusStop> forward = round("Tab");
+      const auto count = [&](const std::vector<FocusStop>& went, const std::string& kind, const std::string& caption) {
+        return std::count_if(went.begin(), went.end(), [&](const FocusStop& s) {
+          return s.kind == kind && (caption.empty() || s.caption == caption);
+        });
+      };
+      EXPECT_EQ(count(forward, "QPushButton", "OK"), 1) << Describe(forward);
+      EXPECT_EQ(count(forward, "QPushButton", "キャンセル"), 1) << Describe(forward);
+      EXPECT_EQ(count(forward, "QTabBar", ""), 1) << Describe(forward);
+      for (const FocusStop& stop : forward) EXPECT_EQ(stop.window, dialog.title) << Describe(forward);
+      const std::vector<FocusStop> backward = round("shift+Tab");
+      // The same stops the other way round: the first stop's last, the rest reversed.
+      std::vector<FocusStop> expected(forward.rbegin() + 1, forward.rend());
+      expected.push_back(first);
+      EXPECT_EQ(Describe(backward), Describe(expected));
+      EXPECT_TRUE(backward == expected);
+      const fs::path saved = program / dialog.savedFile;
+      fs::remove(saved);
+      EXPECT_EQ(qvl::testing::ClickOk(x, user, shown, [&] { return windowTitled(dialog.title).empty() && fs::exists(saved); }), "");
+    }
+    EXPECT_EQ(quorvel.End(), 0);
   }
 }
 

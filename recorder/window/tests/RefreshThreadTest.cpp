@@ -276,15 +276,31 @@ TEST_F(RefreshThread, ClosingEndsTheCountingDownRefreshAndTheMonitor) {
 
 namespace {
 
+// The channel state pass (with its sort) runs once a cycle, and once more only when an automatic
+// start changed what it saw: the download it started here.
 TEST_F(RefreshThread, AChannelADownloadFilterSelectsIsRecordedAfterTheRefresh) {
   const std::string id = "C4563F11FB63DAC1474E3D95570D570A";
   qvl::testing::StandInNode node;
   AddYellowPage(L"YP", Base(yp));
+  int passes = 0;
+  const auto rows = app.setDownloadRows;
+  app.setDownloadRows = [&](int n) {
+    ++passes;
+    if (rows) rows(n);
+  };
+  RefreshOnce();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(passes, 1) << "no automatic start: one pass";
+  ASSERT_TRUE(WaitFor([&] { return app.lastRefreshTick != 0; }));
+  app.lastRefreshTick = 0;  // the next refresh at once
+
   qvl::testing::TempDir folder;
   const std::filesystem::path recordings = folder.path() / "録画" / "保存先";
   SetUpRecordedChannel(app, node, yp, recordings, id);
-
+  passes = 0;
   RefreshOnce();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(passes, 2) << "a download started: the pass again";
   ASSERT_EQ(app.downloadList.GetCount(), 1);
   EXPECT_TRUE(app.downloadList.GetDownloadStarted(0));
   const std::wstring wideId = qvl::text::FromUtf8(id);

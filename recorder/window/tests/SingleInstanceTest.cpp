@@ -63,6 +63,28 @@ void ServeUntilShown(const int& shown, int count) {
 
 }  // namespace
 
+// QUORVEL_INSTANCE_PLACES: an absolute folder gives a separate instance's places under it; anything
+// else the system's, so that a relative value never lets the start's folder decide.
+TEST(SingleInstance, PlacesOfItsOwnComeOnlyFromAnAbsoluteFolder) {
+  const SingleInstance::Places system;
+  const struct {
+    const char* given;
+    fs::path runUserRoot, tempRoot;
+  } cases[] = {
+      {nullptr, system.runUserRoot, system.tempRoot},
+      {"", system.runUserRoot, system.tempRoot},
+      {"起動確認", system.runUserRoot, system.tempRoot},
+      {"./places", system.runUserRoot, system.tempRoot},
+      {"/tmp/起動確認", "/tmp/起動確認/run-user", "/tmp/起動確認"},
+      {"/tmp/起動確認/../場所/", "/tmp/場所/run-user", "/tmp/場所"},
+  };
+  for (const auto& c : cases) {
+    const auto places = SingleInstance::PlacesUnder(c.given);
+    EXPECT_EQ(places.runUserRoot, c.runUserRoot) << (c.given ? c.given : "(unset)");
+    EXPECT_EQ(places.tempRoot, c.tempRoot) << (c.given ? c.given : "(unset)");
+  }
+}
+
 TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
   QtTestApp();
   const auto folder = Folder();
