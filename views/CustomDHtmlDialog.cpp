@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -56,6 +57,15 @@ CCustomDHtmlDialog::CCustomDHtmlDialog(QWidget* parent) : QWidget(parent) {
         QMetaObject::invokeMethod(this, [this] { HookBrowserWindow(); }, Qt::QueuedConnection);
       return false;
     });
+  } else {
+    // Where the posts would be, so the user sees why there are none.
+    auto* problem = new QLabel(ViewEngine::LoadProblem(), this);
+    problem->setObjectName(QStringLiteral("viewLoadProblem"));
+    problem->setTextFormat(Qt::PlainText);
+    problem->setWordWrap(true);
+    problem->setAlignment(Qt::AlignCenter);
+    problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(problem);
   }
 
   bridge_->onClick = [this](const Link& link) { OnLinkClick(link); };

@@ -11,20 +11,35 @@ using Factory = decltype(&qvl_MakeViewEngine);
 
 constexpr const char* kModule = "libqvl_views_web.so";
 
-// Beside the program, then where the library path finds it (a test that links it has it loaded
-// already), then where the build put it.
+QString& Problem() {
+  static QString problem;
+  return problem;
+}
+
+// Beside the program (the build puts it beside each program as the install does, so a copy of
+// the build's folder is whole), then where the library path finds it (a test that links it has
+// it loaded already), then, for the build's other programs (benchmarks, helpers), where the
+// build made it. The programs themselves never reach into a build tree: a copy that lacks the
+// module says so, wherever its build is.
 Factory LoadFactory() {
-  QStringList places{QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kModule),
-                     QLatin1String(kModule)};
+  const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kModule);
+  QStringList places{beside, QLatin1String(kModule)};
 #ifdef QVL_VIEWS_WEB_MODULE
-  places << QStringLiteral(QVL_VIEWS_WEB_MODULE);
+  const QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
+  if (program != QLatin1String("QVLPlayer") && program != QLatin1String("QVLBrowser"))
+    places << QStringLiteral(QVL_VIEWS_WEB_MODULE);
 #endif
+  QString firstError;
   for (const QString& place : places) {
     void* module = ::dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) continue;
+    if (module == nullptr) {
+      if (firstError.isEmpty()) firstError = QString::fromLocal8Bit(::dlerror());
+      continue;
+    }
     if (auto* make = reinterpret_cast<Factory>(::dlsym(module, "qvl_MakeViewEngine"))) return make;
   }
-  qWarning("the web view module %s could not be loaded", kModule);
+  Problem() = QStringLiteral("スレッド表示のモジュール %1 を読み込めません (%2)").arg(beside, firstError);
+  qWarning("%s", qPrintable(Problem()));
   return nullptr;
 }
 
@@ -35,6 +50,8 @@ std::unique_ptr<ViewEngine> ViewEngine::Make(QWidget* parent, QObject* bridge, s
   if (make == nullptr) return nullptr;
   return std::unique_ptr<ViewEngine>(make(parent, bridge, &loadFinished));
 }
+
+QString ViewEngine::LoadProblem() { return Problem(); }
 
 void ViewEngine::BeforeApplication() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -29,6 +29,9 @@ public:
   // For the program's main, before its application object and any thread: the web engine shares
   // GL contexts with the widgets, which must be asked for then, and the environment it changes
   // as it starts is made ready.
+  // Why Make gave no engine (the web view module could not be loaded), for the view to say in
+  // the window; empty while it loaded or was never asked for.
+  static QString LoadProblem();
   static void BeforeApplication();
 
   virtual QWidget* Widget() const = 0;

@@ -9,6 +9,7 @@
 
 #include "platform/process/Spawn.h"
 #include "utl/Mlang.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,7 @@ BrowserStage::BrowserStage() {
   folder_ = fs::temp_directory_path() / ("qvl-browser-bench-" + std::to_string(::getpid()));
   fs::remove_all(folder_);
   fs::create_directories(folder_);
-  fs::copy_file(QVL_BROWSER_EXE, Program());
+  qvl::testing::CopyProgram(QVL_BROWSER_EXE, Program());
   fs::copy(fs::path(QVL_SOURCE_ROOT) / "board" / "skin", folder_ / "skin", fs::copy_options::recursive);
   WriteSettings();
 }

@@ -18,6 +18,7 @@
 
 #include "bench/ShortRun.h"
 #include "platform/process/Spawn.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ fs::path Folder() {
   static const fs::path folder = [] {
     fs::path f = fs::temp_directory_path() / ("qvl-bench-player-" + std::to_string(::getpid()));
     fs::create_directories(f);
-    fs::copy_file(QVLPLAYER_EXE, f / "QVLPlayer", fs::copy_options::overwrite_existing);
+    qvl::testing::CopyProgram(QVLPLAYER_EXE, f / "QVLPlayer", fs::copy_options::overwrite_existing);
     auto made = qvl::process::Spawn({"ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                                 "testsrc2=size=320x240:rate=25", "-t", "30", "-c:v", "flv1",
                                                 (f / "clip.flv").string()}});

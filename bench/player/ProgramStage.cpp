@@ -9,6 +9,7 @@
 
 #include "testing/media/FlvFixture.h"
 #include "utl/Mlang.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace qvl::bench {
 
@@ -60,7 +61,7 @@ ProgramStage::ProgramStage(const Spec& spec) : windowWidth_(spec.windowWidth), w
   const fs::path folder = dir / "プレイヤー";
   fs::create_directories(folder);
   exe = folder / "QVLPlayer";
-  fs::copy_file(spec.program, exe);
+  qvl::testing::CopyProgram(spec.program, exe);
   fs::copy(fs::path(QVL_SOURCE_DIR) / "board" / "skin", folder / "skin", fs::copy_options::recursive);
   WriteSettings();
 }

@@ -15,6 +15,7 @@
 #include "platform/text/Locale.h"
 #include "platform/ui/CaretBlinkTimeout.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/ProgramStart.h"
 #include "platform/ui/SessionEnd.h"
 
 int CMainApp::Run(int argc, char** argv, const Started& started) {
@@ -23,11 +24,13 @@ int CMainApp::Run(int argc, char** argv, const Started& started) {
   // The web engine's helper processes refuse to start sandboxed as root.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   ViewEngine::BeforeApplication();  // before the application and any thread (GL contexts, environment)
+  qvl::ui::ProgramStart::BeforeApplication();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLBrowser"));
+  qvl::ui::ProgramStart::AfterApplication();
   qvl::ui::CaretBlinkTimeout::Install();
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLBrowser"));
   CMainApp app(argc, argv);

@@ -28,6 +28,7 @@
 #include "recorder/window/ProgramLaunch.h"
 #include "testing/desktop/CommandOutput.h"
 #include "testing/desktop/ManagedDesktop.h"
+#include "testing/desktop/PrivateCompositor.h"
 #include "testing/desktop/XcbWindows.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
@@ -139,7 +140,13 @@ TEST_F(Installed, TheTreeHoldsTheProgramsWhatTheyReadAndTheirDesktopFilesAndNoth
     expected.insert("share/metainfo/" + std::string(p.id) + ".metainfo.xml");
     expected.insert("share/icons/hicolor/scalable/apps/" + std::string(p.id) + ".svg");
     for (int size : kIconSizes) expected.insert(Icon(p, size).lexically_relative(prefix_).string());
+    // Its manual page in English and in Japanese.
+    expected.insert("share/man/man1/" + std::string(p.command) + ".1.gz");
+    expected.insert("share/man/ja/man1/" + std::string(p.command) + ".1.gz");
   }
+  // The suite's copyright and changelog.
+  expected.insert("share/doc/quorvel/copyright");
+  expected.insert("share/doc/quorvel/changelog.gz");
   // No test program, benchmark or test build, and no file of a run from the build tree.
   std::set<std::string> files;
   for (const auto& file : fs::recursive_directory_iterator(prefix_))
@@ -240,12 +247,16 @@ protected:
     std::error_code ignored;
     if (!places_.empty()) fs::remove_all(places_, ignored);
   }
-  void Start(const Program& p, std::vector<std::string> arguments = {}) {
-    std::vector<std::string> line = {"DISPLAY=" + desktop_->Display(), "HOME=" + home_.string(),
+  // session: the variables of the desktop session beyond the display's; by default the X11
+  // platform as the user could choose it.
+  void Start(const Program& p, std::vector<std::string> arguments = {},
+             std::vector<std::string> session = {"QT_QPA_PLATFORM=xcb"}) {
+    std::vector<std::string> line = {"-u", "QT_QPA_PLATFORM", "DISPLAY=" + desktop_->Display(), "HOME=" + home_.string(),
                                      "XDG_CONFIG_HOME=" + config_.string(), "XDG_DATA_HOME=" + (home_ / "データ").string(),
-                                     "XDG_CACHE_HOME=" + (home_ / "キャッシュ").string(), "QT_QPA_PLATFORM=xcb",
-                                     "QUORVEL_INSTANCE_PLACES=" + places_.string(),
-                                     (prefix_ / "bin" / p.command).string()};
+                                     "XDG_CACHE_HOME=" + (home_ / "キャッシュ").string(),
+                                     "QUORVEL_INSTANCE_PLACES=" + places_.string()};
+    line.insert(line.end(), session.begin(), session.end());
+    line.push_back((prefix_ / "bin" / p.command).string());
     line.insert(line.end(), arguments.begin(), arguments.end());
     auto started = qvl::process::Spawn({"env", line, home_ / "作業"});
     ASSERT_TRUE(started) << started.error;
@@ -306,12 +317,13 @@ protected:
       for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
     return pixels;
   }
-  // The path of the web view module the program has mapped; empty before it loads it.
-  std::string MappedWebModule() const {
+  // The path of a file of that name the program has mapped (the web view module once it loads
+  // it, Qt's translation once it reads it); empty before.
+  std::string Mapped(const std::string& name) const {
     std::istringstream maps(ReadText("/proc/" + std::to_string(pid_) + "/maps"));
     for (std::string line; std::getline(maps, line);) {
       const auto at = line.find('/');
-      if (at != std::string::npos && line.ends_with("/libqvl_views_web.so")) return line.substr(at);
+      if (at != std::string::npos && line.ends_with("/" + name)) return line.substr(at);
     }
     return {};
   }
@@ -338,10 +350,12 @@ TEST_P(Started, FromItsCommandShowsItsWindowWithItsIconAndKeepsItsFilesInTheUser
   }
   // Its own icon, drawn for it, as the installed files have it.
   EXPECT_EQ(WindowIcon(window, 32), FileIcon(Icon(p, 32)));
+  // Qt's own texts in Japanese in a user's C locale: it read Qt's translation (which stays mapped).
+  EXPECT_FALSE(Mapped("qtbase_ja.qm").empty()) << "it never loaded Qt's Japanese translation";
   if (p.threadViewAtStart) {
     // The web view module beside it, not the one of the build it came from.
     std::string module;
-    EXPECT_TRUE(WaitFor([&] { return !(module = MappedWebModule()).empty(); }, qvl::testing::kProgramStartDeadline))
+    EXPECT_TRUE(WaitFor([&] { return !(module = Mapped("libqvl_views_web.so")).empty(); }, qvl::testing::kProgramStartDeadline))
         << "it never loaded the web view module";
     EXPECT_EQ(module, (ProgramFolderOf(p) / "libqvl_views_web.so").string());
   }
@@ -350,8 +364,81 @@ TEST_P(Started, FromItsCommandShowsItsWindowWithItsIconAndKeepsItsFilesInTheUser
   EXPECT_EQ(Changed(before, TreeState(prefix_)), std::vector<std::string>{}) << "it wrote under the prefix";
 }
 
+// On a Wayland session with Qt's Wayland platform installed (Qt would choose it there) each
+// program still takes X11 through XWayland, where its window's place is kept and snapping works,
+// unless the user chose a platform: its window is an X11 window of the session's display, beside
+// a running compositor it could have taken.
+TEST_P(Started, OnAWaylandSessionItsWindowIsAnX11WindowOfTheDisplay) {
+  const Program& p = GetParam();
+  if (qvl::testing::CommandOutput("command -v weston").empty())
+    GTEST_SKIP() << "weston is missing (scripts/install-deps installs it)";
+  const qvl::testing::PrivateCompositor compositor;
+  ASSERT_FALSE(compositor.Socket().empty()) << "weston never listened";
+  Start(p, {}, {"XDG_SESSION_TYPE=wayland", "XDG_RUNTIME_DIR=" + compositor.RuntimeFolder().string(),
+                "WAYLAND_DISPLAY=" + compositor.Socket()});
+  EXPECT_FALSE(Window(p, p.name).empty()) << "no X11 window of the display showed";
+  EXPECT_EQ(End(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, Started, ::testing::ValuesIn(kPrograms),
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
+// Installed, the lister records into the user's videos folder and the player saves snapshots
+// into the pictures folder, as the desktop names them (user-dirs.dirs), or ~/Videos and
+// ~/Pictures without it; not under ~/.config.
+TEST_F(OnScreen, RecordingsAndSnapshotsGoToTheUsersVideosAndPicturesFolders) {
+  struct Case {
+    const char* name;
+    const char* dirs;  // user-dirs.dirs, none when empty
+    fs::path videos, pictures;
+  };
+  const Case cases[] = {
+      {"a Japanese desktop", "XDG_VIDEOS_DIR=\"$HOME/ビデオ\"\nXDG_PICTURES_DIR=\"$HOME/画像\"\n", home_ / "ビデオ", home_ / "画像"},
+      {"no user-dirs.dirs", "", home_ / "Videos", home_ / "Pictures"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(config_);
+    fs::create_directories(config_);
+    if (*c.dirs) std::ofstream(config_ / "user-dirs.dirs") << c.dirs;
+    for (const Program& p : {kPrograms[0], kPrograms[1]}) {
+      Start(p);
+      ASSERT_FALSE(Window(p, p.name).empty()) << p.name << ": its main window never showed";
+      EXPECT_EQ(End(), 0);
+    }
+    const std::string lister = ReadText(config_ / "Quorvel" / "Quorvel.xml");
+    EXPECT_NE(lister.find("path=\"" + (c.videos / "Quorvel").string() + "/\""), std::string::npos) << lister;
+    const std::string player = ReadText(config_ / "QVLPlayer" / "QVLPlayer.xml");
+    EXPECT_NE(player.find("folder=\"" + (c.pictures / "QVLPlayer").string() + "\""), std::string::npos) << player;
+  }
+}
+
+// Settings saved by a player that kept snapshots under ~/.config by default ("snapshot", beside
+// its settings) move to the pictures folder; a folder the user chose, relative or not, stays.
+TEST_F(OnScreen, ThePlayersOldDefaultSnapshotFolderMovesAndAChosenOneStays) {
+  const Program& p = kPrograms[1];
+  struct Case {
+    const char* saved;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"snapshot", (home_ / "Pictures" / "QVLPlayer").string()},
+      {"/srv/スナップ", "/srv/スナップ"},
+      {"撮影", "撮影"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    fs::remove_all(config_);
+    fs::create_directories(config_ / p.name);
+    std::ofstream(config_ / p.name / p.settings) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
+                                                 << "<detail><snapshot folder=\"" << c.saved << "\"/></detail></root>\n";
+    Start(p);
+    ASSERT_FALSE(Window(p, p.name).empty()) << "its main window never showed";
+    EXPECT_EQ(End(), 0);
+    const std::string saved = ReadText(config_ / p.name / p.settings);
+    EXPECT_NE(saved.find("folder=\"" + c.expected + "\""), std::string::npos) << saved;
+  }
+}
 
 // A file manager opens recordings by their addresses (Exec=qvlplayer %U), Japanese names with a
 // space as GIO escapes them: the player plays the first, and a player of its own each further one.

@@ -11,6 +11,10 @@ struct ProgramFolder {
   std::filesystem::path folder;
   std::filesystem::path resources;
 
+  // Whether the user's files are kept beside the program (a copy of the build's folder, the
+  // portable form) rather than in the user's own folders (the installed form).
+  bool BesideProgram() const { return folder == resources; }
+
   // The file `cmake --install` puts beside each installed program. An installed copy keeps its
   // users' files in their own folders even where its tree is writable (~/.local, or run by root).
   static constexpr const char* kInstalledMarker = "INSTALLED";

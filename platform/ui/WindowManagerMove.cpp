@@ -8,21 +8,15 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/ui/XcbAtom.h"
+
 namespace qvl::ui {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
-
 // Whether the manager lists the atom among those it supports.
 bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
-  const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
+  const xcb_atom_t supported = XcbAtom(c, "_NET_SUPPORTED");
   xcb_get_property_reply_t* reply =
       xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
   bool found = false;
@@ -42,7 +36,7 @@ bool StartWindowManagerMove(QWindow& window, const QPoint& pressGlobal) {
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (c == nullptr) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_atom_t moveResize = Atom(c, "_NET_WM_MOVERESIZE");
+  const xcb_atom_t moveResize = XcbAtom(c, "_NET_WM_MOVERESIZE");
   if (screen == nullptr || moveResize == XCB_ATOM_NONE || !Supported(c, screen->root, moveResize)) return false;
   const QPoint at = pressGlobal * window.devicePixelRatio();
   xcb_client_message_event_t message{};

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/file/PathText.h"
+#include "platform/file/XdgUserDir.h"
 #include "platform/ui/AppMessageEvent.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OnScreenOnceFramed.h"
@@ -127,6 +129,11 @@ void CMainDlg::ApplyPriority() {
 void CMainDlg::OnInitDialog() {
   auto& c = Config();
   fileImage_.Load(global_.programFolder.folder);
+  // Installed, snapshots go where the user looks for pictures, not under ~/.config; the older
+  // default, saved by an earlier start, moves with it, and a folder the user chose stays.
+  auto& snapshots = fileImage_.detail.snapshot.folder;
+  if (!global_.programFolder.BesideProgram() && snapshots == sl::DetailConfig::Snapshot{}.folder)
+    snapshots = qvl::file::FromPath(qvl::file::XdgUserDir::Find("PICTURES", "Pictures") / "QVLPlayer");
   c = fileImage_;
   {
     auto lock = global_.bbsOperator.HistoryLock();

@@ -16,6 +16,7 @@
 #include "platform/process/Spawn.h"
 #include "platform/ui/CaretBlinkTimeout.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/ProgramStart.h"
 #include "platform/ui/SessionEnd.h"
 #include "platform/system/KeepAwake.h"
 #include "platform/text/Locale.h"
@@ -36,8 +37,7 @@ int main(int argc, char** argv) {
   // The media threads (decoders, splitter, renderers, sound) each took an arena of their own,
   // which kept freed memory resident; two arenas are shared by all without waiting on each other.
   ::mallopt(M_ARENA_MAX, 2);
-  // Window placement, snapping and topmost need X11 (XWayland on a Wayland session).
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  qvl::ui::ProgramStart::BeforeApplication();
   // The thread view's web engine, loaded when the view is first shown: its helper processes
   // refuse to start sandboxed as root, and the GL contexts it shares are asked for now.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("QVLPlayer"));
+  qvl::ui::ProgramStart::AfterApplication();
   qvl::ui::CaretBlinkTimeout::Install();
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLPlayer"));
   // A file manager names the files to open by file: addresses; each file past the first gets a

@@ -9,10 +9,18 @@
 
 namespace qvl::settings {
 
+namespace {
+
+std::wstring FolderText(const std::filesystem::path& folder) {
+  std::wstring text = qvl::file::FromPath(folder);
+  if (!text.empty() && text.back() != L'/') text += L'/';
+  return text;
+}
+
+}  // namespace
+
 RecorderSettings::RecorderSettings(SettingsEnvironment environment) : environment_(std::move(environment)) {
-  std::wstring folder = qvl::file::FromPath(environment_.folder);
-  if (!folder.empty() && folder.back() != L'/') folder += L'/';
-  downloadBasePath = folder;
+  downloadBasePath = FolderText(environment_.recordingFolder.empty() ? environment_.folder : environment_.recordingFolder);
   listSelectText = environment_.highlightText;
   listSelectBg = environment_.highlight;
   for (FontSetting* font : {&fontMain, &fontChannel, &fontFavorite, &fontList, &fontHeader, &fontInfo, &fontStatus})
@@ -31,6 +39,10 @@ void RecorderSettings::LoadSettings() {
   ReadProfileXml();
   ReadFilterXml();
   ReadVisualXml();
+  // Saved by a start that recorded into the program folder by default (under ~/.config when
+  // installed): the default moved, and a folder the user chose is kept as chosen.
+  if (!environment_.recordingFolder.empty() && downloadBasePath == FolderText(environment_.folder))
+    downloadBasePath = FolderText(environment_.recordingFolder);
 }
 
 bool RecorderSettings::SaveSettings() {

@@ -27,6 +27,9 @@ namespace qvl::settings {
 // What the defaults depend on outside the files: where they live and what the desktop offers.
 struct SettingsEnvironment {
   std::filesystem::path folder;  // the program folder (settings, default downloads)
+  // Where recordings go by default when not into the program folder (the installed form: the
+  // videos folder's own folder); empty, the program folder.
+  std::filesystem::path recordingFolder;
   LOGFONTW dialogFont;           // the main dialog's own font, the fallback of every font setting
   COLORREF highlightText = RGB(255, 255, 255);
   COLORREF highlight = RGB(0, 120, 215);

@@ -10,6 +10,7 @@
 #include "platform/file/PathText.h"
 #include "platform/system/SoundPlayer.h"
 #include "platform/ui/PlainText.h"
+#include "recorder/window/TrayArrival.h"
 #include "recorder/window/TrayMarkup.h"
 
 namespace {
@@ -49,6 +50,7 @@ CNotificationCenter::CNotificationCenter() : guard_(std::make_unique<QObject>())
 }
 
 CNotificationCenter::~CNotificationCenter() {
+  arrival_.reset();
   guard_.reset();  // queued tray and sound calls die with it
   delete tray_;
 }
@@ -56,7 +58,13 @@ CNotificationCenter::~CNotificationCenter() {
 bool CNotificationCenter::AddIcon(QObject* window, const QIcon& icon, const std::wstring& tip) {
   std::lock_guard guard(lock_);
   if (!window || icon.isNull() || tip.empty()) return false;
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // The panel may come later (a session's programs start side by side): the icon comes then.
+    pending_ = PendingIcon{window, icon, tip};
+    if (!arrival_) arrival_ = std::make_unique<TrayArrival>([this] { OnTrayArrived(); });
+    return false;
+  }
+  pending_.reset();
   if (!tray_) {
     tray_ = new QSystemTrayIcon();
     QObject::connect(tray_, &QSystemTrayIcon::activated, tray_, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -74,8 +82,16 @@ bool CNotificationCenter::AddIcon(QObject* window, const QIcon& icon, const std:
   return true;
 }
 
+void CNotificationCenter::OnTrayArrived() {
+  std::lock_guard guard(lock_);
+  if (!pending_ || iconAdded_ || !pending_->window) return;
+  const PendingIcon icon = *pending_;
+  AddIcon(icon.window, icon.icon, icon.tip);
+}
+
 bool CNotificationCenter::DeleteIcon() {
   std::lock_guard guard(lock_);
+  pending_.reset();
   AddLogSeparator();
   if (!iconAdded_) return false;
   iconAdded_ = false;

@@ -7,13 +7,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include <QIcon>
 #include <QObject>
+#include <QPointer>
 
-class QIcon;
 class QMenu;
 class QSystemTrayIcon;
+class TrayArrival;
 
 namespace qvl::system {
 class SoundPlayer;
@@ -48,7 +51,8 @@ public:
   CNotificationCenter(const CNotificationCenter&) = delete;
   CNotificationCenter& operator=(const CNotificationCenter&) = delete;
 
-  // Adds the tray icon when the desktop has a tray; false without one (the program runs on).
+  // Adds the tray icon when the desktop has a tray; false without one (the program runs on, and
+  // the icon is added when a tray comes).
   bool AddIcon(QObject* window, const QIcon& icon, const std::wstring& tip);
   bool DeleteIcon();
   bool HasIcon() const;
@@ -86,12 +90,20 @@ public:
   static std::wstring LogMessage(const std::wstring& title, const std::wstring& text);
 
 private:
+  struct PendingIcon {
+    QPointer<QObject> window;
+    QIcon icon;
+    std::wstring tip;
+  };
   void PlaySound(const std::wstring& path);
+  void OnTrayArrived();
 
   mutable std::recursive_mutex lock_;
   QSystemTrayIcon* tray_ = nullptr;  // lives on the GUI thread
   QMenu* contextMenu_ = nullptr;
   bool iconAdded_ = false;
+  std::optional<PendingIcon> pending_;  // asked for while the desktop had no tray
+  std::unique_ptr<TrayArrival> arrival_;
   std::deque<CItem> queue_;
   std::wstring block_;
   std::deque<std::wstring> history_;

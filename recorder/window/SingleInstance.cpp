@@ -12,14 +12,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 #include "platform/file/PathText.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/StartupNotification.h"
 
 namespace {
+
+// The longest request: "show", both fields at their longest, the line's end.
+constexpr qint64 kMaxRequest = 64 + 2 * qvl::ui::StartupNotification::kMaxLength;
 
 std::wstring ErrorText(int error) { return qvl::text::FromUtf8(std::strerror(error)); }
 
@@ -119,7 +125,38 @@ std::filesystem::path SingleInstance::UserTempFolder(const std::filesystem::path
   return {};
 }
 
-bool SingleInstance::HandOver(const std::filesystem::path& path) {
+SingleInstance::HandedStart SingleInstance::HandedStart::FromEnvironment() {
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return qvl::ui::StartupNotification::Valid(value ? value : "");
+  };
+  return {variable("DESKTOP_STARTUP_ID"), variable("XDG_ACTIVATION_TOKEN")};
+}
+
+std::string SingleInstance::HandedStart::Request() const {
+  const std::string id = qvl::ui::StartupNotification::Valid(startupId);
+  const std::string token = qvl::ui::StartupNotification::Valid(activationToken);
+  if (id.empty() && token.empty()) return kShowRequest;
+  std::string line = "show";
+  if (!id.empty()) line += " startup=" + id;
+  if (!token.empty()) line += " activation=" + token;
+  return line + "\n";
+}
+
+std::optional<SingleInstance::HandedStart> SingleInstance::HandedStart::Parse(const std::string& line) {
+  if (line == kShowRequest) return HandedStart{};
+  if (line.empty() || line.rfind("show ", 0) != 0 || line.back() != '\n') return std::nullopt;
+  HandedStart start;
+  std::istringstream fields(line.substr(5, line.size() - 6));
+  for (std::string field; std::getline(fields, field, ' ');) {
+    // A field that does not pass is dropped; the show request itself stands.
+    if (field.rfind("startup=", 0) == 0) start.startupId = qvl::ui::StartupNotification::Valid(field.substr(8));
+    else if (field.rfind("activation=", 0) == 0) start.activationToken = qvl::ui::StartupNotification::Valid(field.substr(11));
+  }
+  return start;
+}
+
+bool SingleInstance::HandOver(const std::filesystem::path& path, const std::string& request) {
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(path.string()));
   if (!socket.waitForConnected(1000)) return false;
@@ -131,7 +168,7 @@ bool SingleInstance::HandOver(const std::filesystem::path& path) {
     socket.abort();
     return false;
   }
-  socket.write(kShowRequest);
+  socket.write(request.data(), static_cast<qint64>(request.size()));
   socket.waitForBytesWritten(1000);
   // The first instance closes the connection once it has read the request.
   socket.waitForDisconnected(1000);
@@ -152,25 +189,27 @@ bool SingleInstance::Listen(const std::filesystem::path& path) {
       QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
       QObject::connect(client, &QLocalSocket::readyRead, client, [this, client] {
         // Only the one request is understood; anything else, or anything longer, is dropped.
-        if (client->bytesAvailable() > 64) {
+        if (client->bytesAvailable() > kMaxRequest) {
           client->abort();
           return;
         }
         if (!client->canReadLine()) return;
         const QByteArray line = client->readLine();
         client->disconnectFromServer();
-        if (line == kShowRequest && onShowRequest) onShowRequest();
+        const auto start = HandedStart::Parse(line.toStdString());
+        if (start && onShowRequest) onShowRequest(*start);
       });
     }
   });
   return true;
 }
 
-SingleInstance::Start SingleInstance::Acquire() {
+SingleInstance::Start SingleInstance::Acquire(const HandedStart& start) {
   if (socketPaths_.empty()) return kUnguarded;
+  const std::string request = start.Request();
   for (int attempt = 0; attempt < 2; ++attempt) {
     for (const auto& socket : socketPaths_) {
-      if (HandOver(socket)) return kSecond;
+      if (HandOver(socket, request)) return kSecond;
     }
     problem_.clear();
     servers_.clear();

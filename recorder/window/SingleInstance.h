@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,27 @@ class QLocalServer;
 
 // One instance per user: the first start listens on a local socket in the user's runtime folder
 // and in the temporary folder's; a later start looks in both, sends the running instance the one
-// request it accepts ("show") and ends. So a start from a login session and one from cron or ssh
+// request it accepts ("show", with the start's startup id and activation token when it has them)
+// and ends. So a start from a login session and one from cron or ssh
 // without it meet, whichever came first, and whether the runtime folder came or went between.
 class SingleInstance {
 public:
   static constexpr const char* kShowRequest = "show\n";
+
+  // What a later start hands over with its request: its launcher's startup notification id
+  // (DESKTOP_STARTUP_ID) and Wayland activation token (XDG_ACTIVATION_TOKEN), each empty when
+  // it has none or one that is not plain printable text.
+  struct HandedStart {
+    std::string startupId;
+    std::string activationToken;
+    // Read before the application object, which takes both variables away.
+    static HandedStart FromEnvironment();
+    // The request line: "show\n", or "show startup=<id> activation=<token>\n" with the fields it has.
+    std::string Request() const;
+    // The start of a request line; nothing for a line that is no request.
+    static std::optional<HandedStart> Parse(const std::string& line);
+    bool operator==(const HandedStart&) const = default;
+  };
   // How many folders under the temporary folder are tried: qvl-<uid>, then qvl-<uid>-1 and on.
   static constexpr int kTempFolders = 8;
 
@@ -50,12 +67,12 @@ public:
 
   // A socket left by a killed instance is removed and taken over. Only an instance of this user
   // counts as a running one: a socket that cannot be listened on is kUnguarded, never kSecond.
-  Start Acquire();
+  Start Acquire(const HandedStart& start = {});
   // Why the start is unguarded: the folders and what is wrong with them.
   const std::wstring& Problem() const { return problem_; }
 
   // Called on the GUI thread when a later start asks to be shown.
-  std::function<void()> onShowRequest;
+  std::function<void(const HandedStart&)> onShowRequest;
 
   // The first place, where a start from a login session listens; empty when there is none.
   std::filesystem::path SocketPath() const {
@@ -72,7 +89,7 @@ public:
 
 private:
   void AddSocket(const std::string& name, const std::filesystem::path& folder, const std::filesystem::path& temp);
-  bool HandOver(const std::filesystem::path& socket);
+  bool HandOver(const std::filesystem::path& socket, const std::string& request);
   bool Listen(const std::filesystem::path& socket);
 
   std::vector<std::filesystem::path> socketPaths_;

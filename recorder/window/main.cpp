@@ -8,14 +8,17 @@
 #include <cstdlib>
 
 #include "platform/file/ProgramFolder.h"
+#include "platform/file/XdgUserDir.h"
 #include "platform/process/HeapTrim.h"
 #include "platform/system/PowerAction.h"
 #include "platform/text/Locale.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramIcon.h"
+#include "platform/ui/ProgramStart.h"
 #include "platform/ui/ScreenRect.h"
 #include "platform/ui/SessionEnd.h"
+#include "platform/ui/StartupNotification.h"
 #include "platform/ui/WindowHandle.h"
 #include "recorder/dialogs/AllConfigDlg.h"
 #include "recorder/dialogs/TextDlg.h"
@@ -36,11 +39,15 @@
 int main(int argc, char** argv) {
   // What a refresh of a large list frees, on its own thread, can go back to the system.
   qvl::process::KeepHeapReturnable();
+  // Before the application object: Qt takes both out of the environment for its own windows.
+  const SingleInstance::HandedStart launched = SingleInstance::HandedStart::FromEnvironment();
+  qvl::ui::ProgramStart::BeforeApplication();
   QApplication application(argc, argv);
   // After the application object, which takes the C locale from the environment ("C" when LANG
   // is unset).
   qvl::text::InitGlobalLocale();
   application.setApplicationName(QStringLiteral("Quorvel"));
+  qvl::ui::ProgramStart::AfterApplication();
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.Quorvel"));
   application.setQuitOnLastWindowClosed(false);
 
@@ -53,8 +60,16 @@ int main(int argc, char** argv) {
   SingleInstance instance("Quorvel", SingleInstance::PlacesUnder(std::getenv("QUORVEL_INSTANCE_PLACES")));
 #endif
   qvl::ui::WindowHandle window;
-  instance.onShowRequest = [&window] { window.PostApp(kMsgShowInstance); };
-  switch (instance.Acquire()) {
+  instance.onShowRequest = [&window, &application](const SingleInstance::HandedStart& start) {
+    // A Wayland compositor lets a window come to the front with the start's token only.
+    if (!start.activationToken.empty() && QGuiApplication::platformName() == QLatin1String("wayland"))
+      qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(start.activationToken));
+    window.PostApp(kMsgShowInstance);
+    // The launcher shows the start as busy until it is said to be over: once the window is raised.
+    if (!start.startupId.empty())
+      QTimer::singleShot(0, &application, [id = start.startupId] { qvl::ui::StartupNotification::End(id); });
+  };
+  switch (instance.Acquire(launched)) {
     case SingleInstance::kSecond:
       return 0;
     case SingleInstance::kUnguarded: {
@@ -72,6 +87,9 @@ int main(int argc, char** argv) {
   const auto folders = qvl::file::ProgramFolder::Find("Quorvel");
   qvl::settings::SettingsEnvironment environment;
   environment.folder = folders.folder;
+  // Installed, recordings go where the user looks for videos; a copy of the build's folder keeps
+  // them beside itself.
+  if (!folders.BesideProgram()) environment.recordingFolder = qvl::file::XdgUserDir::Find("VIDEOS", "Videos") / "Quorvel";
   // A first start centres the window on this screen's work area and takes the desktop's
   // selection colours.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -4,7 +4,9 @@
 // temporary file, so a reader never sees half a number), and the page itself beside it as
 // <file>.html, the page first (not with QVLBROWSER_PROBE_PAGE=0: a very large page would weigh
 // on what a benchmark measures). On SIGUSR1 it opens the address written in <file>.open, as an
-// address typed into its address bar.
+// address typed into its address bar. A thread view that could not load its web view module
+// shows why in the window: that text goes to <file>.problem.
+#include <QLabel>
 #include <QSocketNotifier>
 
 #include <signal.h>
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     if (path.empty()) return;
     OpenOnSignal(path);
     CBrowserDlg& view = main.Frame().View();
+    if (const auto* problem = view.findChild<QLabel*>(QStringLiteral("viewLoadProblem"))) {
+      std::ofstream(path + ".problem", std::ios::trunc | std::ios::binary) << problem->text().toStdString();
+      return;
+    }
     auto last = std::make_shared<int>(-1);
     // Told at the end of every render (0), after its last write: nothing to poll.
     view.progress = [&view, path, last, withPage, chained = view.progress](int posts) {

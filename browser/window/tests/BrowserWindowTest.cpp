@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QTranslator>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include "browser/window/FrameDlg.h"
 #include "browser/window/GlobalValues.h"
 #include "browser/window/MainDlg.h"
+#include "platform/ui/ProgramStart.h"
+#include "testing/qt/ContextMenuTexts.h"
 #include "common/controls/CustomListCtrl.h"
 #include "common/controls/MoveSnapper.h"
 #include "common/controls/LogDlg.h"
@@ -321,6 +324,21 @@ TEST(ThreadListRegistry, EveryRegisteredWindowHearsBothEndsOfALoadUntilRemoved) 
   registry.Unregister(&b);
   EXPECT_FALSE(op.onThreadList.Get()) << "the last window gone clears the operator's callback";
   tb.Clear();
+}
+
+// Qt's own texts in the main window read Japanese, as the program loads Qt's translation at its
+// start: the address bar's context menu, opened by a right click.
+TEST_F(BrowserWindow, TheAddressBarsMenuReadsJapanese) {
+  ASSERT_TRUE(qvl::ui::ProgramStart::AfterApplication()) << "qtbase_ja.qm (qt6-translations-l10n) is not installed";
+  Start(TwoChThread());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  const QStringList texts = qvl::testing::ContextMenuTexts(main->Frame().AddressBar());
+  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(t);
+    delete t;
+  }
+  for (const char* expected : {"元に戻す", "切り取り", "コピー", "貼り付け", "すべてを選択"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " not in " << texts.join(u'|').toStdString();
 }
 
 }  // namespace browser_window_test

@@ -27,6 +27,7 @@
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace program_test {
 
@@ -77,7 +78,7 @@ struct Program : ::testing::Test {
   }
   // environment: variables the program starts with beyond ours ("NAME=value").
   void Start(const char* program, std::vector<std::string> environment = {}) {
-    fs::copy_file(program, folder / "QVLBrowser");
+    qvl::testing::CopyProgram(program, folder / "QVLBrowser");
     std::vector<std::string> arguments = std::move(environment);
     arguments.push_back((folder / "QVLBrowser").string());
     arguments.push_back(server.Url("/test/read.cgi/b/1700000000/"));
@@ -606,6 +607,52 @@ TEST_F(Program, AWindowSavedOffTheScreenComesOnWholeAndOneAtAnEdgeComesBackToThe
   EXPECT_EQ(came->client.Width(), off.Width());
   EXPECT_EQ(came->client.Height(), off.Height());
   EXPECT_EQ(Text(came->saved), Text(came->client)) << "saved elsewhere";
+}
+
+// A copy of the build's program folder is a whole program: it shows the thread with the web view
+// module beside itself, not the build's (the program here is the build's with its probe).
+TEST_F(Program, ACopyOfTheBuildsFolderShowsTheThreadWithItsOwnModule) {
+  const fs::path built = fs::path(QVL_BROWSER_EXE).parent_path();
+  const fs::path copy = temp.path() / "コピー" / "QVLBrowser";
+  fs::create_directories(copy.parent_path());
+  fs::copy(built, copy, fs::copy_options::recursive);
+  ASSERT_TRUE(fs::exists(copy / "libqvl_views_web.so")) << "the build put no module beside the program";
+  ASSERT_TRUE(fs::exists(copy / "skin" / "default" / "Res.html")) << "the build put no skins beside the program";
+  for (const char* leftover : {"QVLBrowser.xml", "Log"}) fs::remove_all(copy / leftover);
+  fs::copy_file(QVL_BROWSER_PROBE_EXE, copy / "QVLBrowser", fs::copy_options::overwrite_existing);
+  const fs::path probe = copy / "probe.txt";
+  child = qvl::process::Spawn({"env", {"QVLBROWSER_PROBE=" + probe.string(), (copy / "QVLBrowser").string(),
+                                       server.Url("/test/read.cgi/b/1700000000/")}, {}});
+  ASSERT_TRUE(child) << child.error;
+  EXPECT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; }, kProgramStart)) << ReadProbe(probe);
+  std::string module;
+  std::istringstream maps(ReadText("/proc/" + std::to_string(child.pid) + "/maps"));
+  for (std::string line; std::getline(maps, line);)
+    if (line.ends_with("/libqvl_views_web.so")) module = line.substr(line.find('/'));
+  EXPECT_EQ(module, (copy / "libqvl_views_web.so").string());
+}
+
+// A copy without the module (one made before the build put it beside the program, or with the
+// file lost) says in its window why its thread view shows nothing, not only on its error output;
+// with the module, the same copy shows every post.
+TEST_F(Program, ACopyWithoutTheModuleSaysSoInItsWindowAndOneWithItShowsThePosts) {
+  const fs::path probe = folder / "probe.txt";
+  Start(QVL_BROWSER_PROBE_EXE, {"QVLBROWSER_PROBE=" + probe.string()});
+  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 12; }, kProgramStart)) << ReadProbe(probe);
+  ::kill(child.pid, SIGTERM);
+  EXPECT_EQ(qvl::process::WaitForExit(child.pid).value_or(-1), 0);
+  child = {};
+
+  // The same copy with its module lost.
+  ASSERT_TRUE(fs::remove(folder / "libqvl_views_web.so"));
+  std::string said;
+  child = qvl::process::Spawn({"env", {"QVLBROWSER_PROBE=" + probe.string(), (folder / "QVLBrowser").string(),
+                                       server.Url("/test/read.cgi/b/1700000000/")}, {}});
+  ASSERT_TRUE(child) << child.error;
+  EXPECT_TRUE(WaitFor([&] { return !(said = ReadText(folder / "probe.txt.problem")).empty(); }, kProgramStart))
+      << "the window never said why the thread view is empty";
+  EXPECT_NE(said.find("libqvl_views_web.so"), std::string::npos) << said;
+  EXPECT_NE(said.find("読み込めません"), std::string::npos) << said;
 }
 
 }  // namespace program_test

@@ -10,32 +10,13 @@
 #include <string>
 
 #include "platform/file/ProgramFolder.h"
+#include "testing/main/ScopedEnv.h"
 #include "testing/main/TempDir.h"
 
 namespace fs = std::filesystem;
 using qvl::file::ProgramFolder;
 
-namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
+using qvl::testing::ScopedEnv;
 
 TEST(ProgramFolderTest, WritableExecutableFolderIsTheProgramFolder) {
   qvl::testing::TempDir dir;

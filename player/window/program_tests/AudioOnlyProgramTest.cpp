@@ -20,6 +20,7 @@
 #include "testing/media/PulseDaemon.h"
 #include "testing/media/SinkMonitor.h"
 #include "testing/peercast/StandInNode.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_P(AudioOnlyProgram, EverySecondOfTheBroadcastIsHeardFromOneRequest) {
   const fs::path folder = dir / "テスト" / "ラジオ番組";
   fs::create_directories(folder);
   const fs::path exe = folder / "QVLPlayer";
-  fs::copy_file(QVLPLAYER_EXE, exe);
+  qvl::testing::CopyProgram(QVLPLAYER_EXE, exe);
   std::ofstream(folder / "QVLPlayer.xml")
       << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root initial=\"false\">"
          "<placement left=\"40\" top=\"40\" right=\"360\" bottom=\"280\"/>"

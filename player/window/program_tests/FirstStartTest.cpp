@@ -17,6 +17,7 @@
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace first_start_test {
 
@@ -36,7 +37,7 @@ protected:
     folder_ = dir_.path() / "初回" / "プレーヤー";
     fs::create_directories(folder_);
     exe_ = folder_ / "QVLPlayer";
-    fs::copy_file(QVLPLAYER_EXE, exe_);
+    qvl::testing::CopyProgram(QVLPLAYER_EXE, exe_);
   }
   void TearDown() override { Stop(SIGKILL); }
 

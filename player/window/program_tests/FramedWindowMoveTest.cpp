@@ -16,6 +16,7 @@
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
 #include "testing/media/FlvFixture.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace framed_window_move_test {
 
@@ -33,7 +34,7 @@ protected:
     folder_ = dir_.path() / "移動" / "プレーヤー";
     fs::create_directories(folder_);
     exe_ = folder_ / "QVLPlayer";
-    fs::copy_file(QVLPLAYER_EXE, exe_);
+    qvl::testing::CopyProgram(QVLPLAYER_EXE, exe_);
     fs::create_directories(dir_.path() / "動画");
     clip_ = dir_.path() / "動画" / "窓の移動.flv";
     const fs::path made = qvl::testing::MakeFlv({.seconds = 120, .size = "320x240"});

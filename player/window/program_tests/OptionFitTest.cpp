@@ -18,6 +18,7 @@
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace option_fit_test {
 
@@ -36,7 +37,7 @@ TEST(OptionFit, OnASmallAndACommonScreenTheOptionDialogLiesWithinItAndItsOkSaves
   qvl::testing::TempDir dir;
   const fs::path folder = dir.path() / "設定" / "プレーヤー";
   fs::create_directories(folder);
-  fs::copy_file(QVLPLAYER_EXE, folder / "QVLPlayer");
+  qvl::testing::CopyProgram(QVLPLAYER_EXE, folder / "QVLPlayer");
   if (const fs::path skins = fs::path(QVLPLAYER_EXE).parent_path() / "skin"; fs::exists(skins))
     fs::copy(skins, folder / "skin", fs::copy_options::recursive);
   for (const auto& c : cases) {

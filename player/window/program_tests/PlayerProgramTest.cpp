@@ -37,6 +37,7 @@
 #include "testing/media/FlvFixture.h"
 #include "testing/peercast/StandInNode.h"
 #include "testing/qt/ServeEventsUntil.h"
+#include "testing/main/ProgramCopy.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ protected:
     folder_ = dir_ / "テスト" / "番組";
     fs::create_directories(folder_);
     exe_ = folder_ / "QVLPlayer";
-    fs::copy_file(QVLPLAYER_EXE, exe_);
+    qvl::testing::CopyProgram(QVLPLAYER_EXE, exe_);
     fs::create_directories(dir_ / "動画");
     // A clip whose picture moves all the time, so a paused picture can be told apart.
     clip_ = dir_ / "動画" / "日本語.flv";

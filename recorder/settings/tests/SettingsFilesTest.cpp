@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/file/PathText.h"
 #include "recorder/settings/DefaultTemplates.h"
 #include "recorder/settings/RecorderSettings.h"
 #include "recorder/settings/tests/SettingsTestUtil.h"
@@ -228,4 +229,46 @@ TEST(SettingsFilesTest, TextsCanBeReadWhileTheyAreWritten) {
     s.SetText(&RecorderSettings::networkBaseHost, i % 2 ? L"localhost:7144" : L"a-much-longer-host-name.example:7144");
   done = true;
   reader.join();
+}
+
+// Installed, recordings default to the videos folder's own folder: a first start, a file saved by
+// a start that recorded into the program folder by default, a folder the user chose, and the
+// portable form, which keeps the program folder.
+TEST(SettingsFilesTest, TheRecordingFolderDefaultsToTheVideosFolderWhenInstalledAndKeepsTheUsersChoice) {
+  struct Case {
+    const char* name;
+    bool installed;
+    const wchar_t* saved;  // the path a start before saved; none when null, "@FOLDER@" the program folder
+    const wchar_t* expected;  // "@VIDEOS@" the videos folder's, "@FOLDER@" the program folder
+  };
+  const Case cases[] = {
+      {"installed, first start", true, nullptr, L"@VIDEOS@"},
+      {"installed, the old default saved", true, L"@FOLDER@", L"@VIDEOS@"},
+      {"installed, a folder the user chose", true, L"/home/利用者/録画/", L"/home/利用者/録画/"},
+      {"installed, the user chose the videos folder", true, L"@VIDEOS@", L"@VIDEOS@"},
+      {"portable, first start", false, nullptr, L"@FOLDER@"},
+      {"portable, the program folder saved", false, L"@FOLDER@", L"@FOLDER@"},
+      {"portable, a folder the user chose", false, L"/home/利用者/録画/", L"/home/利用者/録画/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvl::testing::TempDir dir;
+    SettingsEnvironment environment = Environment(dir / "設定");
+    fs::create_directories(environment.folder);
+    const fs::path videos = dir / "ビデオ" / "Quorvel";
+    const auto text = [&](const std::wstring& t) {
+      if (t == L"@FOLDER@") return qvl::file::FromPath(environment.folder) + L"/";
+      if (t == L"@VIDEOS@") return qvl::file::FromPath(videos) + L"/";
+      return t;
+    };
+    if (c.saved) {
+      RecorderSettings before(environment);
+      before.downloadBasePath = text(c.saved);
+      ASSERT_TRUE(before.SaveSettings());
+    }
+    if (c.installed) environment.recordingFolder = videos;
+    RecorderSettings s(environment);
+    s.LoadSettings();
+    EXPECT_EQ(s.downloadBasePath, text(c.expected));
+  }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QPixmap>
+
+#include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/NotificationCenter.h"
 
 namespace {
@@ -100,4 +104,22 @@ TEST(NotificationCenter, PacingShowsOneAfterAnotherThenClears) {
   EXPECT_EQ(center.lastBalloonTick, 0u);
   center.Pace(start + 9000, display);
   EXPECT_EQ(shown.size(), 3u);
+}
+
+// Where there is no tray (no X11 display at all here, a platform that answers for X11 without a
+// connection), the icon waits for one: asking for it neither fails the program nor shows it, and
+// taking it away forgets the wait.
+TEST(NotificationCenter, WithoutATrayTheIconWaitsAndTakingItAwayForgetsIt) {
+  QtTestApp();
+  QObject window;
+  QPixmap picture(16, 16);
+  picture.fill(Qt::red);
+  for (int round = 0; round < 2; ++round) {
+    CNotificationCenter center;
+    EXPECT_FALSE(center.AddIcon(&window, QIcon(picture), L"Quorvel"));
+    EXPECT_FALSE(center.HasIcon());
+    if (round == 1) {
+      EXPECT_FALSE(center.DeleteIcon());
+    }
+  }
 }

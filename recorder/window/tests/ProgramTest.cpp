@@ -22,7 +22,10 @@
 #include "recorder/window/tests/FolderBlocker.h"
 #include "recorder/window/tests/QuorvelInJapaneseFolder.h"
 #include "recorder/window/tests/TempEnvironment.h"
+#include "testing/desktop/PrivateBus.h"
 #include "testing/desktop/PrivateXServer.h"
+#include "testing/desktop/StartupInfoListener.h"
+#include "testing/desktop/XcbWindows.h"
 #include "testing/desktop/Xdotool.h"
 #include "testing/main/TempDir.h"
 #include "testing/main/WaitFor.h"
@@ -159,6 +162,85 @@ TEST(RecorderProgram, ASocketFolderThatIsNotOursAloneStillLetsEveryStartOpenItsW
     ::kill(first.pid, SIGTERM);
     EXPECT_EQ(ExitCode(first.pid), 0) << c.what;
   }
+}
+
+// A start from a menu entry (StartupNotify=true) while Quorvel runs is handed over to the running
+// one, which ends the start's notification, so the launcher stops showing it as starting. An id
+// that could not be quoted safely is not passed on; the start is still handed over.
+TEST(RecorderProgram, ASecondStartFromTheMenuEndsItsStartupNotification) {
+  const qvl::testing::PrivateXServer server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  qvl::testing::StartupInfoListener launcher(server.Display());
+  ASSERT_TRUE(launcher.Ok());
+  qvl::testing::TempDir dir;
+  const fs::path program = QuorvelInJapaneseFolder(dir.path());
+  ASSERT_FALSE(program.empty());
+  const TempEnvironment environment(kInstancePlaces, {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
+  const auto start = [&](const std::string& id) {
+    return qvl::process::Spawn({"env", {"DESKTOP_STARTUP_ID=" + id, (program / "Quorvel").string()}, {}});
+  };
+  const auto heard = [&](const std::string& id) {
+    for (const std::string& m : launcher.Messages())
+      if (m == "remove: ID=" + id || m == "remove: ID=\"" + id + "\"") return true;
+    return false;
+  };
+  const auto first = start("quorvel-first_TIME1000");
+  ASSERT_TRUE(first) << first.error;
+  ASSERT_TRUE(WaitFor([&] { return !qvl::testing::Xdotool(server.Display()).Windows(first.pid).empty(); }, kProgramStart))
+      << "no window";
+  for (const char* id : {"quorvel-bad\"id_TIME2000", "quorvel-second_TIME3000", "quorvel-third_TIME4000"}) {
+    SCOPED_TRACE(id);
+    const auto second = start(id);
+    ASSERT_TRUE(second) << second.error;
+    EXPECT_EQ(ExitCode(second.pid), 0);
+  }
+  EXPECT_TRUE(WaitFor([&] { return heard("quorvel-second_TIME3000") && heard("quorvel-third_TIME4000"); }))
+      << "the launcher heard: " << ::testing::PrintToString(launcher.Messages());
+  for (const std::string& m : launcher.Messages()) EXPECT_EQ(m.find("bad"), std::string::npos) << m;
+  EXPECT_EQ(::kill(first.pid, 0), 0) << "the running instance ended";
+  ::kill(first.pid, SIGTERM);
+  EXPECT_EQ(ExitCode(first.pid), 0);
+}
+
+// Started before the panel (as programs of a session often are), Quorvel adds its tray icon when
+// a tray comes: its icon window is docked into the tray's (no window manager here: any window of
+// the program under another is in the tray).
+TEST(RecorderProgram, TheTrayIconComesWhenATrayStartsAfterTheProgram) {
+  if (std::system("command -v trayer > /dev/null") != 0) GTEST_SKIP() << "trayer is missing (scripts/install-deps installs it)";
+  const qvl::testing::PrivateXServer server;
+  if (server.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  // A bus of its own: no StatusNotifier host of the user's session takes the icon instead.
+  const qvl::testing::PrivateBus bus;
+  if (bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  qvl::testing::TempDir dir;
+  const fs::path program = QuorvelInJapaneseFolder(dir.path());
+  ASSERT_FALSE(program.empty());
+  const TempEnvironment environment(kInstancePlaces, {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"},
+                                                      {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  const qvl::testing::Xdotool user(server.Display());
+  qvl::testing::XcbWindows x(server.Display());
+  ASSERT_TRUE(x.Ok());
+  const auto docked = [&](pid_t pid) {
+    for (const auto& [id, title] : user.Windows(pid)) {
+      xcb_query_tree_reply_t* tree =
+          xcb_query_tree_reply(x.Connection(), xcb_query_tree(x.Connection(), static_cast<xcb_window_t>(std::stoul(id))), nullptr);
+      const bool inside = tree && tree->parent != x.Root();
+      std::free(tree);
+      if (inside) return true;
+    }
+    return false;
+  };
+  const auto quorvel = qvl::process::Spawn({(program / "Quorvel").string(), {}, {}});
+  ASSERT_TRUE(quorvel) << quorvel.error;
+  ASSERT_TRUE(WaitFor([&] { return !user.Windows(quorvel.pid).empty(); }, kProgramStart)) << "no window";
+  EXPECT_FALSE(docked(quorvel.pid)) << "an icon docked with no tray";
+  const auto tray = qvl::process::Spawn({"trayer", {"--edge", "top", "--align", "right", "--width", "20"}, {}});
+  ASSERT_TRUE(tray) << tray.error;
+  EXPECT_TRUE(WaitFor([&] { return docked(quorvel.pid); }, kProgramStart)) << "the icon never came into the tray";
+  ::kill(tray.pid, SIGTERM);
+  qvl::process::WaitForExit(tray.pid);
+  ::kill(quorvel.pid, SIGTERM);
+  EXPECT_EQ(ExitCode(quorvel.pid), 0);
 }
 
 }  // namespace recorder_program_test

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/process/Spawn.h"
+#include "platform/ui/StartupNotification.h"
 #include "platform/ui/tests/QtTestApp.h"
 #include "recorder/window/SingleInstance.h"
 #include "recorder/window/tests/FolderBlocker.h"
@@ -89,7 +90,7 @@ TEST(SingleInstance, SecondProcessHandsOverToTheFirst) {
   const auto folder = Folder();
   SingleInstance first("Quorvel", folder);
   int shown = 0;
-  first.onShowRequest = [&] { ++shown; };
+  first.onShowRequest = [&](const SingleInstance::HandedStart&) { ++shown; };
   ASSERT_EQ(first.Acquire(), SingleInstance::kFirst);
   EXPECT_EQ(RunProbe(folder), 0);
   ServeUntilShown(shown, 1);
@@ -108,7 +109,7 @@ TEST(SingleInstance, AFolderTooLongForASocketAddressStillHandsOver) {
   SingleInstance first("Quorvel", folder);
   EXPECT_LT(first.SocketPath().native().size(), sizeof(sockaddr_un::sun_path));
   int shown = 0;
-  first.onShowRequest = [&] { ++shown; };
+  first.onShowRequest = [&](const SingleInstance::HandedStart&) { ++shown; };
   ASSERT_EQ(first.Acquire(), SingleInstance::kFirst);
   EXPECT_EQ(RunProbe(folder), 0);
   ServeUntilShown(shown, 1);
@@ -137,7 +138,7 @@ TEST(SingleInstance, OnlyTheShowRequestIsUnderstood) {
   const auto folder = Folder();
   SingleInstance first("Strict", folder);
   int shown = 0;
-  first.onShowRequest = [&] { ++shown; };
+  first.onShowRequest = [&](const SingleInstance::HandedStart&) { ++shown; };
   ASSERT_EQ(first.Acquire(), SingleInstance::kFirst);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
@@ -312,7 +313,7 @@ TEST(SingleInstance, ASessionStartAndABareStartMeetInOneInstanceInEitherOrder) {
       SingleInstance first("Quorvel", temp.Places());
       EXPECT_EQ(first.SocketPath().parent_path(), c.meetInRuntime ? runtime : temp.Folder()) << what;
       int shown = 0;
-      first.onShowRequest = [&] { ++shown; };
+      first.onShowRequest = [&](const SingleInstance::HandedStart&) { ++shown; };
       ASSERT_EQ(first.Acquire(), SingleInstance::kFirst) << what;
       session(!sessionFirst);
       EXPECT_EQ(RunProbe(temp.Places()), 0) << what;
@@ -336,7 +337,7 @@ TEST(SingleInstance, AStartWithAndOneWithoutTheRuntimeFolderMeetWhicheverCameFir
     if (!madeBetween) temp.MakeRuntimeFolder();
     SingleInstance first("Quorvel", temp.Places());
     int shown = 0;
-    first.onShowRequest = [&] { ++shown; };
+    first.onShowRequest = [&](const SingleInstance::HandedStart&) { ++shown; };
     ASSERT_EQ(first.Acquire(), SingleInstance::kFirst) << what;
     EXPECT_EQ(first.SocketPath().parent_path(), madeBetween ? temp.Folder() : temp.RuntimeFolder()) << what;
     ASSERT_FALSE(first.SocketPaths().empty());
@@ -355,4 +356,78 @@ TEST(SingleInstance, AStartWithAndOneWithoutTheRuntimeFolderMeetWhicheverCameFir
     EXPECT_EQ(shown, 2) << what;
     EXPECT_FALSE(fs::exists(temp.RuntimeFolder() / "Quorvel.instance")) << what << ": no second instance listens";
   }
+}
+
+// A later start from a launcher hands over its startup id and activation token with its request;
+// ids that could not be quoted safely in the notification, or are too long, stay behind, and the
+// start is still handed over.
+TEST(SingleInstance, ASecondStartHandsOverItsStartupIdAndActivationToken) {
+  QtTestApp();
+  const auto folder = Folder();
+  SingleInstance first("Quorvel", folder);
+  std::vector<SingleInstance::HandedStart> handed;
+  first.onShowRequest = [&](const SingleInstance::HandedStart& start) { handed.push_back(start); };
+  ASSERT_EQ(first.Acquire(), SingleInstance::kFirst);
+  struct Case {
+    const char* startupId;  // unset when null
+    const char* token;
+    SingleInstance::HandedStart expected;
+  };
+  const std::string longId(qvl::ui::StartupNotification::kMaxLength + 1, 'x');
+  const Case cases[] = {
+      {nullptr, nullptr, {}},
+      {"gtk-launch-4321-host-quorvel_TIME123456", nullptr, {"gtk-launch-4321-host-quorvel_TIME123456", ""}},
+      {"menu/1_TIME9", "wayland-token-ABC", {"menu/1_TIME9", "wayland-token-ABC"}},
+      {nullptr, "only-a-token", {"", "only-a-token"}},
+      {"quo\"ted", "tok en", {}},
+      {"back\\slash", "line\nbreak", {}},
+      {"日本語", nullptr, {}},
+      {longId.c_str(), "kept", {"", "kept"}},
+      {"", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startupId ? c.startupId : "(unset)");
+    const auto set = [](const char* name, const char* value) {
+      if (value) ::setenv(name, value, 1);
+      else ::unsetenv(name);
+    };
+    set("DESKTOP_STARTUP_ID", c.startupId);
+    set("XDG_ACTIVATION_TOKEN", c.token);
+    const std::size_t before = handed.size();
+    EXPECT_EQ(RunProbe(folder), 0);
+    qvl::testing::ServeEventsUntil([&] { return handed.size() > before; });
+    ASSERT_EQ(handed.size(), before + 1);
+    EXPECT_EQ(handed.back().startupId, c.expected.startupId);
+    EXPECT_EQ(handed.back().activationToken, c.expected.activationToken);
+  }
+  ::unsetenv("DESKTOP_STARTUP_ID");
+  ::unsetenv("XDG_ACTIVATION_TOKEN");
+}
+
+// What the running instance takes from a line written by anyone of this user: fields it cannot
+// pass on are dropped, a line that is no request is no show.
+TEST(SingleInstance, OnlyARequestLineShowsAndOnlyPlainFieldsAreTaken) {
+  using H = SingleInstance::HandedStart;
+  struct Case {
+    const char* line;
+    std::optional<H> expected;
+  };
+  const Case cases[] = {
+      {"show\n", H{}},
+      {"show startup=a_TIME1\n", H{"a_TIME1", ""}},
+      {"show startup=a activation=b\n", H{"a", "b"}},
+      {"show activation=b startup=a\n", H{"a", "b"}},
+      {"show startup=a\"b\n", H{}},
+      {"show other=1\n", H{}},
+      {"show startup=a", std::nullopt},
+      {"shows\n", std::nullopt},
+      {"hide\n", std::nullopt},
+      {"\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(H::Parse(c.line), c.expected);
+  }
+  EXPECT_EQ((H{"a_TIME1", "tok"}).Request(), "show startup=a_TIME1 activation=tok\n");
+  EXPECT_EQ(H{}.Request(), SingleInstance::kShowRequest);
 }
