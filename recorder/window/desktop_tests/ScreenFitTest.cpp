@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <optional>
 #include <string>
@@ -83,6 +84,23 @@ struct Dialog {
   const char* savedFile;  // written by OK, never by キャンセル
 };
 
+// The program's window of that title, or empty.
+std::string WindowTitled(const qvl::testing::Xdotool& user, pid_t pid, const std::string& title) {
+  for (const auto& [id, name] : user.Windows(pid))
+    if (name == title) return id;
+  return {};
+}
+
+// The dialog opened by its menu keys from the main window: its window once it shows, or empty.
+std::string OpenedByItsKeys(const qvl::testing::Xdotool& user, const std::string& main, const Dialog& dialog,
+                            const std::function<std::string(const std::string&)>& windowTitled) {
+  user.Run("windowactivate --sync " + main);
+  user.Run("key --clearmodifiers --delay 100 " + std::string(dialog.keys));
+  std::string shown;
+  WaitFor([&] { return !(shown = windowTitled(dialog.title)).empty(); });
+  return shown;
+}
+
 // The two dialogs through the menu keys, each twice: the second showing is laid out again.
 const Dialog kEachDialogTwice[] = {{"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"},
                                    {"全般の設定", "alt+o c", "Quorvel.xml"}, {"表示の設定", "alt+v v", "Visual.xml"}};
@@ -109,11 +127,7 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
     const auto within = [&](const std::optional<qvl::RECT>& frame) {
       return frame && frame->left >= 0 && frame->top >= 0 && frame->right <= screen.right && frame->bottom <= screen.bottom;
     };
-    const auto windowTitled = [&](const std::string& title) {
-      for (const auto& [id, name] : user.Windows(child.pid))
-        if (name == title) return id;
-      return std::string();
-    };
+    const auto windowTitled = [&](const std::string& title) { return WindowTitled(user, child.pid, title); };
 
     std::string main;
     ASSERT_TRUE(WaitFor([&] { return !(main = windowTitled("Quorvel")).empty(); }, qvl::testing::kProgramStartDeadline))
@@ -125,10 +139,8 @@ TEST(ScreenFit, OnASmallAndACommonScreenTheWindowComesOntoItAndEachDialogEndsWit
     // Each twice: the second showing is laid out again.
     for (const Dialog& dialog : kEachDialogTwice) {
       SCOPED_TRACE(dialog.title);
-      user.Run("windowactivate --sync " + main);
-      user.Run("key --clearmodifiers --delay 100 " + std::string(dialog.keys));
-      std::string shown;
-      ASSERT_TRUE(WaitFor([&] { return !(shown = windowTitled(dialog.title)).empty(); })) << "it never opened";
+      const std::string shown = OpenedByItsKeys(user, main, dialog, windowTitled);
+      ASSERT_FALSE(shown.empty()) << "it never opened";
       EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(shown)); }))
           << "it lies at " << (frame ? Text(*frame) : "nowhere") << " on " << screenText;
       const fs::path saved = program / dialog.savedFile;
@@ -282,20 +294,14 @@ TEST(ScreenFit, TabGoesRoundEveryStopOfADialogWhoseTabRowScrollsAndShiftTabBack)
                                        {"QVL_FOCUS_TRAIL", trail.string()}});
     Started quorvel(program / "Quorvel");
     ASSERT_TRUE(quorvel.child) << quorvel.child.error;
-    const auto windowTitled = [&](const std::string& title) {
-      for (const auto& [id, name] : user.Windows(quorvel.child.pid))
-        if (name == title) return id;
-      return std::string();
-    };
+    const auto windowTitled = [&](const std::string& title) { return WindowTitled(user, quorvel.child.pid, title); };
     std::string main;
     ASSERT_TRUE(WaitFor([&] { return !(main = windowTitled("Quorvel")).empty(); }, qvl::testing::kProgramStartDeadline))
         << "no window";
     for (const Dialog& dialog : kEachDialogTwice) {
       SCOPED_TRACE(dialog.title);
-      user.Run("windowactivate --sync " + main);
-      user.Run("key --clearmodifiers --delay 100 " + std::string(dialog.keys));
-      std::string shown;
-      ASSERT_TRUE(WaitFor([&] { return !(shown = windowTitled(dialog.title)).empty(); })) << "it never opened";
+      const std::string shown = OpenedByItsKeys(user, main, dialog, windowTitled);
+      ASSERT_FALSE(shown.empty()) << "it never opened";
       user.Run("windowactivate --sync " + shown);
       // The focus in the dialog, on its row of tabs.
       std::vector<FocusStop> stops;
