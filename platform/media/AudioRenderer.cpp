@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/media/EventCodes.h"
+#include "platform/media/FilterGraph.h"
 #include "platform/media/PulseOutput.h"
 #include "platform/media/SteadyTimeSource.h"
 
@@ -123,7 +124,13 @@ void AudioRenderer::GetGoing() {
   }
 }
 
-RefTime AudioRenderer::Lead() const { return std::max(kMinLead, device_.load() + kLeadMargin); }
+RefTime AudioRenderer::DeviceLead() const { return std::max(kMinLead, device_.load() + kLeadMargin); }
+
+RefTime AudioRenderer::Lead() const {
+  const FilterGraph* graph = Graph();
+  const bool alone = graph != nullptr && graph->TimeLine() && graph->TimeLine()->SoundAlone();
+  return alone ? std::max(DeviceLead(), kAloneLead) : DeviceLead();
+}
 
 bool AudioRenderer::HasDevice() const {
   std::lock_guard guard(deviceLock_);
@@ -210,7 +217,9 @@ RefTime AudioRenderer::StartLatency() {
     });
   }
   std::lock_guard guard(deviceLock_);
-  return adopted_ ? Lead() : 0;
+  // The first sound is heard as soon as the device can play it; the further lead of a sound
+  // alone builds up from what has come ahead of its time.
+  return adopted_ ? DeviceLead() : 0;
 }
 
 HResult AudioRenderer::OnRun(RefTime start) {

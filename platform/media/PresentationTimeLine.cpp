@@ -37,4 +37,14 @@ void PresentationTimeLine::Reset() {
   soundEnd_.reset();
 }
 
+void PresentationTimeLine::SetSoundAlone(bool alone) {
+  std::lock_guard guard(lock_);
+  soundAlone_ = alone;
+}
+
+bool PresentationTimeLine::SoundAlone() const {
+  std::lock_guard guard(lock_);
+  return soundAlone_;
+}
+
 }  // namespace qvl::media
