@@ -126,11 +126,18 @@ void AudioRenderer::GetGoing() {
 
 RefTime AudioRenderer::DeviceLead() const { return std::max(kMinLead, device_.load() + kLeadMargin); }
 
-RefTime AudioRenderer::Lead() const {
+std::shared_ptr<PresentationTimeLine> AudioRenderer::AloneLine() const {
   const FilterGraph* graph = Graph();
-  const bool alone = graph != nullptr && graph->TimeLine() && graph->TimeLine()->SoundAlone();
-  return alone ? std::max(DeviceLead(), kAloneLead) : DeviceLead();
+  if (graph == nullptr || !graph->TimeLine() || !graph->TimeLine()->SoundAlone()) return nullptr;
+  return graph->TimeLine();
 }
+
+RefTime AudioRenderer::Moved() const {
+  const auto line = AloneLine();
+  return line ? line->SoundMoved() : 0;
+}
+
+RefTime AudioRenderer::Lead() const { return AloneLine() ? std::max(DeviceLead(), kAloneLead) : DeviceLead(); }
 
 bool AudioRenderer::HasDevice() const {
   std::lock_guard guard(deviceLock_);
@@ -312,7 +319,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     }
     auto clock = SyncSource();
     if (!timed) break;
-    if ((!clock || WaitUntil(clock, StartTime(), start - (device ? Lead() : 0))) && StartOutput(start)) break;
+    if ((!clock || WaitUntil(clock, StartTime(), start + Moved() - (device ? Lead() : 0))) && StartOutput(start)) break;
     std::lock_guard guard(waitLock_);
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;
@@ -331,7 +338,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
   if (onSample) onSample(timed ? start : 0);
   std::lock_guard guard(deviceLock_);
   const bool written = adopted_ &&
-                       (timed ? Play(sample->Data(), sample->ActualLength(), stop, StartTime() + start)
+                       (timed ? Play(sample->Data(), sample->ActualLength(), stop, StartTime() + start + Moved())
                               : WritePcm(sample->Data(), sample->ActualLength()));
   if (!written) {
     ++dropped_;
@@ -341,7 +348,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
   if (timed && SyncSource() == clock_) {
     // Our own clock follows the sound: what is heard now was written to play at stop minus
     // the output's latency.
-    if (auto timing = output_->GetTiming()) time_->Steer(StartTime() + stop - timing->latency);
+    if (auto timing = output_->GetTiming()) time_->Steer(StartTime() + stop + Moved() - timing->latency);
   }
   return kOk;
 }
@@ -437,6 +444,15 @@ bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime sto
     const bool off = std::abs(error) > kMaxSyncError && due - now >= timing->device + kMinAhead;
     offTime_ = off ? offTime_ + 1 : 0;
     if (offTime_ >= kOffTimeBlocks) {
+      if (const auto line = AloneLine()) {
+        // A sound alone keeps what it has written: it is heard as it comes, and the line of
+        // what follows moves to where it is heard.
+        line->MoveSound(error);
+        offTime_ = 0;
+        drift_.Reset();
+        writtenTo_ = stop;
+        return WritePcm(data, size);
+      }
       output_->Flush();
       Unalign();
       acceptLate_ = false;
@@ -460,8 +476,16 @@ bool AudioRenderer::Align(const std::uint8_t* data, std::size_t size, RefTime du
   // Nothing can be heard sooner than the device's latency from now: a write position behind
   // that (run dry) is caught up with silence the device skips.
   const RefTime catchUp = std::max<RefTime>(timing->device - timing->latency, 0);
-  const RefTime early = due - (now + timing->latency + catchUp);
+  RefTime early = due - (now + timing->latency + catchUp);
   std::size_t skip = 0;
+  if (early < 0) {
+    if (const auto line = AloneLine()) {
+      // Nothing keeps step with a sound alone: what came late is heard late, not left out, and
+      // what follows plays as much later.
+      line->MoveSound(-early);
+      early = 0;
+    }
+  }
   if (early < 0) {
     ++late_;
     if (!lateSince_) lateSince_ = now;
@@ -522,7 +546,7 @@ HResult AudioRenderer::EndOfStream(InputPin& pin) {
   woken_.notify_all();
   // The stream is complete when its last sample has played out, not when it was handed over.
   auto clock = SyncSource();
-  if (end && clock && State() == FilterState::Running && !WaitUntil(clock, StartTime(), *end)) {
+  if (end && clock && State() == FilterState::Running && !WaitUntil(clock, StartTime(), *end + Moved())) {
     // Flushed or stopped meanwhile: no completion; paused: the run completes it.
     std::lock_guard guard(waitLock_);
     if (!flushing_ && State() == FilterState::Paused) endOfStream_ = true;

@@ -11,6 +11,7 @@
 
 #include "platform/media/DriftCompensator.h"
 #include "platform/media/Filter.h"
+#include "platform/media/PresentationTimeLine.h"
 #include "platform/media/SoundOutput.h"
 #include "platform/media/SlavedTimeSource.h"
 #include "platform/media/SystemClock.h"
@@ -96,6 +97,10 @@ class AudioRenderer : public Filter {
  private:
   // The output's device latency and a margin: as far ahead as the start waits for.
   RefTime DeviceLead() const;
+  // The graph's time line when it says the sound is alone (a radio channel), else none.
+  std::shared_ptr<PresentationTimeLine> AloneLine() const;
+  // How much later than their stamps the samples of a sound alone are heard now.
+  RefTime Moved() const;
   // Waits until the clock reaches due; false when a flush, a stop or a pause came first.
   bool WaitUntil(const std::shared_ptr<ReferenceClock>& clock, RefTime base, RefTime stream);
   // Asks the output to open (waiting up to the open's time-out); under deviceLock_.
