@@ -427,6 +427,10 @@ bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime sto
   auto timing = output_->GetTiming();
   if (!clock || !timing) return WritePcm(data, size);
   device_ = timing->device;
+  // A sound alone whose output the playback has caught up with (the machine stalled, and the
+  // server's word of it is still on its way): what is written now would fall behind what is
+  // played and be skipped. It starts again where the playback is, and plays on late.
+  if (aligned_ && timing->latency < timing->device && AloneLine()) Unalign();
   if (!aligned_) {
     const bool written = Align(data, size, due);
     if (written) writtenTo_ = stop;
