@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/media/EventCodes.h"
+#include "platform/media/FilterGraph.h"
 #include "platform/media/PulseOutput.h"
 #include "platform/media/SteadyTimeSource.h"
 
@@ -123,7 +124,20 @@ void AudioRenderer::GetGoing() {
   }
 }
 
-RefTime AudioRenderer::Lead() const { return std::max(kMinLead, device_.load() + kLeadMargin); }
+RefTime AudioRenderer::DeviceLead() const { return std::max(kMinLead, device_.load() + kLeadMargin); }
+
+std::shared_ptr<PresentationTimeLine> AudioRenderer::AloneLine() const {
+  const FilterGraph* graph = Graph();
+  if (graph == nullptr || !graph->TimeLine() || !graph->TimeLine()->SoundAlone()) return nullptr;
+  return graph->TimeLine();
+}
+
+RefTime AudioRenderer::Moved() const {
+  const auto line = AloneLine();
+  return line ? line->SoundMoved() : 0;
+}
+
+RefTime AudioRenderer::Lead() const { return AloneLine() ? std::max(DeviceLead(), kAloneLead) : DeviceLead(); }
 
 bool AudioRenderer::HasDevice() const {
   std::lock_guard guard(deviceLock_);
@@ -210,7 +224,9 @@ RefTime AudioRenderer::StartLatency() {
     });
   }
   std::lock_guard guard(deviceLock_);
-  return adopted_ ? Lead() : 0;
+  // The first sound is heard as soon as the device can play it; the further lead of a sound
+  // alone builds up from what has come ahead of its time.
+  return adopted_ ? DeviceLead() : 0;
 }
 
 HResult AudioRenderer::OnRun(RefTime start) {
@@ -303,7 +319,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
     }
     auto clock = SyncSource();
     if (!timed) break;
-    if ((!clock || WaitUntil(clock, StartTime(), start - (device ? Lead() : 0))) && StartOutput(start)) break;
+    if ((!clock || WaitUntil(clock, StartTime(), start + Moved() - (device ? Lead() : 0))) && StartOutput(start)) break;
     std::lock_guard guard(waitLock_);
     if (flushing_) return kFalse;
     if (State() == FilterState::Stopped) return kWrongState;
@@ -322,7 +338,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
   if (onSample) onSample(timed ? start : 0);
   std::lock_guard guard(deviceLock_);
   const bool written = adopted_ &&
-                       (timed ? Play(sample->Data(), sample->ActualLength(), stop, StartTime() + start)
+                       (timed ? Play(sample->Data(), sample->ActualLength(), stop, StartTime() + start + Moved())
                               : WritePcm(sample->Data(), sample->ActualLength()));
   if (!written) {
     ++dropped_;
@@ -332,7 +348,7 @@ HResult AudioRenderer::Receive(InputPin& pin, const SamplePtr& sample) {
   if (timed && SyncSource() == clock_) {
     // Our own clock follows the sound: what is heard now was written to play at stop minus
     // the output's latency.
-    if (auto timing = output_->GetTiming()) time_->Steer(StartTime() + stop - timing->latency);
+    if (auto timing = output_->GetTiming()) time_->Steer(StartTime() + stop + Moved() - timing->latency);
   }
   return kOk;
 }
@@ -411,6 +427,10 @@ bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime sto
   auto timing = output_->GetTiming();
   if (!clock || !timing) return WritePcm(data, size);
   device_ = timing->device;
+  // A sound alone whose output the playback has caught up with (the machine stalled, and the
+  // server's word of it is still on its way): what is written now would fall behind what is
+  // played and be skipped. It starts again where the playback is, and plays on late.
+  if (aligned_ && timing->latency < timing->device && AloneLine()) Unalign();
   if (!aligned_) {
     const bool written = Align(data, size, due);
     if (written) writtenTo_ = stop;
@@ -428,6 +448,15 @@ bool AudioRenderer::Play(const std::uint8_t* data, std::size_t size, RefTime sto
     const bool off = std::abs(error) > kMaxSyncError && due - now >= timing->device + kMinAhead;
     offTime_ = off ? offTime_ + 1 : 0;
     if (offTime_ >= kOffTimeBlocks) {
+      if (const auto line = AloneLine()) {
+        // A sound alone keeps what it has written: it is heard as it comes, and the line of
+        // what follows moves to where it is heard.
+        line->MoveSound(error);
+        offTime_ = 0;
+        drift_.Reset();
+        writtenTo_ = stop;
+        return WritePcm(data, size);
+      }
       output_->Flush();
       Unalign();
       acceptLate_ = false;
@@ -451,8 +480,16 @@ bool AudioRenderer::Align(const std::uint8_t* data, std::size_t size, RefTime du
   // Nothing can be heard sooner than the device's latency from now: a write position behind
   // that (run dry) is caught up with silence the device skips.
   const RefTime catchUp = std::max<RefTime>(timing->device - timing->latency, 0);
-  const RefTime early = due - (now + timing->latency + catchUp);
+  RefTime early = due - (now + timing->latency + catchUp);
   std::size_t skip = 0;
+  if (early < 0) {
+    if (const auto line = AloneLine()) {
+      // Nothing keeps step with a sound alone: what came late is heard late, not left out, and
+      // what follows plays as much later.
+      line->MoveSound(-early);
+      early = 0;
+    }
+  }
   if (early < 0) {
     ++late_;
     if (!lateSince_) lateSince_ = now;
@@ -513,7 +550,7 @@ HResult AudioRenderer::EndOfStream(InputPin& pin) {
   woken_.notify_all();
   // The stream is complete when its last sample has played out, not when it was handed over.
   auto clock = SyncSource();
-  if (end && clock && State() == FilterState::Running && !WaitUntil(clock, StartTime(), *end)) {
+  if (end && clock && State() == FilterState::Running && !WaitUntil(clock, StartTime(), *end + Moved())) {
     // Flushed or stopped meanwhile: no completion; paused: the run completes it.
     std::lock_guard guard(waitLock_);
     if (!flushing_ && State() == FilterState::Paused) endOfStream_ = true;

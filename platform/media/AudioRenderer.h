@@ -11,6 +11,7 @@
 
 #include "platform/media/DriftCompensator.h"
 #include "platform/media/Filter.h"
+#include "platform/media/PresentationTimeLine.h"
 #include "platform/media/SoundOutput.h"
 #include "platform/media/SlavedTimeSource.h"
 #include "platform/media/SystemClock.h"
@@ -65,7 +66,9 @@ class AudioRenderer : public Filter {
   // How much later than its time the latest block is heard (negative: sooner), as the
   // output's timing says; empty before sound has started.
   std::optional<RefTime> SyncError() const;
-  // How far ahead of its time each block is written: the output's device latency and a margin.
+  // How far ahead of its time each block is written: the output's device latency and a margin;
+  // for a live sound that nothing keeps step with (the graph's time line says so), at least
+  // kAloneLead.
   RefTime Lead() const;
 
   HResult CheckMediaType(const Pin& pin, const MediaType& type) const override;
@@ -78,6 +81,9 @@ class AudioRenderer : public Filter {
 
   static constexpr RefTime kMinLead = 150 * kUnitsPerMs;
   static constexpr RefTime kLeadMargin = 100 * kUnitsPerMs;  // beyond what the device holds
+  // A radio channel's sound held in the sound server: a machine that falls behind for less
+  // than this (a build beside it) does not run the sound dry and lose what was due meanwhile.
+  static constexpr RefTime kAloneLead = 1000 * kUnitsPerMs;
   // Beyond this off its time (following another clock), and for a few blocks in a row that came
   // in time to be heard at it, the sound starts again at its time instead of being steered back.
   static constexpr RefTime kMaxSyncError = 80 * kUnitsPerMs;
@@ -89,6 +95,12 @@ class AudioRenderer : public Filter {
   HResult OnRun(RefTime start) override;
 
  private:
+  // The output's device latency and a margin: as far ahead as the start waits for.
+  RefTime DeviceLead() const;
+  // The graph's time line when it says the sound is alone (a radio channel), else none.
+  std::shared_ptr<PresentationTimeLine> AloneLine() const;
+  // How much later than their stamps the samples of a sound alone are heard now.
+  RefTime Moved() const;
   // Waits until the clock reaches due; false when a flush, a stop or a pause came first.
   bool WaitUntil(const std::shared_ptr<ReferenceClock>& clock, RefTime base, RefTime stream);
   // Asks the output to open (waiting up to the open's time-out); under deviceLock_.

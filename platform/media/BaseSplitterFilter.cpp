@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/media/FilterGraph.h"
 #include "platform/media/InputPin.h"
 
 namespace qvl::media {
@@ -157,7 +158,10 @@ bool BaseSplitterFilter::PlayOut() {
   auto clock = SyncSource();
   const RefTime newest = newestStart_.load();
   if (!clock || newest == kNoTime || State() != FilterState::Running) return true;
-  const RefTime end = StartTime() + newest + kMargin;
+  // A sound alone may be heard later than its stamps (its renderer played on what came late).
+  const FilterGraph* graph = Graph();
+  const RefTime moved = graph != nullptr && graph->TimeLine() ? graph->TimeLine()->SoundMoved() : 0;
+  const RefTime end = StartTime() + newest + moved + kMargin;
   if (end - clock->Now() > kMaxPlayOut) return true;
   while (clock->Now() < end) {
     if (CheckRequest() || failed() || State() != FilterState::Running) return false;

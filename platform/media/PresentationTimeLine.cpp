@@ -35,6 +35,27 @@ void PresentationTimeLine::Reset() {
   moves_.clear();
   folded_ = 0;
   soundEnd_.reset();
+  soundMoved_ = 0;
+}
+
+void PresentationTimeLine::SetSoundAlone(bool alone) {
+  std::lock_guard guard(lock_);
+  soundAlone_ = alone;
+}
+
+bool PresentationTimeLine::SoundAlone() const {
+  std::lock_guard guard(lock_);
+  return soundAlone_;
+}
+
+void PresentationTimeLine::MoveSound(RefTime by) {
+  std::lock_guard guard(lock_);
+  soundMoved_ += by;
+}
+
+RefTime PresentationTimeLine::SoundMoved() const {
+  std::lock_guard guard(lock_);
+  return soundMoved_;
 }
 
 }  // namespace qvl::media

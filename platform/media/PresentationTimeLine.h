@@ -31,6 +31,15 @@ class PresentationTimeLine {
   bool PictureWaits(RefTime presented) const;
   // Back to stamps as they are, nothing to wait for (a new run, a flush).
   void Reset();
+  // A live stream of sound and no picture (a radio channel): nothing keeps step with its sound,
+  // so its renderer may hold more of it in the sound server. Set by the source for each run.
+  void SetSoundAlone(bool alone);
+  bool SoundAlone() const;
+  // How much later than its stamps a sound alone is heard: its renderer plays what came too late
+  // to be heard at its time (the machine fell behind) rather than leave it out, and what follows
+  // as much later. Back to none with the time line.
+  void MoveSound(RefTime by);
+  RefTime SoundMoved() const;
 
  private:
   // Kept: enough for every sample still on its way; older moves fold into one sum.
@@ -43,6 +52,8 @@ class PresentationTimeLine {
   std::vector<Move> moves_;
   RefTime folded_ = 0;
   std::optional<RefTime> soundEnd_;
+  bool soundAlone_ = false;
+  RefTime soundMoved_ = 0;
 };
 
 }  // namespace qvl::media

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+
+#include "platform/file/PathText.h"
+#include "utl/ProgramUtility.h"
 
 #include "player/engine/OfflineBuilder.h"
 #include "player/engine/OnlineBuilder.h"
@@ -19,6 +23,13 @@ std::unique_lock<std::recursive_timed_mutex> LockInterruptibly(std::recursive_ti
   std::unique_lock lock(mutex, std::defer_lock);
   while (!lock.try_lock_for(std::chrono::milliseconds(kRetryMs))) boost::this_thread::interruption_point();
   return lock;
+}
+
+// A file named by a recent entry or a command line that is not there (moved, deleted, named
+// relative to another folder).
+bool IsMissingFile(const std::wstring& path) {
+  std::error_code error;
+  return std::filesystem::status(qvl::file::ToPath(path), error).type() == std::filesystem::file_type::not_found;
 }
 
 // Interrupts a thread and waits at most wait for it; true when it has ended.
@@ -91,6 +102,13 @@ void DSPlayer::build(PlayerWindow target, unsigned code, std::wstring text, Buil
     boost::this_thread::interruption_point();
     while (builder && !builder->stop()) boost::this_thread::sleep(boost::posix_time::milliseconds(kRetryMs));
     boost::this_thread::interruption_point();
+    // Said so, where a graph would only fail on it and leave a black window: nothing plays.
+    if (!address.valid && IsMissingFile(text)) {
+      builder.reset();
+      Print(L"ファイルが見つかりません (%s)", text);
+      status.Show(L"ファイルが見つかりません: " + utl::GetFileName(text));
+      return;
+    }
     std::shared_ptr<IBaseBuilder> next;
     if (channel.valid) {
       next = std::make_shared<PeerCastBuilder>(GetLog(), status, parts);

@@ -989,6 +989,8 @@ bool CFLVSplitterFilter::DemuxLoop() {
   const bool pictures = videoPin != nullptr && videoPin->ConnectedTo() != nullptr;
   const bool sound = audioPin != nullptr && audioPin->ConnectedTo() != nullptr;
   if (timeLine) timeLine->Reset();
+  // A radio channel: its sound may be held further ahead, as no picture keeps step with it.
+  if (timeLine) timeLine->SetSoundAlone(sound && !pictures);
   live.optimisePending = s.optimize;
   const RefTime bufferUnits = static_cast<RefTime>(s.buffer) * 10000;
   // The outputs hold a few seconds beyond the initial buffer: a stream that comes faster than

@@ -4,11 +4,25 @@
 
 #include "platform/file/FileUri.h"
 
-DesktopLaunch DesktopLaunch::Read(const std::vector<std::string>& arguments) {
+namespace {
+
+// A network address (scheme://host...) is played as it is; anything else is a local file.
+bool IsLocalPath(const std::string& argument) {
+  return !argument.empty() && argument.find("://") == std::string::npos;
+}
+
+}  // namespace
+
+DesktopLaunch DesktopLaunch::Read(const std::vector<std::string>& arguments, const std::filesystem::path& startFolder) {
   DesktopLaunch launch{arguments, {}};
   if (arguments.size() < 2) return launch;
   const auto first = qvl::file::FileUriPath(arguments[1]);
-  if (!first) return launch;
+  if (!first) {
+    const std::filesystem::path given(arguments[1]);
+    if (IsLocalPath(arguments[1]) && given.is_relative() && !startFolder.empty())
+      launch.arguments[1] = (startFolder / given).lexically_normal().string();
+    return launch;
+  }
   launch.arguments[1] = first->string();
   const bool allFiles = std::all_of(arguments.begin() + 2, arguments.end(),
                                     [](const std::string& a) { return qvl::file::FileUriPath(a).has_value(); });

@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLPlayer"));
   // A file manager names the files to open by file: addresses; each file past the first gets a
   // player of its own.
-  const DesktopLaunch launch = DesktopLaunch::Read({argv, argv + argc});
+  // A file named from a terminal is found in the folder the player started in, now and later.
+  std::error_code here;
+  const DesktopLaunch launch = DesktopLaunch::Read({argv, argv + argc}, std::filesystem::current_path(here));
   std::vector<const char*> arguments;
   for (const auto& argument : launch.arguments) arguments.push_back(argument.c_str());
   utl::InitCommandLine(static_cast<int>(arguments.size()), arguments.data());

@@ -322,6 +322,38 @@ TEST(DSPlayerTest, FileThatCannotBeBuiltEndsWithTheFailureEvents) {
   EXPECT_TRUE(player.stop());
 }
 
+// A file that is not there, opened first and after a file that plays: what played stops, the
+// status names the file and says it was not found, and nothing is built for it.
+TEST(DSPlayerTest, AMissingFileIsSaidSoAndNothingPlays) {
+  qvl::testing::FlvSpec spec;
+  spec.seconds = 30;
+  const auto clip = qvl::testing::MakeClip(spec, "flv", "flv");
+  ASSERT_FALSE(clip.empty());
+  qvl::testing::TempDir dir;
+  const auto missing = dir / "ビデオ" / "録画 テスト.flv";
+  for (const bool afterAFile : {false, true}) {
+    SCOPED_TRACE(afterAFile ? "after a file" : "first");
+    utl::SyncLog log;
+    Recorder recorder;
+    DSPlayer player(&log, recorder.Parts());
+    if (afterAFile) {
+      ASSERT_TRUE(player.init(recorder.Window(), qvl::file::FromPath(clip), BuildConfig{}));
+      player.start();
+      ASSERT_TRUE(WaitFor([&] { return player.isPlaying(); }));
+    }
+    ASSERT_TRUE(WaitFor([&] { return player.init(recorder.Window(), qvl::file::FromPath(missing), BuildConfig{}); }));
+    player.start();
+    EXPECT_TRUE(WaitFor([&] { return Status(player) == L"ファイルが見つかりません: 録画 テスト.flv"; })) << qvl::text::ToUtf8(Status(player));
+    EXPECT_FALSE(player.isPlaying());
+    std::int64_t position = 0;
+    EXPECT_FALSE(player.getPosition(position));
+    // Only the end of what played; no failure that would move a folder's play on.
+    EXPECT_EQ(recorder.Count(IBaseBuilder::kEventFileEnd), 0);
+    EXPECT_EQ(recorder.Count(IBaseBuilder::kEventEnded), afterAFile ? 1 : 0);
+    EXPECT_TRUE(player.stop());
+  }
+}
+
 // A source that holds the build (and so the graph lock) until released.
 struct Gate {
   std::promise<void> entered;

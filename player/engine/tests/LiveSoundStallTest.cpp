@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/media/PulseOutput.h"
@@ -19,6 +20,7 @@
 #include "player/engine/tests/HookedOutput.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/media/PulseDaemon.h"
+#include "testing/media/SinkMonitor.h"
 #include "testing/peercast/StandInNode.h"
 
 namespace dsp {
@@ -44,17 +46,21 @@ std::int64_t LargestStep(const std::vector<std::int64_t>& times, std::int64_t fr
   return largest;
 }
 
-// The program's sound renderer, noting the stream time of every sample it is given.
+// The program's sound renderer, noting the stream time of every sample it is given; then, on
+// the sound's own thread, whatever `then` does with it.
 class TimedSound : public DSR {
  public:
   TimedSound(std::function<std::unique_ptr<qvl::media::SoundOutput>()> output, std::shared_ptr<std::vector<std::int64_t>> times,
-             std::shared_ptr<std::mutex> lock)
-      : DSR(std::move(output)), times_(std::move(times)), lock_(std::move(lock)) {}
+             std::shared_ptr<std::mutex> lock, std::function<void(std::int64_t)> then = nullptr)
+      : DSR(std::move(output)), times_(std::move(times)), lock_(std::move(lock)), then_(std::move(then)) {}
   bool create(qvl::media::FilterGraph* graph) override {
     if (!DSR::create(graph)) return false;
-    static_cast<qvl::media::AudioRenderer*>(getFilter())->SetOnSample([times = times_, lock = lock_](std::int64_t t) {
-      std::lock_guard guard(*lock);
-      times->push_back(t);
+    static_cast<qvl::media::AudioRenderer*>(getFilter())->SetOnSample([times = times_, lock = lock_, then = then_](std::int64_t t) {
+      {
+        std::lock_guard guard(*lock);
+        times->push_back(t);
+      }
+      if (then) then(t);
     });
     return true;
   }
@@ -62,6 +68,7 @@ class TimedSound : public DSR {
  private:
   std::shared_ptr<std::vector<std::int64_t>> times_;
   std::shared_ptr<std::mutex> lock_;
+  std::function<void(std::int64_t)> then_;
 };
 
 TEST(LiveSoundStallDeviceTest, ASoundServerStalledAsTheChannelStartsCostsItsWaitOnce) {
@@ -137,6 +144,71 @@ TEST(LiveSoundStallDeviceTest, ASoundServerStalledAsTheChannelStartsCostsItsWait
   EXPECT_GE(audio.back() - audio.front(), (kSeconds - 6) * 10000000LL) << "the channel did not play through";
   EXPECT_TRUE(player.stop());
   ::unsetenv("PULSE_SERVER");
+}
+
+// A radio channel on a machine that falls behind: the sound's thread gets no time for a while
+// (a build beside it) just before a second's beep is due. For less than what the sound server
+// holds, that carries it over and every beep is heard in step; for longer, what came late is
+// heard late, not left out, and the rest follows as much later. Every beep is heard, from the
+// one request.
+TEST(LiveSoundStallDeviceTest, ARadioChannelWhoseSoundFallsBehindForAWhileLosesNoSecond) {
+  const struct {
+    const char* name;
+    std::chrono::milliseconds behind;
+    std::int64_t longestGapMs;
+  } cases[] = {
+      {"less than the server holds", 800ms, 1300},
+      {"longer than the server holds", 1800ms, 1000 + 1800 + 300},
+  };
+  constexpr int kRadioSeconds = 10;
+  // A beep in the first 100 ms of every second.
+  const auto file = qvl::testing::MakeFlv({.seconds = kRadioSeconds, .video = false, .audioCodec = "aac", .flashBeep = true});
+  ASSERT_FALSE(file.empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvl::testing::PulseDaemon daemon;
+    if (!daemon.Running()) GTEST_SKIP() << "no pulseaudio to start";
+    ::setenv("PULSE_SERVER", daemon.Server().c_str(), 1);
+    qvl::testing::SinkMonitor heard(daemon.Server());
+    ASSERT_TRUE(heard.Running());
+    qvl::testing::StandInNode node;
+    qvl::testing::StandInNode::Channel channel;
+    channel.name = "ラジオ 遅れる音";
+    channel.stream = qvl::testing::MakeLiveStream(qvl::testing::ReadFileBytes(file), 1000);
+    channel.bytesPerSecond = channel.stream.size() / kRadioSeconds + 1;
+    channel.burstBytes = channel.stream.size() * 2 / kRadioSeconds;
+    node.AddChannel(kId, channel);
+
+    utl::SyncLog log;
+    Recorder recorder;
+    auto parts = recorder.Parts();
+    auto handed = std::make_shared<std::vector<std::int64_t>>();
+    auto handedLock = std::make_shared<std::mutex>();
+    std::atomic<bool> fellBehind{false};
+    // The block of 5.5 s is held back on the sound's own thread, as a starved process holds it.
+    parts.audioRenderer = [&]() -> std::shared_ptr<IBaseAudioRenderer> {
+      return std::make_shared<TimedSound>([] { return std::make_unique<qvl::media::PulseOutput>(); }, handed, handedLock,
+                                          [&](std::int64_t t) {
+                                            if (t >= 5500 * 10000LL && !fellBehind.exchange(true))
+                                              std::this_thread::sleep_for(c.behind);
+                                          });
+    };
+    DSPlayer player(&log, parts);
+    const std::string stream = node.StreamUrl(kId);
+    ASSERT_TRUE(player.init(recorder.Window(), std::wstring(stream.begin(), stream.end()), BuildConfig{}));
+    player.start();
+    const auto all = static_cast<std::size_t>(kRadioSeconds);
+    EXPECT_TRUE(WaitFor([&] { return heard.Onsets().size() >= all; }, kRadioSeconds * 3000ms))
+        << heard.Onsets().size() << " of " << kRadioSeconds << " seconds heard; " << test::DumpLog(log);
+    EXPECT_TRUE(fellBehind.load());
+    EXPECT_EQ(node.StreamRequests(kId), 1);
+    const auto onsets = heard.Onsets();
+    EXPECT_EQ(onsets.size(), all);
+    for (std::size_t i = 1; i < onsets.size(); ++i)
+      EXPECT_LT(onsets[i] - onsets[i - 1], c.longestGapMs * 10000) << "after beep " << i;
+    EXPECT_TRUE(player.stop());
+    ::unsetenv("PULSE_SERVER");
+  }
 }
 
 }  // namespace live_sound_stall_test

@@ -30,6 +30,7 @@
 #include "player/window/FrameDlg.h"
 #include "player/window/OpenFileDlg.h"
 #include "player/window/SeekDlg.h"
+#include "player/window/StatusDlg.h"
 #include "player/window/SubpaneDlg.h"
 #include "player/window/board_tests/PlayerWindowRig.h"
 #include "testing/desktop/Xdotool.h"
@@ -516,6 +517,30 @@ TEST_F(MainDlgCommands, OpenDialogClipboardTheEditingKeysAndTheAboutBox) {
   }));
   EXPECT_TRUE(texts.contains(QStringLiteral("バージョン情報")));
   EXPECT_TRUE(texts.contains(QString::fromWCharArray(CVersionDlg::kPlayerName))) << texts.join(u'|').toStdString();
+}
+
+// A file that is gone since (a recent entry's, moved or deleted), opened while nothing plays and
+// while a file plays: the status bar names it and says it was not found, and nothing plays.
+TEST_F(MainDlgCommands, AFileThatIsGoneIsSaidSoInTheStatusBarAndNothingPlays) {
+  const fs::path gone = media_ / "録画 テスト.flv";
+  CStatusDlg* status = dialog_->StatusBar();
+  const auto said = [&] { return status->Painter().TextsOf(status->title, dialog_->statusValues())[StatusPainter::kState]; };
+  const std::wstring expected = L"ファイルが見つかりません: 録画 テスト.flv ";
+  for (const bool playing : {false, true}) {
+    SCOPED_TRACE(playing ? "while a file plays" : "while nothing plays");
+    if (playing) {
+      ASSERT_TRUE(Play(clip_));
+    }
+    ASSERT_TRUE(UntilTaken([&] { return dialog_->OpenStream(qvl::file::FromPath(gone), L"", L"", false, false); },
+                           [&] { return said() == expected; }, 5))
+        << qvl::text::ToUtf8(said()) << "; " << EngineState();
+    EXPECT_FALSE(Player().isPlaying());
+    std::int64_t position = 0;
+    EXPECT_FALSE(Player().getPosition(position));
+  }
+  // A file there again plays, and the text gives way.
+  ASSERT_TRUE(Play(clip_));
+  EXPECT_TRUE(ServeEventsUntil([&] { return said() != expected; })) << qvl::text::ToUtf8(said());
 }
 
 }  // namespace main_dlg_commands_test

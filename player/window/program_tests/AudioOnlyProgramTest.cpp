@@ -35,6 +35,9 @@ struct Case {
   const char* name;
   std::string codec;
   bool paced;  // at the broadcast's own rate (its first two seconds at once), else as fast as read
+  // The player held still this long (SIGSTOP, as a machine that gives it no time) once six
+  // seconds were heard: longer than the sound server holds, so what came late is heard late.
+  std::chrono::milliseconds held{0};
 };
 
 class AudioOnlyProgram : public ::testing::TestWithParam<Case> {};
@@ -78,6 +81,13 @@ TEST_P(AudioOnlyProgram, EverySecondOfTheBroadcastIsHeardFromOneRequest) {
   // Every beep, the first one too: the sink of the test's server, just started, takes a new
   // stream only after what it rendered ahead, and nothing is left out meanwhile.
   const auto all = static_cast<std::size_t>(kSeconds);
+  if (c.held.count() > 0) {
+    ASSERT_TRUE(WaitFor([&] { return heard.Onsets().size() >= 6; }, qvl::testing::kProgramStartDeadline))
+        << heard.Onsets().size() << " seconds heard";
+    ::kill(started.pid, SIGSTOP);
+    std::this_thread::sleep_for(c.held);
+    ::kill(started.pid, SIGCONT);
+  }
   EXPECT_TRUE(WaitFor([&] { return heard.Onsets().size() >= all; },
                       qvl::testing::kProgramStartDeadline + std::chrono::seconds(kSeconds)))
       << heard.Onsets().size() << " of " << kSeconds << " seconds heard";
@@ -86,14 +96,23 @@ TEST_P(AudioOnlyProgram, EverySecondOfTheBroadcastIsHeardFromOneRequest) {
   EXPECT_EQ(qvl::process::WaitForExit(started.pid), 0);
   const auto onsets = heard.Onsets();
   EXPECT_EQ(onsets.size(), all);
-  // No second is missing: a beep every second.
-  for (std::size_t i = 1; i < onsets.size(); ++i)
-    EXPECT_LT(onsets[i] - onsets[i - 1], 1600 * 10000) << "after beep " << i;
+  // No second is missing: a beep every second (one a while later, where the player was held).
+  int later = 0;
+  for (std::size_t i = 1; i < onsets.size(); ++i) {
+    const std::int64_t gap = onsets[i] - onsets[i - 1];
+    if (c.held.count() > 0 && gap >= 1600 * 10000 && ++later == 1) {
+      EXPECT_LT(gap, (1600 + c.held.count()) * 10000) << "after beep " << i;
+      continue;
+    }
+    EXPECT_LT(gap, 1600 * 10000) << "after beep " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, AudioOnlyProgram,
                          ::testing::Values(Case{"AAC_at_its_own_pace", "aac", true},
-                                           Case{"MP3_as_fast_as_read", "libmp3lame", false}),
+                                           Case{"MP3_as_fast_as_read", "libmp3lame", false},
+                                           Case{"MP3_with_the_player_held_still_two_seconds", "libmp3lame", false,
+                                                std::chrono::milliseconds(2000)}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

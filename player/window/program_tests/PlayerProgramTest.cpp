@@ -100,9 +100,10 @@ protected:
     }
   }
 
-  void Start(std::vector<std::string> arguments = {}) {
-    if (arguments.empty()) arguments = {clip_.string()};
-    auto started = qvl::process::Spawn({exe_.string(), arguments});
+  void Start(std::vector<std::string> arguments = {}) { StartIn({}, arguments.empty() ? std::vector{clip_.string()} : arguments); }
+  // Started as from a terminal in that folder, with just those arguments.
+  void StartIn(const fs::path& workingFolder, const std::vector<std::string>& arguments) {
+    auto started = qvl::process::Spawn({exe_.string(), arguments, workingFolder});
     ASSERT_TRUE(started);
     pid_ = started.pid;
   }
@@ -228,6 +229,48 @@ TEST_F(PlayerProgram, AMissingFileAndJapaneseClipboardTextsFailToBuildAndTheClip
   EXPECT_EQ(qvl::testing::ExitWithin(pid_), 0);
   pid_ = -1;
   EXPECT_NE(SavedSettings().find(clip_.string()), std::string::npos) << "the recent entry";
+}
+
+// `cd ~/ビデオ && qvlplayer "録画 テスト.flv"`: the recent entry is the file's whole path, so the
+// next start without arguments from another folder plays that file; once it is gone, that start
+// plays nothing (the status bar says it was not found).
+TEST_F(PlayerProgram, AFileNamedInTheStartFolderOpensAgainFromTheRecentEntryAnywhere) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+  const fs::path videos = dir_ / "ビデオ", elsewhere = dir_ / "別のフォルダ";
+  fs::create_directories(videos);
+  fs::create_directories(elsewhere);
+  const fs::path recorded = videos / "録画 テスト.flv";
+  fs::copy_file(clip_, recorded);
+  const auto quit = [&] {
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(qvl::process::WaitForExit(pid_), 0);
+    pid_ = -1;
+  };
+
+  StartIn(videos, {"録画 テスト.flv"});
+  EXPECT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, qvl::testing::kProgramStartDeadline))
+      << "no video; windows \"" << WindowName() << "\"";
+  quit();
+  EXPECT_NE(SavedSettings().find("<recent path=\"" + recorded.string() + "\""), std::string::npos)
+      << SavedSettings().substr(0, 400);
+
+  StartIn(elsewhere, {});
+  EXPECT_TRUE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, qvl::testing::kProgramStartDeadline))
+      << "the recent entry did not play; windows \"" << WindowName() << "\"";
+  EXPECT_NE(WindowName().find("録画 テスト.flv"), std::string::npos) << WindowName();
+  quit();
+
+  fs::remove(recorded);
+  StartIn(elsewhere, {});
+  ASSERT_TRUE(ServeEventsUntil([&] { return WindowName().find("録画 テスト.flv") != std::string::npos; },
+                               qvl::testing::kProgramStartDeadline))
+      << WindowName();
+  // Nothing comes to play; the window stays.
+  EXPECT_FALSE(ServeEventsUntil([] { return NonBlack(GrabVideo()); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(Running());
+  quit();
+  EXPECT_NE(SavedSettings().find("<recent path=\"" + recorded.string() + "\""), std::string::npos)
+      << "the recent entry stays";
 }
 
 // A framed window that the window manager sizes by its frame: the manager owns the sizing, so

@@ -5,7 +5,7 @@
 
 #include "player/window/DesktopLaunch.h"
 
-TEST(DesktopLaunch, FileAddressesFromAFileManagerBecomePathsAndEveryOtherCommandLineStays) {
+TEST(DesktopLaunch, FileAddressesAndRelativeNamesBecomeWholePathsAndEveryOtherCommandLineStays) {
   using Args = std::vector<std::string>;
   struct Case {
     const char* name;
@@ -25,10 +25,17 @@ TEST(DesktopLaunch, FileAddressesFromAFileManagerBecomePathsAndEveryOtherCommand
       {"a path", {"qvlplayer", "/home/u/a.flv"}, {"qvlplayer", "/home/u/a.flv"}, {}},
       {"another host's file", {"qvlplayer", "file://server/a.flv"}, {"qvlplayer", "file://server/a.flv"}, {}},
       {"no argument", {"qvlplayer"}, {"qvlplayer"}, {}},
+      // Started from a terminal in the folder ~/ビデオ.
+      {"a name in the start's folder", {"qvlplayer", "録画 テスト.flv"}, {"qvlplayer", "/home/u/ビデオ/録画 テスト.flv"}, {}},
+      {"a name with its folders", {"qvlplayer", "./録画/../録画/a.flv", "名前"},
+       {"qvlplayer", "/home/u/ビデオ/録画/a.flv", "名前"}, {}},
+      {"a name one folder up", {"qvlplayer", "../a.flv"}, {"qvlplayer", "/home/u/a.flv"}, {}},
+      {"a stream address", {"qvlplayer", "mms://b.example/live"}, {"qvlplayer", "mms://b.example/live"}, {}},
+      {"an empty address", {"qvlplayer", ""}, {"qvlplayer", ""}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DesktopLaunch launch = DesktopLaunch::Read(c.given);
+    const DesktopLaunch launch = DesktopLaunch::Read(c.given, "/home/u/ビデオ");
     EXPECT_EQ(launch.arguments, c.arguments);
     EXPECT_EQ(launch.others, c.others);
   }
