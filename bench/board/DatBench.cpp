@@ -3,7 +3,8 @@
 // The load's parse (BM_LoadParseLines: the posts read, made safe for the view and kept, as a load
 // keeps them) is timed as the programs run it: in a fresh process a run, on a worker thread, with
 // the allocator as the program sets it at its start (the browser makes its heap returnable, the
-// player keeps glibc's default), so a large thread's memory is as fresh as at a user's first open.
+// player shares two arenas among its threads), so a large thread's memory is as fresh as at a
+// user's first open.
 // Its yardstick is glibc's iconv (the converter behind `iconv -f CP932`) decoding the same bytes
 // in that process. "per_1000_posts" is the time a thousand posts cost, which stays the same at
 // every size when the cost grows with the thread alone.
@@ -204,6 +205,7 @@ int ChildMain(char** argv) {
   const int kind = std::atoi(argv[3]);
   // First, before any thread, as the program does.
   if (program == kBrowser) qvl::process::KeepHeapReturnable();
+  if (program == kPlayer) qvl::process::ShareTwoArenas();
   // The body as a load has it: one string of its size.
   std::string bytes(fs::file_size(argv[4]), '\0');
   std::ifstream(argv[4], std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
