@@ -174,13 +174,14 @@ struct Run {
 // What the memory a parse faults in costs by itself: a byte written to each of that many fresh
 // pages. The part of the parse's time that only fewer bytes a post can save.
 double FreshPagesSeconds(long pages) {
-  const auto size = static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto size = static_cast<std::size_t>(pages) * page;
   if (size == 0) return 0;
   void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return -1;
   auto* bytes = static_cast<volatile char*>(memory);
   const double start = ThreadSeconds();
-  for (std::size_t at = 0; at < size; at += static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) bytes[at] = 1;
+  for (std::size_t at = 0; at < size; at += page) bytes[at] = 1;
   const double seconds = ThreadSeconds() - start;
   ::munmap(memory, size);
   return seconds;
