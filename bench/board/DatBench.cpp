@@ -3,7 +3,8 @@
 // The load's parse (BM_LoadParseLines: the posts read, made safe for the view and kept, as a load
 // keeps them) is timed as the programs run it: in a fresh process a run, on a worker thread, with
 // the allocator as the program sets it at its start (the browser makes its heap returnable, the
-// player keeps glibc's default), so a large thread's memory is as fresh as at a user's first open.
+// player shares two arenas among its threads), so a large thread's memory is as fresh as at a
+// user's first open.
 // Its yardstick is glibc's iconv (the converter behind `iconv -f CP932`) decoding the same bytes
 // in that process. "per_1000_posts" is the time a thousand posts cost, which stays the same at
 // every size when the cost grows with the thread alone.
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -166,7 +168,24 @@ struct Run {
   double parse = 0;   // thread CPU seconds of the parse
   double iconv = 0;   // of iconv's decode of the same bytes right after
   long faults = 0;    // page faults of the parse
+  double fresh = 0;   // of writing to as many fresh pages as the parse faulted in
 };
+
+// What the memory a parse faults in costs by itself: a byte written to each of that many fresh
+// pages. The part of the parse's time that only fewer bytes a post can save.
+double FreshPagesSeconds(long pages) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto size = static_cast<std::size_t>(pages) * page;
+  if (size == 0) return 0;
+  void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return -1;
+  auto* bytes = static_cast<volatile char*>(memory);
+  const double start = ThreadSeconds();
+  for (std::size_t at = 0; at < size; at += page) bytes[at] = 1;
+  const double seconds = ThreadSeconds() - start;
+  ::munmap(memory, size);
+  return seconds;
+}
 
 // The child: one parse of the file's bytes as the program's load makes it, then the yardstick.
 template <class Board>
@@ -193,6 +212,7 @@ Run ParseOnce(int kind, const std::string& bytes) {
     const double before = ThreadSeconds();
     const bool whole = iconv.Usable() && iconv.Decode();
     run.iconv = whole ? ThreadSeconds() - before : -1;
+    run.fresh = FreshPagesSeconds(run.faults);
   });
   worker.join();
   return run;
@@ -204,12 +224,13 @@ int ChildMain(char** argv) {
   const int kind = std::atoi(argv[3]);
   // First, before any thread, as the program does.
   if (program == kBrowser) qvl::process::KeepHeapReturnable();
+  if (program == kPlayer) qvl::process::ShareTwoArenas();
   // The body as a load has it: one string of its size.
   std::string bytes(fs::file_size(argv[4]), '\0');
   std::ifstream(argv[4], std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   const Run run = kind == kDat ? ParseOnce<bbs::BaseBBS>(kind, bytes) : ParseOnce<bbs::ShitarabaBBS>(kind, bytes);
   std::ofstream(argv[5], std::ios::trunc) << run.posts << ' ' << run.parse << ' ' << run.iconv << ' ' << run.faults
-                                          << '\n';
+                                          << ' ' << run.fresh << '\n';
   return 0;
 }
 
@@ -223,7 +244,8 @@ fs::path Scratch() {
 }
 
 // The parse in a fresh process a run. "to_iconv" is the sum of the parses over the sum of iconv's
-// decodes, each pair timed in the same process, one right after the other.
+// decodes, each pair timed in the same process, one right after the other; "fresh_pages_to_iconv"
+// the same for the fresh pages the parse faulted in, written to alone.
 void BM_LoadParseLines(benchmark::State& state, int kind, int program) {
   const int posts = static_cast<int>(state.range(0));
   const std::string& bytes = Text(kind, posts);
@@ -231,7 +253,7 @@ void BM_LoadParseLines(benchmark::State& state, int kind, int program) {
   const fs::path output = Scratch() / "result";
   if (!fs::exists(input)) std::ofstream(input, std::ios::binary | std::ios::trunc) << bytes;
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  double parsing = 0, decoding = 0;
+  double parsing = 0, decoding = 0, fresh = 0;
   long faults = 0;
   for (auto _ : state) {
     fs::remove(output);
@@ -244,7 +266,7 @@ void BM_LoadParseLines(benchmark::State& state, int kind, int program) {
       break;
     }
     Run run;
-    std::ifstream(output) >> run.posts >> run.parse >> run.iconv >> run.faults;
+    std::ifstream(output) >> run.posts >> run.parse >> run.iconv >> run.faults >> run.fresh;
     if (run.posts != posts) {
       state.SkipWithError("posts missing");
       break;
@@ -257,9 +279,13 @@ void BM_LoadParseLines(benchmark::State& state, int kind, int program) {
     parsing += run.parse;
     decoding += run.iconv;
     faults += run.faults;
+    fresh += run.fresh;
   }
   CountPosts(state, bytes.size(), faults);
-  if (decoding > 0) state.counters["to_iconv"] = parsing / decoding;
+  if (decoding > 0) {
+    state.counters["to_iconv"] = parsing / decoding;
+    state.counters["fresh_pages_to_iconv"] = fresh / decoding;
+  }
 }
 
 void RegisterParses() {

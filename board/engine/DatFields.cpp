@@ -232,7 +232,7 @@ std::wstring StripAnchorTags(const std::wstring& message) {
 
 void StripAnchorTagsToUtf16(std::wstring_view message, std::u16string& out) {
   const Classes& chars = Chars();
-  if (message.find(L'<') != std::wstring_view::npos && chars.BracketsFold()) {
+  if (chars.BracketsFold() && message.find(L'<') != std::wstring_view::npos) {
     qvl::text::AppendUtf16(out, StripAnchorTagsByRegex(std::wstring(message)));
     return;
   }

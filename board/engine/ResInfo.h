@@ -9,6 +9,10 @@ namespace bbs {
 struct ResInfo {
   bool absent = false;  // a placeholder for a number the board did not deliver
   bool isNew = true;
+  // Beside the flags, where the padding after them would be (every post of a thread is held).
+  int idOrdinal = 0;
+  int idTotal = 0;
+  int idSerial = 0;
   std::wstring number;
   std::wstring name;
   std::wstring mail;
@@ -19,9 +23,6 @@ struct ResInfo {
   std::u16string message;
   std::wstring title;
   std::wstring id;
-  int idOrdinal = 0;
-  int idTotal = 0;
-  int idSerial = 0;
   std::vector<std::wstring> urls;
   std::vector<int> referrers;
 };

@@ -19,4 +19,6 @@ void KeepHeapReturnable() {
   ::mallopt(M_TRIM_THRESHOLD, kThreshold);
 }
 
+void ShareTwoArenas() { ::mallopt(M_ARENA_MAX, 2); }
+
 }  // namespace qvl::process

@@ -10,4 +10,8 @@ void TrimHeap();
 // frees can go back: one arena for every thread, and fixed trim and mmap thresholds.
 void KeepHeapReturnable();
 
+// The player's setting, once at the start before any thread runs: two arenas shared by every
+// thread, so many threads neither keep an arena of freed memory each nor wait on one lock.
+void ShareTwoArenas();
+
 }  // namespace qvl::process

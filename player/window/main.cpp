@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "common/controls/PrimaryScreenMetrics.h"
 #include "platform/file/ProgramFolder.h"
+#include "platform/process/HeapTrim.h"
 #include "platform/process/Spawn.h"
 #include "platform/ui/CaretBlinkTimeout.h"
 #include "platform/ui/ProgramIcon.h"
@@ -36,7 +36,7 @@
 int main(int argc, char** argv) {
   // The media threads (decoders, splitter, renderers, sound) each took an arena of their own,
   // which kept freed memory resident; two arenas are shared by all without waiting on each other.
-  ::mallopt(M_ARENA_MAX, 2);
+  qvl::process::ShareTwoArenas();
   qvl::ui::ProgramStart::BeforeApplication();
   // The thread view's web engine, loaded when the view is first shown: its helper processes
   // refuse to start sandboxed as root, and the GL contexts it shares are asked for now.
