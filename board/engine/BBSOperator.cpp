@@ -235,7 +235,7 @@ void BBSOperator::Serve(SlotRequests& requests, Request request) {
 void BBSOperator::Run(const Request& r) {
   switch (r.kind) {
     case Kind::Reload: ReloadWorker({countdown.HasValue(), false, false, false}, r.target); break;
-    case Kind::AutoReload: ReloadWorker({true, false, false, false}, r.target); break;
+    case Kind::AutoReload: ReloadWorker({true, false, false, false}, r.target, true); break;
     case Kind::UpdateView: ViewWorker(0, false, false); break;
     case Kind::ResetView: ViewWorker(0, true, false); break;
     case Kind::ScrollView: ViewWorker(r.number, false, true); break;

@@ -654,8 +654,32 @@ TEST_F(Operator, WhatTheBusyViewSlotIsAskedRunsOnceItIsFree) {
 }
 
 // A reload asked while the same thread's load waits on its server would only ask again right after
-// its answer: it is dropped. An automatic reload asked then starts once that load ends.
+// its answer: it is dropped. An automatic reload asked then starts once that load ends, with its
+// countdown, not with a load of its own: one request during the hold, the next after the count.
 TEST_F(Operator, AReloadAskedDuringTheSameReloadIsDroppedAnAutomaticOneIsNot) {
+  std::mutex m;
+  std::vector<int> atSleep;  // the countdown at each of its steps
+  std::atomic<std::size_t> allowed{0};  // steps that may pass; the next one waits
+  op.SetSleep([&](int) {
+    int c = 0;
+    op.countdown.Get(c);
+    std::size_t n = 0;
+    {
+      std::lock_guard lock(m);
+      atSleep.push_back(c);
+      n = atSleep.size();
+    }
+    {
+      std::lock_guard lock(rec.mutex);
+      rec.changed.notify_all();
+    }
+    while (n > allowed) utl::SyncThread::Sleep(5);  // until the test lets it count on (interruptible)
+  });
+  const auto steps = [&] {
+    std::lock_guard lock(m);
+    return atSleep;
+  };
+  control.interval = 2;
   OpenAndWait(ThreadUrl());
   const std::string datPath = "/b/dat/1700000000.dat";
   server.Hold(datPath);
@@ -667,9 +691,16 @@ TEST_F(Operator, AReloadAskedDuringTheSameReloadIsDroppedAnAutomaticOneIsNot) {
   EXPECT_TRUE(op.StartAutoReload());
   EXPECT_FALSE(op.countdown.HasValue());
   server.Release(datPath);
-  ASSERT_TRUE(rec.WaitFor([&] { return op.countdown.HasValue() && op.WaitingRequests() == 0; }));
-  ASSERT_TRUE(rec.WaitFor([&] { return DatRequests() >= 3; }));
-  EXPECT_EQ(DatRequests(), 3u);  // the open's, the held one, the automatic one
+  ASSERT_TRUE(rec.WaitFor([&] { return !steps().empty(); }));
+  EXPECT_EQ(steps(), std::vector<int>{2});  // counting from the start
+  EXPECT_EQ(DatRequests(), 2u);  // the open's and the held one
+  EXPECT_EQ(op.WaitingRequests(), 0u);
+  allowed = 2;
+  ASSERT_TRUE(rec.WaitFor([&] { return steps().size() == 3; }));
+  EXPECT_EQ(DatRequests(), 3u);  // the automatic one, once counted down
+  EXPECT_EQ(steps(), (std::vector<int>{2, 1, 2}));
+  op.StopAutoReload();
+  ASSERT_TRUE(rec.WaitFor([&] { return !op.countdown.HasValue(); }));
 }
 
 // Another thread of the list, chosen while the thread before waits on its server (or the board's
