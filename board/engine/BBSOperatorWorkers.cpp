@@ -69,13 +69,10 @@ void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movabl
   FireEvent(kEventTitle);
 }
 
-void BBSOperator::ReloadWorker(ReloadControl rc, std::uint64_t thread, bool countAfterLoad) {
+void BBSOperator::ReloadWorker(ReloadControl rc, std::uint64_t thread, bool countFirst) {
   std::lock_guard lock(reloadLock_);
   if (Stopping() || thread != threadSerial_) return;
   if (manager_.HasThread()) {
-    // Asked while a load of the same thread waits on its server: loading again right after its
-    // answer would only repeat it.
-    const bool countFirst = countAfterLoad && rc.autoReload && loading_ == thread;
     loaderSlot_.Interrupt();
     loaderSlot_.Join();
     // The thread it was asked for went while the last load ended.
