@@ -224,14 +224,32 @@ int BBSManager::LoadThreadList(const std::wstring& userAgent, const network::Pro
                                int& status, std::uint64_t open) {
   const auto board = Current();
   if (!board) return kInvalidBoard;
-  std::lock_guard use(board->use);
-  if (!board->object->IsValid()) return kInvalidBoard;
+  BaseBBS::SubjectRequest request;
+  std::uint64_t serial = 0;
+  {
+    std::lock_guard use(board->use);
+    if (!board->object->IsValid()) return kInvalidBoard;
+    request = board->object->AskSubject();
+    serial = ++board->listsAsked;
+  }
+  // Under no lock: a thread chosen meanwhile (from the list held now) opens at once.
+  BaseBBS::SubjectAnswer answer;
   int r = 0;
   {
     const qvl::http::TransferStops::Scope stops(boardStops_, open);
-    r = board->object->LoadSubject(userAgent, proxy, timeout, status);
+    r = board->object->DownloadSubject(request, userAgent, proxy, timeout, status, answer);
   }
-  if (r != kDone) return r;
+  if (r != kDone && r != kNotModified) return r;
+  std::lock_guard use(board->use);
+  {
+    std::lock_guard object(objectLock_);
+    if (!IsCurrent(board)) return kInvalidBoard;
+  }
+  // A list asked later came first: it stays, and this older one is as good as unchanged.
+  if (r == kNotModified || serial < board->listApplied) return kNotModified;
+  board->listApplied = serial;
+  // Against the thread current now, which may have been chosen while the list was on its way.
+  board->object->ApplySubject(answer);
   std::lock_guard object(objectLock_);
   if (!IsCurrent(board)) return kInvalidBoard;
   std::lock_guard data(dataLock_);

@@ -44,7 +44,9 @@ public:
   // thread: the cache's thread from now on. Waits for a request running on the board object (a
   // load of the thread before ends at once once its caller let go of it).
   bool SetThread(const std::wstring& key, std::uint64_t thread = 0);
-  // open: as for OpenBoard; a list that comes for a board no longer current is dropped (-1).
+  // open: as for OpenBoard; a list that comes for a board no longer current is dropped (-1), one
+  // that comes after a list asked later is dropped too (1, not modified). Waits on the server
+  // under no lock: the list is applied once it came, to the thread current then.
   int LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status,
                      std::uint64_t open = 0);
   // thread: the cache's thread it is for; kLetGo when the cache is another's, before or after
@@ -112,6 +114,10 @@ private:
   struct Board {
     std::shared_ptr<BaseBBS> object;
     std::recursive_mutex use;
+    // Thread lists asked and the last one applied (use lock): an earlier list that comes after a
+    // later one is dropped.
+    std::uint64_t listsAsked = 0;
+    std::uint64_t listApplied = 0;
   };
   std::shared_ptr<Board> Current() const;  // object lock for a moment
   bool IsCurrent(const std::shared_ptr<Board>& board) const;  // object lock held

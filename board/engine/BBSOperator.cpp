@@ -89,7 +89,9 @@ bool BBSOperator::Reload() {
   return Ask({.kind = Kind::Reload});
 }
 
-bool BBSOperator::StartAutoReload() { return Ask({.kind = Kind::AutoReload}); }
+bool BBSOperator::StartAutoReload() {
+  return Ask({.kind = Kind::AutoReload, .duringLoad = loading_ != 0 && loading_ == threadSerial_});
+}
 
 void BBSOperator::ToggleAutoReload() {
   if (countdown.HasValue()) {
@@ -235,7 +237,11 @@ void BBSOperator::Serve(SlotRequests& requests, Request request) {
 void BBSOperator::Run(const Request& r) {
   switch (r.kind) {
     case Kind::Reload: ReloadWorker({countdown.HasValue(), false, false, false}, r.target); break;
-    case Kind::AutoReload: ReloadWorker({true, false, false, false}, r.target); break;
+    case Kind::AutoReload:
+      // Asked while a load of the same thread waited on its server (or served while one does):
+      // loading again right after its answer would only repeat it.
+      ReloadWorker({true, false, false, false}, r.target, r.duringLoad || loading_ == r.target);
+      break;
     case Kind::UpdateView: ViewWorker(0, false, false); break;
     case Kind::ResetView: ViewWorker(0, true, false); break;
     case Kind::ScrollView: ViewWorker(r.number, false, true); break;

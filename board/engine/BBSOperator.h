@@ -180,9 +180,10 @@ private:
   // open: the serial of the open; nothing is done once another was asked.
   void OpenWorker(std::wstring url, BoardControl control, bool movable, bool onlyNewContact, std::uint64_t open);
   // thread: the serial of the thread it is asked for; nothing is done once that has gone.
-  void ReloadWorker(ReloadControl rc, std::uint64_t thread);
-  // thread: the serial of the thread it loads.
-  void LoadWorker(ReloadControl rc, std::uint64_t thread);
+  // countFirst: the load loop begins with its countdown (a load of the thread has just been made).
+  void ReloadWorker(ReloadControl rc, std::uint64_t thread, bool countFirst = false);
+  // thread: the serial of the thread it loads; countFirst: the first load waits for the countdown.
+  void LoadWorker(ReloadControl rc, std::uint64_t thread, bool countFirst = false);
   void ViewWorker(int move, bool reset, bool scroll);
   void ExtractWorker(const std::function<bool(std::vector<ResInfo>&)>& select, int limit, bool keepNewest,
                      const Request& request);

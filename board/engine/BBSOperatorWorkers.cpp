@@ -69,7 +69,7 @@ void BBSOperator::OpenWorker(std::wstring url, BoardControl control, bool movabl
   FireEvent(kEventTitle);
 }
 
-void BBSOperator::ReloadWorker(ReloadControl rc, std::uint64_t thread) {
+void BBSOperator::ReloadWorker(ReloadControl rc, std::uint64_t thread, bool countFirst) {
   std::lock_guard lock(reloadLock_);
   if (Stopping() || thread != threadSerial_) return;
   if (manager_.HasThread()) {
@@ -83,14 +83,14 @@ void BBSOperator::ReloadWorker(ReloadControl rc, std::uint64_t thread) {
       countdown.Set(0);
       FireEvent(kEventCountdown);
     }
-    Start(loaderSlot_, [this, rc, thread] { LoadWorker(rc, thread); });
+    Start(loaderSlot_, [this, rc, thread, countFirst] { LoadWorker(rc, thread, countFirst); });
   } else {
     status.Set(kSelectThread);
     FireEvent(kEventStatusDelayed);
   }
 }
 
-void BBSOperator::LoadWorker(ReloadControl rc, std::uint64_t thread) {
+void BBSOperator::LoadWorker(ReloadControl rc, std::uint64_t thread, bool countFirst) {
   std::lock_guard lock(loadLock_);
   if (Stopping()) return;
   BoardControl s = settings.Get();
@@ -105,76 +105,80 @@ void BBSOperator::LoadWorker(ReloadControl rc, std::uint64_t thread) {
     bool first = true;
     bool sawNotFull = false;
     for (;;) {
-      if (!(first && rc.skipFirstHold) && settings.Get().block && hold.Get()) {
-        if (countdown.HasValue()) {
-          countdown.Set(0);
-          FireEvent(kEventCountdown);
-        }
-        hold.WaitWhileSet();
-      }
-      if (first) {
-        status.Set(L"通信中");
-        FireEvent(kEventStatus);
-      }
-      first = false;
-      s = settings.Get();
-      if (thread != threadSerial_) break;  // another thread is on its way: not this one's load
-      int value = 0;
-      loading_ = thread;
-      const int r = manager_.LoadThread(s.userAgent, s.proxy, s.timeout, value, thread);
-      loading_ = 0;
-      // The cache is on another thread, which its own load serves.
-      if (r == BBSManager::kLetGo) break;
-      bool leave = false;
-      bool update = false;
-      {
-        std::lock_guard publish(publishLock_);
-        // Another thread was asked for while this one loaded: the title and status are its now.
-        if (thread != threadSerial_) break;
-        switch (r) {
-          case kDone:
-            update = true;
-            title.Set(ThreadTitleText());
-            status.Reset();
-            break;
-          case kNotModified:
-            // Also when posts of an earlier load wait for a view that was busy then.
-            update = manager_.ClearNewMarks() || manager_.HasPendingRes();
-            status.Reset();
-            break;
-          case kRequestFailed: status.Set(L"接続失敗"); break;
-          case kBadStatus: status.Set(WithNumber(L"通信失敗", value)); break;
-          case kReadFailed: status.Set(WithNumber(L"読み込み失敗", value)); break;
-          case kInvalidBoard:
-          case kNoThread:
-            status.Set(kSelectThread);
-            leave = true;
-            break;
-          default: status.Reset();
-        }
-      }
-      if (update) UpdateView();
-      if (r == kRequestFailed || r == kBadStatus || r == kReadFailed) PublishNoPosts();
-      lastLoad.Set(utl::SystemTime::Now());
-      FireEvent(kEventStatusDelayed);
-      if (leave) break;
-
-      if (manager_.IsThreadFull()) {
-        if ((rc.movable || sawNotFull) && s.move) {
-          ThreadInfo target;
-          if (ThreadListWorker() && FindMoveTarget(target)) {
-            countdown.Reset();
+      // Counting down first: the load it would begin with has just been made.
+      if (!countFirst) {
+        if (!(first && rc.skipFirstHold) && settings.Get().block && hold.Get()) {
+          if (countdown.HasValue()) {
+            countdown.Set(0);
             FireEvent(kEventCountdown);
-            FireEvent(kEventStatusDelayed);
-            OpenThread(target.key);
-            return;
           }
-        } else if (rc.stopWhenFull) {
-          break;
+          hold.WaitWhileSet();
         }
-      } else {
-        sawNotFull = true;
+        if (first) {
+          status.Set(L"通信中");
+          FireEvent(kEventStatus);
+        }
+        first = false;
+        s = settings.Get();
+        if (thread != threadSerial_) break;  // another thread is on its way: not this one's load
+        int value = 0;
+        loading_ = thread;
+        const int r = manager_.LoadThread(s.userAgent, s.proxy, s.timeout, value, thread);
+        loading_ = 0;
+        // The cache is on another thread, which its own load serves.
+        if (r == BBSManager::kLetGo) break;
+        bool leave = false;
+        bool update = false;
+        {
+          std::lock_guard publish(publishLock_);
+          // Another thread was asked for while this one loaded: the title and status are its now.
+          if (thread != threadSerial_) break;
+          switch (r) {
+            case kDone:
+              update = true;
+              title.Set(ThreadTitleText());
+              status.Reset();
+              break;
+            case kNotModified:
+              // Also when posts of an earlier load wait for a view that was busy then.
+              update = manager_.ClearNewMarks() || manager_.HasPendingRes();
+              status.Reset();
+              break;
+            case kRequestFailed: status.Set(L"接続失敗"); break;
+            case kBadStatus: status.Set(WithNumber(L"通信失敗", value)); break;
+            case kReadFailed: status.Set(WithNumber(L"読み込み失敗", value)); break;
+            case kInvalidBoard:
+            case kNoThread:
+              status.Set(kSelectThread);
+              leave = true;
+              break;
+            default: status.Reset();
+          }
+        }
+        if (update) UpdateView();
+        if (r == kRequestFailed || r == kBadStatus || r == kReadFailed) PublishNoPosts();
+        lastLoad.Set(utl::SystemTime::Now());
+        FireEvent(kEventStatusDelayed);
+        if (leave) break;
+
+        if (manager_.IsThreadFull()) {
+          if ((rc.movable || sawNotFull) && s.move) {
+            ThreadInfo target;
+            if (ThreadListWorker() && FindMoveTarget(target)) {
+              countdown.Reset();
+              FireEvent(kEventCountdown);
+              FireEvent(kEventStatusDelayed);
+              OpenThread(target.key);
+              return;
+            }
+          } else if (rc.stopWhenFull) {
+            break;
+          }
+        } else {
+          sawNotFull = true;
+        }
       }
+      countFirst = false;
       if (!rc.autoReload) break;
       const int interval = s.ReloadInterval();
       for (int i = 0; i < interval; ++i) {

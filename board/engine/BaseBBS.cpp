@@ -279,14 +279,14 @@ std::vector<std::wstring> BaseBBS::SplitFields(const std::wstring& line) {
 
 // Downloads a text file of the board; its Last-Modified is kept only once the body decoded, so a
 // failed read is fetched whole again next time.
-int BaseBBS::DownloadText(const std::wstring& address, std::wstring& lastModified, const std::wstring& userAgent,
-                          const network::ProxySettings& proxy, int timeout, int& status, std::wstring& text) {
-  if (!valid_) return kInvalidBoard;
+int BaseBBS::DownloadText(const std::wstring& address, std::wstring& lastModified, int codePage,
+                          const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status,
+                          std::wstring& text) {
   std::string bytes;
   std::wstring modified = lastModified;
   const int r = Download(bytes, modified, address, userAgent, proxy, timeout, status);
   if (r != kDone) return r;
-  text = Decode(bytes);
+  text = Mlang::GetInstance().ToWide(bytes, codePage);
   if (text.empty() && !bytes.empty()) return kReadFailed;
   lastModified = modified;
   return kDone;
@@ -294,8 +294,10 @@ int BaseBBS::DownloadText(const std::wstring& address, std::wstring& lastModifie
 
 int BaseBBS::LoadSetting(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
                          int& status) {
+  if (!valid_) return kInvalidBoard;
   std::wstring text;
-  const int r = DownloadText(SettingUrl(), settingModified_, userAgent, proxy, timeout, status, text);
+  const int r =
+      DownloadText(SettingUrl(), settingModified_, info_.site.codePage, userAgent, proxy, timeout, status, text);
   if (r != kDone) return r;
   settings_.clear();
   SplitLines(text, [&](const std::wstring& line) {
@@ -308,15 +310,34 @@ int BaseBBS::LoadSetting(const std::wstring& userAgent, const network::ProxySett
 
 int BaseBBS::LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
                          int& status) {
+  if (!valid_) return kInvalidBoard;
+  SubjectAnswer answer;
+  const int r = DownloadSubject(AskSubject(), userAgent, proxy, timeout, status, answer);
+  if (r == kDone) ApplySubject(answer);
+  return r;
+}
+
+BaseBBS::SubjectRequest BaseBBS::AskSubject() const { return {SubjectUrl(), subjectModified_, info_.site.codePage}; }
+
+int BaseBBS::DownloadSubject(const SubjectRequest& request, const std::wstring& userAgent,
+                             const network::ProxySettings& proxy, int timeout, int& status, SubjectAnswer& answer) {
+  std::wstring modified = request.lastModified;
   std::wstring text;
-  const int r = DownloadText(SubjectUrl(), subjectModified_, userAgent, proxy, timeout, status, text);
+  const int r = DownloadText(request.address, modified, request.codePage, userAgent, proxy, timeout, status, text);
   if (r != kDone) return r;
+  answer.text = std::move(text);
+  answer.lastModified = std::move(modified);
+  return kDone;
+}
+
+void BaseBBS::ApplySubject(const SubjectAnswer& answer) {
+  subjectModified_ = answer.lastModified;
   threads_.clear();
   std::unordered_set<std::wstring> keys;
   bool found = false;
   int n = 1;
   try {
-    SplitLines(text, [&](const std::wstring& line) {
+    SplitLines(answer.text, [&](const std::wstring& line) {
       ThreadInfo t;
       if (!ParseSubjectLine(t, line) || !keys.insert(t.key).second) return;
       t.title = DecodeCharRefs(CharRefTable::Default(), t.title);
@@ -336,7 +357,6 @@ int BaseBBS::LoadSubject(const std::wstring& userAgent, const network::ProxySett
     info_.threadUrl.clear();
     info_.resCount = 0;
   }
-  return kDone;
 }
 
 bool BaseBBS::SetThread(const std::wstring& key) {

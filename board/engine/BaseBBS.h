@@ -85,8 +85,30 @@ public:
   // Where the cookies of post replies are kept between posts; none keeps nothing.
   void SetCookieJar(std::shared_ptr<PostCookieJar> jar) { cookieJar_ = std::move(jar); }
 
+  // What a thread-list download needs of the board, copied, so that the download touches
+  // nothing of the board while it waits on the server.
+  struct SubjectRequest {
+    std::wstring address;
+    std::wstring lastModified;
+    int codePage = 932;
+  };
+  // A list as it came: its text and its Last-Modified.
+  struct SubjectAnswer {
+    std::wstring text;
+    std::wstring lastModified;
+  };
+
   int LoadSetting(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  // AskSubject, DownloadSubject and ApplySubject in one.
   int LoadSubject(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  SubjectRequest AskSubject() const;
+  // Reads nothing of the board but the request (its caller may change the board meanwhile);
+  // the answer is filled only on kDone.
+  int DownloadSubject(const SubjectRequest& request, const std::wstring& userAgent, const network::ProxySettings& proxy,
+                      int timeout, int& status, SubjectAnswer& answer);
+  // The list replaces the board's; the thread current now takes its title and count from it
+  // (or is dropped when the list no longer has it).
+  void ApplySubject(const SubjectAnswer& answer);
   bool SetThread(const std::wstring& key);
   int LoadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
   // The whole store after a reset (from = 0), else the res from the first numbered `from` or
@@ -136,8 +158,10 @@ protected:
   // Marks the object valid, builds its addresses and loads the settings.
   void FinishRecognition(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout);
   std::wstring Decode(const std::string& bytes) const;
-  int DownloadText(const std::wstring& address, std::wstring& lastModified, const std::wstring& userAgent,
-                   const network::ProxySettings& proxy, int timeout, int& status, std::wstring& text);
+  // Touches no state of the board: all it needs is given.
+  int DownloadText(const std::wstring& address, std::wstring& lastModified, int codePage,
+                   const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status,
+                   std::wstring& text);
   std::string Encode(const std::wstring& text) const { return EncodeFormText(text, info_.site.codePage); }
   static std::string UnixTimeText();
   // Whether a body asked for as the thread's lines starts with one (an HTML page in its place,

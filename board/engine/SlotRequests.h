@@ -49,6 +49,8 @@ public:
     std::function<void()> onStart;
     // Gets an extraction's result on the worker (null when it found nothing).
     std::function<void(const std::vector<ResInfo>*)> onResult;
+    // A reload asked while a load of its thread waited on its server.
+    bool duringLoad = false;
 
     // The same kind, window, target and arguments.
     bool SameAs(const Request& other) const;

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <future>
 #include <map>
+#include <mutex>
 
 #include "board/engine/tests/EncodedText.h"
 #include "board/engine/BBSManager.h"
 #include "utl/Mlang.h"
 #include "testing/board/BoardServer.h"
+#include "testing/main/WaitFor.h"
 #include "platform/text/Utf8.h"
 
 namespace manager_test {
@@ -522,6 +528,140 @@ TEST_F(Manager, ALatePostTakesItsPlaceWithItsIdAndReferences) {
     EXPECT_EQ(again[i].idOrdinal, all[i].idOrdinal) << i;
     EXPECT_EQ(again[i].idTotal, all[i].idTotal) << i;
   }
+}
+
+// Whether the call ends within the common wait (a call that waits for a held server does not);
+// when it does not, unblock lets the server go so that the call ends.
+bool Within(const std::function<void()>& call, const std::function<void()>& unblock) {
+  auto done = std::async(std::launch::async, call);
+  const bool ended = done.wait_for(qvl::testing::kWaitDeadline) == std::future_status::ready;
+  if (!ended) unblock();
+  return ended;
+}
+
+// Lets the held path go when the test ends however it ends, before the calls still waiting on it
+// are waited for.
+struct ReleaseAtEnd {
+  BoardServer& server;
+  std::string path;
+  ~ReleaseAtEnd() { server.Release(path); }
+};
+
+// While the board's list waits on its server, another thread of the list is set and loaded at
+// once; the list that comes then fills the list and speaks of that thread. A list that comes for a
+// board no longer current (another opened, or none) fills nothing.
+TEST_F(Manager, AHeldThreadListHoldsNoThreadAndFillsTheListWhenItComes) {
+  constexpr int kLong = 120000;  // far beyond the common wait
+  const std::string subject = "/b/subject.txt";
+  Serve(5);
+  server.SetFile(subject, Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (1)\n"));
+  server.SetFile("/b/dat/1700000100.dat", Line(1));
+  server.SetFile("/s/SETTING.TXT", Sjis(L"BBS_TITLE=別板\n"));
+  Open();
+  server.SetFile(subject, Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (2)\n1700000200.dat<>三スレ (1)\n"));
+  server.Hold(subject);
+  int status = 0;
+  auto list = std::async(std::launch::async, [&] { return manager.LoadThreadList(L"ua", {}, kLong, status); });
+  const ReleaseAtEnd release{server, subject};
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(subject) == 1; }));
+  bool set = false;
+  int loaded = 99;
+  ASSERT_TRUE(Within([&] {
+    set = manager.SetThread(L"1700000100");
+    int value = 0;
+    loaded = manager.LoadThread(L"ua", {}, kLong, value);
+  }, [&] { server.Release(subject); })) << "the thread waited for the list";
+  EXPECT_TRUE(set);
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(server.Held(subject), 1);
+  server.Release(subject);
+  ASSERT_EQ(list.get(), 0);
+  std::vector<bbs::ThreadInfo> threads;
+  ASSERT_TRUE(manager.GetThreads(threads));
+  ASSERT_EQ(threads.size(), 3u);
+  EXPECT_EQ(threads[2].key, L"1700000200");
+  bbs::BoardInfo info;
+  ASSERT_TRUE(manager.GetInfo(info));
+  EXPECT_EQ(info.key, L"1700000100");
+  EXPECT_EQ(info.threadTitle, L"次スレ");
+  EXPECT_EQ(info.resCount, 2);  // as the list that came counts it
+
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool hasBoard;
+    bool listChanged;  // else the server answers "not modified"
+  } dropped[] = {
+      {"another board", [&] { ASSERT_TRUE(manager.OpenBoard(server.WideUrl("/s/"), L"jbbs\\.example", L"ua", {}, kLong)); },
+       true, true},
+      {"another board, the list unchanged",
+       [&] { ASSERT_TRUE(manager.OpenBoard(server.WideUrl("/s/"), L"jbbs\\.example", L"ua", {}, kLong)); }, true, false},
+      {"none", [&] { manager.Reset(); }, false, true},
+  };
+  int count = 6;
+  for (const auto& t : dropped) {
+    SCOPED_TRACE(t.name);
+    Open();
+    if (t.listChanged) server.SetFile(subject, Sjis(L"1700000000.dat<>スレ (" + std::to_wstring(count++) + L")\n"));
+    server.Hold(subject);
+    auto late = std::async(std::launch::async, [&] { return manager.LoadThreadList(L"ua", {}, kLong, status); });
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(subject) == 1; }));
+    ASSERT_TRUE(Within(t.change, [&] { server.Release(subject); }));
+    server.Release(subject);
+    EXPECT_EQ(late.get(), -1);
+    EXPECT_FALSE(manager.GetThreads(threads));
+    std::wstring title;
+    EXPECT_EQ(manager.GetBoardTitle(title), t.hasBoard);
+    if (t.hasBoard) {
+      EXPECT_EQ(title, L"別板");
+    }
+  }
+}
+
+// Two lists of one board on their way together: the one asked later stays, whichever comes last.
+TEST_F(Manager, AListAskedEarlierThatComesLastLeavesTheLaterOne) {
+  Serve(5);
+  Open();
+  const std::string subject = "/b/subject.txt";
+  std::mutex m;
+  std::condition_variable changed;
+  bool letFirstGo = false;
+  std::atomic<int> asked{0};
+  server.SetHandler(subject, [&](const qvl::testing::LoggedRequest&) {
+    if (++asked == 1) {
+      std::unique_lock lock(m);
+      changed.wait(lock, [&] { return letFirstGo; });
+      return BoardServer::Reply(200, "OK", Sjis(L"1700000000.dat<>スレ (5)\n"));
+    }
+    return BoardServer::Reply(200, "OK", Sjis(L"1700000000.dat<>スレ (6)\n1700000100.dat<>次スレ (1)\n"));
+  });
+  const auto release = [&] {
+    std::lock_guard lock(m);
+    letFirstGo = true;
+    changed.notify_all();
+  };
+  struct ReleaseFirst {
+    std::function<void()> release;
+    ~ReleaseFirst() { release(); }
+  };
+  int status = 0;
+  auto first = std::async(std::launch::async, [&] { return manager.LoadThreadList(L"ua", {}, 120000, status); });
+  const ReleaseFirst atEnd{release};
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return asked == 1; }));
+  int later = 99;
+  ASSERT_TRUE(Within([&] {
+    int value = 0;
+    later = manager.LoadThreadList(L"ua", {}, 120000, value);
+  }, release)) << "the later list waited for the first";
+  EXPECT_EQ(later, 0);
+  release();
+  EXPECT_EQ(first.get(), 1);  // as good as unchanged: the later list stays
+  std::vector<bbs::ThreadInfo> threads;
+  ASSERT_TRUE(manager.GetThreads(threads));
+  EXPECT_EQ(threads.size(), 2u);
+  bbs::BoardInfo info;
+  ASSERT_TRUE(manager.GetInfo(info));
+  EXPECT_EQ(info.resCount, 6);
 }
 
 TEST(ManagerHost, ShitarabaPatternMustMatchTheWholeHost) {

@@ -654,8 +654,32 @@ TEST_F(Operator, WhatTheBusyViewSlotIsAskedRunsOnceItIsFree) {
 }
 
 // A reload asked while the same thread's load waits on its server would only ask again right after
-// its answer: it is dropped. An automatic reload asked then starts once that load ends.
+// its answer: it is dropped. An automatic reload asked then starts once that load ends, with its
+// countdown, not with a load of its own: one request during the hold, the next after the count.
 TEST_F(Operator, AReloadAskedDuringTheSameReloadIsDroppedAnAutomaticOneIsNot) {
+  std::mutex m;
+  std::vector<int> atSleep;  // the countdown at each of its steps
+  std::atomic<std::size_t> allowed{0};  // steps that may pass; the next one waits
+  op.SetSleep([&](int) {
+    int c = 0;
+    op.countdown.Get(c);
+    std::size_t n = 0;
+    {
+      std::lock_guard lock(m);
+      atSleep.push_back(c);
+      n = atSleep.size();
+    }
+    {
+      std::lock_guard lock(rec.mutex);
+      rec.changed.notify_all();
+    }
+    while (n > allowed) utl::SyncThread::Sleep(5);  // until the test lets it count on (interruptible)
+  });
+  const auto steps = [&] {
+    std::lock_guard lock(m);
+    return atSleep;
+  };
+  control.interval = 2;
   OpenAndWait(ThreadUrl());
   const std::string datPath = "/b/dat/1700000000.dat";
   server.Hold(datPath);
@@ -667,41 +691,70 @@ TEST_F(Operator, AReloadAskedDuringTheSameReloadIsDroppedAnAutomaticOneIsNot) {
   EXPECT_TRUE(op.StartAutoReload());
   EXPECT_FALSE(op.countdown.HasValue());
   server.Release(datPath);
-  ASSERT_TRUE(rec.WaitFor([&] { return op.countdown.HasValue() && op.WaitingRequests() == 0; }));
-  ASSERT_TRUE(rec.WaitFor([&] { return DatRequests() >= 3; }));
-  EXPECT_EQ(DatRequests(), 3u);  // the open's, the held one, the automatic one
+  ASSERT_TRUE(rec.WaitFor([&] { return !steps().empty(); }));
+  EXPECT_EQ(steps(), std::vector<int>{2});  // counting from the start
+  EXPECT_EQ(DatRequests(), 2u);  // the open's and the held one
+  EXPECT_EQ(op.WaitingRequests(), 0u);
+  allowed = 2;
+  ASSERT_TRUE(rec.WaitFor([&] { return steps().size() == 3; }));
+  EXPECT_EQ(DatRequests(), 3u);  // the automatic one, once counted down
+  EXPECT_EQ(steps(), (std::vector<int>{2, 1, 2}));
+  op.StopAutoReload();
+  ASSERT_TRUE(rec.WaitFor([&] { return !op.countdown.HasValue(); }));
 }
 
-// Another thread of the list, chosen while the thread before waits on its server, opens at once:
-// the held load is let go, and its answer never shows.
+// Another thread of the list, chosen while the thread before waits on its server (or the board's
+// list does), opens at once: the held load is let go, and its answer never shows; the list that
+// comes late is the list from then on.
 TEST_F(Operator, AThreadOfTheListChosenWhileAnotherWaitsOnItsServerOpensAtOnce) {
   control.timeout = 120000;  // far beyond the common wait: only letting go of it can pass
-  server.SetFile("/b/subject.txt",
-                 Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (3)\n1700000200.dat<>三スレ (1)\n"));
-  server.SetFile("/b/dat/1700000200.dat", Line(1));
-  OpenAndWait(ThreadUrl());
-  const std::string held = "/b/dat/1700000000.dat";
-  server.Hold(held);
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(held) == 1; }));
-  const auto shows = [&](const std::string& key, std::size_t posts, const std::wstring& title) {
-    return rec.WaitFor([&] {
-      std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
-      std::wstring url;
-      return op.Manager().GetThreadUrl(url) && url == ThreadUrl(key) && op.newRes.Get(shown) && shown &&
-             shown->size() == posts && op.title.Get().value_or(L"") == title && !op.status.HasValue();
-    });
+  const std::string list = "/b/subject.txt";
+  const struct {
+    const char* name;
+    std::string held;
+    std::function<bool()> ask;
+    std::size_t datRequests;  // of the first thread
+  } cases[] = {
+      {"the thread's posts", "/b/dat/1700000000.dat", [&] { return op.Reload(); }, 2},
+      {"the board's list", list, [&] { return op.LoadThreadList(); }, 1},
   };
-  ASSERT_TRUE(op.OpenThread(L"1700000100"));
-  ASSERT_TRUE(shows("1700000100", 3, L"[ 次スレ ] (3)"));
-  EXPECT_EQ(server.Held(held), 1);  // shown while the server still holds the answer
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.OpenThread(L"1700000200"); }));
-  ASSERT_TRUE(shows("1700000200", 1, L"[ 三スレ ] (1)"));
-  server.Release(held);
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(held) == 0; }));
-  ASSERT_TRUE(ReloadAndWait());
-  ASSERT_TRUE(shows("1700000200", 1, L"[ 三スレ ] (1)"));
-  EXPECT_EQ(DatRequests(), 2u);  // the open's and the held one: never asked again
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    server.Log().Clear();
+    server.SetFile(list, Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (3)\n1700000200.dat<>三スレ (1)\n"));
+    server.SetFile("/b/dat/1700000200.dat", Line(1));
+    OpenAndWait(ThreadUrl());
+    server.Hold(t.held);
+    // What comes late: a list with a thread more.
+    server.SetFile(list, Sjis(L"1700000000.dat<>スレ (5)\n1700000100.dat<>次スレ (3)\n1700000200.dat<>三スレ (1)\n"
+                              L"1700000300.dat<>四スレ (1)\n"));
+    ASSERT_TRUE(qvl::testing::WaitFor(t.ask));
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(t.held) == 1; }));
+    const auto shows = [&](const std::string& key, std::size_t posts, const std::wstring& title) {
+      return rec.WaitFor([&] {
+        std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
+        std::wstring url;
+        return op.Manager().GetThreadUrl(url) && url == ThreadUrl(key) && op.newRes.Get(shown) && shown &&
+               shown->size() == posts && op.title.Get().value_or(L"") == title && !op.status.HasValue();
+      });
+    };
+    ASSERT_TRUE(op.OpenThread(L"1700000100"));
+    ASSERT_TRUE(shows("1700000100", 3, L"[ 次スレ ] (3)"));
+    EXPECT_EQ(server.Held(t.held), 1);  // shown while the server still holds the answer
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.OpenThread(L"1700000200"); }));
+    ASSERT_TRUE(shows("1700000200", 1, L"[ 三スレ ] (1)"));
+    server.Release(t.held);
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(t.held) == 0; }));
+    ASSERT_TRUE(ReloadAndWait());
+    ASSERT_TRUE(shows("1700000200", 1, L"[ 三スレ ] (1)"));
+    EXPECT_EQ(DatRequests(), t.datRequests);  // the held one never asked again
+    if (t.held == list) {
+      ASSERT_TRUE(qvl::testing::WaitFor([&] {
+        std::vector<bbs::ThreadInfo> threads;
+        return op.threadList.Get(threads) && threads.size() == 4;
+      }));
+    }
+  }
 }
 
 // Going on from a thread to another whose server takes the request and never answers (or answers
@@ -762,15 +815,18 @@ TEST_F(Operator, AnotherAddressAskedWhileOneWaitsOnItsServerOpensAtOnce) {
   }
 }
 
-// A view update made while the thread chosen waits to be set (the board held by a list load) hands
-// over nothing: the posts the manager holds are the thread's before.
+// A view update made while the thread chosen waits on its server, opened while the load of the
+// thread before waited too, hands over nothing: the posts the manager holds are not its own.
 TEST_F(Operator, AViewUpdateWhileTheNextThreadWaitsNeverPublishesThePostsBefore) {
   control.timeout = 120000;
   OpenAndWait(ThreadUrl());
-  server.Hold("/b/subject.txt");
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.LoadThreadList(); }));
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held("/b/subject.txt") == 1; }));
+  const std::string before = "/b/dat/1700000000.dat", next = "/b/dat/1700000100.dat";
+  server.Hold(before);
+  server.Hold(next);
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return op.Reload(); }));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(before) == 1; }));
   ASSERT_TRUE(op.OpenThread(L"1700000100"));
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return server.Held(next) == 1; }));
   ASSERT_TRUE(rec.WaitFor([&] {
     std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
     return op.newRes.Get(shown) && shown && shown->empty();
@@ -786,7 +842,8 @@ TEST_F(Operator, AViewUpdateWhileTheNextThreadWaitsNeverPublishesThePostsBefore)
     ASSERT_TRUE(op.newRes.Get(shown) && shown);
     EXPECT_TRUE(shown->empty()) << shown->size() << " posts of the thread before";
   }
-  server.Release("/b/subject.txt");
+  server.Release(before);
+  server.Release(next);
   ASSERT_TRUE(rec.WaitFor([&] {
     std::shared_ptr<const std::vector<bbs::ResInfo>> shown;
     return op.newRes.Get(shown) && shown && shown->size() == 3;

@@ -95,7 +95,7 @@ TEST_F(BrowserWindow, OptionsConfirmedWhileTheViewIsBusyRedrawTheThreadOnceItIsF
 
 // The update commands while a load of the thread waits on a server that holds its answer: an 更新
 // or an F5 then would only ask again right after that answer and is dropped; 自動更新 starts
-// counting once the load has ended.
+// counting once the load has ended (its first load comes after the count).
 TEST_F(BrowserWindow, UpdatesAskedWhileTheSameLoadIsHeldAreDroppedTheAutomaticOneRuns) {
   const std::string dat = "/b/dat/1700000000.dat";
   WriteSettings("reload=\"false\" interval=\"600\"");
@@ -117,9 +117,14 @@ TEST_F(BrowserWindow, UpdatesAskedWhileTheSameLoadIsHeldAreDroppedTheAutomaticOn
   server.Release(dat);
   ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue(); }));
   ASSERT_TRUE(WaitRendered(4));
-  // The automatic reload's first load, and nothing for the dropped updates.
-  ASSERT_TRUE(ServeEventsUntil([&] { return server.Log().CountPath(dat) >= asked + 1 && op.WaitingRequests() == 0; }));
-  EXPECT_EQ(server.Log().CountPath(dat), asked + 1);
+  // Counting down, with nothing asked for the dropped updates nor a load of its own right after
+  // the held one.
+  const auto counting = [&] {
+    int seconds = 0;
+    return op.countdown.Get(seconds) && seconds > 0 && op.WaitingRequests() == 0;
+  };
+  ASSERT_TRUE(ServeEventsUntil(counting));
+  EXPECT_EQ(server.Log().CountPath(dat), asked);
   main->OnCommand(CMainDlg::ID_AUTO_UPDATE);
   ASSERT_TRUE(ServeEventsUntil([&] { return !op.countdown.HasValue(); }));
 
@@ -135,9 +140,8 @@ TEST_F(BrowserWindow, UpdatesAskedWhileTheSameLoadIsHeldAreDroppedTheAutomaticOn
   server.AppendFile(dat, DatLine(5));
   server.Release(dat);
   ASSERT_TRUE(WaitRendered(5));
-  ASSERT_TRUE(ServeEventsUntil([&] { return op.countdown.HasValue(); }));
-  ASSERT_TRUE(ServeEventsUntil([&] { return server.Log().CountPath(dat) >= asked + 1 && op.WaitingRequests() == 0; }));
-  EXPECT_EQ(server.Log().CountPath(dat), asked + 1);
+  ASSERT_TRUE(ServeEventsUntil(counting));
+  EXPECT_EQ(server.Log().CountPath(dat), asked);
 }
 
 // Another thread chosen from the thread list while a load of the thread before waits on its

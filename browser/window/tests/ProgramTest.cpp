@@ -655,4 +655,86 @@ TEST_F(Program, ACopyWithoutTheModuleSaysSoInItsWindowAndOneWithItShowsThePosts)
   EXPECT_NE(said.find("読み込めません"), std::string::npos) << said;
 }
 
+// The lowest band of rows of the rectangle (top, bottom) of which at least 40 % of the pixels are
+// of a selection's blue: a list's current row, below the selected text of the address above it;
+// none while it is not drawn.
+std::optional<std::pair<int, int>> SelectedRows(qvl::testing::XcbWindows& x, const qvl::RECT& area) {
+  const int width = area.Width(), height = area.Height();
+  const std::vector<std::uint32_t> pixels = x.Pixels(area.left, area.top, width, height);
+  if (width <= 0 || pixels.size() != static_cast<std::size_t>(width * height)) return std::nullopt;
+  const auto blue = [](std::uint32_t p) {
+    const int r = static_cast<int>(p >> 16 & 0xff), g = static_cast<int>(p >> 8 & 0xff), b = static_cast<int>(p & 0xff);
+    return b > r + 40 && b > g + 10;
+  };
+  int bottom = -1;
+  for (int row = height - 1; row >= 0; --row) {
+    int count = 0;
+    for (int column = 0; column < width; ++column) count += blue(pixels[static_cast<std::size_t>(row * width + column)]);
+    const bool selected = count * 5 >= width * 2;
+    if (selected && bottom < 0) bottom = row;
+    if (!selected && bottom >= 0) return std::pair(area.top + row + 1, area.top + bottom);
+  }
+  return std::nullopt;
+}
+
+// While the board's list is asked again and its server holds the answer, another thread chosen
+// from スレッド選択 shows within the common wait, long before the board's time-out; the list that
+// comes then leaves it shown.
+TEST_F(HeldServer, AThreadChosenFromTheListWhileTheListWaitsOnItsServerShowsAtOnce) {
+  if (const std::string why = StartHeld(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
+  qvl::testing::XcbWindows& x = desktop->X();
+  const qvl::testing::Xdotool& user = desktop->User();
+  const auto windowTitled = [&](const std::string& start) {
+    for (const auto& [id, title] : user.Windows(child.pid))
+      if (title.rfind(start, 0) == 0) return id;
+    return std::string();
+  };
+  // "スレ一覧..." is the fourth button from the bar's end (レス, 検索 and オプション after it).
+  std::string list;
+  const auto clickListButton = [&] {
+    user.Run("windowactivate --sync " + main);
+    std::vector<std::pair<int, int>> buttons;
+    // Read the same twice: the bar is drawn.
+    if (!WaitFor([&] {
+          const auto seen = ToolBarButtons(x, x.ClientOf(main), 7);
+          const bool same = !seen.empty() && seen == buttons;
+          buttons = seen;
+          return same;
+        }))
+      return;
+    const auto& at = buttons[buttons.size() - 4];
+    user.Run("mousemove " + std::to_string(at.first) + " " + std::to_string(at.second) + " click 1");
+  };
+  ASSERT_TRUE(qvl::testing::WaitForRepeating(clickListButton, [&] { return !(list = windowTitled("スレッド選択")).empty(); }))
+      << "no thread list";
+  // Its rows drawn, the current thread's selected: the rows below it are the list's next ones.
+  std::optional<std::pair<int, int>> current;
+  ASSERT_TRUE(WaitFor([&] { return (current = SelectedRows(x, x.ClientOf(list))).has_value(); })) << "no row selected";
+
+  const std::string subject = "/b/subject.txt";
+  server.Hold(subject);
+  OpenAddress("/test/read.cgi/b/1700000000/");  // the address shown: its board's list again
+  ASSERT_TRUE(WaitFor([&] { return server.Held(subject) == 1; }));
+  // 三スレ, two rows below, where the window is now.
+  ASSERT_TRUE(WaitFor([&] { return (current = SelectedRows(x, x.ClientOf(list))).has_value(); })) << "no row selected";
+  const qvl::RECT area = x.ClientOf(list);
+  // The grid's line between two rows is not drawn selected.
+  const int rowHeight = current->second - current->first + 2;
+  const int y = current->first + 2 * rowHeight + rowHeight / 2;
+  user.Run("mousemove " + std::to_string((area.left + area.right) / 2) + " " + std::to_string(y) + " click 1");
+  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 3 && Title().find("】 三スレ") != std::string::npos; }))
+      << ReadProbe(probe) << " posts, titled " << Title() << "; its posts asked " << Asked("/b/dat/1700000200.dat")
+      << " times, the list window " << (windowTitled("スレッド選択").empty() ? "closed" : "still open");
+  EXPECT_EQ(server.Held(subject), 1) << "shown only once the list came";
+  server.Release(subject);
+  ASSERT_TRUE(WaitFor([&] { return server.Held(subject) == 0; }));
+  const std::string dat = "/b/dat/1700000200.dat";
+  const std::size_t asked = Asked(dat);
+  Key("F5");
+  ASSERT_TRUE(WaitFor([&] { return Asked(dat) > asked; })) << "the list that came let go of the thread";
+  EXPECT_EQ(ReadProbe(probe), 3);
+  EXPECT_NE(Title().find("】 三スレ"), std::string::npos) << Title();
+}
+
 }  // namespace program_test

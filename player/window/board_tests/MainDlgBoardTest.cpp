@@ -773,7 +773,8 @@ TEST_F(MainDlgBoard, TheWheelOverTheBarWhileTheViewIsBusyMovesItsPostsOnceItIsFr
 }
 
 // "手動更新" and "自動更新" while the board holds a load of the thread: an update then would only
-// ask again right after its answer and is dropped; the automatic reload starts after the load.
+// ask again right after its answer and is dropped; the automatic reload starts counting once the
+// load has ended (its first load comes after the count).
 TEST_F(MainDlgBoard, UpdatesAskedWhileTheSameLoadIsHeldAreDroppedTheAutomaticOneRuns) {
   global_.config.detail.board.interval = 600;
   CBBSDlg* bar = dialog_->BoardBar();
@@ -798,9 +799,13 @@ TEST_F(MainDlgBoard, UpdatesAskedWhileTheSameLoadIsHeldAreDroppedTheAutomaticOne
     MoveOver(bar, QPoint(bar->width() / 2, bar->StripHeight() / 2));
     return OverlayTexts().find(L"二番目の書き込み") != std::wstring::npos;
   }));
-  // The automatic reload's first load, nothing for the dropped updates.
-  ASSERT_TRUE(ServeEventsUntil([&] { return board_.Log().CountPath(DatPath()) >= asked + 1 && op.WaitingRequests() == 0; }));
-  EXPECT_EQ(board_.Log().CountPath(DatPath()), asked + 1);
+  // Counting down, with nothing asked for the dropped updates nor a load of its own right after
+  // the held one.
+  ASSERT_TRUE(ServeEventsUntil([&] {
+    int seconds = 0;
+    return op.countdown.Get(seconds) && seconds > 0 && op.WaitingRequests() == 0;
+  }));
+  EXPECT_EQ(board_.Log().CountPath(DatPath()), asked);
   dialog_->SendCommand(33130);
   ASSERT_TRUE(ServeEventsUntil([&] { return !op.countdown.HasValue(); }));
 }
