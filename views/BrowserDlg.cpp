@@ -259,9 +259,12 @@ bool CBrowserDlg::RenderChunk(int count) {
   const bool first = renderFirst && rendered > 0 && !responses.empty();
   const std::size_t last = count > 0 ? std::min(size, rendered + static_cast<std::size_t>(count)) : size;
   renderFirst = false;
+  // A new document carries the colours of the whole list in its header.
+  bool coloured = false;
   if (freshPage_) {
     // The header and the chunk as one document, made ahead while the web engine started when it could be.
     freshPage_ = false;
+    coloured = true;
     QByteArray document;
     std::wstring colours = LinkColourStyle(responses, config.threadSkin);
     linkColours_ = LinkColourKey(colours);
@@ -278,7 +281,7 @@ bool CBrowserDlg::RenderChunk(int count) {
     progress(static_cast<int>(size));
     return true;
   }
-  UpdateLinkColours(*this, responses, config.threadSkin, linkColours_);
+  if (!coloured) UpdateLinkColours(*this, responses, config.threadSkin, linkColours_);
   if (lastFullReload) {
     if (sameThread) ScrollToPosition();
     else if (config.scroll.positionInit) ScrollToBottom();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "bench/browser/ProcessTree.h"
 #include "platform/process/Spawn.h"
 #include "utl/Mlang.h"
 #include "testing/main/ProgramCopy.h"
@@ -108,9 +109,16 @@ double BrowserStage::PollUntil(const std::function<bool(double)>& done, double t
 
 void BrowserStage::Stop() {
   if (child_ <= 0) return;
+  // The web engine's processes outlive the program by some milliseconds as they wind down: the
+  // next run waits for them, or its start would share the machine with their end.
+  const std::vector<pid_t> helpers = ProcessTree(child_).Descendants();
   ::kill(child_, SIGTERM);
   qvl::process::WaitForExit(child_);
   child_ = -1;
+  const double deadline = Now() + 10;
+  for (const pid_t pid : helpers) {
+    while (ProcessTree::Alive(pid) && Now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 double BrowserStage::Elapsed() const { return Now() - startedAt_; }

@@ -43,7 +43,8 @@ public:
 
   // Spawns the program; each poll (about every 2 ms) is told the seconds since the spawn and
   // returns true to stop. Seconds to the stop, negative when the time-out came first. The program
-  // is ended (SIGTERM, reaped) only by Stop, so a poll may look at it while it runs.
+  // is ended (SIGTERM, reaped, its web engine's processes gone) only by Stop, so a poll may look
+  // at it while it runs.
   pid_t Start(const std::string& program, const std::vector<std::string>& arguments);
   double PollUntil(const std::function<bool(double seconds)>& done, double timeout = 120);
   void Stop();

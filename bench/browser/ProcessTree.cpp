@@ -66,6 +66,14 @@ std::vector<pid_t> ProcessTree::Descendants() const {
   return out;
 }
 
+bool ProcessTree::Alive(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
 bool ProcessTree::HasDescendant(const std::string& comm) const {
   for (pid_t pid : Descendants()) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/comm");

@@ -13,6 +13,8 @@ public:
 
   // Every descendant of the root, the root not included.
   std::vector<pid_t> Descendants() const;
+  // Whether the process is there and not yet ended (a zombie has ended).
+  static bool Alive(pid_t pid);
   // Whether a descendant runs the named program (its /proc comm, as the kernel cuts it).
   bool HasDescendant(const std::string& comm) const;
   // Resident kilobytes of the root alone (VmRSS), and its peak so far (VmHWM).

@@ -32,7 +32,10 @@ int CMainApp::Run(int argc, char** argv, const Started& started) {
   application.setApplicationName(QStringLiteral("QVLBrowser"));
   qvl::ui::ProgramStart::AfterApplication();
   qvl::ui::CaretBlinkTimeout::Install();
-  qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLBrowser"));
+  // Its icon is decoded meanwhile and set once the thread view's web engine has started (the main
+  // window sets it): made here, it held the engine back.
+  qvl::ui::DecodeProgramIconAhead();
+  qvl::ui::SetDesktopEntry(QStringLiteral("io.github.quorvel.QVLBrowser"));
   CMainApp app(argc, argv);
   return app.InitInstance(started);
 }

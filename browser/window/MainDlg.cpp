@@ -35,6 +35,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/OnScreenOnceFramed.h"
 #include "platform/ui/PlainText.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/ui/ScreenRect.h"
 
 using qvl::ui::MenuItemSpec;
@@ -256,6 +257,9 @@ void CMainDlg::OnInitDialog() {
 
   layout_ = new CLayoutCtrl(this);
   frame_ = new CFrameDlg(layout_);
+  // Once the web engine has started and the thread's page is asked for, and before the window is
+  // on the screen; its images were decoded meanwhile.
+  qvl::ui::SetProgramIcon();
   layout_->SetFirstPane(frame_);
   layout_->side = 3;
   layout_->ghostDrag = true;
