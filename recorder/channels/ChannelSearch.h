@@ -47,6 +47,9 @@ class ChannelSearch {
   bool CollectIgnored();    // live, ignored, not hidden
   // Live, not ignored, YP URL exactly `ypUrl`; false also for a null URL.
   bool CollectByYellowPageUrl(const wchar_t* ypUrl);
+  // views[k] collects as its CollectByYellowPageUrl(urls[k]) would; the views bound to one list
+  // are served by one pass over it.
+  static void CollectByYellowPageUrls(const std::vector<ChannelSearch*>& views, const std::vector<std::wstring>& urls);
   // Live favourites of filter `filterIndex`: its own channels when it is exclusive for them,
   // else every channel it matched.
   bool CollectByFilter(int filterIndex);

@@ -236,6 +236,45 @@ TEST(ChannelViews, YellowPageStripMatchesUrlsExactly) {
   EXPECT_EQ(strip.GetCount(), 0);
 }
 
+// The strip's one pass over the list gives each tab what its own search by URL gives: two tabs
+// of one URL both, a view bound to another list or with other settings its own rows.
+TEST(ChannelViews, YellowPageStripInOnePassAsEachTabAlone) {
+  auto at = [](const wchar_t* url, int missing, bool ignored) {
+    Channel c{L"c"};
+    c.ypUrl = url;
+    c.missingCount = missing;
+    c.ignored = ignored;
+    return c;
+  };
+  const wchar_t* a = L"http://a.example/";
+  const wchar_t* b = L"http://b.example/";
+  CChannelList list;
+  viewtest::Fill(list, {at(a, 0, false), at(b, 0, false), at(a, 1, false), at(b, 0, true), at(a, 0, false),
+                        at(L"http://A.example/", 0, false), at(b, 2, false)});
+  CChannelList other;
+  viewtest::Fill(other, {at(b, 0, false), at(a, 0, false)});
+  MemoryChannelSettings lenient;
+  lenient.SetRefreshDropDrop(1);
+  const std::vector<std::wstring> urls = {a, b, a, L"http://c.example/", b, a};
+  std::vector<ChannelSearch> together(urls.size()), alone(urls.size());
+  for (std::size_t k = 0; k < urls.size(); ++k) {
+    CChannelList* bound = k == 4 ? &other : &list;
+    for (auto* views : {&together, &alone}) {
+      if (k == 5) (*views)[k].SetSettings(&lenient);
+      (*views)[k].Attach(bound);
+    }
+    alone[k].CollectByYellowPageUrl(urls[k].c_str());
+  }
+  std::vector<ChannelSearch*> views;
+  for (ChannelSearch& view : together) views.push_back(&view);
+  ChannelSearch::CollectByYellowPageUrls(views, urls);
+  const std::vector<Rows> expected = {{0, 4}, {1}, {0, 4}, {}, {0}, {0, 2, 4}};
+  for (std::size_t k = 0; k < urls.size(); ++k) {
+    EXPECT_EQ(ResultsOf(together[k]), ResultsOf(alone[k])) << k;
+    EXPECT_EQ(ResultsOf(together[k]), expected[k]) << k;
+  }
+}
+
 TEST(MainTabTable, KindsByPosition) {
   const MainTabTable table = MainTabTable::Defaults();
   ASSERT_EQ(table.GetCount(), 9);
