@@ -380,6 +380,8 @@ class CChannelList {
   void SortByFilter(bool descending);
   void SortByGenreDetail(bool descending);
   void SortByTrack(bool descending);
+  // The keys (kind, descending) applied in turn as the sorts above apply them, in one pass.
+  void SortByKeys(const std::vector<std::pair<int, bool>>& keys);
 
   // Whether items no list holds any more are kept, with their strings' storage, for the next
   // merges to refill instead of making new ones (on by default). Off only to compare the two.
