@@ -7,12 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <locale>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/text/MultiLiteralMatcher.h"
+#include "platform/text/WidthFold.h"
 #include "recorder/channels/ChannelId.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelSettings.h"
@@ -105,8 +107,12 @@ class PassTexts {
     const std::wstring& text =
         *texts_[static_cast<std::size_t>(c) * static_cast<std::size_t>(fieldCount_) + static_cast<std::size_t>(slot_[n])];
     if (!width) return text;
-    folded_ = text;
-    return ToHalfWidth(folded_) == 0 ? text : folded_;
+    try {
+      if (qvl::text::FoldToHalfWidthInto(text, folded_)) return folded_;
+    } catch (const std::exception&) {
+      // Searched unfolded, as a fold that fails leaves the text.
+    }
+    return text;
   }
 
  private:
@@ -185,6 +191,32 @@ void FoldCase(std::wstring& text, const std::ctype<wchar_t>& ctype) {
   if (!text.empty()) ctype.tolower(text.data(), text.data() + text.size());
 }
 
+// The locale's tolower of every character met, worked out once a pass each: the texts of every
+// channel are folded at every pass, the case table of the locale read for each character.
+class LowerCaseMemo {
+ public:
+  explicit LowerCaseMemo(const std::ctype<wchar_t>& ctype) : ctype_(ctype) {}
+  void Fold(std::wstring& text) {
+    for (wchar_t& c : text) {
+      const auto u = static_cast<std::uint32_t>(c);
+      if (u >= kSize) {
+        c = ctype_.tolower(c);
+        continue;
+      }
+      if (table_.empty()) table_.assign(kSize, kUnknown);
+      wchar_t& lower = table_[u];
+      if (lower == kUnknown) lower = ctype_.tolower(c);
+      c = lower;
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kSize = 0x10000;
+  static constexpr wchar_t kUnknown = static_cast<wchar_t>(-1);  // no character's lower case
+  const std::ctype<wchar_t>& ctype_;
+  std::vector<wchar_t> table_;
+};
+
 // One filter's tests as a pass compiled them.
 struct CompiledFilter {
   int index;
@@ -232,7 +264,7 @@ class FilterMatcher {
           if (text->empty()) continue;
           if (icase) {
             lowered = *text;
-            FoldCase(lowered, ctype_);
+            lowerCase_.Fold(lowered);
             text = &lowered;
           }
           variant.matcher.Scan(*text, [&](int key) { hits_.Add(key, c, n); });
@@ -294,6 +326,7 @@ class FilterMatcher {
   LiteralHits hits_;
   const std::locale locale_;  // the one the regexes of this pass are compiled in
   const std::ctype<wchar_t>& ctype_ = std::use_facet<std::ctype<wchar_t>>(locale_);
+  LowerCaseMemo lowerCase_{ctype_};
   std::uint32_t rawFields_ = 0, foldedFields_ = 0;
   std::optional<PassTexts> texts_;
 };
