@@ -182,6 +182,19 @@ class CChannelList {
     std::lock_guard<std::recursive_mutex> g(mutex_);
     for (std::size_t i = 0; i < items_.size(); ++i) f(static_cast<int>(i), std::as_const(*items_[i]));
   }
+  // As ForEachItem, and before item i is visited, ahead(item, near) is called for the items
+  // further on that f will read next (near false 8 places on, true 4 places on): a pass over a
+  // long list waits on memory more than it works, and ahead can prefetch what f reads.
+  template <class F, class Ahead>
+  void ForEachItemReadingAhead(F&& f, Ahead&& ahead) const {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    const std::size_t n = items_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 8 < n) ahead(std::as_const(*items_[i + 8]), false);
+      if (i + 4 < n) ahead(std::as_const(*items_[i + 4]), true);
+      f(static_cast<int>(i), std::as_const(*items_[i]));
+    }
+  }
   // Calls f(item) on item i under the lock, for writers of many fields at once; false for a
   // bad index.
   template <class F>

@@ -478,7 +478,18 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
     if (auto c = matcher.Compile(index, f, true)) compiled.push_back(std::move(*c));
   }
   matcher.Read(channelCount, [&](auto&& add) {
-    channels->ForEachItem([&](int, const ChannelItem& it) { add(it); });
+    // What PassTexts::Add reads: the item's facts and text headers, then the ID's characters.
+    channels->ForEachItemReadingAhead([&](int, const ChannelItem& it) { add(it); },
+                                      [](const ChannelItem& it, bool near) {
+                                        if (near) {
+                                          __builtin_prefetch(it.texts[CChannelList::kTextId].data());
+                                          return;
+                                        }
+                                        __builtin_prefetch(&it.uptimeMinutes);
+                                        __builtin_prefetch(&it.isNew);
+                                        __builtin_prefetch(&it.texts[CChannelList::kTextId]);
+                                        __builtin_prefetch(&it.texts[CChannelList::kTextGenre]);
+                                      });
   });
 
   // Channel by channel, every filter's results are worked out apart from the item, which is
