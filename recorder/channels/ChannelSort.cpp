@@ -72,8 +72,23 @@ void SortByText(CChannelList& list, const Items& items, bool descending, TextOf&
   StableSortByKey(list, items, descending, [&](const Item&) { return slices[next++]; });
 }
 
-// As the C library's decimal conversion reads it: blanks, a sign, digits; 0 without digits.
-long long DecimalValue(const std::wstring& text) { return std::wcstoll(text.c_str(), nullptr, 10); }
+// As the C library's decimal conversion reads it: blanks, a sign, digits; 0 without digits. A
+// text of a few digits alone (a count as YPs write it) is read here.
+long long DecimalValue(const std::wstring& text) {
+  if (!text.empty() && text.size() <= 18) {
+    long long value = 0;
+    bool digits = true;
+    for (const wchar_t c : text) {
+      if (c < L'0' || c > L'9') {
+        digits = false;
+        break;
+      }
+      value = value * 10 + (c - L'0');
+    }
+    if (digits) return value;
+  }
+  return std::wcstoll(text.c_str(), nullptr, 10);
+}
 
 // The filter-order key: the index when the deciding filter sorts, else after everything.
 std::int64_t FilterKey(const Item& item, std::int32_t index) {
@@ -159,7 +174,32 @@ void SortByLevels(CChannelList& list, const Items& items, const std::vector<Leve
     const qvl::text::Collator collator;
     std::string texts;
     std::vector<LevelKey> keys(count * width);
+    // The items are read in turn, each where the merge put it: what the keys read of the items
+    // further on is asked for ahead, the texts' and the kept keys' characters once their
+    // holders are near.
+    auto ahead = [&](const Item& item, int stage) {
+      for (const Level& level : levels) {
+        const bool ownText = level.kind >= 0 && level.kind < CChannelList::kTextCount;
+        if (level.kind == CChannelList::kTextName && level.source == Level::kText) {
+          if (stage == 0) {
+            __builtin_prefetch(&item.nameSortKey);
+          } else if (stage == 1 && item.nameSortKey) {
+            __builtin_prefetch(item.nameSortKey.get());
+          } else if (stage == 2 && item.nameSortKey) {
+            __builtin_prefetch(item.nameSortKey->data());
+          }
+        } else if (ownText && level.kind != CChannelList::kTextUptime) {
+          if (stage == 0) __builtin_prefetch(&item.texts[static_cast<std::size_t>(level.kind)]);
+          if (stage == 1) __builtin_prefetch(item.texts[static_cast<std::size_t>(level.kind)].data());
+        } else if (stage == 0) {
+          __builtin_prefetch(&item.filterIndex);
+        }
+      }
+    };
     for (std::size_t i = 0; i < count; ++i) {
+      if (i + 12 < count) ahead(*items[i + 12], 0);
+      if (i + 6 < count) ahead(*items[i + 6], 1);
+      if (i + 3 < count) ahead(*items[i + 3], 2);
       for (std::size_t l = 0; l < width; ++l) {
         LevelKey& key = keys[i * width + l];
         if (levels[l].source == Level::kNumber) {
