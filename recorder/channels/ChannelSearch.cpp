@@ -111,28 +111,64 @@ bool ChannelSearch::Collect(Condition&& condition) {
   return true;
 }
 
-bool ChannelSearch::CollectNew() {
-  return Collect([](const CChannelList::CItem& it, bool live) { return live && !it.ignored && it.isNew; });
+namespace {
+
+using Item = CChannelList::CItem;
+
+// The fixed views' conditions, by the view's kind.
+bool InFixedView(ChannelSearch::Fixed view, const Item& it, bool live) {
+  switch (view) {
+    case ChannelSearch::Fixed::kNew: return live && !it.ignored && it.isNew;
+    case ChannelSearch::Fixed::kChannels: return live && !it.ignored && !it.ypNoAll;
+    case ChannelSearch::Fixed::kFavorites: return live && it.favoriteMatched && !it.favoriteNoAll;
+    case ChannelSearch::Fixed::kPlaying: return live && !it.ignored && it.playing;
+    case ChannelSearch::Fixed::kEnded: return !live && !it.ignored;
+    case ChannelSearch::Fixed::kIgnored: return live && it.ignored && !it.ignoreHidden;
+  }
+  return false;
 }
 
-bool ChannelSearch::CollectChannels() {
-  return Collect([](const CChannelList::CItem& it, bool live) { return live && !it.ignored && !it.ypNoAll; });
+}  // namespace
+
+bool ChannelSearch::CollectFixed(Fixed view) {
+  return Collect([view](const Item& it, bool live) { return InFixedView(view, it, live); });
 }
 
-bool ChannelSearch::CollectFavorites() {
-  return Collect([](const CChannelList::CItem& it, bool live) { return live && it.favoriteMatched && !it.favoriteNoAll; });
-}
+bool ChannelSearch::CollectNew() { return CollectFixed(Fixed::kNew); }
+bool ChannelSearch::CollectChannels() { return CollectFixed(Fixed::kChannels); }
+bool ChannelSearch::CollectFavorites() { return CollectFixed(Fixed::kFavorites); }
+bool ChannelSearch::CollectPlaying() { return CollectFixed(Fixed::kPlaying); }
+bool ChannelSearch::CollectEnded() { return CollectFixed(Fixed::kEnded); }
+bool ChannelSearch::CollectIgnored() { return CollectFixed(Fixed::kIgnored); }
 
-bool ChannelSearch::CollectPlaying() {
-  return Collect([](const CChannelList::CItem& it, bool live) { return live && !it.ignored && it.playing; });
-}
-
-bool ChannelSearch::CollectEnded() {
-  return Collect([](const CChannelList::CItem& it, bool live) { return !live && !it.ignored; });
-}
-
-bool ChannelSearch::CollectIgnored() {
-  return Collect([](const CChannelList::CItem& it, bool live) { return live && it.ignored && !it.ignoreHidden; });
+void ChannelSearch::CollectFixedViews(const std::vector<std::pair<ChannelSearch*, Fixed>>& views) {
+  std::vector<std::unique_lock<std::recursive_mutex>> locks;
+  locks.reserve(views.size());
+  const ChannelSearch* shared = nullptr;
+  for (const auto& [view, kind] : views) {
+    locks.emplace_back(view->lock_);
+    if (!shared && view->list_) shared = view;
+  }
+  if (!shared) return;
+  std::vector<std::pair<ChannelSearch*, Fixed>> together;
+  for (const auto& [view, kind] : views) {
+    if (!view->list_) continue;
+    if (view->list_ == shared->list_ && view->settings_ == shared->settings_) {
+      together.emplace_back(view, kind);
+    } else {
+      view->CollectFixed(kind);
+    }
+  }
+  const int drop = shared->DropLimit();
+  shared->list_->ForEachItemReadingAhead(
+      [&](int i, const Item& it) {
+        const bool live = it.missingCount <= drop;
+        for (const auto& [view, kind] : together)
+          if (InFixedView(kind, it, live)) view->results_.push_back(i);
+      },
+      [](const Item& it, bool near) {
+        if (!near) __builtin_prefetch(&it.missingCount);
+      });
 }
 
 bool ChannelSearch::CollectByYellowPageUrl(const wchar_t* ypUrl) {

@@ -167,6 +167,30 @@ TEST(ChannelViews, Collectors) {
     EXPECT_TRUE((v.view.*c.collect)());
     EXPECT_EQ(ResultsOf(v.view), c.rows) << c.what;
   }
+  // All six in one pass, beside a view of another list and one with other settings.
+  using Fixed = ChannelSearch::Fixed;
+  const Fixed kinds[] = {Fixed::kNew, Fixed::kChannels, Fixed::kFavorites, Fixed::kPlaying, Fixed::kEnded, Fixed::kIgnored};
+  std::vector<ChannelSearch> views(8);
+  std::vector<std::pair<ChannelSearch*, Fixed>> asked;
+  for (std::size_t k = 0; k < 6; ++k) {
+    views[k].SetSettings(&v.settings);
+    views[k].Attach(&v.list);
+    asked.emplace_back(&views[k], kinds[k]);
+  }
+  CChannelList other;
+  viewtest::Fill(other, {playing, fresh});
+  views[6].SetSettings(&v.settings);
+  views[6].Attach(&other);
+  asked.emplace_back(&views[6], Fixed::kNew);
+  MemoryChannelSettings lenient;
+  lenient.SetRefreshDropDrop(2);
+  views[7].SetSettings(&lenient);
+  views[7].Attach(&v.list);
+  asked.emplace_back(&views[7], Fixed::kNew);
+  ChannelSearch::CollectFixedViews(asked);
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(ResultsOf(views[k]), cases[k].rows) << cases[k].what;
+  EXPECT_EQ(ResultsOf(views[6]), (Rows{1}));
+  EXPECT_EQ(ResultsOf(views[7]), (Rows{0, 1}));
   // With the threshold 2 the channel missing once is live again.
   v.settings.SetRefreshDropDrop(2);
   v.view.ClearResults();
