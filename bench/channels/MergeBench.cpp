@@ -7,7 +7,7 @@
 // do between two refreshes: 1 % of each YP's channels end, as many new ones start, and every
 // channel's listeners, relays and uptime change. BM_RefreshAsRun times the refresh as the
 // program runs it (the program's own steps, its default settings: the sort menu's first entry
-// after every state pass) on the changing listings in both line orders a YP has, the order the
+// after every state pass, the views rebuilt over the list published) on the changing listings in both line orders a YP has, the order the
 // channels started in and by listeners, beside BM_SplitAsRun, the plain splits of the same
 // bodies; "x_splits" is the refresh over the splits of its own bodies. BM_RefreshCycleMemory runs the refresh cycle
 // as the program does (the refresh, the channel state pass with a few filters, the copy back,
