@@ -7,7 +7,7 @@
 // do between two refreshes: 1 % of each YP's channels end, as many new ones start, and every
 // channel's listeners, relays and uptime change. BM_RefreshAsRun times the refresh as the
 // program runs it (the program's own steps, its default settings: the sort menu's first entry
-// after every state pass) on the changing listings in both line orders a YP has, the order the
+// after every state pass, the views rebuilt over the list published) on the changing listings in both line orders a YP has, the order the
 // channels started in and by listeners, beside BM_SplitAsRun, the plain splits of the same
 // bodies; "x_splits" is the refresh over the splits of its own bodies. BM_RefreshCycleMemory runs the refresh cycle
 // as the program does (the refresh, the channel state pass with a few filters, the copy back,
@@ -36,6 +36,7 @@
 #include "recorder/channels/SearchOptions.h"
 #include "recorder/channels/YellowPage.h"
 #include "recorder/filters/ChannelStatePass.h"
+#include "recorder/filters/FilterTabs.h"
 #include "recorder/filters/ReserveList.h"
 #include "recorder/settings/ChannelRefresh.h"
 #include "recorder/settings/RecorderSettings.h"
@@ -333,17 +334,22 @@ struct ProgramLists {
   qvl::settings::RecorderSettings settings;
   CChannelList channelList;
   CChannelList downloadList;
+  ChannelViewSet views;
   int refreshes = 0;
   explicit ProgramLists(int yps) {
     qvl::settings::RecorderSettings::AddDefaultSortMenu(settings.sortMenu);
     AddFewFilters(settings.filters);
     for (int yp = 0; yp < yps; ++yp)
       settings.yellowPages.Add(L"YP" + std::to_wstring(yp), Url(yp), L"", true, true, false, 0, 0xFFFFFF, false, false);
+    // The window's views over the list: a tab per YP, one per favourite filter.
+    views.Attach(&channelList);
+    views.RebuildYellowPageTabs(settings.yellowPages);
+    RebuildFilterTabs(views.filterTabs, settings.filters, &channelList);
   }
   // What the refresh thread does with the bodies once fetched: the merge of each into the
-  // refresh's copy, the state pass and the sort over the copy, the copy published (the program
-  // runs the pass once more only when an automatic start changed a channel or a download row:
-  // none here).
+  // refresh's copy, the state pass and the sort over the copy, the copy published and the views
+  // rebuilt over it (the program runs the pass once more only when an automatic start changed a
+  // channel or a download row: none here).
   template <class BodyOf>
   void Refresh(BodyOf&& bodyOf) {
     using qvl::settings::CChannelRefresh;
@@ -352,6 +358,7 @@ struct ProgramLists {
     for (int yp = 0; yp < settings.yellowPages.GetCount(); ++yp) CChannelRefresh::MergeYellowPage(copy, settings, yp, bodyOf(yp));
     CChannelRefresh::UpdateRefreshedList(copy, downloadList, settings, refreshes == 0);
     channelList.CopyFrom(copy);
+    views.RebuildAll(L"", 0, settings.yellowPages, settings.Value(&qvl::settings::RecorderSettings::search));
     ++refreshes;
   }
   // What the refresh thread does once the cycle has ended and the list is up: the channels kept

@@ -162,4 +162,12 @@ std::size_t FoldToHalfWidthInPlace(std::wstring& text) {
   return text.size();
 }
 
+bool FoldToHalfWidthInto(std::wstring_view text, std::wstring& out) {
+  const std::size_t start = FirstFolded(text);
+  if (start == std::wstring_view::npos) return false;
+  out.clear();
+  FoldFrom(text, start, out);
+  return true;
+}
+
 }  // namespace qvl::text

@@ -24,4 +24,8 @@ std::wstring FoldToHalfWidth(std::wstring_view text);
 // text is unchanged (nothing to fold, or empty).
 std::size_t FoldToHalfWidthInPlace(std::wstring& text);
 
+// The fold of text written into out (its storage kept for the next); false, out untouched,
+// when nothing folds.
+bool FoldToHalfWidthInto(std::wstring_view text, std::wstring& out);
+
 }  // namespace qvl::text

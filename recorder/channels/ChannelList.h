@@ -122,6 +122,11 @@ class CChannelList {
     bool playing = false;
     bool hasListeners = false;
     bool hasRelays = false;
+    // The collation key of text 0 (the name) that the name sorts compare, made by a sort and
+    // taken along by the merge to the channel's next item (the name is the same): null when not
+    // made. Shared, as the items of lists copied from each other are. Whatever writes the name
+    // drops it.
+    std::shared_ptr<const std::string> nameSortKey;
 
     friend bool operator==(const CItemFields&, const CItemFields&) = default;
   };
@@ -177,6 +182,19 @@ class CChannelList {
     std::lock_guard<std::recursive_mutex> g(mutex_);
     for (std::size_t i = 0; i < items_.size(); ++i) f(static_cast<int>(i), std::as_const(*items_[i]));
   }
+  // As ForEachItem, and before item i is visited, ahead(item, near) is called for the items
+  // further on that f will read next (near false 8 places on, true 4 places on): a pass over a
+  // long list waits on memory more than it works, and ahead can prefetch what f reads.
+  template <class F, class Ahead>
+  void ForEachItemReadingAhead(F&& f, Ahead&& ahead) const {
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    const std::size_t n = items_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 8 < n) ahead(std::as_const(*items_[i + 8]), false);
+      if (i + 4 < n) ahead(std::as_const(*items_[i + 4]), true);
+      f(static_cast<int>(i), std::as_const(*items_[i]));
+    }
+  }
   // Calls f(item) on item i under the lock, for writers of many fields at once; false for a
   // bad index.
   template <class F>
@@ -184,7 +202,9 @@ class CChannelList {
     std::lock_guard<std::recursive_mutex> g(mutex_);
     if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return false;
     ++textsVersion_;  // f may change a name or an ID
-    f(Own(items_[static_cast<std::size_t>(i)]));
+    CItem& item = Own(items_[static_cast<std::size_t>(i)]);
+    f(item);
+    item.nameSortKey.reset();
     return true;
   }
   // Calls f(i, item) for every item under the lock, for passes that work out new fields for
@@ -199,7 +219,10 @@ class CChannelList {
       const CItemFields* fields = f(static_cast<int>(i), item);
       if (!fields || static_cast<const CItemFields&>(item) == *fields) continue;
       if (fields->missing && !item.missing) ++textsVersion_;  // see textsVersion_
-      static_cast<CItemFields&>(Own(items_[i])) = *fields;
+      CItem& own = Own(items_[i]);
+      std::shared_ptr<const std::string> nameSortKey = std::move(own.nameSortKey);  // the texts stay
+      static_cast<CItemFields&>(own) = *fields;
+      own.nameSortKey = std::move(nameSortKey);
     }
   }
   void SetMissing(int i, bool value);
@@ -380,6 +403,8 @@ class CChannelList {
   void SortByFilter(bool descending);
   void SortByGenreDetail(bool descending);
   void SortByTrack(bool descending);
+  // The keys (kind, descending) applied in turn as the sorts above apply them, in one pass.
+  void SortByKeys(const std::vector<std::pair<int, bool>>& keys);
 
   // Whether items no list holds any more are kept, with their strings' storage, for the next
   // merges to refill instead of making new ones (on by default). Off only to compare the two.

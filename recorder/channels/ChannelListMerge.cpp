@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -192,6 +193,17 @@ struct SpareItemStore {
   std::atomic<bool> enabled{true};
 };
 
+// What a new spare starts as: a new item's state with every text empty, so that making one
+// allocates nothing beside the item (the merge writes every text before it uses a spare).
+const CChannelList::CItem& BlankSpare() {
+  static const CChannelList::CItem blank = [] {
+    CChannelList::CItem item;
+    item.texts[CChannelList::kTextName] = std::wstring();
+    return item;
+  }();
+  return blank;
+}
+
 SpareItemStore& SpareItemsOfProcess() {
   static SpareItemStore* store = new SpareItemStore;  // never destroyed: lists may outlive statics
   return *store;
@@ -247,7 +259,7 @@ void CChannelList::TakeSpareItems(std::vector<ItemPtr>& out, std::size_t n) {
       --n;
     }
   }
-  if (out.empty()) out.push_back(std::make_shared<CItem>());
+  if (out.empty()) out.push_back(std::make_shared<CItem>(BlankSpare()));
 }
 
 CChannelList::ItemPtr CChannelList::CopyOfItem(const CItem& item) {
@@ -697,6 +709,7 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         item.playing = old.playing;
         item.hasListeners = old.hasListeners;
         item.hasRelays = old.hasRelays;
+        item.nameSortKey = old.nameSortKey;  // the same name
         released.push_back(std::move(items_[at]));
         items_[at] = std::move(fresh);
         if (index.List(at, thisYp, stamp)) ++listedAgain;  // same name and ID: same hash, same first

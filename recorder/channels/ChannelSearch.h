@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CChannelList;
@@ -38,6 +39,8 @@ class ChannelSearch {
   // or the options are missing, or when the expression does not compile (results unchanged).
   bool Search(const wchar_t* ypUrl, const wchar_t* query, const SearchOptions* options);
 
+  // The fixed views by kind.
+  enum class Fixed { kNew, kChannels, kFavorites, kPlaying, kEnded, kIgnored };
   // The fixed views; each appends in list order and is false when unbound.
   bool CollectNew();        // live, not ignored, new
   bool CollectChannels();   // live, not ignored, its YP not kept out of the all view
@@ -47,6 +50,13 @@ class ChannelSearch {
   bool CollectIgnored();    // live, ignored, not hidden
   // Live, not ignored, YP URL exactly `ypUrl`; false also for a null URL.
   bool CollectByYellowPageUrl(const wchar_t* ypUrl);
+  bool CollectFixed(Fixed view);
+  // Each view collects its fixed view (CollectFixed); the views bound to one list are served by
+  // one pass over it.
+  static void CollectFixedViews(const std::vector<std::pair<ChannelSearch*, Fixed>>& views);
+  // views[k] collects as its CollectByYellowPageUrl(urls[k]) would; the views bound to one list
+  // are served by one pass over it.
+  static void CollectByYellowPageUrls(const std::vector<ChannelSearch*>& views, const std::vector<std::wstring>& urls);
   // Live favourites of filter `filterIndex`: its own channels when it is exclusive for them,
   // else every channel it matched.
   bool CollectByFilter(int filterIndex);

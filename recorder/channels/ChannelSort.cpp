@@ -72,12 +72,175 @@ void SortByText(CChannelList& list, const Items& items, bool descending, TextOf&
   StableSortByKey(list, items, descending, [&](const Item&) { return slices[next++]; });
 }
 
-// As the C library's decimal conversion reads it: blanks, a sign, digits; 0 without digits.
-long long DecimalValue(const std::wstring& text) { return std::wcstoll(text.c_str(), nullptr, 10); }
+// As the C library's decimal conversion reads it: blanks, a sign, digits; 0 without digits. A
+// text of a few digits alone (a count as YPs write it) is read here.
+long long DecimalValue(const std::wstring& text) {
+  if (!text.empty() && text.size() <= 18) {
+    long long value = 0;
+    bool digits = true;
+    for (const wchar_t c : text) {
+      if (c < L'0' || c > L'9') {
+        digits = false;
+        break;
+      }
+      value = value * 10 + (c - L'0');
+    }
+    if (digits) return value;
+  }
+  return std::wcstoll(text.c_str(), nullptr, 10);
+}
 
 // The filter-order key: the index when the deciding filter sorts, else after everything.
 std::int64_t FilterKey(const Item& item, std::int32_t index) {
   return item.filterSort ? index : INT_MAX;
+}
+
+// One level of a composite sort: a number or a text (as its collation key) of each channel.
+struct Level {
+  enum Source { kNumber, kText } source;
+  int kind;  // as SortChannels takes it, kSortKindFilter + 100 for the download-filter key
+  bool descending;
+};
+
+// A key of one channel at one level: a number, or its text's collation key (the one its item
+// keeps, or the slice of the sort's buffer it was made into).
+union LevelKey {
+  std::int64_t number;
+  struct {
+    const char* data;
+    std::size_t size;
+  } text;
+};
+
+constexpr int kDownloadFilterLevel = kSortKindFilter + 100;
+
+// What SortChannels does for one key, as levels, most significant first; none for a kind it
+// leaves alone.
+void AddLevels(int kind, bool descending, std::vector<Level>& levels) {
+  switch (kind) {
+    case kSortKindYellowPageName:
+    case kSortKindYellowPageUrl:
+    case kSortKindGenreDetail:
+    case kSortKindTrack: levels.push_back({Level::kText, kind, descending}); return;
+    case kSortKindFilter:
+      // By download filter first, then by filter: the filter decides.
+      levels.push_back({Level::kNumber, kSortKindFilter, descending});
+      levels.push_back({Level::kNumber, kDownloadFilterLevel, descending});
+      return;
+    default: break;
+  }
+  if (kind > kSortKindTrack) return;
+  if (kind == CChannelList::kTextUptime || kind == CChannelList::kTextListeners || kind == CChannelList::kTextRelays ||
+      kind == CChannelList::kTextBitrate) {
+    levels.push_back({Level::kNumber, kind, descending});
+  } else if (kind >= 0 && kind < CChannelList::kTextCount) {
+    levels.push_back({Level::kText, kind, descending});
+  } else {
+    levels.push_back({Level::kText, CChannelList::kTextName, false});  // an empty key: by name, ascending
+  }
+}
+
+std::int64_t NumberOf(const Item& item, int kind) {
+  switch (kind) {
+    case kSortKindFilter: return FilterKey(item, item.filterIndex);
+    case kDownloadFilterLevel: return FilterKey(item, item.downloadFilterIndex);
+    case CChannelList::kTextUptime: return item.uptimeMinutes;
+    default: return DecimalValue(item.texts[static_cast<std::size_t>(kind)]);
+  }
+}
+
+void AppendTextKey(const qvl::text::Collator& collator, const Item& item, int kind, std::string& keys) {
+  switch (kind) {
+    case kSortKindYellowPageName: collator.AppendSortKey(item.ypName, keys); return;
+    case kSortKindYellowPageUrl: collator.AppendSortKey(item.ypUrl, keys); return;
+    case kSortKindGenreDetail:
+      collator.AppendSortKey(item.texts[CChannelList::kTextGenre] + item.texts[CChannelList::kTextDetail], keys);
+      return;
+    case kSortKindTrack:
+      collator.AppendSortKey(
+          item.texts[CChannelList::kTextArtist] + item.texts[CChannelList::kTextTitle] + item.texts[CChannelList::kTextAlbum],
+          keys);
+      return;
+    default: collator.AppendSortKey(item.texts[static_cast<std::size_t>(kind)], keys); return;
+  }
+}
+
+// One stable sort over the levels, most significant first, in one pass; the list is told the
+// new order. Keys are worked out before anything moves: a failure leaves the list as it was.
+void SortByLevels(CChannelList& list, const Items& items, const std::vector<Level>& levels) {
+  const std::size_t width = levels.size();
+  const std::size_t count = items.size();
+  std::vector<std::uint32_t> order;
+  try {
+    const qvl::text::Collator collator;
+    std::string texts;
+    std::vector<LevelKey> keys(count * width);
+    std::vector<std::pair<std::size_t, std::size_t>> made;  // (key, its place in texts)
+    // The items are read in turn, each where the merge put it: what the keys read of the items
+    // further on is asked for ahead, the texts' and the kept keys' characters once their
+    // holders are near.
+    auto ahead = [&](const Item& item, int stage) {
+      for (const Level& level : levels) {
+        const bool ownText = level.kind >= 0 && level.kind < CChannelList::kTextCount;
+        if (level.kind == CChannelList::kTextName && level.source == Level::kText) {
+          if (stage == 0) {
+            __builtin_prefetch(&item.nameSortKey);
+          } else if (stage == 1 && item.nameSortKey) {
+            __builtin_prefetch(item.nameSortKey.get());
+          } else if (stage == 2 && item.nameSortKey) {
+            __builtin_prefetch(item.nameSortKey->data());
+          }
+        } else if (ownText && level.kind != CChannelList::kTextUptime) {
+          if (stage == 0) __builtin_prefetch(&item.texts[static_cast<std::size_t>(level.kind)]);
+          if (stage == 1) __builtin_prefetch(item.texts[static_cast<std::size_t>(level.kind)].data());
+        } else if (stage == 0) {
+          __builtin_prefetch(&item.filterIndex);
+        }
+      }
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + 12 < count) ahead(*items[i + 12], 0);
+      if (i + 6 < count) ahead(*items[i + 6], 1);
+      if (i + 3 < count) ahead(*items[i + 3], 2);
+      for (std::size_t l = 0; l < width; ++l) {
+        LevelKey& key = keys[i * width + l];
+        if (levels[l].source == Level::kNumber) {
+          key.number = NumberOf(*items[i], levels[l].kind);
+        } else {
+          const Item& item = *items[i];
+          if (levels[l].kind == CChannelList::kTextName && item.nameSortKey) {
+            key.text = {item.nameSortKey->data(), item.nameSortKey->size()};
+          } else {
+            const std::size_t at = texts.size();
+            AppendTextKey(collator, item, levels[l].kind, texts);
+            made.push_back({i * width + l, at});
+            key.text = {nullptr, texts.size() - at};
+          }
+        }
+      }
+    }
+    // The buffer is whole now: the slices made into it are pointed at.
+    for (const auto& [index, at] : made) keys[index].text.data = texts.data() + at;
+    order.resize(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const LevelKey* ka = &keys[a * width];
+      const LevelKey* kb = &keys[b * width];
+      for (std::size_t l = 0; l < width; ++l) {
+        int c = 0;
+        if (levels[l].source == Level::kNumber) {
+          c = ka[l].number < kb[l].number ? -1 : (kb[l].number < ka[l].number ? 1 : 0);
+        } else {
+          c = std::string_view(ka[l].text.data, ka[l].text.size).compare(std::string_view(kb[l].text.data, kb[l].text.size));
+        }
+        if (c != 0) return levels[l].descending ? c > 0 : c < 0;
+      }
+      return false;
+    });
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  list.PutInOrder(order);
 }
 
 }  // namespace
@@ -151,7 +314,48 @@ void SortChannels(CChannelList& list, int kind, bool descending) {
 
 void ApplySortKeys(CChannelList& list, const std::array<int, 3>& kinds,
                    const std::array<int, 3>& descending) {
-  std::lock_guard guard(list.GetMutex());
+  std::vector<std::pair<int, bool>> keys;
   for (std::size_t k = 0; k < kinds.size(); ++k)
-    if (kinds[k] >= 0) SortChannels(list, kinds[k], descending[k] != 0);
+    if (kinds[k] >= 0) keys.emplace_back(kinds[k], descending[k] != 0);
+  SortChannelsByKeys(list, keys);
+}
+
+void SortChannelsByKeys(CChannelList& list, const std::vector<std::pair<int, bool>>& keys) {
+  std::lock_guard guard(list.GetMutex());
+  if (list.GetCount() < 2) return;
+  list.SortByKeys(keys);
+}
+
+void CChannelList::SortByKeys(const std::vector<std::pair<int, bool>>& keys) {
+  std::lock_guard guard(mutex_);
+  if (items_.empty()) return;
+  // Stable sorts applied one after the other order as one sort by all their keys, the last
+  // applied deciding first. A key that a more significant one repeats decides nothing.
+  std::vector<Level> levels;
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+    std::vector<Level> added;
+    AddLevels(k->first, k->second, added);
+    for (const Level& level : added) {
+      const bool repeated = std::any_of(levels.begin(), levels.end(), [&](const Level& l) { return l.kind == level.kind; });
+      if (!repeated) levels.push_back(level);
+    }
+  }
+  if (levels.empty()) return;
+  // The names' keys are kept in the items only this list holds (writing a shared one would
+  // copy it); the merge takes them to the next refresh's items.
+  if (std::any_of(levels.begin(), levels.end(), [](const Level& l) {
+        return l.source == Level::kText && l.kind == kTextName;
+      })) {
+    try {
+      const qvl::text::Collator collator;
+      for (ItemPtr& p : items_) {
+        if (p->nameSortKey || p.use_count() > 1) continue;
+        CItem& item = Own(p);
+        item.nameSortKey = std::make_shared<const std::string>(collator.SortKey(item.texts[kTextName]));
+      }
+    } catch (const std::bad_alloc&) {
+      // The sort makes the keys it lacks.
+    }
+  }
+  SortByLevels(*this, items_, levels);
 }

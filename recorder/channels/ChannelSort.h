@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class CChannelList;
 
@@ -20,3 +22,8 @@ void SortChannels(CChannelList& list, int kind, bool descending);
 // Three keys applied in order, skipping kinds below 0: the third is the primary order.
 void ApplySortKeys(CChannelList& list, const std::array<int, 3>& kinds,
                    const std::array<int, 3>& descending);
+
+// Keys applied in the order given (kind, descending), each as SortChannels applies it, in as
+// few passes as give the same order: the keys are worked out once each and compared together,
+// the last one applied first.
+void SortChannelsByKeys(CChannelList& list, const std::vector<std::pair<int, bool>>& keys);

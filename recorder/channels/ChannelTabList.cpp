@@ -83,9 +83,16 @@ void ChannelTabList::ClearFilterResults() { ClearResults(); }
 
 void ChannelTabList::RefreshYellowPageTabs() {
   std::lock_guard guard(lock_);
-  for (std::size_t t = 0; t < searches_.size(); ++t)
-    if (const auto* url = std::get_if<std::wstring>(&keys_[t]))
-      searches_[t].CollectByYellowPageUrl(url->c_str());
+  // One pass for every tab: a pass per tab would cost the list's length times the YPs.
+  std::vector<ChannelSearch*> views;
+  std::vector<std::wstring> urls;
+  for (std::size_t t = 0; t < searches_.size(); ++t) {
+    if (const auto* url = std::get_if<std::wstring>(&keys_[t])) {
+      views.push_back(&searches_[t]);
+      urls.push_back(*url);
+    }
+  }
+  ChannelSearch::CollectByYellowPageUrls(views, urls);
 }
 
 void ChannelTabList::RefreshFilterTabs() {

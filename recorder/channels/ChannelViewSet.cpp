@@ -1,5 +1,8 @@
 #include "recorder/channels/ChannelViewSet.h"
 
+#include <utility>
+#include <vector>
+
 #include "recorder/channels/MainTabTable.h"
 #include "recorder/channels/YellowPage.h"
 
@@ -41,19 +44,12 @@ bool ChannelViewSet::SearchChannelTab(const std::wstring& text, int ypSelector,
 
 void ChannelViewSet::RebuildAll(const std::wstring& searchText, int ypSelector,
                                 const CYellowPage& yellowPages, const SearchOptions& options) {
-  const struct {
-    ChannelSearch* view;
-    bool (ChannelSearch::*collect)();
-  } fixed[] = {{&channelView, &ChannelSearch::CollectChannels},
-               {&newView, &ChannelSearch::CollectNew},
-               {&favoriteView, &ChannelSearch::CollectFavorites},
-               {&playView, &ChannelSearch::CollectPlaying},
-               {&endView, &ChannelSearch::CollectEnded},
-               {&ignoreView, &ChannelSearch::CollectIgnored}};
-  for (const auto& f : fixed) {
-    f.view->ClearResults();
-    (f.view->*f.collect)();
-  }
+  using Fixed = ChannelSearch::Fixed;
+  const std::vector<std::pair<ChannelSearch*, Fixed>> fixed = {
+      {&channelView, Fixed::kChannels}, {&newView, Fixed::kNew},     {&favoriteView, Fixed::kFavorites},
+      {&playView, Fixed::kPlaying},     {&endView, Fixed::kEnded}, {&ignoreView, Fixed::kIgnored}};
+  for (const auto& [view, kind] : fixed) view->ClearResults();
+  ChannelSearch::CollectFixedViews(fixed);
   SearchChannelTab(searchText, ypSelector, yellowPages, options);
   ypTabs.ClearYellowPageResults();
   ypTabs.RefreshYellowPageTabs();

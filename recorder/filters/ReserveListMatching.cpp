@@ -7,12 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <locale>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/text/MultiLiteralMatcher.h"
+#include "platform/text/WidthFold.h"
 #include "recorder/channels/ChannelId.h"
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelSettings.h"
@@ -79,15 +81,11 @@ class PassTexts {
       if ((rawFields | foldedFields) & (1u << n)) slot_[n] = fieldCount_++;
     const auto count = static_cast<std::size_t>(channels);
     facts_.reserve(count);
-    groups_.reserve(count);
+    ids_.reserve(count);
     texts_.reserve(count * static_cast<std::size_t>(fieldCount_));
-    std::size_t size = 16;
-    while (size < count * 2) size *= 2;
-    groupTable_.assign(size, -1);
   }
   void Add(const ChannelItem& it) {
-    const std::wstring& id = it.texts[CChannelList::kTextId];
-    groups_.push_back(id.empty() ? -1 : GroupOf(id));
+    ids_.push_back(&it.texts[CChannelList::kTextId]);
     facts_.push_back({it.uptimeMinutes, it.bitrate, it.listeners, it.relays, it.isNew, it.playing,
                       it.hasListeners, it.hasRelays});
     for (int n = 0; n < kSearchFieldCount; ++n)
@@ -96,7 +94,19 @@ class PassTexts {
   int Count() const { return static_cast<int>(facts_.size()); }
   const ChannelFacts& Facts(int c) const { return facts_[c]; }
   // Channels with the same ID (in any letter case) have the same group; -1 for an empty ID.
-  int Group(int c) const { return groups_[c]; }
+  // Worked out for the channels asked for alone (the candidates of the pass, a few of all).
+  int Group(int c) {
+    if (groups_.empty()) {
+      groups_.assign(ids_.size(), kNoGroupYet);
+      std::size_t size = 16;
+      while (size < ids_.size() * 2) size *= 2;
+      groupTable_.assign(size, -1);
+    }
+    int& group = groups_[static_cast<std::size_t>(c)];
+    if (group == kNoGroupYet) group = ids_[static_cast<std::size_t>(c)]->empty() ? -1 : GroupOf(*ids_[static_cast<std::size_t>(c)]);
+    return group;
+  }
+  // The groups given so far.
   int GroupCount() const { return static_cast<int>(groupIds_.size()); }
   // Text n of channel c, folded to half-width with width; a folded one is good until the next.
   const std::wstring& Text(int c, int n, bool width) const {
@@ -105,8 +115,12 @@ class PassTexts {
     const std::wstring& text =
         *texts_[static_cast<std::size_t>(c) * static_cast<std::size_t>(fieldCount_) + static_cast<std::size_t>(slot_[n])];
     if (!width) return text;
-    folded_ = text;
-    return ToHalfWidth(folded_) == 0 ? text : folded_;
+    try {
+      if (qvl::text::FoldToHalfWidthInto(text, folded_)) return folded_;
+    } catch (const std::exception&) {
+      // Searched unfolded, as a fold that fails leaves the text.
+    }
+    return text;
   }
 
  private:
@@ -127,7 +141,9 @@ class PassTexts {
   std::array<int, kSearchFieldCount> slot_;  // per field its place among a channel's texts, -1 when not read
   int fieldCount_ = 0;
   std::vector<ChannelFacts> facts_;
-  std::vector<int> groups_;
+  static constexpr int kNoGroupYet = -2;
+  std::vector<const std::wstring*> ids_;
+  std::vector<int> groups_;                    // per channel, once one is asked for
   std::vector<int> groupTable_;                // open-addressed, at most half full
   std::vector<const std::wstring*> groupIds_;  // per group, the first ID met
   std::vector<const std::wstring*> texts_;
@@ -185,6 +201,32 @@ void FoldCase(std::wstring& text, const std::ctype<wchar_t>& ctype) {
   if (!text.empty()) ctype.tolower(text.data(), text.data() + text.size());
 }
 
+// The locale's tolower of every character met, worked out once a pass each: the texts of every
+// channel are folded at every pass, the case table of the locale read for each character.
+class LowerCaseMemo {
+ public:
+  explicit LowerCaseMemo(const std::ctype<wchar_t>& ctype) : ctype_(ctype) {}
+  void Fold(std::wstring& text) {
+    for (wchar_t& c : text) {
+      const auto u = static_cast<std::uint32_t>(c);
+      if (u >= kSize) {
+        c = ctype_.tolower(c);
+        continue;
+      }
+      if (table_.empty()) table_.assign(kSize, kUnknown);
+      wchar_t& lower = table_[u];
+      if (lower == kUnknown) lower = ctype_.tolower(c);
+      c = lower;
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kSize = 0x10000;
+  static constexpr wchar_t kUnknown = static_cast<wchar_t>(-1);  // no character's lower case
+  const std::ctype<wchar_t>& ctype_;
+  std::vector<wchar_t> table_;
+};
+
 // One filter's tests as a pass compiled them.
 struct CompiledFilter {
   int index;
@@ -232,7 +274,7 @@ class FilterMatcher {
           if (text->empty()) continue;
           if (icase) {
             lowered = *text;
-            FoldCase(lowered, ctype_);
+            lowerCase_.Fold(lowered);
             text = &lowered;
           }
           variant.matcher.Scan(*text, [&](int key) { hits_.Add(key, c, n); });
@@ -241,6 +283,7 @@ class FilterMatcher {
     }
   }
   const PassTexts& Texts() const { return *texts_; }
+  PassTexts& Texts() { return *texts_; }
 
   // The AND or NOT test of a filter against channel c: the AND test passes a channel it finds,
   // the NOT test one it does not find; one that is on but empty, does not compile or selects no
@@ -294,6 +337,7 @@ class FilterMatcher {
   LiteralHits hits_;
   const std::locale locale_;  // the one the regexes of this pass are compiled in
   const std::ctype<wchar_t>& ctype_ = std::use_facet<std::ctype<wchar_t>>(locale_);
+  LowerCaseMemo lowerCase_{ctype_};
   std::uint32_t rawFields_ = 0, foldedFields_ = 0;
   std::optional<PassTexts> texts_;
 };
@@ -445,7 +489,15 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
     if (auto c = matcher.Compile(index, f, true)) compiled.push_back(std::move(*c));
   }
   matcher.Read(channelCount, [&](auto&& add) {
-    channels->ForEachItem([&](int, const ChannelItem& it) { add(it); });
+    // What PassTexts::Add reads: the item's facts and text headers.
+    channels->ForEachItemReadingAhead([&](int, const ChannelItem& it) { add(it); },
+                                      [](const ChannelItem& it, bool near) {
+                                        if (near) return;
+                                        __builtin_prefetch(&it.uptimeMinutes);
+                                        __builtin_prefetch(&it.isNew);
+                                        __builtin_prefetch(&it.texts[CChannelList::kTextId]);
+                                        __builtin_prefetch(&it.texts[CChannelList::kTextGenre]);
+                                      });
   });
 
   // Channel by channel, every filter's results are worked out apart from the item, which is
@@ -488,6 +540,8 @@ void CReserveList::ApplyFilters(CChannelList* channels, CChannelList* downloads,
     return &results;
   });
 
+  for (const std::vector<Found>& filterFound : found)
+    for (const Found& f : filterFound) matcher.Texts().Group(f.channel);
   PassCandidates candidates(matcher.Texts().GroupCount());
   for (std::vector<Found>& filterFound : found) {
     for (Found& f : filterFound) candidates.Add(matcher.Texts().Group(f.channel), std::move(f.item));

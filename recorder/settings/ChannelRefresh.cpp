@@ -1,6 +1,8 @@
 #include "recorder/settings/ChannelRefresh.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "recorder/channels/ChannelList.h"
 #include "recorder/channels/ChannelSort.h"
@@ -51,6 +53,7 @@ void CChannelRefresh::SortAsSet(CChannelList& channels, const RecorderSettings& 
     ApplyMenuSort(channels, s, menuEntry);
     return;
   }
+  std::vector<std::pair<int, bool>> applied;
   for (int k = 0; k < 3; ++k) {
     ColumnFormat column;
     if (!s.columnFormat.GetColumn(targets[k], column)) continue;
@@ -59,20 +62,23 @@ void CChannelRefresh::SortAsSet(CChannelList& channels, const RecorderSettings& 
       if (keys.target[j] < 0) continue;
       bool descending = keys.greater[j] != 0;
       if (keys.toggle[j] && greater[k]) descending = !descending;
-      SortChannels(channels, keys.target[j], descending);
+      applied.emplace_back(keys.target[j], descending);
     }
   }
+  SortChannelsByKeys(channels, applied);
 }
 
 void CChannelRefresh::ApplyMenuSort(CChannelList& channels, const RecorderSettings& s, int entry) {
   MenuSortItem item;
   if (!s.sortMenu.GetEnabledAt(entry, item)) return;
+  std::vector<std::pair<int, bool>> applied;
   for (int k = 0; k < 3; ++k) {
     // An entry's "greater" flag asks for ascending order.
     bool effective = item.descending[k] != 0;
     if (item.toggle[k] && s.Value(&RecorderSettings::sortToggle)) effective = !effective;
-    SortChannels(channels, item.targets[k], !effective);
+    applied.emplace_back(item.targets[k], !effective);
   }
+  SortChannelsByKeys(channels, applied);
 }
 
 }  // namespace qvl::settings

@@ -39,6 +39,12 @@ TEST(WidthFoldTest, FoldsTheWindowsHalfWidthSet) {
     const std::size_t written = FoldToHalfWidthInPlace(inPlace);
     EXPECT_EQ(inPlace, c.folded);
     EXPECT_EQ(written, c.folded == c.text ? 0u : c.folded.size());
+    // Into a buffer that held a longer fold before: the fold, or the buffer untouched.
+    std::wstring into = L"ﾋﾟｱｷｬｽﾄ ｶﾞｳﾞ and more";
+    const std::wstring before = into;
+    const bool folded = FoldToHalfWidthInto(c.text, into);
+    EXPECT_EQ(folded, c.folded != c.text) << ToUtf8(c.text);
+    EXPECT_EQ(into, folded ? c.folded : before) << ToUtf8(c.text);
   }
 }
 

@@ -167,6 +167,30 @@ TEST(ChannelViews, Collectors) {
     EXPECT_TRUE((v.view.*c.collect)());
     EXPECT_EQ(ResultsOf(v.view), c.rows) << c.what;
   }
+  // All six in one pass, beside a view of another list and one with other settings.
+  using Fixed = ChannelSearch::Fixed;
+  const Fixed kinds[] = {Fixed::kNew, Fixed::kChannels, Fixed::kFavorites, Fixed::kPlaying, Fixed::kEnded, Fixed::kIgnored};
+  std::vector<ChannelSearch> views(8);
+  std::vector<std::pair<ChannelSearch*, Fixed>> asked;
+  for (std::size_t k = 0; k < 6; ++k) {
+    views[k].SetSettings(&v.settings);
+    views[k].Attach(&v.list);
+    asked.emplace_back(&views[k], kinds[k]);
+  }
+  CChannelList other;
+  viewtest::Fill(other, {playing, fresh});
+  views[6].SetSettings(&v.settings);
+  views[6].Attach(&other);
+  asked.emplace_back(&views[6], Fixed::kNew);
+  MemoryChannelSettings lenient;
+  lenient.SetRefreshDropDrop(2);
+  views[7].SetSettings(&lenient);
+  views[7].Attach(&v.list);
+  asked.emplace_back(&views[7], Fixed::kNew);
+  ChannelSearch::CollectFixedViews(asked);
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(ResultsOf(views[k]), cases[k].rows) << cases[k].what;
+  EXPECT_EQ(ResultsOf(views[6]), (Rows{1}));
+  EXPECT_EQ(ResultsOf(views[7]), (Rows{0, 1}));
   // With the threshold 2 the channel missing once is live again.
   v.settings.SetRefreshDropDrop(2);
   v.view.ClearResults();
@@ -234,6 +258,45 @@ TEST(ChannelViews, YellowPageStripMatchesUrlsExactly) {
   EXPECT_FALSE(strip.GetTabName(0, nullptr));
   strip.ClearYellowPageTabs();
   EXPECT_EQ(strip.GetCount(), 0);
+}
+
+// The strip's one pass over the list gives each tab what its own search by URL gives: two tabs
+// of one URL both, a view bound to another list or with other settings its own rows.
+TEST(ChannelViews, YellowPageStripInOnePassAsEachTabAlone) {
+  auto at = [](const wchar_t* url, int missing, bool ignored) {
+    Channel c{L"c"};
+    c.ypUrl = url;
+    c.missingCount = missing;
+    c.ignored = ignored;
+    return c;
+  };
+  const wchar_t* a = L"http://a.example/";
+  const wchar_t* b = L"http://b.example/";
+  CChannelList list;
+  viewtest::Fill(list, {at(a, 0, false), at(b, 0, false), at(a, 1, false), at(b, 0, true), at(a, 0, false),
+                        at(L"http://A.example/", 0, false), at(b, 2, false)});
+  CChannelList other;
+  viewtest::Fill(other, {at(b, 0, false), at(a, 0, false)});
+  MemoryChannelSettings lenient;
+  lenient.SetRefreshDropDrop(1);
+  const std::vector<std::wstring> urls = {a, b, a, L"http://c.example/", b, a};
+  std::vector<ChannelSearch> together(urls.size()), alone(urls.size());
+  for (std::size_t k = 0; k < urls.size(); ++k) {
+    CChannelList* bound = k == 4 ? &other : &list;
+    for (auto* views : {&together, &alone}) {
+      if (k == 5) (*views)[k].SetSettings(&lenient);
+      (*views)[k].Attach(bound);
+    }
+    alone[k].CollectByYellowPageUrl(urls[k].c_str());
+  }
+  std::vector<ChannelSearch*> views;
+  for (ChannelSearch& view : together) views.push_back(&view);
+  ChannelSearch::CollectByYellowPageUrls(views, urls);
+  const std::vector<Rows> expected = {{0, 4}, {1}, {0, 4}, {}, {0}, {0, 2, 4}};
+  for (std::size_t k = 0; k < urls.size(); ++k) {
+    EXPECT_EQ(ResultsOf(together[k]), ResultsOf(alone[k])) << k;
+    EXPECT_EQ(ResultsOf(together[k]), expected[k]) << k;
+  }
 }
 
 TEST(MainTabTable, KindsByPosition) {

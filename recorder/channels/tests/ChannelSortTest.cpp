@@ -10,6 +10,7 @@
 
 #include "platform/text/Collation.h"
 #include "recorder/channels/ChannelList.h"
+#include "recorder/channels/MemoryChannelSettings.h"
 #include "recorder/channels/MenuSortItem.h"
 #include "recorder/channels/SortList.h"
 #include "recorder/channels/tests/ViewTestChannels.h"
@@ -102,6 +103,99 @@ TEST(ChannelSort, KeysMadeOnceOrderAsKeysMadeAtEveryComparison) {
       }
     }
   }
+}
+
+// Keys sorted by together in one pass order the list as the same keys applied one after the
+// other: every kind (the filter order's two keys, an empty key, kinds outside the table), both
+// directions, repeated kinds, over channels with many equal keys.
+TEST(ChannelSort, KeysTogetherOrderAsKeysOneAfterTheOther) {
+  const std::vector<std::wstring> texts = {L"配信", L"ch", L"CH", L"Ch2", L"あ", L"ア", L"", L"10", L"9", L"-1", L" 7", L"x"};
+  const std::vector<std::wstring> uptimes = {L"1:05", L"", L"12:00", L"0:59", L"x"};
+  auto build = [&](CChannelList& list) {
+    for (int n = 0; n < 80; ++n) {
+      CChannelList::Texts t;
+      for (int k = 0; k < 19; ++k) t[static_cast<std::size_t>(k)] = texts[static_cast<std::size_t>((n * (k + 3) + k) % 5 + k % 7)];
+      t[CChannelList::kTextId] = std::to_wstring(n);
+      t[CChannelList::kTextUptime] = uptimes[static_cast<std::size_t>(n * 3 % uptimes.size())];
+      const std::wstring yp = n % 3 == 0 ? L"YP" : L"yp";
+      const std::wstring url = L"http://yp" + std::to_wstring(n % 2) + L".example/";
+      CChannelList::CItem item(yp.c_str(), url.c_str(), false, 0, 0xFFFFFF, t);
+      item.filterIndex = n % 4 == 0 ? CChannelList::kNoFilter : n % 3;
+      item.downloadFilterIndex = n % 5 == 0 ? CChannelList::kNoFilter : n % 2;
+      item.filterSort = n % 7 != 0;
+      list.AddItem(item);
+    }
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % below;
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::pair<int, bool>> keys;
+    const std::uint32_t count = next(5);
+    for (std::uint32_t k = 0; k < count; ++k) keys.emplace_back(static_cast<int>(next(27)) - 2, next(2) != 0);
+    if (round == 0) keys = {{-1, false}, {CChannelList::kTextListeners, false}, {kSortKindFilter, true}};  // the sort menu's first entry
+    CChannelList together, apart;
+    build(together);
+    build(apart);
+    SortChannelsByKeys(together, keys);
+    for (const auto& [kind, descending] : keys) SortChannels(apart, kind, descending);
+    std::string trace;
+    for (const auto& [kind, descending] : keys) trace += std::to_string(kind) + (descending ? "d " : "a ");
+    SCOPED_TRACE(trace);
+    for (int i = 0; i < together.GetCount(); ++i) {
+      std::wstring a, b;
+      together.GetId(i, &a);
+      apart.GetId(i, &b);
+      ASSERT_EQ(a, b) << "at " << i;
+    }
+  }
+}
+
+// The names' collation keys a sort keeps in the items follow every way a name is written: the
+// next sort orders by the name the channel has then, in the list that wrote it and not in a copy
+// that shares its items; a merge takes the key of a channel listed again along, and a new
+// channel gets its own.
+TEST(ChannelSort, KeptNameKeysFollowTheNames) {
+  const std::vector<std::pair<int, bool>> byName = {{-1, false}};
+  auto sorted = [&](CChannelList& list) {
+    SortChannelsByKeys(list, byName);
+    return viewtest::Names(list);
+  };
+  CChannelList list;
+  Listed(list, {L"c", L"a", L"b"});
+  EXPECT_EQ(sorted(list), (Names{L"a", L"b", L"c"}));
+  CChannelList copy;
+  copy.CopyFrom(list);  // shares the items and their keys
+  SetText(copy, 0, CChannelList::kTextName, L"z");
+  EXPECT_EQ(sorted(copy), (Names{L"b", L"c", L"z"}));
+  EXPECT_EQ(sorted(list), (Names{L"a", L"b", L"c"}));
+  list.ModifyItem(2, [](CChannelList::CItem& it) { it.texts[CChannelList::kTextName] = L"0"; });
+  EXPECT_EQ(sorted(list), (Names{L"0", L"a", L"b"}));
+  CChannelList::CItem item;
+  list.GetItem(2, &item);  // "b", with its key
+  item.texts[CChannelList::kTextName] = L"aa";
+  list.AddItem(item);
+  EXPECT_EQ(sorted(list), (Names{L"0", L"a", L"aa", L"b"}));
+
+  MemoryChannelSettings settings;
+  auto line = [](const std::wstring& name, int listeners) {
+    return name + L"<>0123456789ABCDEF0123456789ABCDEF" + name.substr(0, 1) +
+           L"<><><><><>" + std::to_wstring(listeners) + L"<><><>FLV<><><><><><><><><>\n";
+  };
+  // The ID is the name's first letter repeated into the last place: one channel a name.
+  auto body = [&](const std::vector<std::wstring>& names, int r) {
+    std::wstring text;
+    for (std::size_t k = 0; k < names.size(); ++k) text += line(names[k], static_cast<int>(k) * 7 % 3 + r);
+    return text;
+  };
+  CChannelList merged;
+  const wchar_t* url = L"http://yp.example/";
+  ASSERT_TRUE(merged.UpdateFromIndexText(L"YP", url, false, 0, 0, body({L"d", L"b", L"a"}, 0).c_str(), 5, &settings));
+  EXPECT_EQ(sorted(merged), (Names{L"a", L"b", L"d"}));
+  ASSERT_TRUE(merged.UpdateFromIndexText(L"YP", url, false, 0, 0, body({L"d", L"c", L"b", L"a"}, 1).c_str(), 5, &settings));
+  EXPECT_EQ(sorted(merged), (Names{L"a", L"b", L"c", L"d"}));
 }
 
 TEST(ChannelSort, NumbersAreNumeric) {
