@@ -102,13 +102,12 @@ struct Level {
   bool descending;
 };
 
-// A key of one channel at one level: a number, or its text's collation key (the one its item
-// keeps, or the slice of the sort's buffer it was made into).
+// A key of one channel at one level: a number, or the slice of the key buffer its text's
+// collation key fills.
 union LevelKey {
   std::int64_t number;
   struct {
-    const char* data;
-    std::size_t size;
+    std::uint32_t at, size;
   } text;
 };
 
@@ -175,7 +174,6 @@ void SortByLevels(CChannelList& list, const Items& items, const std::vector<Leve
     const qvl::text::Collator collator;
     std::string texts;
     std::vector<LevelKey> keys(count * width);
-    std::vector<std::pair<std::size_t, std::size_t>> made;  // (key, its place in texts)
     // The items are read in turn, each where the merge put it: what the keys read of the items
     // further on is asked for ahead, the texts' and the kept keys' characters once their
     // holders are near.
@@ -207,22 +205,20 @@ void SortByLevels(CChannelList& list, const Items& items, const std::vector<Leve
         if (levels[l].source == Level::kNumber) {
           key.number = NumberOf(*items[i], levels[l].kind);
         } else {
+          const std::size_t at = texts.size();
           const Item& item = *items[i];
           if (levels[l].kind == CChannelList::kTextName && item.nameSortKey) {
-            key.text = {item.nameSortKey->data(), item.nameSortKey->size()};
+            texts += *item.nameSortKey;
           } else {
-            const std::size_t at = texts.size();
             AppendTextKey(collator, item, levels[l].kind, texts);
-            made.push_back({i * width + l, at});
-            key.text = {nullptr, texts.size() - at};
           }
+          key.text = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(texts.size() - at)};
         }
       }
     }
-    // The buffer is whole now: the slices made into it are pointed at.
-    for (const auto& [index, at] : made) keys[index].text.data = texts.data() + at;
     order.resize(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+    const std::string_view all(texts);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       const LevelKey* ka = &keys[a * width];
       const LevelKey* kb = &keys[b * width];
@@ -231,7 +227,7 @@ void SortByLevels(CChannelList& list, const Items& items, const std::vector<Leve
         if (levels[l].source == Level::kNumber) {
           c = ka[l].number < kb[l].number ? -1 : (kb[l].number < ka[l].number ? 1 : 0);
         } else {
-          c = std::string_view(ka[l].text.data, ka[l].text.size).compare(std::string_view(kb[l].text.data, kb[l].text.size));
+          c = all.substr(ka[l].text.at, ka[l].text.size).compare(all.substr(kb[l].text.at, kb[l].text.size));
         }
         if (c != 0) return levels[l].descending ? c > 0 : c < 0;
       }
