@@ -328,9 +328,7 @@ void CChannelList::AddAllFrom(const CChannelList& other) {
 
 int CChannelList::AddItem(const CItem& item) {
   Guard g(mutex_);
-  auto added = std::make_shared<CItem>(item);
-  added->nameSortKey.reset();  // its name may have been written since
-  items_.push_back(std::move(added));
+  items_.push_back(std::make_shared<CItem>(item));
   ++textsVersion_;
   return static_cast<int>(items_.size()) - 1;
 }
@@ -435,7 +433,6 @@ bool CChannelList::SetTexts(int i, const Texts& texts) {
   if (const CItem* item = At(i); item && item->texts == texts) return true;
   return WriteAt(i, [&](CItem& it) {
     it.texts = texts;
-    it.nameSortKey.reset();
     ++textsVersion_;
   });
 }

@@ -122,11 +122,6 @@ class CChannelList {
     bool playing = false;
     bool hasListeners = false;
     bool hasRelays = false;
-    // The collation key of text 0 (the name) that the name sorts compare, made by a sort and
-    // taken along by the merge to the channel's next item (the name is the same): null when not
-    // made. Shared, as the items of lists copied from each other are. Whatever writes the name
-    // drops it.
-    std::shared_ptr<const std::string> nameSortKey;
 
     friend bool operator==(const CItemFields&, const CItemFields&) = default;
   };
@@ -202,9 +197,7 @@ class CChannelList {
     std::lock_guard<std::recursive_mutex> g(mutex_);
     if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return false;
     ++textsVersion_;  // f may change a name or an ID
-    CItem& item = Own(items_[static_cast<std::size_t>(i)]);
-    f(item);
-    item.nameSortKey.reset();
+    f(Own(items_[static_cast<std::size_t>(i)]));
     return true;
   }
   // Calls f(i, item) for every item under the lock, for passes that work out new fields for
@@ -219,10 +212,7 @@ class CChannelList {
       const CItemFields* fields = f(static_cast<int>(i), item);
       if (!fields || static_cast<const CItemFields&>(item) == *fields) continue;
       if (fields->missing && !item.missing) ++textsVersion_;  // see textsVersion_
-      CItem& own = Own(items_[i]);
-      std::shared_ptr<const std::string> nameSortKey = std::move(own.nameSortKey);  // the texts stay
-      static_cast<CItemFields&>(own) = *fields;
-      own.nameSortKey = std::move(nameSortKey);
+      static_cast<CItemFields&>(Own(items_[i])) = *fields;
     }
   }
   void SetMissing(int i, bool value);

@@ -709,7 +709,6 @@ bool CChannelList::UpdateFromIndexText(const wchar_t* ypName, const wchar_t* ypU
         item.playing = old.playing;
         item.hasListeners = old.hasListeners;
         item.hasRelays = old.hasRelays;
-        item.nameSortKey = old.nameSortKey;  // the same name
         released.push_back(std::move(items_[at]));
         items_[at] = std::move(fresh);
         if (index.List(at, thisYp, stamp)) ++listedAgain;  // same name and ID: same hash, same first

@@ -206,12 +206,7 @@ void SortByLevels(CChannelList& list, const Items& items, const std::vector<Leve
           key.number = NumberOf(*items[i], levels[l].kind);
         } else {
           const std::size_t at = texts.size();
-          const Item& item = *items[i];
-          if (levels[l].kind == CChannelList::kTextName && item.nameSortKey) {
-            texts += *item.nameSortKey;
-          } else {
-            AppendTextKey(collator, item, levels[l].kind, texts);
-          }
+          AppendTextKey(collator, *items[i], levels[l].kind, texts);
           key.text = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(texts.size() - at)};
         }
       }
@@ -337,21 +332,5 @@ void CChannelList::SortByKeys(const std::vector<std::pair<int, bool>>& keys) {
     }
   }
   if (levels.empty()) return;
-  // The names' keys are kept in the items only this list holds (writing a shared one would
-  // copy it); the merge takes them to the next refresh's items.
-  if (std::any_of(levels.begin(), levels.end(), [](const Level& l) {
-        return l.source == Level::kText && l.kind == kTextName;
-      })) {
-    try {
-      const qvl::text::Collator collator;
-      for (ItemPtr& p : items_) {
-        if (p->nameSortKey || p.use_count() > 1) continue;
-        CItem& item = Own(p);
-        item.nameSortKey = std::make_shared<const std::string>(collator.SortKey(item.texts[kTextName]));
-      }
-    } catch (const std::bad_alloc&) {
-      // The sort makes the keys it lacks.
-    }
-  }
   SortByLevels(*this, items_, levels);
 }

@@ -10,7 +10,6 @@
 
 #include "platform/text/Collation.h"
 #include "recorder/channels/ChannelList.h"
-#include "recorder/channels/MemoryChannelSettings.h"
 #include "recorder/channels/MenuSortItem.h"
 #include "recorder/channels/SortList.h"
 #include "recorder/channels/tests/ViewTestChannels.h"
@@ -151,51 +150,6 @@ TEST(ChannelSort, KeysTogetherOrderAsKeysOneAfterTheOther) {
       ASSERT_EQ(a, b) << "at " << i;
     }
   }
-}
-
-// The names' collation keys a sort keeps in the items follow every way a name is written: the
-// next sort orders by the name the channel has then, in the list that wrote it and not in a copy
-// that shares its items; a merge takes the key of a channel listed again along, and a new
-// channel gets its own.
-TEST(ChannelSort, KeptNameKeysFollowTheNames) {
-  const std::vector<std::pair<int, bool>> byName = {{-1, false}};
-  auto sorted = [&](CChannelList& list) {
-    SortChannelsByKeys(list, byName);
-    return viewtest::Names(list);
-  };
-  CChannelList list;
-  Listed(list, {L"c", L"a", L"b"});
-  EXPECT_EQ(sorted(list), (Names{L"a", L"b", L"c"}));
-  CChannelList copy;
-  copy.CopyFrom(list);  // shares the items and their keys
-  SetText(copy, 0, CChannelList::kTextName, L"z");
-  EXPECT_EQ(sorted(copy), (Names{L"b", L"c", L"z"}));
-  EXPECT_EQ(sorted(list), (Names{L"a", L"b", L"c"}));
-  list.ModifyItem(2, [](CChannelList::CItem& it) { it.texts[CChannelList::kTextName] = L"0"; });
-  EXPECT_EQ(sorted(list), (Names{L"0", L"a", L"b"}));
-  CChannelList::CItem item;
-  list.GetItem(2, &item);  // "b", with its key
-  item.texts[CChannelList::kTextName] = L"aa";
-  list.AddItem(item);
-  EXPECT_EQ(sorted(list), (Names{L"0", L"a", L"aa", L"b"}));
-
-  MemoryChannelSettings settings;
-  auto line = [](const std::wstring& name, int listeners) {
-    return name + L"<>0123456789ABCDEF0123456789ABCDEF" + name.substr(0, 1) +
-           L"<><><><><>" + std::to_wstring(listeners) + L"<><><>FLV<><><><><><><><><>\n";
-  };
-  // The ID is the name's first letter repeated into the last place: one channel a name.
-  auto body = [&](const std::vector<std::wstring>& names, int r) {
-    std::wstring text;
-    for (std::size_t k = 0; k < names.size(); ++k) text += line(names[k], static_cast<int>(k) * 7 % 3 + r);
-    return text;
-  };
-  CChannelList merged;
-  const wchar_t* url = L"http://yp.example/";
-  ASSERT_TRUE(merged.UpdateFromIndexText(L"YP", url, false, 0, 0, body({L"d", L"b", L"a"}, 0).c_str(), 5, &settings));
-  EXPECT_EQ(sorted(merged), (Names{L"a", L"b", L"d"}));
-  ASSERT_TRUE(merged.UpdateFromIndexText(L"YP", url, false, 0, 0, body({L"d", L"c", L"b", L"a"}, 1).c_str(), 5, &settings));
-  EXPECT_EQ(sorted(merged), (Names{L"a", L"b", L"c", L"d"}));
 }
 
 TEST(ChannelSort, NumbersAreNumeric) {
