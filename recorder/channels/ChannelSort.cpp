@@ -175,20 +175,11 @@ void SortByLevels(CChannelList& list, const Items& items, const std::vector<Leve
     std::string texts;
     std::vector<LevelKey> keys(count * width);
     // The items are read in turn, each where the merge put it: what the keys read of the items
-    // further on is asked for ahead, the texts' and the kept keys' characters once their
-    // holders are near.
+    // further on is asked for ahead, the texts' characters once their holders are near.
     auto ahead = [&](const Item& item, int stage) {
       for (const Level& level : levels) {
         const bool ownText = level.kind >= 0 && level.kind < CChannelList::kTextCount;
-        if (level.kind == CChannelList::kTextName && level.source == Level::kText) {
-          if (stage == 0) {
-            __builtin_prefetch(&item.nameSortKey);
-          } else if (stage == 1 && item.nameSortKey) {
-            __builtin_prefetch(item.nameSortKey.get());
-          } else if (stage == 2 && item.nameSortKey) {
-            __builtin_prefetch(item.nameSortKey->data());
-          }
-        } else if (ownText && level.kind != CChannelList::kTextUptime) {
+        if (ownText && level.kind != CChannelList::kTextUptime) {
           if (stage == 0) __builtin_prefetch(&item.texts[static_cast<std::size_t>(level.kind)]);
           if (stage == 1) __builtin_prefetch(item.texts[static_cast<std::size_t>(level.kind)].data());
         } else if (stage == 0) {
