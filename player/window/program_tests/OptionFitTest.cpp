@@ -118,17 +118,19 @@ TEST(OptionFit, OnASmallAndACommonScreenTheOptionDialogLiesWithinItAndItsOkSaves
 }
 
 // On a small screen, at 100 % and at 150 %, on the pages whose tab rows hold the most tabs
-// (two, six and nine, the last a page of looks in a page of tabs) and on one without tabs: the
-// dialog opens with the focus on its tree of pages, Tab goes round every stop of the dialog (the
-// page's fields, its tab row once, OK and キャンセル once each) back to the tree, and Shift+Tab
-// goes the same round backwards; each opening twice.
+// (two, six and nine, the last a page of looks in a page of tabs), on one without tabs and on one
+// with a list of rows beside its buttons (Tab leaves the list): the dialog opens with the focus
+// on its tree of pages, Tab goes round every stop of the dialog (the page's fields, its tab row
+// once, OK and キャンセル once each) back to the tree, and Shift+Tab goes the same round
+// backwards; each opening twice.
 TEST(OptionFit, TabGoesRoundEveryStopOfTheOptionDialogOnASmallScreenAndShiftTabBack) {
   if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
   const struct {
     int page;
     const char* title;
     std::size_t tabRows;
-  } pages[] = {{1, "ネットワーク", 1}, {8, "共通", 1}, {24, "レスポップアップ", 1}, {11, "ショートカット", 0}};
+  } pages[] = {{1, "ネットワーク", 1}, {8, "共通", 1}, {24, "レスポップアップ", 1}, {11, "ショートカット", 0},
+               {16, "アスペクト比", 0}};
   qvl::testing::TempDir dir;
   const fs::path folder = PlayerInJapaneseFolder(dir.path(), QVLPLAYER_IN_TESTS_EXE);
   const fs::path trail = dir.path() / "フォーカス.txt";
