@@ -62,6 +62,7 @@ std::vector<FocusStop> Round(const Xdotool& user, const std::filesystem::path& t
 FocusRound GoRound(const Xdotool& user, const std::filesystem::path& trail, const FocusStop& first,
                    const std::function<bool(const std::string&)>& inTheDialog) {
   FocusRound round;
+  round.first = first;
   round.forward = Round(user, trail, first, "Tab", round.fault);
   if (!round.fault.empty()) return round;
   for (const char* button : {"OK", "キャンセル"})
@@ -76,6 +77,19 @@ FocusRound GoRound(const Xdotool& user, const std::filesystem::path& trail, cons
   if (round.backward != expected)
     round.fault += "Shift+Tab went " + Describe(round.backward) + "against " + Describe(expected) + "\n";
   return round;
+}
+
+FocusRound GoRoundTheDialog(const Xdotool& user, const std::filesystem::path& trail, const std::string& title) {
+  std::vector<FocusStop> stops;
+  if (!WaitFor([&] {
+        stops = ReadFocusTrail(trail);
+        return !stops.empty() && stops.back().window == title;
+      })) {
+    FocusRound round;
+    round.fault = "the dialog never took the focus: " + Describe(stops) + (stops.empty() ? "" : stops.back().window);
+    return round;
+  }
+  return GoRound(user, trail, stops.back(), [&](const std::string& window) { return window == title; });
 }
 
 }  // namespace qvl::testing

@@ -30,10 +30,14 @@ std::size_t CountStops(const std::vector<FocusStop>& stops, const std::string& k
 // (inTheDialog tells by its window's title), OK or キャンセル not once in the round, the way
 // back not the exact reverse.
 struct FocusRound {
+  FocusStop first;
   std::vector<FocusStop> forward, backward;
   std::string fault;
 };
 FocusRound GoRound(const Xdotool& user, const std::filesystem::path& trail, const FocusStop& first,
                    const std::function<bool(const std::string&)>& inTheDialog);
+// The same round from where the dialog of that title puts the focus once it takes it (the trail's
+// last stop in its window); a fault too when it never does.
+FocusRound GoRoundTheDialog(const Xdotool& user, const std::filesystem::path& trail, const std::string& title);
 
 }  // namespace qvl::testing

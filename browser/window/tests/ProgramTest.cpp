@@ -603,16 +603,9 @@ TEST_F(Program, TabGoesRoundEveryStopOfTheOptionDialogOnASmallScreenAndShiftTabB
         ASSERT_FALSE(options.empty()) << why;
         user.Run("windowactivate --sync " + options);
         // The focus in the dialog, on its tree of pages.
-        std::vector<qvl::testing::FocusStop> stops;
-        ASSERT_TRUE(WaitFor([&] {
-          stops = qvl::testing::ReadFocusTrail(trail);
-          return !stops.empty() && stops.back().window == title;
-        })) << "the dialog never took the focus: " << qvl::testing::Describe(stops);
-        const qvl::testing::FocusStop first = stops.back();
-        EXPECT_EQ(first.kind, "QTreeWidget");
-        const qvl::testing::FocusRound round =
-            qvl::testing::GoRound(user, trail, first, [&](const std::string& window) { return window == title; });
+        const qvl::testing::FocusRound round = qvl::testing::GoRoundTheDialog(user, trail, title);
         EXPECT_EQ(round.fault, "");
+        EXPECT_EQ(round.first.kind, "QTreeWidget");
         fs::remove(folder / "QVLBrowser.xml");
         EXPECT_EQ(qvl::testing::ClickOk(x, user, options,
                                         [&] {

@@ -42,6 +42,20 @@ void SaveSettings(const fs::path& folder, int page) {
          "<operation><shortcut><item id=\"33023\" key=\"113\" mod=\"0\"/></shortcut></operation></root>\n";
 }
 
+// The player's window whose title starts so, or empty.
+std::string WindowTitled(const qvl::testing::Xdotool& user, pid_t pid, const std::string& start) {
+  for (const auto& [id, title] : user.Windows(pid))
+    if (title.rfind(start, 0) == 0) return id;
+  return {};
+}
+
+// The player's main window once it shows, or empty.
+std::string MainWindow(const qvl::testing::Xdotool& user, pid_t pid) {
+  std::string main;
+  WaitFor([&] { return !(main = WindowTitled(user, pid, "QVLPlayer")).empty(); }, qvl::testing::kProgramStartDeadline);
+  return main;
+}
+
 // The option dialog opened by F2 on the main window: its window, or empty. A key the program
 // missed while it was starting is pressed again.
 std::string OpenedByF2(const qvl::testing::Xdotool& user, const std::string& main,
@@ -89,14 +103,9 @@ TEST(OptionFit, OnASmallAndACommonScreenTheOptionDialogLiesWithinItAndItsOkSaves
     StartedProgram player({"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + c.scale,
                     (folder / "QVLPlayer").string()});
     ASSERT_TRUE(player.child);
-    const auto windowTitled = [&](const std::string& start) {
-      for (const auto& [id, title] : user.Windows(player.child.pid))
-        if (title.rfind(start, 0) == 0) return id;
-      return std::string();
-    };
-    std::string main;
-    ASSERT_TRUE(WaitFor([&] { return !(main = windowTitled("QVLPlayer")).empty(); }, qvl::testing::kProgramStartDeadline))
-        << "no window";
+    const auto windowTitled = [&](const std::string& start) { return WindowTitled(user, player.child.pid, start); };
+    const std::string main = MainWindow(user, player.child.pid);
+    ASSERT_FALSE(main.empty()) << "no window";
     ASSERT_TRUE(WaitFor([&] { return x.FrameOf(main).has_value(); })) << "the window was never framed";
     const auto within = [&](const std::optional<qvl::RECT>& frame) {
       return frame && frame->left >= 0 && frame->top >= 0 && frame->right <= c.width && frame->bottom <= c.height;
@@ -146,14 +155,9 @@ TEST(OptionFit, TabGoesRoundEveryStopOfTheOptionDialogOnASmallScreenAndShiftTabB
       StartedProgram player({"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + scale,
                              "QVL_FOCUS_TRAIL=" + trail.string(), (folder / "QVLPlayer").string()});
       ASSERT_TRUE(player.child);
-      const auto windowTitled = [&](const std::string& start) {
-        for (const auto& [id, title] : user.Windows(player.child.pid))
-          if (title.rfind(start, 0) == 0) return id;
-        return std::string();
-      };
-      std::string main;
-      ASSERT_TRUE(WaitFor([&] { return !(main = windowTitled("QVLPlayer")).empty(); }, qvl::testing::kProgramStartDeadline))
-          << "no window";
+      const auto windowTitled = [&](const std::string& start) { return WindowTitled(user, player.child.pid, start); };
+      const std::string main = MainWindow(user, player.child.pid);
+      ASSERT_FALSE(main.empty()) << "no window";
       const std::string title = std::string("オプション - ") + page.title;
       for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
@@ -161,16 +165,9 @@ TEST(OptionFit, TabGoesRoundEveryStopOfTheOptionDialogOnASmallScreenAndShiftTabB
         ASSERT_FALSE(options.empty()) << "F2 did not open the option dialog";
         user.Run("windowactivate --sync " + options);
         // The focus in the dialog, on its tree of pages.
-        std::vector<qvl::testing::FocusStop> stops;
-        ASSERT_TRUE(WaitFor([&] {
-          stops = qvl::testing::ReadFocusTrail(trail);
-          return !stops.empty() && stops.back().window == title;
-        })) << "the dialog never took the focus: " << qvl::testing::Describe(stops);
-        const qvl::testing::FocusStop first = stops.back();
-        EXPECT_EQ(first.kind, "QTreeWidget");
-        const qvl::testing::FocusRound round =
-            qvl::testing::GoRound(user, trail, first, [&](const std::string& window) { return window == title; });
+        const qvl::testing::FocusRound round = qvl::testing::GoRoundTheDialog(user, trail, title);
         EXPECT_EQ(round.fault, "");
+        EXPECT_EQ(round.first.kind, "QTreeWidget");
         EXPECT_EQ(qvl::testing::CountStops(round.forward, "QTabBar"), page.tabRows) << qvl::testing::Describe(round.forward);
         fs::remove(folder / "QVLPlayer.xml");
         EXPECT_EQ(qvl::testing::ClickOk(x, user, options,

@@ -38,9 +38,7 @@ using qvl::testing::WaitFor;
 using qvl::testing::CountStops;
 using qvl::testing::Describe;
 using qvl::testing::FocusRound;
-using qvl::testing::FocusStop;
-using qvl::testing::GoRound;
-using qvl::testing::ReadFocusTrail;
+using qvl::testing::GoRoundTheDialog;
 
 std::string Text(const qvl::RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
@@ -284,15 +282,9 @@ TEST(ScreenFit, TabGoesRoundEveryStopOfADialogWhoseTabRowScrollsAndShiftTabBack)
       ASSERT_FALSE(shown.empty()) << "it never opened";
       user.Run("windowactivate --sync " + shown);
       // The focus in the dialog, on its row of tabs.
-      std::vector<FocusStop> stops;
-      ASSERT_TRUE(WaitFor([&] {
-        stops = ReadFocusTrail(trail);
-        return !stops.empty() && stops.back().window == dialog.title;
-      })) << "the dialog never took the focus: " << Describe(stops) << (stops.empty() ? "" : stops.back().window);
-      const FocusStop first = stops.back();
-      EXPECT_EQ(first.kind, "QTabBar");
-      const FocusRound round = GoRound(user, trail, first, [&](const std::string& window) { return window == dialog.title; });
+      const FocusRound round = GoRoundTheDialog(user, trail, dialog.title);
       EXPECT_EQ(round.fault, "");
+      EXPECT_EQ(round.first.kind, "QTabBar");
       EXPECT_EQ(CountStops(round.forward, "QTabBar"), 1u) << Describe(round.forward);
       const fs::path saved = program / dialog.savedFile;
       fs::remove(saved);
