@@ -14,6 +14,8 @@ CTemplateListCtrl::CTemplateListCtrl(utl::ITemplateList& list, bool checkColumn,
   setModel(&model_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // A list of rows, not cells: Tab leaves it for the next control of the dialog.
+  setTabKeyNavigation(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setShowGrid(true);
   setWordWrap(false);

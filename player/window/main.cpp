@@ -32,6 +32,9 @@
 #include "player/window/OptionsWiring.h"
 #include "player/window/PlayerWiring.h"
 #include "views/ViewEngine.h"
+#ifdef QVL_TEST_BUILD
+#include "testing/qt/FocusTrail.h"
+#endif
 
 int main(int argc, char** argv) {
   // The media threads (decoders, splitter, renderers, sound) each took an arena of their own,
@@ -51,6 +54,9 @@ int main(int argc, char** argv) {
   qvl::ui::ProgramStart::AfterApplication();
   qvl::ui::CaretBlinkTimeout::Install();
   qvl::ui::SetProgramIdentity(QStringLiteral("io.github.quorvel.QVLPlayer"));
+#ifdef QVL_TEST_BUILD
+  qvl::testing::InstallFocusTrail();
+#endif
   // A file manager names the files to open by file: addresses; each file past the first gets a
   // player of its own.
   // A file named from a terminal is found in the folder the player started in, now and later.

@@ -20,6 +20,7 @@
 #include "platform/process/Spawn.h"
 #include "testing/board/BoardServer.h"
 #include "testing/desktop/DialogButtons.h"
+#include "testing/desktop/FocusRound.h"
 #include "testing/desktop/ManagedDesktop.h"
 #include "testing/desktop/SearchKeys.h"
 #include "testing/desktop/ScreenEdges.h"
@@ -413,6 +414,80 @@ std::string Text(const qvl::RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom);
 }
 
+// "オプション..." from the tool bar's "オプション" of the program's main window, as the pointer
+// opens it: the dialog's window, or empty and why.
+std::string OptionsFromTheToolBar(qvl::testing::XcbWindows& x, const qvl::testing::Xdotool& user, pid_t pid,
+                                  const std::string& main, bool scaled, std::string& why) {
+  const auto windowTitled = [&](const std::string& start) {
+    for (const auto& [id, title] : user.Windows(pid))
+      if (title.rfind(start, 0) == 0) return id;
+    return std::string();
+  };
+  // "オプション" is the last of the seven buttons (更新's drop-down arrow stands apart from its
+  // icon); its own drop-down ends with "オプション...".
+  std::string options;
+  // Its drop-down's last item, once the drop-down shows (a window more); a click the program
+  // missed is clicked again within the common deadline, where the button is then (the window
+  // may have moved meanwhile).
+  for (int click = 0; click < 3 && options.empty(); ++click) {
+    std::set<std::string> before;
+    bool bar = true;
+    const auto clickButton = [&] {
+      user.Run("windowactivate --sync " + main);
+      std::vector<std::pair<int, int>> buttons;
+      // Read the same twice: the bar is drawn.
+      bar = WaitFor([&] {
+        const auto seen = ToolBarButtons(x, x.ClientOf(main), 7);
+        const bool same = !seen.empty() && seen == buttons;
+        buttons = seen;
+        return same;
+      });
+      if (!bar) return;
+      before.clear();
+      for (const auto& [id, title] : user.Windows(pid)) before.insert(id);
+      user.Run("mousemove " + std::to_string(buttons.back().first) + " " + std::to_string(buttons.back().second) +
+               " click 1");
+    };
+    std::string menu;
+    const bool dropped = qvl::testing::WaitForRepeating(clickButton, [&] {
+      if (!bar) return true;
+      for (const auto& [id, title] : user.Windows(pid))
+        if (!before.contains(id)) menu = id;
+      return !menu.empty();
+    });
+    if (!bar) {
+      why = "no tool bar in sight";
+      return {};
+    }
+    if (!dropped) {
+      why = "its drop-down never showed";
+      return {};
+    }
+    // Drawn (its captions dark on it): it takes the click.
+    qvl::RECT list;
+    if (!WaitFor([&] {
+          list = x.ClientOf(menu);
+          return list.Height() > 0 && x.DarkPixels(list.left, list.top, list.Width(), list.Height(), 100) > 0;
+        }))
+      continue;
+    user.Run("mousemove " + std::to_string((list.left + list.right) / 2) + " " + std::to_string(list.bottom - (scaled ? 15 : 10)) +
+             " click 1");
+    // The drop-down goes as it takes the click, and the dialog comes however slowly; one still
+    // shown after the common deadline missed it: it is closed and the button clicked again.
+    const auto menuShown = [&] {
+      for (const auto& [id, title] : user.Windows(pid))
+        if (id == menu) return true;
+      return false;
+    };
+    if (WaitFor([&] { return !(options = windowTitled("オプション")).empty() || !menuShown(); }) && options.empty())
+      WaitFor([&] { return !(options = windowTitled("オプション")).empty(); });
+    else if (options.empty())
+      user.Run("key Escape");
+  }
+  if (options.empty() && why.empty()) why = "it never opened";
+  return options;
+}
+
 // The first start on a small and on a common screen, at 100 % and at 150 % (Qt's scale, as a
 // desktop set larger has it): the main window lies within the screen, and "オプション..." from
 // the tool bar's "オプション" opens a dialog within it whose OK is in sight and ends it, saving
@@ -459,62 +534,9 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
 
     for (int opening = 1; opening <= 2; ++opening) {
       SCOPED_TRACE(opening);
-      // "オプション" is the last of the seven buttons (更新's drop-down arrow stands apart from its
-      // icon); its own drop-down ends with "オプション...".
-      std::string options;
-      // Its drop-down's last item, once the drop-down shows (a window more); a click the program
-      // missed is clicked again within the common deadline, where the button is then (the window
-      // may have moved meanwhile).
-      for (int click = 0; click < 3 && options.empty(); ++click) {
-        std::set<std::string> before;
-        bool bar = true;
-        const auto clickButton = [&] {
-          user.Run("windowactivate --sync " + main);
-          std::vector<std::pair<int, int>> buttons;
-          // Read the same twice: the bar is drawn.
-          bar = WaitFor([&] {
-            const auto seen = ToolBarButtons(x, x.ClientOf(main), 7);
-            const bool same = !seen.empty() && seen == buttons;
-            buttons = seen;
-            return same;
-          });
-          if (!bar) return;
-          before.clear();
-          for (const auto& [id, title] : user.Windows(child.pid)) before.insert(id);
-          user.Run("mousemove " + std::to_string(buttons.back().first) + " " + std::to_string(buttons.back().second) +
-                   " click 1");
-        };
-        std::string menu;
-        const bool dropped = qvl::testing::WaitForRepeating(clickButton, [&] {
-          if (!bar) return true;
-          for (const auto& [id, title] : user.Windows(child.pid))
-            if (!before.contains(id)) menu = id;
-          return !menu.empty();
-        });
-        ASSERT_TRUE(bar) << "no tool bar in sight";
-        ASSERT_TRUE(dropped) << "its drop-down never showed";
-        // Drawn (its captions dark on it): it takes the click.
-        qvl::RECT list;
-        if (!WaitFor([&] {
-              list = x.ClientOf(menu);
-              return list.Height() > 0 && x.DarkPixels(list.left, list.top, list.Width(), list.Height(), 100) > 0;
-            }))
-          continue;
-        user.Run("mousemove " + std::to_string((list.left + list.right) / 2) + " " + std::to_string(list.bottom - (scaled ? 15 : 10)) +
-                 " click 1");
-        // The drop-down goes as it takes the click, and the dialog comes however slowly; one still
-        // shown after the common deadline missed it: it is closed and the button clicked again.
-        const auto menuShown = [&] {
-          for (const auto& [id, title] : user.Windows(child.pid))
-            if (id == menu) return true;
-          return false;
-        };
-        if (WaitFor([&] { return !(options = windowTitled("オプション")).empty() || !menuShown(); }) && options.empty())
-          WaitFor([&] { return !(options = windowTitled("オプション")).empty(); });
-        else if (options.empty())
-          user.Run("key Escape");
-      }
-      ASSERT_FALSE(options.empty()) << "it never opened";
+      std::string why;
+      const std::string options = OptionsFromTheToolBar(x, user, child.pid, main, scaled, why);
+      ASSERT_FALSE(options.empty()) << why;
       EXPECT_TRUE(WaitFor([&] { return within(frame = x.FrameOf(options)); }))
           << "it lies at " << (frame ? Text(*frame) : "nowhere");
       fs::remove(folder / "QVLBrowser.xml");
@@ -537,6 +559,66 @@ TEST_F(Program, TheFirstWindowAndTheOptionDialogLieWithinASmallOrACommonScreenAn
   }
 }
 
+
+// On a small screen, at 100 % and at 150 %, where the option dialog's page scrolls, on a page of
+// properties, one of replacement rules and one of skins: the dialog opens with the focus on its
+// tree of pages, Tab goes round every stop of the dialog (the page's fields, OK and キャンセル
+// once each) back to the tree, and Shift+Tab goes the same round backwards; each opening twice.
+TEST_F(Program, TabGoesRoundEveryStopOfTheOptionDialogOnASmallScreenAndShiftTabBack) {
+  if (const std::string why = qvl::testing::ManagedDesktop::Missing(); !why.empty()) GTEST_SKIP() << why;
+  const struct {
+    int page;
+    const char* title;
+  } pages[] = {{0, "ネットワーク"}, {5, "URL置換"}, {10, "スレッド"}};
+  const fs::path trail = temp.path() / "フォーカス.txt";
+  for (const char* scale : {"1", "1.5"}) {
+    for (const auto& page : pages) {
+      SCOPED_TRACE(std::string(page.title) + " at " + scale);
+      fs::remove(folder / "QVLBrowser");
+      std::ofstream(folder / "QVLBrowser.xml", std::ios::trunc)
+          << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><option><select option=\"" << page.page
+          << "\"/></option></root>\n";
+      fs::remove(trail);
+      const qvl::testing::ManagedDesktop screen(640, 480);
+      ASSERT_EQ(screen.Failure(), "");
+      qvl::testing::XcbWindows& x = screen.X();
+      const qvl::testing::Xdotool& user = screen.User();
+      ASSERT_NO_FATAL_FAILURE(Start(QVL_BROWSER_PROBE_EXE, {"DISPLAY=" + screen.Display(), "QT_QPA_PLATFORM=xcb",
+                                                            std::string("QT_SCALE_FACTOR=") + scale,
+                                                            "QVL_FOCUS_TRAIL=" + trail.string()}));
+      std::string main;
+      ASSERT_TRUE(WaitFor(
+          [&] {
+            for (const auto& [id, title] : user.Windows(child.pid))
+              if (title.find("QVLBrowser") != std::string::npos && title.rfind("オプション", 0) != 0) main = id;
+            return !main.empty();
+          },
+          kProgramStart))
+          << "no window";
+      const std::string title = std::string("オプション - ") + page.title;
+      for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        std::string why;
+        const std::string options = OptionsFromTheToolBar(x, user, child.pid, main, std::string(scale) != "1", why);
+        ASSERT_FALSE(options.empty()) << why;
+        user.Run("windowactivate --sync " + options);
+        // The focus in the dialog, on its tree of pages.
+        const qvl::testing::FocusRound round = qvl::testing::GoRoundTheDialog(user, trail, title);
+        EXPECT_EQ(round.fault, "");
+        EXPECT_EQ(round.first.kind, "QTreeWidget");
+        fs::remove(folder / "QVLBrowser.xml");
+        EXPECT_EQ(qvl::testing::ClickOk(x, user, options,
+                                        [&] {
+                                          for (const auto& [id, shown] : user.Windows(child.pid))
+                                            if (shown.rfind("オプション", 0) == 0) return false;
+                                          return fs::exists(folder / "QVLBrowser.xml");
+                                        }),
+                  "");
+      }
+      EndBy(SIGTERM);
+    }
+  }
+}
 
 // Started with its window saved there, under openbox on a 1024 x 768 screen: one saved off a
 // smaller screen (a second screen unplugged) comes on whole, one saved at the corner or at the

@@ -23,6 +23,7 @@
 #include "recorder/window/tests/QuorvelInJapaneseFolder.h"
 #include "recorder/window/tests/TempEnvironment.h"
 #include "testing/desktop/DialogButtons.h"
+#include "testing/desktop/FocusRound.h"
 #include "testing/desktop/ManagedDesktop.h"
 #include "testing/desktop/ScreenEdges.h"
 #include "testing/desktop/XcbWindows.h"
@@ -34,6 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using qvl::testing::WaitFor;
+using qvl::testing::CountStops;
+using qvl::testing::Describe;
+using qvl::testing::FocusRound;
+using qvl::testing::GoRoundTheDialog;
 
 std::string Text(const qvl::RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
@@ -245,33 +250,6 @@ TEST(ScreenFit, AWindowSavedAtAnEdgeComesBackToThePixelAndOneOffTheScreenComesOn
 }
 
 
-// One stop of the keyboard focus as the program wrote it: the control, its class and caption.
-struct FocusStop {
-  std::string widget, kind, caption, window;
-  bool operator==(const FocusStop& o) const { return widget == o.widget; }
-};
-
-std::vector<FocusStop> ReadFocusTrail(const fs::path& file) {
-  std::vector<FocusStop> stops;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    FocusStop stop;
-    std::getline(fields, stop.widget, '\t');
-    std::getline(fields, stop.kind, '\t');
-    std::getline(fields, stop.caption, '\t');
-    std::getline(fields, stop.window);
-    stops.push_back(stop);
-  }
-  return stops;
-}
-
-std::string Describe(const std::vector<FocusStop>& stops) {
-  std::string text;
-  for (const FocusStop& stop : stops) text += stop.kind + (stop.caption.empty() ? "" : "(" + stop.caption + ")") + " ";
-  return text;
-}
-
 // On a small screen, at 100 % and at 150 %, where the tab row of 全般の設定 and 表示の設定 shows
 // its scroll arrows: the dialog opens with the focus on its row of tabs, and Tab goes round every
 // stop of the dialog, the fields of the page, the tab row once (the arrows are no stop), OK and
@@ -304,45 +282,10 @@ TEST(ScreenFit, TabGoesRoundEveryStopOfADialogWhoseTabRowScrollsAndShiftTabBack)
       ASSERT_FALSE(shown.empty()) << "it never opened";
       user.Run("windowactivate --sync " + shown);
       // The focus in the dialog, on its row of tabs.
-      std::vector<FocusStop> stops;
-      ASSERT_TRUE(WaitFor([&] {
-        stops = ReadFocusTrail(trail);
-        return !stops.empty() && stops.back().window == dialog.title;
-      })) << "the dialog never took the focus: " << Describe(stops) << (stops.empty() ? "" : stops.back().window);
-      const FocusStop first = stops.back();
-      EXPECT_EQ(first.kind, "QTabBar");
-      // Each press moves the focus (a line more); the round ends back at the first stop.
-      const auto round = [&](const char* key) {
-        std::vector<FocusStop> went;
-        for (int press = 0; press < 80; ++press) {
-          const std::size_t before = ReadFocusTrail(trail).size();
-          user.Run(std::string("key --clearmodifiers ") + key);
-          if (!WaitFor([&] { return (stops = ReadFocusTrail(trail)).size() > before; })) {
-            ADD_FAILURE() << key << " moved the focus no more after " << Describe(went);
-            return went;
-          }
-          went.push_back(stops.back());
-          if (stops.back() == first) return went;
-        }
-        ADD_FAILURE() << key << " never came back to the first stop: " << Describe(went);
-        return went;
-      };
-      const std::vector<FocusStop> forward = round("Tab");
-      const auto count = [&](const std::vector<FocusStop>& went, const std::string& kind, const std::string& caption) {
-        return std::count_if(went.begin(), went.end(), [&](const FocusStop& s) {
-          return s.kind == kind && (caption.empty() || s.caption == caption);
-        });
-      };
-      EXPECT_EQ(count(forward, "QPushButton", "OK"), 1) << Describe(forward);
-      EXPECT_EQ(count(forward, "QPushButton", "キャンセル"), 1) << Describe(forward);
-      EXPECT_EQ(count(forward, "QTabBar", ""), 1) << Describe(forward);
-      for (const FocusStop& stop : forward) EXPECT_EQ(stop.window, dialog.title) << Describe(forward);
-      const std::vector<FocusStop> backward = round("shift+Tab");
-      // The same stops the other way round: the first stop's last, the rest reversed.
-      std::vector<FocusStop> expected(forward.rbegin() + 1, forward.rend());
-      expected.push_back(first);
-      EXPECT_EQ(Describe(backward), Describe(expected));
-      EXPECT_TRUE(backward == expected);
+      const FocusRound round = GoRoundTheDialog(user, trail, dialog.title);
+      EXPECT_EQ(round.fault, "");
+      EXPECT_EQ(round.first.kind, "QTabBar");
+      EXPECT_EQ(CountStops(round.forward, "QTabBar"), 1u) << Describe(round.forward);
       const fs::path saved = program / dialog.savedFile;
       fs::remove(saved);
       EXPECT_EQ(qvl::testing::ClickOk(x, user, shown, [&] { return windowTitled(dialog.title).empty() && fs::exists(saved); }), "");
