@@ -664,6 +664,102 @@ TEST_F(Manager, AListAskedEarlierThatComesLastLeavesTheLaterOne) {
   EXPECT_EQ(info.resCount, 6);
 }
 
+// While a thread's posts wait on their server, the board's list, another thread of it and a
+// second load of the same thread go on at once; the held answer, when it comes, is applied only to
+// what it was asked from: dropped for another thread, and for the same thread once a load applied
+// meanwhile (not modified), and applied when nothing changed.
+TEST_F(Manager, AHeldThreadLoadHoldsNoOtherRequestAndItsLateAnswerFitsWhatItWasAskedFrom) {
+  constexpr int kLong = 120000;  // far beyond the common wait
+  const std::string subject = "/b/subject.txt", held = "/b/dat/1700000000.dat";
+  const std::wstring listOfTwo = L"1700000000.dat<>スレ (6)\n1700000100.dat<>次スレ (1)\n";
+  const auto posts = [&] {
+    manager.MergeRes(false, 5, {});
+    return All().size();
+  };
+  const struct {
+    const char* name;
+    std::function<int()> meanwhile;  // its result, 0 when it did what it asks; ends at once
+    std::size_t postsMeanwhile;
+    int heldResult;
+    std::size_t postsAfter;
+    std::wstring keyAfter;
+    std::size_t threadsAfter;
+  } cases[] = {
+      {"the board's list",
+       [&] {
+         server.SetFile(subject, Sjis(listOfTwo + L"1700000200.dat<>三スレ (1)\n"));
+         int status = 0;
+         return manager.LoadThreadList(L"ua", {}, kLong, status);
+       },
+       5, 0, 6, L"1700000000", 3},
+      {"another thread",
+       [&] {
+         if (!manager.SetThread(L"1700000100")) return -99;
+         int status = 0;
+         return manager.LoadThread(L"ua", {}, kLong, status);
+       },
+       1, bbs::BBSManager::kLetGo, 1, L"1700000100", 2},
+      {"a load of the same thread",
+       [&] {
+         int status = 0;
+         return manager.LoadThread(L"ua", {}, kLong, status);
+       },
+       7, 1, 7, L"1700000000", 2},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    server.RemoveHandler(held);
+    dat.clear();
+    Serve(5);
+    server.SetFile(subject, Sjis(listOfTwo));
+    server.SetFile("/b/dat/1700000100.dat", Line(1));
+    Open();
+    ASSERT_EQ(Load(), 0);
+    // The first request after these five posts waits until let go; it brings post 6, those after
+    // it bring posts 6 and 7.
+    std::mutex m;
+    std::condition_variable changed;
+    bool letGo = false;
+    std::atomic<int> asked{0};
+    server.SetHandler(held, [&](const qvl::testing::LoggedRequest&) {
+      if (++asked == 1) {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return letGo; });
+        return BoardServer::Reply(206, "Partial Content", "\n" + Line(6));
+      }
+      return BoardServer::Reply(206, "Partial Content", "\n" + Line(6) + Line(7));
+    });
+    const auto release = [&] {
+      std::lock_guard lock(m);
+      letGo = true;
+      changed.notify_all();
+    };
+    struct ReleaseFirst {
+      std::function<void()> release;
+      ~ReleaseFirst() { release(); }
+    };
+    int status = 0;
+    auto load = std::async(std::launch::async, [&] { return manager.LoadThread(L"ua", {}, kLong, status); });
+    const ReleaseFirst atEnd{release};
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return asked == 1; }));
+    int meanwhile = 99;
+    ASSERT_TRUE(Within([&] { meanwhile = t.meanwhile(); }, release)) << "it waited for the held posts";
+    EXPECT_EQ(meanwhile, 0);
+    EXPECT_EQ(posts(), t.postsMeanwhile);
+    release();
+    const int r = load.get();
+    EXPECT_EQ(r, t.heldResult);
+    EXPECT_EQ(posts(), t.postsAfter);
+    bbs::BoardInfo info;
+    ASSERT_TRUE(manager.GetInfo(info));
+    EXPECT_EQ(info.key, t.keyAfter);
+    EXPECT_EQ(info.resCount, static_cast<int>(t.postsAfter));
+    std::vector<bbs::ThreadInfo> threads;
+    ASSERT_TRUE(manager.GetThreads(threads));
+    EXPECT_EQ(threads.size(), t.threadsAfter);
+  }
+}
+
 TEST(ManagerHost, ShitarabaPatternMustMatchTheWholeHost) {
   EXPECT_TRUE(bbs::BBSManager::IsShitarabaHost(L"jbbs.shitaraba.net", L"jbbs\\.shitaraba\\.net"));
   EXPECT_FALSE(bbs::BBSManager::IsShitarabaHost(L"jbbs.shitaraba.net.example", L"jbbs\\.shitaraba\\.net"));
