@@ -286,11 +286,12 @@ int BBSManager::LoadThread(const std::wstring& userAgent, const network::ProxySe
   }
   std::lock_guard use(board->use);
   if (!isAsked()) return kLetGo;
-  if (r != kDone) return r;
   if (!board->object->IsStillAsked(request)) {
-    // Another thread set, or a load of this one applied since: what came is a late answer.
+    // Another thread set, or a load of this one applied since: what came (an error too) is a late
+    // answer.
     return board->object->Info().key == request.key ? kNotModified : kLetGo;
   }
+  if (r != kDone) return r;
   r = board->object->ApplyDat(answer);
   std::lock_guard object(objectLock_);
   std::lock_guard data(dataLock_);

@@ -688,7 +688,7 @@ TEST_F(Manager, AListAskedEarlierThatComesLastLeavesTheLaterOne) {
 // While a thread's posts wait on their server, the board's list, another thread of it and a
 // second load of the same thread go on at once; the held answer, when it comes, is applied only to
 // what it was asked from: dropped for another thread, and for the same thread once a load applied
-// meanwhile (not modified), and applied when nothing changed.
+// meanwhile (not modified, also when it is an error), and applied when nothing changed.
 TEST_F(Manager, AHeldThreadLoadHoldsNoOtherRequestAndItsLateAnswerFitsWhatItWasAskedFrom) {
   constexpr int kLong = 120000;  // far beyond the common wait
   const std::string subject = "/b/subject.txt", held = "/b/dat/1700000000.dat";
@@ -705,6 +705,7 @@ TEST_F(Manager, AHeldThreadLoadHoldsNoOtherRequestAndItsLateAnswerFitsWhatItWasA
     std::size_t postsAfter;
     std::wstring keyAfter;
     std::size_t threadsAfter;
+    bool heldFails = false;  // the held request answers an error
   } cases[] = {
       {"the board's list",
        [&] {
@@ -726,6 +727,12 @@ TEST_F(Manager, AHeldThreadLoadHoldsNoOtherRequestAndItsLateAnswerFitsWhatItWasA
          return manager.LoadThread(L"ua", {}, kLong, status);
        },
        7, 1, 7, L"1700000000", 2},
+      {"a load of the same thread, the held one failing",
+       [&] {
+         int status = 0;
+         return manager.LoadThread(L"ua", {}, kLong, status);
+       },
+       7, 1, 7, L"1700000000", 2, true},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.name);
@@ -737,7 +744,9 @@ TEST_F(Manager, AHeldThreadLoadHoldsNoOtherRequestAndItsLateAnswerFitsWhatItWasA
     ASSERT_EQ(Load(), 0);
     // The first request after these five posts brings post 6 once let go, those after it posts 6
     // and 7 at once.
-    FirstHeld gate(server, held, BoardServer::Reply(206, "Partial Content", "\n" + Line(6)),
+    FirstHeld gate(server, held,
+                   t.heldFails ? BoardServer::Reply(500, "Internal Server Error", "")
+                               : BoardServer::Reply(206, "Partial Content", "\n" + Line(6)),
                    BoardServer::Reply(206, "Partial Content", "\n" + Line(6) + Line(7)));
     const auto release = [&] { gate.LetGo(); };
     int status = 0;
