@@ -24,14 +24,11 @@ public:
     this->info_.site.codePage = codePage;
   }
   void Feed(std::string body) { body_ = std::move(body); }
-  int DownloadDat(const std::wstring&, const network::ProxySettings&, int, int&) override {
-    if (this->heldBytes_ == 0) {
-      if (body_.empty()) return bbs::kReadFailed;
-      this->resetFlag_ = true;
-      this->replaceStore_ = true;
-    }
-    this->datBytes_ = body_;
-    this->heldBytes_ += body_.size();
+  int DownloadDat(const bbs::BaseBBS::DatRequest& request, const std::wstring&, const network::ProxySettings&, int,
+                  int&, bbs::BaseBBS::DatAnswer& answer) const override {
+    answer.full = request.heldBytes == 0;
+    if (answer.full && body_.empty()) return bbs::kReadFailed;
+    answer.lines = body_;
     return bbs::kDone;
   }
 

@@ -207,7 +207,7 @@ void BBSManager::RefreshInfo() {
 bool BBSManager::SetThread(const std::wstring& key, std::uint64_t thread) {
   const auto board = Current();
   if (!board) return false;
-  // A load of the thread before, let go by the caller, ends at once.
+  // Held by a load only while it asks or applies: never while it waits on its server.
   std::lock_guard use(board->use);
   if (!board->object->IsValid() || !board->object->SetThread(key)) return false;
   std::lock_guard object(objectLock_);
@@ -262,22 +262,39 @@ int BBSManager::LoadThread(const std::wstring& userAgent, const network::ProxySe
                            int& status, std::uint64_t thread) {
   const auto board = Current();
   if (!board) return kInvalidBoard;
-  std::lock_guard use(board->use);
-  if (!board->object->IsValid()) return kInvalidBoard;
-  {
-    // The board object may be on another thread by now (set while this waited for it).
+  // The board object may be on another thread by now (set while this waited for it, or while
+  // the server answered): not the cache's posts.
+  const auto isAsked = [&] {
     std::lock_guard object(objectLock_);
     std::lock_guard data(dataLock_);
-    if (!IsCurrent(board) || thread_ != thread) return kLetGo;
+    return IsCurrent(board) && thread_ == thread;
+  };
+  BaseBBS::DatRequest request;
+  {
+    std::lock_guard use(board->use);
+    if (!board->object->IsValid()) return kInvalidBoard;
+    if (!isAsked()) return kLetGo;
+    if (board->object->Info().key.empty()) return kNoThread;
+    request = board->object->AskDat();
   }
+  // Under no lock: the list, another thread and a post go on while the server answers.
+  BaseBBS::DatAnswer answer;
   int r = 0;
   {
     const qvl::http::TransferStops::Scope stops(threadStops_, thread);
-    r = board->object->LoadDat(userAgent, proxy, timeout, status);
+    r = board->object->DownloadDat(request, userAgent, proxy, timeout, status, answer);
   }
+  std::lock_guard use(board->use);
+  if (!isAsked()) return kLetGo;
+  if (!board->object->IsStillAsked(request)) {
+    // Another thread set, or a load of this one applied since: what came (an error too) is a late
+    // answer.
+    return board->object->Info().key == request.key ? kNotModified : kLetGo;
+  }
+  if (r != kDone) return r;
+  r = board->object->ApplyDat(answer);
   std::lock_guard object(objectLock_);
   std::lock_guard data(dataLock_);
-  // Another board or thread was asked for while the server answered: not the cache's posts.
   if (!IsCurrent(board) || thread_ != thread) return kLetGo;
   if (r != kDone) return r;
   RefreshInfo();

@@ -41,8 +41,8 @@ public:
                  int logType = utl::kLogBBS, std::uint64_t open = 0, std::uint64_t thread = 0);
   static bool IsShitarabaHost(const std::wstring& host, const std::wstring& pattern);
   void Reset();
-  // thread: the cache's thread from now on. Waits for a request running on the board object (a
-  // load of the thread before ends at once once its caller let go of it).
+  // thread: the cache's thread from now on. Waits for a request applying its answer to the board
+  // object, never for a server.
   bool SetThread(const std::wstring& key, std::uint64_t thread = 0);
   // open: as for OpenBoard; a list that comes for a board no longer current is dropped (-1), one
   // that comes after a list asked later is dropped too (1, not modified). Waits on the server
@@ -50,7 +50,8 @@ public:
   int LoadThreadList(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status,
                      std::uint64_t open = 0);
   // thread: the cache's thread it is for; kLetGo when the cache is another's, before or after
-  // the request.
+  // the request. Waits on the server under no lock; what comes is applied only to what it was
+  // asked from: after a load of the thread applied meanwhile it is dropped (1, not modified).
   int LoadThread(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status,
                  std::uint64_t thread = 0);
   // Stops the transfers of the threads before `thread`, and (open not 0) of the opens before
@@ -110,7 +111,8 @@ public:
   std::unique_lock<std::recursive_mutex> LockData() const { return std::unique_lock(dataLock_); }
 
 private:
-  // A board object with the lock its requests hold while they wait on its server.
+  // A board object with the lock its requests hold while they read or change it (loads ask and
+  // apply under it, and wait on the server without it; a post still holds it while it is sent).
   struct Board {
     std::shared_ptr<BaseBBS> object;
     std::recursive_mutex use;

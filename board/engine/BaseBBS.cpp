@@ -117,7 +117,8 @@ std::wstring BaseBBS::DatUrl() const { return BoardUrl() + L"dat/" + info_.key +
 std::wstring BaseBBS::PostUrl() const { return info_.site.scheme + L"://" + info_.site.server + L"/test/bbs.cgi"; }
 
 int BaseBBS::Download(std::string& body, std::wstring& lastModified, const std::wstring& address,
-                      const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status) {
+                      const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
+                      int& status) const {
   std::wstring headers = L"Accept-Encoding: gzip";
   if (!lastModified.empty()) headers += L"\r\nIf-Modified-Since: " + lastModified;
   network::HttpClient client(10000);
@@ -146,13 +147,21 @@ int BaseBBS::Download(std::string& body, std::wstring& lastModified, const std::
   return kDone;
 }
 
-int BaseBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
-                         int& status) {
-  if (heldBytes_ != 0) {
-    std::wstring headers = L"Range: bytes=" + DecimalText(heldBytes_ - 1) + L"-";
-    if (!datModified_.empty()) headers += L"\r\nIf-Modified-Since: " + datModified_;
+BaseBBS::DatRequest BaseBBS::AskDat() const {
+  return {info_.key, DatUrl(), datModified_, heldBytes_, resTotal_ + 1, datVersion_};
+}
+
+bool BaseBBS::IsStillAsked(const DatRequest& request) const {
+  return request.key == info_.key && request.version == datVersion_ && request.heldBytes == heldBytes_;
+}
+
+int BaseBBS::DownloadDat(const DatRequest& request, const std::wstring& userAgent, const network::ProxySettings& proxy,
+                         int timeout, int& status, DatAnswer& answer) const {
+  if (request.heldBytes != 0) {
+    std::wstring headers = L"Range: bytes=" + DecimalText(request.heldBytes - 1) + L"-";
+    if (!request.lastModified.empty()) headers += L"\r\nIf-Modified-Since: " + request.lastModified;
     network::HttpClient client(10000);
-    if (!client.Get(DatUrl(), userAgent, proxy, headers, timeout)) return kRequestFailed;
+    if (!client.Get(request.address, userAgent, proxy, headers, timeout)) return kRequestFailed;
     std::uint32_t code = 0;
     bool full = false;
     if (client.QueryStatusCode(code)) {
@@ -167,32 +176,32 @@ int BaseBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySett
         if (body.size() == 1) return kNotModified;
         // New lines that are all blank are broken posts as well, not a page in their place.
         const std::string_view added = std::string_view(body).substr(1);
-        if (!FirstFilledLine(added).empty() && !LooksLikeData(added)) return NotData(status);
+        if (!FirstFilledLine(added).empty() && !LooksLikeData(added)) return NotData(status, request.address);
         std::wstring modified;
-        if (client.QueryHeader(network::HttpClient::kQueryLastModified, modified)) datModified_ = modified;
-        datBytes_ = body.substr(1);
-        heldBytes_ += datBytes_.size();
+        answer.lastModified =
+            client.QueryHeader(network::HttpClient::kQueryLastModified, modified) ? modified : request.lastModified;
+        answer.lines = body.substr(1);
+        answer.full = false;
         return kDone;
       }
     }
     // The held part changed (an edit or a deletion) or the server ignored the range.
     client.Close();
   }
-  return FullFetch(userAgent, proxy, timeout, status);
+  return FullFetch(request, userAgent, proxy, timeout, status, answer);
 }
 
-int BaseBBS::FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status) {
+int BaseBBS::FullFetch(const DatRequest& request, const std::wstring& userAgent, const network::ProxySettings& proxy,
+                       int timeout, int& status, DatAnswer& answer) const {
   std::string body;
-  std::wstring modified = datModified_;
-  const int r = Download(body, modified, DatUrl(), userAgent, proxy, timeout, status);
+  std::wstring modified = request.lastModified;
+  const int r = Download(body, modified, request.address, userAgent, proxy, timeout, status);
   if (r != kDone) return r;
-  if (!LooksLikeData(body)) return NotData(status);
-  datModified_ = modified;
-  datBytes_.swap(body);
-  resetFlag_ = true;
-  // The store goes once the new text has decoded (LoadDat).
-  replaceStore_ = true;
-  heldBytes_ = datBytes_.size();
+  if (!LooksLikeData(body)) return NotData(status, request.address);
+  answer.lastModified = std::move(modified);
+  answer.lines.swap(body);
+  // The store goes once the new text has decoded (ApplyDat).
+  answer.full = true;
   return kDone;
 }
 
@@ -212,8 +221,8 @@ std::string_view BaseBBS::FirstFilledLine(std::string_view bytes) {
   return {};
 }
 
-int BaseBBS::NotData(int status) const {
-  Print(L"スレッドのデータではない応答でした (%d): %s", status, DatUrl());
+int BaseBBS::NotData(int status, const std::wstring& address) const {
+  Print(L"スレッドのデータではない応答でした (%d): %s", status, address);
   return kReadFailed;
 }
 
@@ -371,46 +380,45 @@ bool BaseBBS::SetThread(const std::wstring& key) {
   resStore_.clear();
   resTotal_ = 0;
   latePosts_.clear();
-  datBytes_.clear();
   DropHeldLines();
   heldBytes_ = 0;
   datModified_.clear();
+  ++datVersion_;
   return true;
 }
 
 int BaseBBS::LoadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status) {
   if (!valid_) return kInvalidBoard;
   if (info_.key.empty()) return kNoThread;
-  // Kept so that a text that cannot be decoded loses no post: the next load asks again. The
-  // store itself is left alone until then (a copy of a large thread's would cost as much again).
-  const std::size_t oldHeld = heldBytes_;
-  const std::wstring oldModified = datModified_;
-  const bool oldReset = resetFlag_;
-  replaceStore_ = false;
-
-  const int r = DownloadDat(userAgent, proxy, timeout, status);
+  DatAnswer answer;
+  const int r = DownloadDat(AskDat(), userAgent, proxy, timeout, status, answer);
   if (r != kDone) return r;
-  std::string newLines;
-  newLines.swap(datBytes_);
-  // Parsed line by line: a large thread's text is never held decoded whole.
-  ResStore::Batch fresh((replaceStore_ ? 0 : resTotal_) + 1);
+  return ApplyDat(answer);
+}
+
+int BaseBBS::ApplyDat(const DatAnswer& answer) {
+  // Parsed line by line: a large thread's text is never held decoded whole. Nothing held changes
+  // until the text has decoded, so one that cannot be loses no post: the next load asks again.
+  // The store itself is left alone until then (a copy of a large thread's would cost as much
+  // again).
+  const std::string& newLines = answer.lines;
+  ResStore::Batch fresh((answer.full ? 0 : resTotal_) + 1);
   const int last = ParseLines(newLines, fresh, true);
   if (last < 0) {
-    heldBytes_ = oldHeld;
-    datModified_ = oldModified;
-    resetFlag_ = oldReset;
-    replaceStore_ = false;
     Print(L"スレッドの文字コード変換に失敗しました: %s", info_.threadUrl);
     return kReadFailed;
   }
-  if (replaceStore_) {
+  datModified_ = answer.lastModified;
+  heldBytes_ = (answer.full ? 0 : heldBytes_) + newLines.size();
+  ++datVersion_;
+  if (answer.full) {
+    resetFlag_ = true;
     resStore_.clear();
     DropHeldLines();
     latePosts_.clear();  // the whole thread goes to the manager again
   } else {
     for (const auto& late : fresh.earlier) latePosts_.push_back(late);
   }
-  replaceStore_ = false;
   resStore_.Add(std::move(fresh));
   resTotal_ = last;
   info_.resCount = resTotal_;

@@ -54,13 +54,34 @@ public:
           int timeout, utl::SyncLog* log = nullptr, int logType = utl::kLogBBS);
   ~BaseBBS() override;
 
+  // What a thread's post download needs of the board, copied, so that the download touches
+  // nothing of the board while it waits on the server: the thread, its post file, what is held of
+  // it (its length and Last-Modified, the number after its last post) and which state of what is
+  // held it was asked from.
+  struct DatRequest {
+    std::wstring key;
+    std::wstring address;
+    std::wstring lastModified;
+    std::size_t heldBytes = 0;
+    int next = 1;
+    std::uint64_t version = 0;
+  };
+  // The lines as they came: after those held, or the whole file (full) in their place.
+  struct DatAnswer {
+    std::string lines;
+    std::wstring lastModified;
+    bool full = false;
+  };
+
   // One conditional GET of a whole file (gzip accepted). body and lastModified change only
-  // on success.
+  // on success. Touches no state of the board.
   virtual int Download(std::string& body, std::wstring& lastModified, const std::wstring& address,
                        const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
-                       int& status);
-  virtual int DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
-                          int& status);
+                       int& status) const;
+  // The lines after those held (or the whole file); reads nothing of the board but the request
+  // (its caller may change the board meanwhile). The answer is filled only on kDone.
+  virtual int DownloadDat(const DatRequest& request, const std::wstring& userAgent,
+                          const network::ProxySettings& proxy, int timeout, int& status, DatAnswer& answer) const;
   virtual bool ParseResLine(ResInfo& res, std::wstring_view line);
   virtual bool ParseSubjectLine(ThreadInfo& thread, const std::wstring& line);
   virtual bool ParseSettingLine(std::wstring& key, std::wstring& value, const std::wstring& line);
@@ -110,7 +131,15 @@ public:
   // (or is dropped when the list no longer has it).
   void ApplySubject(const SubjectAnswer& answer);
   bool SetThread(const std::wstring& key);
+  // AskDat, DownloadDat and ApplyDat in one.
   int LoadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  DatRequest AskDat() const;
+  // Whether what is held is still what the request was asked from: the same thread, no load
+  // applied and no thread set since. An answer to a request no longer asked is a late one.
+  bool IsStillAsked(const DatRequest& request) const;
+  // Parses the lines and adds them to the store (or replaces it with them, full); kReadFailed,
+  // with nothing held changed, when they cannot be decoded.
+  int ApplyDat(const DatAnswer& answer);
   // The whole store after a reset (from = 0), else the res from the first numbered `from` or
   // above, on every call. Shared with the store, not copied: a thread's posts are held once.
   bool GetResFrom(ResShare& list, int& from);
@@ -170,8 +199,8 @@ protected:
   virtual bool LooksLikeData(std::string_view bytes) const;
   // The first line of the bytes that is neither empty nor a lone CR; empty when there is none.
   static std::string_view FirstFilledLine(std::string_view bytes);
-  // A reply that is not the thread's lines: a failed read, which keeps what is held.
-  int NotData(int status) const;
+  // A reply from address that is not the thread's lines: a failed read, which keeps what is held.
+  int NotData(int status, const std::wstring& address) const;
   // Whether each post line carries its number (rawmode) rather than taking the next one.
   virtual bool NumberedLines() const { return false; }
   // Parses the lines into out, numbering on from its first; the number of the last post, -1 when
@@ -179,8 +208,9 @@ protected:
   int ParseLines(const std::string& bytes, ResStore::Batch& out, bool logIgnored);
   // Every line held parsed again into the store; false (the store as it was) when they cannot be.
   bool ReadHeld();
-  // The whole post file, replacing the store when it succeeds.
-  int FullFetch(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout, int& status);
+  // The whole post file, to replace the store once applied.
+  int FullFetch(const DatRequest& request, const std::wstring& userAgent, const network::ProxySettings& proxy,
+                int timeout, int& status, DatAnswer& answer) const;
   void DropHeldLines();
 
   bool valid_ = false;
@@ -188,8 +218,6 @@ protected:
   std::unordered_map<std::wstring, std::wstring> settings_;
   std::vector<ThreadInfo> threads_;
   bool resetFlag_ = true;
-  // A full fetch replaces the store, once its text has decoded.
-  bool replaceStore_ = false;
   // The posts parsed (shared with those they were handed to, ResStore); the number of the last
   // post; the lines held as they came, for a new parse only and so packed (one gzip member a
   // load: a large thread's lines in a fraction of their size), with their unpacked length.
@@ -202,8 +230,9 @@ protected:
   std::wstring settingModified_;
   std::wstring subjectModified_;
   std::wstring datModified_;
-  std::string datBytes_;
   std::size_t heldBytes_ = 0;
+  // Counts every change of what is held of the thread (a load applied, a thread set).
+  std::uint64_t datVersion_ = 0;
   bool logPostReplies_ = false;
   std::shared_ptr<PostCookieJar> cookieJar_;
 };

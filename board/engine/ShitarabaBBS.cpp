@@ -57,21 +57,21 @@ std::wstring ShitarabaBBS::DatUrl() const {
 }
 std::wstring ShitarabaBBS::PostUrl() const { return info_.site.scheme + L"://" + info_.site.server + L"/bbs/write.cgi"; }
 
-int ShitarabaBBS::DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
-                              int& status) {
-  if (heldBytes_ == 0) return FullFetch(userAgent, proxy, timeout, status);
+int ShitarabaBBS::DownloadDat(const DatRequest& request, const std::wstring& userAgent,
+                              const network::ProxySettings& proxy, int timeout, int& status, DatAnswer& answer) const {
+  if (request.heldBytes == 0) return FullFetch(request, userAgent, proxy, timeout, status, answer);
   // The new lines carry their own numbers; the store stays.
   std::string body;
-  std::wstring modified = datModified_;
-  const std::wstring address = DatUrl() + std::to_wstring(resTotal_ + 1) + L"-";
+  std::wstring modified = request.lastModified;
+  const std::wstring address = request.address + std::to_wstring(request.next) + L"-";
   const int r = Download(body, modified, address, userAgent, proxy, timeout, status);
   if (r != kDone) return r;
   // Nothing after the last number is an empty body; blank lines alone are nothing either (the
   // parse passes them over).
-  if (!FirstFilledLine(body).empty() && !LooksLikeData(body)) return NotData(status);
-  datModified_ = modified;
-  datBytes_.swap(body);
-  heldBytes_ += datBytes_.size();
+  if (!FirstFilledLine(body).empty() && !LooksLikeData(body)) return NotData(status, request.address);
+  answer.lastModified = std::move(modified);
+  answer.lines.swap(body);
+  answer.full = false;
   return kDone;
 }
 

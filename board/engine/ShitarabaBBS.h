@@ -12,8 +12,8 @@ public:
                int timeout, utl::SyncLog* log = nullptr, int logType = utl::kLogBBS);
   ~ShitarabaBBS() override;
 
-  int DownloadDat(const std::wstring& userAgent, const network::ProxySettings& proxy, int timeout,
-                  int& status) override;
+  int DownloadDat(const DatRequest& request, const std::wstring& userAgent, const network::ProxySettings& proxy,
+                  int timeout, int& status, DatAnswer& answer) const override;
   bool ParseResLine(ResInfo& res, std::wstring_view line) override;
   bool ParseSubjectLine(ThreadInfo& thread, const std::wstring& line) override;
   std::string PostBody(const std::wstring& name, const std::wstring& mail, const std::wstring& message) const override;

@@ -547,6 +547,46 @@ struct ReleaseAtEnd {
   ~ReleaseAtEnd() { server.Release(path); }
 };
 
+// The path's first request waits until let go (or the gate's end) and answers first; those after
+// it answer later at once.
+class FirstHeld {
+public:
+  FirstHeld(BoardServer& server, std::string path, std::string first, std::string later)
+      : server_(server), path_(std::move(path)) {
+    server_.SetHandler(path_, [this, first = std::move(first),
+                               later = std::move(later)](const qvl::testing::LoggedRequest&) {
+      if (++asked_ > 1) return later;
+      std::unique_lock lock(m_);
+      changed_.wait(lock, [&] { return letGo_; });
+      return first;
+    });
+  }
+  ~FirstHeld() {
+    LetGo();
+    server_.RemoveHandler(path_);
+  }
+  void LetGo() {
+    std::lock_guard lock(m_);
+    letGo_ = true;
+    changed_.notify_all();
+  }
+  int Asked() const { return asked_; }
+  // Lets the first request go when the test ends however it ends, before the calls still waiting
+  // on it are waited for.
+  struct AtEnd {
+    FirstHeld& gate;
+    ~AtEnd() { gate.LetGo(); }
+  };
+
+private:
+  BoardServer& server_;
+  std::string path_;
+  std::mutex m_;
+  std::condition_variable changed_;
+  bool letGo_ = false;
+  std::atomic<int> asked_{0};
+};
+
 // While the board's list waits on its server, another thread of the list is set and loaded at
 // once; the list that comes then fills the list and speaks of that thread. A list that comes for a
 // board no longer current (another opened, or none) fills nothing.
@@ -622,32 +662,13 @@ TEST_F(Manager, AHeldThreadListHoldsNoThreadAndFillsTheListWhenItComes) {
 TEST_F(Manager, AListAskedEarlierThatComesLastLeavesTheLaterOne) {
   Serve(5);
   Open();
-  const std::string subject = "/b/subject.txt";
-  std::mutex m;
-  std::condition_variable changed;
-  bool letFirstGo = false;
-  std::atomic<int> asked{0};
-  server.SetHandler(subject, [&](const qvl::testing::LoggedRequest&) {
-    if (++asked == 1) {
-      std::unique_lock lock(m);
-      changed.wait(lock, [&] { return letFirstGo; });
-      return BoardServer::Reply(200, "OK", Sjis(L"1700000000.dat<>スレ (5)\n"));
-    }
-    return BoardServer::Reply(200, "OK", Sjis(L"1700000000.dat<>スレ (6)\n1700000100.dat<>次スレ (1)\n"));
-  });
-  const auto release = [&] {
-    std::lock_guard lock(m);
-    letFirstGo = true;
-    changed.notify_all();
-  };
-  struct ReleaseFirst {
-    std::function<void()> release;
-    ~ReleaseFirst() { release(); }
-  };
+  FirstHeld gate(server, "/b/subject.txt", BoardServer::Reply(200, "OK", Sjis(L"1700000000.dat<>スレ (5)\n")),
+                 BoardServer::Reply(200, "OK", Sjis(L"1700000000.dat<>スレ (6)\n1700000100.dat<>次スレ (1)\n")));
+  const auto release = [&] { gate.LetGo(); };
   int status = 0;
   auto first = std::async(std::launch::async, [&] { return manager.LoadThreadList(L"ua", {}, 120000, status); });
-  const ReleaseFirst atEnd{release};
-  ASSERT_TRUE(qvl::testing::WaitFor([&] { return asked == 1; }));
+  const FirstHeld::AtEnd atEnd{gate};
+  ASSERT_TRUE(qvl::testing::WaitFor([&] { return gate.Asked() == 1; }));
   int later = 99;
   ASSERT_TRUE(Within([&] {
     int value = 0;
@@ -662,6 +683,92 @@ TEST_F(Manager, AListAskedEarlierThatComesLastLeavesTheLaterOne) {
   bbs::BoardInfo info;
   ASSERT_TRUE(manager.GetInfo(info));
   EXPECT_EQ(info.resCount, 6);
+}
+
+// While a thread's posts wait on their server, the board's list, another thread of it and a
+// second load of the same thread go on at once; the held answer, when it comes, is applied only to
+// what it was asked from: dropped for another thread, and for the same thread once a load applied
+// meanwhile (not modified, also when it is an error), and applied when nothing changed.
+TEST_F(Manager, AHeldThreadLoadHoldsNoOtherRequestAndItsLateAnswerFitsWhatItWasAskedFrom) {
+  constexpr int kLong = 120000;  // far beyond the common wait
+  const std::string subject = "/b/subject.txt", held = "/b/dat/1700000000.dat";
+  const std::wstring listOfTwo = L"1700000000.dat<>スレ (6)\n1700000100.dat<>次スレ (1)\n";
+  const auto posts = [&] {
+    manager.MergeRes(false, 5, {});
+    return All().size();
+  };
+  const struct {
+    const char* name;
+    std::function<int()> meanwhile;  // its result, 0 when it did what it asks; ends at once
+    std::size_t postsMeanwhile;
+    int heldResult;
+    std::size_t postsAfter;
+    std::wstring keyAfter;
+    std::size_t threadsAfter;
+    bool heldFails = false;  // the held request answers an error
+  } cases[] = {
+      {"the board's list",
+       [&] {
+         server.SetFile(subject, Sjis(listOfTwo + L"1700000200.dat<>三スレ (1)\n"));
+         int status = 0;
+         return manager.LoadThreadList(L"ua", {}, kLong, status);
+       },
+       5, 0, 6, L"1700000000", 3},
+      {"another thread",
+       [&] {
+         if (!manager.SetThread(L"1700000100")) return -99;
+         int status = 0;
+         return manager.LoadThread(L"ua", {}, kLong, status);
+       },
+       1, bbs::BBSManager::kLetGo, 1, L"1700000100", 2},
+      {"a load of the same thread",
+       [&] {
+         int status = 0;
+         return manager.LoadThread(L"ua", {}, kLong, status);
+       },
+       7, 1, 7, L"1700000000", 2},
+      {"a load of the same thread, the held one failing",
+       [&] {
+         int status = 0;
+         return manager.LoadThread(L"ua", {}, kLong, status);
+       },
+       7, 1, 7, L"1700000000", 2, true},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    dat.clear();
+    Serve(5);
+    server.SetFile(subject, Sjis(listOfTwo));
+    server.SetFile("/b/dat/1700000100.dat", Line(1));
+    Open();
+    ASSERT_EQ(Load(), 0);
+    // The first request after these five posts brings post 6 once let go, those after it posts 6
+    // and 7 at once.
+    FirstHeld gate(server, held,
+                   t.heldFails ? BoardServer::Reply(500, "Internal Server Error", "")
+                               : BoardServer::Reply(206, "Partial Content", "\n" + Line(6)),
+                   BoardServer::Reply(206, "Partial Content", "\n" + Line(6) + Line(7)));
+    const auto release = [&] { gate.LetGo(); };
+    int status = 0;
+    auto load = std::async(std::launch::async, [&] { return manager.LoadThread(L"ua", {}, kLong, status); });
+    const FirstHeld::AtEnd atEnd{gate};
+    ASSERT_TRUE(qvl::testing::WaitFor([&] { return gate.Asked() == 1; }));
+    int meanwhile = 99;
+    ASSERT_TRUE(Within([&] { meanwhile = t.meanwhile(); }, release)) << "it waited for the held posts";
+    EXPECT_EQ(meanwhile, 0);
+    EXPECT_EQ(posts(), t.postsMeanwhile);
+    release();
+    const int r = load.get();
+    EXPECT_EQ(r, t.heldResult);
+    EXPECT_EQ(posts(), t.postsAfter);
+    bbs::BoardInfo info;
+    ASSERT_TRUE(manager.GetInfo(info));
+    EXPECT_EQ(info.key, t.keyAfter);
+    EXPECT_EQ(info.resCount, static_cast<int>(t.postsAfter));
+    std::vector<bbs::ThreadInfo> threads;
+    ASSERT_TRUE(manager.GetThreads(threads));
+    EXPECT_EQ(threads.size(), t.threadsAfter);
+  }
 }
 
 TEST(ManagerHost, ShitarabaPatternMustMatchTheWholeHost) {

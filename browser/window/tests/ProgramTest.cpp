@@ -287,6 +287,14 @@ struct HeldServer : Program {
     desktop->User().Run("key --clearmodifiers " + key);
   }
   std::size_t Asked(const std::string& path) { return server.Log().CountPath(path); }
+  // The program's window whose title starts so; none while there is none.
+  std::string WindowTitled(const std::string& start) const {
+    for (const auto& [id, title] : desktop->User().Windows(child.pid))
+      if (title.rfind(start, 0) == 0) return id;
+    return {};
+  }
+  // Opens スレッド選択 from the tool bar; its window, none when it did not show.
+  std::string OpenThreadList();
 };
 
 // Read スレA, then スレB whose server takes the request and answers never (or late), then back to
@@ -759,21 +767,10 @@ std::optional<std::pair<int, int>> SelectedRows(qvl::testing::XcbWindows& x, con
   return std::nullopt;
 }
 
-// While the board's list is asked again and its server holds the answer, another thread chosen
-// from スレッド選択 shows within the common wait, long before the board's time-out; the list that
-// comes then leaves it shown.
-TEST_F(HeldServer, AThreadChosenFromTheListWhileTheListWaitsOnItsServerShowsAtOnce) {
-  if (const std::string why = StartHeld(); !why.empty()) GTEST_SKIP() << why;
-  ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
+std::string HeldServer::OpenThreadList() {
   qvl::testing::XcbWindows& x = desktop->X();
   const qvl::testing::Xdotool& user = desktop->User();
-  const auto windowTitled = [&](const std::string& start) {
-    for (const auto& [id, title] : user.Windows(child.pid))
-      if (title.rfind(start, 0) == 0) return id;
-    return std::string();
-  };
   // "スレ一覧..." is the fourth button from the bar's end (レス, 検索 and オプション after it).
-  std::string list;
   const auto clickListButton = [&] {
     user.Run("windowactivate --sync " + main);
     std::vector<std::pair<int, int>> buttons;
@@ -788,8 +785,21 @@ TEST_F(HeldServer, AThreadChosenFromTheListWhileTheListWaitsOnItsServerShowsAtOn
     const auto& at = buttons[buttons.size() - 4];
     user.Run("mousemove " + std::to_string(at.first) + " " + std::to_string(at.second) + " click 1");
   };
-  ASSERT_TRUE(qvl::testing::WaitForRepeating(clickListButton, [&] { return !(list = windowTitled("スレッド選択")).empty(); }))
-      << "no thread list";
+  std::string list;
+  qvl::testing::WaitForRepeating(clickListButton, [&] { return !(list = WindowTitled("スレッド選択")).empty(); });
+  return list;
+}
+
+// While the board's list is asked again and its server holds the answer, another thread chosen
+// from スレッド選択 shows within the common wait, long before the board's time-out; the list that
+// comes then leaves it shown.
+TEST_F(HeldServer, AThreadChosenFromTheListWhileTheListWaitsOnItsServerShowsAtOnce) {
+  if (const std::string why = StartHeld(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
+  qvl::testing::XcbWindows& x = desktop->X();
+  const qvl::testing::Xdotool& user = desktop->User();
+  const std::string list = OpenThreadList();
+  ASSERT_FALSE(list.empty()) << "no thread list";
   // Its rows drawn, the current thread's selected: the rows below it are the list's next ones.
   std::optional<std::pair<int, int>> current;
   ASSERT_TRUE(WaitFor([&] { return (current = SelectedRows(x, x.ClientOf(list))).has_value(); })) << "no row selected";
@@ -807,7 +817,7 @@ TEST_F(HeldServer, AThreadChosenFromTheListWhileTheListWaitsOnItsServerShowsAtOn
   user.Run("mousemove " + std::to_string((area.left + area.right) / 2) + " " + std::to_string(y) + " click 1");
   ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 3 && Title().find("】 三スレ") != std::string::npos; }))
       << ReadProbe(probe) << " posts, titled " << Title() << "; its posts asked " << Asked("/b/dat/1700000200.dat")
-      << " times, the list window " << (windowTitled("スレッド選択").empty() ? "closed" : "still open");
+      << " times, the list window " << (WindowTitled("スレッド選択").empty() ? "closed" : "still open");
   EXPECT_EQ(server.Held(subject), 1) << "shown only once the list came";
   server.Release(subject);
   ASSERT_TRUE(WaitFor([&] { return server.Held(subject) == 0; }));
@@ -817,6 +827,37 @@ TEST_F(HeldServer, AThreadChosenFromTheListWhileTheListWaitsOnItsServerShowsAtOn
   ASSERT_TRUE(WaitFor([&] { return Asked(dat) > asked; })) << "the list that came let go of the thread";
   EXPECT_EQ(ReadProbe(probe), 3);
   EXPECT_NE(Title().find("】 三スレ"), std::string::npos) << Title();
+}
+
+// While a reload of the thread shown waits on its server (F5), the board's list asked again (as
+// the thread list's 更新 asks it) comes at once: スレッド選択 speaks of the thread as the new list
+// names it while the hold stays; the held answer, when it comes, shows.
+TEST_F(HeldServer, TheListAskedWhileTheThreadsReloadWaitsOnItsServerComesAtOnce) {
+  if (const std::string why = StartHeld(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_NO_FATAL_FAILURE(StartOnScreen(main));
+  const std::string list = OpenThreadList();
+  ASSERT_FALSE(list.empty()) << "no thread list";
+  const std::string dat = "/b/dat/1700000000.dat", subject = "/b/subject.txt";
+  server.Hold(dat);
+  Key("F5");
+  ASSERT_TRUE(WaitFor([&] { return server.Held(dat) == 1; }));
+  server.SetFile(subject, Sjis(L"1700000000.dat<>改題スレ (13)\n1700000100.dat<>次スレ (1)\n1700000200.dat<>三スレ (3)\n"));
+  const std::size_t asked = Asked(subject);
+  OpenAddress("/test/read.cgi/b/1700000000/");  // the address shown: its board's list again
+  ASSERT_TRUE(WaitFor([&] { return Asked(subject) > asked; })) << "the list was not asked";
+  const auto listTitle = [&] {
+    for (const auto& [id, title] : desktop->User().Windows(child.pid))
+      if (id == list) return title;
+    return std::string();
+  };
+  ASSERT_TRUE(WaitFor([&] { return listTitle().find("】 改題スレ") != std::string::npos; }))
+      << "the list window titled " << listTitle() << "; the posts held " << server.Held(dat);
+  EXPECT_EQ(server.Held(dat), 1) << "the list came only once the reload ended";
+  // A post more, so the held answer shows when it comes.
+  server.AppendFile(dat, Sjis(L"名無し<>sage<>2024/09/10(火) 07:22:22.16 ID:AB<> 本文 qvl13 <>\n"));
+  server.Release(dat);
+  ASSERT_TRUE(WaitFor([&] { return ReadProbe(probe) == 13; })) << ReadProbe(probe);
+  EXPECT_NE(listTitle().find("】 改題スレ"), std::string::npos) << listTitle();
 }
 
 }  // namespace program_test
