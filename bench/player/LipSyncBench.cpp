@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "bench/ShortRun.h"
-#include "bench/player/PixelWatch.h"
+#include "testing/desktop/PixelWatch.h"
 #include "platform/file/PathText.h"
 #include "platform/media/AudioRenderer.h"
 #include "platform/media/PulseOutput.h"
@@ -69,8 +69,8 @@ using namespace std::chrono_literals;
 using qvl::media::RefTime;
 using qvl::media::kUnitsPerMs;
 using qvl::media::kUnitsPerSecond;
-using qvl::bench::PixelWatch;
-using qvl::bench::SteadyNow;
+using qvl::testing::PixelWatch;
+using qvl::testing::SteadyNow;
 
 int Seconds() {
   return qvl::bench::Sized("QVL_BENCH_LIPSYNC_SECONDS", 15, 6);

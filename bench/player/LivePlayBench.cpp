@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "bench/ShortRun.h"
-#include "bench/player/PixelWatch.h"
+#include "testing/desktop/PixelWatch.h"
 #include "bench/player/ProgramStage.h"
 #include "platform/process/Spawn.h"
 #include "testing/media/FlvFixture.h"
@@ -43,8 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using qvl::bench::PixelWatch;
-using qvl::bench::SteadyNow;
+using qvl::testing::PixelWatch;
+using qvl::testing::SteadyNow;
 using qvl::media::kUnitsPerSecond;
 using qvl::media::RefTime;
 

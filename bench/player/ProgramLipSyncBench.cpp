@@ -59,9 +59,9 @@
 
 #include "bench/ShortRun.h"
 #include "bench/player/BusyLoops.h"
-#include "bench/player/LipSyncPairs.h"
+#include "testing/media/LipSyncPairs.h"
 #include "bench/player/LipSyncStage.h"
-#include "bench/player/PixelWatch.h"
+#include "testing/desktop/PixelWatch.h"
 #include "platform/process/Spawn.h"
 #include "testing/media/FlvFixture.h"
 #include "testing/media/SinkMonitor.h"
@@ -71,10 +71,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using qvl::bench::BusyLoops;
-using qvl::bench::LipSyncPairs;
+using qvl::testing::LipSyncPairs;
 using qvl::bench::LipSyncStage;
-using qvl::bench::PixelWatch;
-using qvl::bench::SteadyNow;
+using qvl::testing::PixelWatch;
+using qvl::testing::SteadyNow;
 using qvl::media::RefTime;
 
 constexpr int kWindowWidth = 960, kWindowHeight = 540;
@@ -165,7 +165,7 @@ std::vector<double> DelaysAfterSlow(RefTime started, RefTime from, RefTime to, c
   const auto sent = stage.node.Sent(kSlowChannelId);
   auto sentAt = [&sent](std::size_t bytes) -> std::optional<RefTime> {
     for (const auto& [count, when] : sent)
-      if (count >= bytes) return qvl::bench::SteadyTime(when);
+      if (count >= bytes) return qvl::testing::SteadyTime(when);
     return std::nullopt;
   };
   std::vector<RefTime> heard;

@@ -1245,14 +1245,18 @@ bool CFLVSplitterFilter::DemuxLoop() {
       const bool queuesEmpty = sound ? audioPin->Queue().Count() == 0
                                      : (audioPin == nullptr || audioPin->Queue().Count() == 0) &&
                                            (videoPin == nullptr || videoPin->Queue().Count() == 0);
-      if (tag.timeStamp != 0 && (tag.type == kAudio) == sound) {
+      // Only a packet of the kind that runs dry finds it dry: a picture is stamped by when it
+      // shows, ahead of the sound that comes with it, and a line moved by it would leave that
+      // sound still late, to run dry again at once and count as running dry soon after.
+      const bool ofTheKind = (tag.type == kAudio) == sound;
+      if (tag.timeStamp != 0 && ofTheKind) {
         live.paced.emplace_back(tick, tag.timeStamp);
         while (live.paced.size() > 2 && tick - live.paced[1].first >= kPaceWindowMs) live.paced.pop_front();
       }
       // Late already when it comes within the time the renderers asked to present it on time
       // (the graph's start delay: the sound's output latency), not only once its time has passed.
       const RefTime deficit = live.lastPacketTime - live.elapsed - runLead.load();
-      if (tag.timeStamp != 0 && live.wallStarted && deficit < 0 && queuesEmpty) {
+      if (tag.timeStamp != 0 && ofTheKind && live.wallStarted && deficit < 0 && queuesEmpty) {
         logger.Print(L"バッファ不足 (Buffer:%lldms)", static_cast<long long>(deficit / 10000));
         // How much later the source has come lately than its timestamps say.
         std::int64_t fellBehind = 0;

@@ -10,15 +10,11 @@
 #include <thread>
 
 #include "testing/main/WaitFor.h"
+#include "testing/media/SteadyNow.h"
 
 namespace qvl::testing {
 
 namespace {
-
-media::RefTime SteadyNow() {
-  using Units = std::chrono::duration<media::RefTime, std::ratio<1, media::kUnitsPerSecond>>;
-  return std::chrono::duration_cast<Units>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Polls the mainloop-guarded state until it is ready or failed; whether it became ready in time.
 template <typename State>

@@ -368,6 +368,8 @@ TEST(LiveDemux, TheCushionAfterADryBufferGrowsWhileTheSourceRunsDryAndShrinksBac
     std::vector<Slow> slow;  // a hold: {at, at, -length}
     std::uint32_t end;
     std::function<void(const std::vector<std::int64_t>& moves, const std::vector<std::int64_t>& late)> check;
+    bool pictures = false;  // with pictures as an encoder with B-frames lays them out, else sound alone
+    bool inPieces = true;   // passed on in 100 ms pieces, else all of it there (a piece of a second or more)
   } cases[] = {
       {"held back 150 ms once: a short stop", {{21000, 21000, -150}}, 26000,
        [](auto& moves, auto& late) {
@@ -392,6 +394,31 @@ TEST(LiveDemux, TheCushionAfterADryBufferGrowsWhileTheSourceRunsDryAndShrinksBac
          EXPECT_LT(moves[0], moves[1]);
          EXPECT_NEAR(moves[2], moves[1], 100);
        }},
+      // A picture is shown after it is decoded, ahead of the sound beside it: the stream runs dry
+      // as its sound does, once a stop, and the stops grow as they do without pictures.
+      // Held back at a P picture shown 100 ms after it: the sound beside it comes 150 ms late.
+      {"with pictures all there, held back 150 ms once: one stop for the sound's shortage", {{21033, 21033, -150}}, 26000,
+       [](auto& moves, auto& late) {
+         ASSERT_EQ(moves.size(), 1u);
+         EXPECT_NEAR(late[0], 150, 10);
+         EXPECT_GE(moves[0], late[0] + 40 - 10);
+         EXPECT_LE(moves[0], late[0] + 40 + 10);
+       },
+       true, false},
+      {"with pictures, held back 150 ms once: a short stop", {{21000, 21000, -150}}, 26000,
+       [](auto& moves, auto& late) {
+         ASSERT_EQ(moves.size(), 1u);
+         EXPECT_GE(moves[0], late[0] + 250 - 100 + 40 - 10);
+         EXPECT_LE(moves[0], late[0] + 250 - 100 + 40 + 10);
+       },
+       true},
+      {"with pictures, at half its pace for 6 s", {{21000, 27000, 50}}, 30000,
+       [](auto& moves, auto&) {
+         ASSERT_GE(moves.size(), 3u);
+         EXPECT_LE(moves.size(), 4u);
+         for (std::size_t i = 1; i < 3; ++i) EXPECT_GT(moves[i], moves[i - 1]) << "stop " << i;
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,17 +433,18 @@ TEST(LiveDemux, TheCushionAfterADryBufferGrowsWhileTheSourceRunsDryAndShrinksBac
       }
       return 1000 + (ms - std::min(ms, 20000u)) + extra;
     };
-    const auto tags = Steady('a', 20000, c.end, 23);
-    const auto bytes = LiveBytes(tags, false);
+    const auto tags = c.pictures ? WithBFrames(20000, c.end) : Steady('a', 20000, c.end, 23);
+    const auto bytes = LiveBytes(tags, c.pictures);
     SplitterRig rig;
     rig.splitter->setSettings(With([](auto& s) { s.keyframe = false; }));
-    auto source = Relay(rig, bytes, clock, true);
+    auto source = Relay(rig, bytes, clock, c.inPieces);
     ASSERT_TRUE(rig.Build(source, source->Output()));
     ASSERT_TRUE(Succeeded(rig.graph.Run()));
     ASSERT_TRUE(rig.WaitForEnd(30s));
     const auto texts = LogTexts(rig.log);
     const auto audio = rig.Audio();
-    ASSERT_EQ(audio.size(), tags.size()) << Joined(texts);
+    ASSERT_EQ(audio.size(), static_cast<std::size_t>(std::count_if(tags.begin(), tags.end(), [](const T& t) { return t.kind == 'a'; })))
+        << Joined(texts);
     const auto moves = Moves(SoundLine(tags, audio));
     const auto late = DryBuffers(texts);
     ASSERT_EQ(late.size(), moves.size()) << Joined(texts);

@@ -4,7 +4,7 @@
 
 #include "platform/media/Result.h"
 
-namespace qvl::bench {
+namespace qvl::testing {
 
 // The flashes on the screen each paired with the beep nearest to it as it left the sink.
 struct LipSyncPairs {
@@ -29,4 +29,4 @@ struct LipSyncPairs {
   int unpaired = 0;             // flashes with no beep within half a second
 };
 
-}  // namespace qvl::bench
+}  // namespace qvl::testing

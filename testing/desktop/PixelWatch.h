@@ -11,13 +11,9 @@
 #include <vector>
 
 #include "platform/media/Result.h"
+#include "testing/media/SteadyNow.h"
 
-namespace qvl::bench {
-
-// Steady time in the media layer's units, the time base of every watch.
-media::RefTime SteadyNow();
-// A steady clock's time point on that line.
-media::RefTime SteadyTime(std::chrono::steady_clock::time_point t);
+namespace qvl::testing {
 
 // Watches one pixel of an X server's screen, read about every half millisecond, and notes each
 // change of its grey level (the mean of its three channels) with the time it was seen. Given a
@@ -84,4 +80,4 @@ class PixelWatch {
   std::vector<media::RefTime> flashes_;
 };
 
-}  // namespace qvl::bench
+}  // namespace qvl::testing

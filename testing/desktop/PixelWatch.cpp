@@ -1,4 +1,4 @@
-#include "bench/player/PixelWatch.h"
+#include "testing/desktop/PixelWatch.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -7,14 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
-namespace qvl::bench {
-
-media::RefTime SteadyNow() { return SteadyTime(std::chrono::steady_clock::now()); }
-
-media::RefTime SteadyTime(std::chrono::steady_clock::time_point t) {
-  using Units = std::chrono::duration<media::RefTime, std::ratio<1, media::kUnitsPerSecond>>;
-  return std::chrono::duration_cast<Units>(t.time_since_epoch()).count();
-}
+namespace qvl::testing {
 
 PixelWatch::PixelWatch(const std::string& display, int x, int y, int markX) : x_(x), y_(y), markX_(markX) {
   connection_ = xcb_connect(display.c_str(), nullptr);
@@ -137,4 +130,4 @@ void PixelWatch::Loop() {
   }
 }
 
-}  // namespace qvl::bench
+}  // namespace qvl::testing

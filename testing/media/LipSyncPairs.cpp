@@ -1,10 +1,10 @@
-#include "bench/player/LipSyncPairs.h"
+#include "testing/media/LipSyncPairs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-namespace qvl::bench {
+namespace qvl::testing {
 namespace {
 
 // Beeps further apart than this: the sound stood still between them.
@@ -62,4 +62,4 @@ double LipSyncPairs::P90Abs() const {
   return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
 }
 
-}  // namespace qvl::bench
+}  // namespace qvl::testing
