@@ -151,10 +151,18 @@ bool OnScreenOnceFramed::JudgeIfFramed() {
   const QMargins frame = handle->frameMargins();
   if (frame.isNull()) return false;  // not framed yet (or never: then it stays as placed)
   if (window_->isMaximized() || window_->isFullScreen() || window_->isMinimized()) return true;
-  const QRect client = window_->geometry();
+  // Where the server has it: the widget takes a move or resize in only after the filters saw it.
+  const QRect client = handle->geometry();
   const QRect kept = KeptOnScreen(client, frame);
-  if (kept != client) place_(kept);
-  return true;
+  if (kept == client) return true;
+  // Judged again until the move is seen done: the manager's own placing may overtake it. Asked
+  // again only from a place not asked from yet, and a few times at most (a manager that will not
+  // have it there is not fought).
+  if (moves_ > 0 && client == askedFrom_) return false;
+  if (++moves_ > kMovesAsked) return true;
+  askedFrom_ = client;
+  place_(kept);
+  return false;
 }
 
 }  // namespace qvl::ui

@@ -17,7 +17,8 @@ namespace qvl::ui {
 // once the window shows framed, a window whose frame reaches off the work area of its screen is
 // brought within it (KeptOnScreen with that frame); one that lies there stays, to the pixel.
 // The frame is judged whenever it becomes known (the manager's frame extents change, the window
-// is configured or reparented into its frame), however late that is; once judged, the watch goes.
+// is configured or reparented into its frame), however late that is; a window moved is judged
+// again until it is seen on the screen; then the watch goes.
 class OnScreenOnceFramed : public QObject, public QAbstractNativeEventFilter {
 public:
   // place: how the window takes its new client rectangle (its setGeometry when empty).
@@ -41,7 +42,7 @@ protected:
 private:
   OnScreenOnceFramed(QWidget& window, Place place);
   static Place GeometryOf(QWidget& window);
-  // True once judged.
+  // True once judged: the window lies on the screen, or is no longer to be moved.
   bool JudgeIfFramed();
   void Judge();
   void JudgeSoon();
@@ -53,6 +54,9 @@ private:
   bool watchingHandle_ = false;
   bool judgingSoon_ = false;
   std::uint32_t extentsAtom_ = 0;
+  static constexpr int kMovesAsked = 3;
+  int moves_ = 0;
+  QRect askedFrom_;
 };
 
 }  // namespace qvl::ui
