@@ -151,6 +151,12 @@ TEST(LivePause, MinimisedAndBackThroughASlowStretchOfTheSourceEveryFlashIsHeardW
          }();
   const RefTime restored = qvl::testing::SteadyNow();
   ASSERT_TRUE(WaitFor([&] { return beepsAfter(restored) >= 2; })) << "the sound does not play again";
+  // Judged from the first beep after the return: a window mapped in the middle of a flash shows
+  // its rest, which the watch sees begin then, whenever its beep was.
+  const RefTime judged = [&] {
+    const auto all = heard.Onsets();
+    return *std::find_if(all.begin(), all.end(), [&](RefTime b) { return b >= restored; });
+  }();
 
   // The stretch begins after the resume, and the watch runs till the player has played what the
   // node sent up to 6 s after it.
@@ -173,7 +179,7 @@ TEST(LivePause, MinimisedAndBackThroughASlowStretchOfTheSourceEveryFlashIsHeardW
 
   // Every flash seen surely (not after a wait of the watch itself, on a loaded machine) has its
   // beep beside it.
-  const auto pairs = qvl::testing::LipSyncPairs::Match(watch.Flashes(), heard.Onsets(), restored, to);
+  const auto pairs = qvl::testing::LipSyncPairs::Match(watch.Flashes(), heard.Onsets(), judged, to);
   const auto flashes = static_cast<int>(pairs.offsets.size()) + pairs.unpaired;
   std::string apart, all;
   for (double offset : pairs.offsets) {
@@ -182,11 +188,11 @@ TEST(LivePause, MinimisedAndBackThroughASlowStretchOfTheSourceEveryFlashIsHeardW
   }
   SCOPED_TRACE("picture - sound, ms:" + all);
   // From the resume through the stretch and 6 s past it: most of its seconds were seen.
-  const auto seconds = static_cast<int>((to - restored) / qvl::media::kUnitsPerSecond);
+  const auto seconds = static_cast<int>((to - judged) / qvl::media::kUnitsPerSecond);
   EXPECT_GE(flashes, seconds / 2) << seconds << " s watched";
   EXPECT_EQ(pairs.unpaired, 0) << "flashes with no beep within half a second, of " << flashes;
   EXPECT_EQ(apart, "") << "flashes this far from their beep (picture - sound), of " << flashes;
-  EXPECT_GE(beepsAfter(restored) - beepsAfter(to + Units(1s)), flashes);
+  EXPECT_GE(beepsAfter(judged) - beepsAfter(to + Units(1s)), flashes);
 }
 
 }  // namespace live_pause_program_test
