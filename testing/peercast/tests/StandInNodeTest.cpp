@@ -167,8 +167,10 @@ std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> ReadS
   std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> arrivals;
   http::HttpSession session({.userAgent = "test", .connectTimeoutMs = 2000, .inactivityTimeoutMs = 5000});
   http::HttpRequest request(session, "GET", node.StreamUrl(kId));
-  if (!request.Send()) return arrivals;
+  // Before the request goes: the node paces from its answer, which a loaded machine may hand
+  // over well after it was written.
   begun = std::chrono::steady_clock::now();
+  if (!request.Send()) return arrivals;
   std::size_t received = 0;
   char buffer[4096];
   for (std::size_t n = request.Read(buffer, sizeof buffer); n > 0; n = request.Read(buffer, sizeof buffer)) {
