@@ -302,15 +302,11 @@ void ApplySortKeys(CChannelList& list, const std::array<int, 3>& kinds,
   SortChannelsByKeys(list, keys);
 }
 
-void SortChannelsByKeys(CChannelList& list, const std::vector<std::pair<int, bool>>& keys) {
-  std::lock_guard guard(list.GetMutex());
-  if (list.GetCount() < 2) return;
-  list.SortByKeys(keys);
-}
+void SortChannelsByKeys(CChannelList& list, const std::vector<std::pair<int, bool>>& keys) { list.SortByKeys(keys); }
 
 void CChannelList::SortByKeys(const std::vector<std::pair<int, bool>>& keys) {
   std::lock_guard guard(mutex_);
-  if (items_.empty()) return;
+  if (items_.size() < 2) return;
   // Stable sorts applied one after the other order as one sort by all their keys, the last
   // applied deciding first. A key that a more significant one repeats decides nothing.
   std::vector<Level> levels;
